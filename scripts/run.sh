@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the program on a shop folder
+# (default: ./shop), making the shop the first time. Without a display the
+# program runs under xvfb-run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+shop="$(realpath -m "${1:-shop}")"
+mkdir -p "$shop"
+export SALON_HOME="$shop"
+if [ ! -f "$shop/Data/Veve.db" ] && [ -x build/bin/salon-newshop ]; then
+  build/bin/salon-newshop "$shop"
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x800x24" build/bin/salon
+fi
+exec build/bin/salon

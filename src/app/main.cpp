@@ -1,0 +1,74 @@
+// The program block: the start-up gate, the single-instance guard, the
+// long-lived objects in their order, and the registration of every window
+// entry.
+#include "core/ErrorLog.h"
+#include "core/Msg.h"
+#include "core/ShopFolder.h"
+#include "core/Startup.h"
+#include "core/forms/MessageBoxMsg.h"
+#include "core/forms/Unit_Main.h"
+#include "core/forms/Unit_Wait.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace {
+// An error that no handler caught ends here; the guard logs it and shows it
+// only while a login window is open.
+class GuardedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        bool handled = false;
+        Guarded([&] { handled = QApplication::notify(receiver, event); });
+        return handled;
+    }
+};
+
+void installTranslations(QApplication &app)
+{
+    auto *qt = new QTranslator(&app);
+    if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(qt);
+}
+
+void registerEntries()
+{
+    // Each subsystem's windows are registered here as they are built.
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    GuardedApplication app(argc, argv);
+    installTranslations(app);
+    MessageBoxMsg messageBoxes;
+    Msg::install(&messageBoxes);
+
+    const QString shop = ShopFolder::path();
+    const QString lowSpace = Startup::CheckDiskSpace(Startup::GetDiskFree(shop));
+    if (!lowSpace.isEmpty()) {
+        ShowInfo(lowSpace);
+        return 1;
+    }
+
+    Startup::SingleInstance instance(shop);
+    if (!instance.acquire()) return 0;
+
+    QApplication::setApplicationDisplayName(QString());
+    registerEntries();
+
+    Form_Main = new TForm_Main;
+    Form_Wait = new TForm_Wait;
+    Form_Main->show();
+    const int code = QApplication::exec();
+    delete Form_Wait;
+    delete Form_Main;
+    Msg::install(nullptr);
+    return code;
+}

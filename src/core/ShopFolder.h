@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+// The shop folder holds Data/, DataBK/, Rpt/, Set.ini, the error log and the
+// single-instance lock. It is the program's folder unless the environment
+// variable SALON_HOME names another.
+namespace ShopFolder {
+QString path();
+// Used by tests and tools; an empty text returns to the default.
+void setPath(const QString &folder);
+QString file(const QString &relative);
+QString databaseFile(); // Data/Veve.db
+QString iniFile();      // Set.ini
+} // namespace ShopFolder
+
+// Set.ini, the machine-local settings ([SYSTEM] IPR, [SYS] UserName, [PT] ...).
+QString ReadIni(const QString &section, const QString &key, const QString &defaultValue = QString());
+void WriteIni(const QString &section, const QString &key, const QString &value);

@@ -1,0 +1,30 @@
+#include "core/Startup.h"
+
+#include <QDir>
+#include <QStorageInfo>
+
+Startup::DiskInfo Startup::GetDiskFree(const QString &path)
+{
+    QStorageInfo info(path);
+    if (!info.isValid() || !info.isReady()) return {path, -1};
+    return {info.rootPath(), info.bytesAvailable()};
+}
+
+QString Startup::CheckDiskSpace(const DiskInfo &disk)
+{
+    if (disk.freeBytes >= MinFreeBytes) return {};
+    return QStringLiteral("您的硬盘(") + disk.root +
+           QStringLiteral(")空间不足,软件无法使用,请清理硬盘释放更多空间。");
+}
+
+Startup::SingleInstance::SingleInstance(const QString &folder)
+    : m_lock(std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("salon.lock"))))
+{
+    // Only a dead owner makes the lock stale, never its age.
+    m_lock->setStaleLockTime(0);
+}
+
+bool Startup::SingleInstance::acquire()
+{
+    return m_lock->tryLock(0);
+}

@@ -1,0 +1,75 @@
+#include "support/TestSupport.h"
+
+#include "core/Clock.h"
+#include "core/ShopFolder.h"
+
+#include <QDir>
+#include <cstdlib>
+
+TempShop::TempShop()
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("Data"));
+    ShopFolder::setPath(m_dir.path());
+}
+
+TempShop::~TempShop()
+{
+    ShopFolder::setPath(QString());
+}
+
+FixedClock::FixedClock(const QDateTime &when)
+{
+    Clock::setFixed(when);
+}
+
+FixedClock::FixedClock(const QString &when)
+{
+    Clock::setFixed(QDateTime::fromString(when, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+FixedClock::~FixedClock()
+{
+    Clock::setFixed(QDateTime());
+}
+
+ScriptedMsg::ScriptedMsg()
+{
+    Msg::install(this);
+}
+
+ScriptedMsg::~ScriptedMsg()
+{
+    Msg::install(nullptr);
+}
+
+void ScriptedMsg::info(const QString &text)
+{
+    shown.append({QStringLiteral("info"), text});
+}
+
+void ScriptedMsg::warning(const QString &text)
+{
+    shown.append({QStringLiteral("warning"), text});
+}
+
+bool ScriptedMsg::ask(const QString &text)
+{
+    shown.append({QStringLiteral("ask"), text});
+    return m_answers.isEmpty() ? defaultAnswer : m_answers.takeFirst();
+}
+
+QStringList ScriptedMsg::texts() const
+{
+    QStringList out;
+    for (const Shown &s : shown) out << s.text;
+    return out;
+}
+
+void TestSupport::prepareEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Each test program gets its own runtime folder, so nothing it starts
+    // (speech, portals) meets another's state.
+    QByteArray tmpl = QDir::tempPath().toLocal8Bit() + "/salon-test-XXXXXX";
+    if (char *dir = mkdtemp(tmpl.data())) qputenv("XDG_RUNTIME_DIR", dir);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Fixture pieces shared by the tests.
+#include "core/Msg.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QList>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A temporary shop folder, made the shop folder for the life of the object.
+class TempShop
+{
+public:
+    TempShop();
+    ~TempShop();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString &relative) const { return m_dir.filePath(relative); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Fixes the program's clock for the life of the object.
+class FixedClock
+{
+public:
+    explicit FixedClock(const QDateTime &when);
+    explicit FixedClock(const QString &when); // "yyyy-MM-dd HH:mm:ss"
+    ~FixedClock();
+};
+
+// Records every message the code shows; questions are answered from a script
+// (OK when the script is empty, unless defaultAnswer says otherwise).
+class ScriptedMsg final : public Msg
+{
+public:
+    struct Shown
+    {
+        QString kind; // "info", "warning", "ask"
+        QString text;
+    };
+
+    ScriptedMsg();
+    ~ScriptedMsg() override;
+
+    void info(const QString &text) override;
+    void warning(const QString &text) override;
+    bool ask(const QString &text) override;
+
+    void answer(bool yes) { m_answers.append(yes); }
+    bool defaultAnswer = true;
+
+    QList<Shown> shown;
+    QStringList texts() const;
+    QString last() const { return shown.isEmpty() ? QString() : shown.last().text; }
+    void clear() { shown.clear(); }
+
+private:
+    QList<bool> m_answers;
+};
+
+namespace TestSupport {
+// A private runtime folder and the offscreen platform for every test program.
+void prepareEnvironment();
+} // namespace TestSupport
+
+// The main function of every test program: windows can be created (offscreen).
+#define SALON_TEST_MAIN(TestObject)                                                                          \
+    int main(int argc, char *argv[])                                                                         \
+    {                                                                                                        \
+        TestSupport::prepareEnvironment();                                                                   \
+        QApplication app(argc, argv);                                                                        \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
+        TestObject tc;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
+    }
