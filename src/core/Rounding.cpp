@@ -1,0 +1,68 @@
+#include "core/Rounding.h"
+
+#include <cmath>
+
+QString Rounding::DecimalText(double value, int decimals, Tie tie)
+{
+    decimals = qBound(0, decimals, 15);
+    if (!std::isfinite(value)) return QString::number(value);
+
+    // 15 significant digits: "d.dddddddddddddde+XX".
+    const QString sci = QString::number(std::fabs(value), 'e', 14);
+    const qsizetype ePos = sci.indexOf(QLatin1Char('e'));
+    QString digits = sci.left(ePos).remove(QLatin1Char('.'));
+    const int exponent = sci.mid(ePos + 1).toInt();
+
+    // Place the digits so that `intDigits` of them stand before the point.
+    int intDigits = exponent + 1;
+    if (intDigits <= 0) {
+        digits.prepend(QString(1 - intDigits, QLatin1Char('0')));
+        intDigits = 1;
+    }
+    const int keep = intDigits + decimals;
+    if (digits.size() < keep + 1) digits.append(QString(keep + 1 - digits.size(), QLatin1Char('0')));
+
+    QString kept = digits.left(keep);
+    const QString rest = digits.mid(keep);
+    bool up = false;
+    if (rest[0] > QLatin1Char('5')) {
+        up = true;
+    } else if (rest[0] == QLatin1Char('5')) {
+        const bool exactTie = rest.mid(1).count(QLatin1Char('0')) == rest.size() - 1;
+        if (!exactTie || tie == Tie::HalfAwayFromZero) up = true;
+        else up = (kept.back().unicode() - '0') % 2 == 1;
+    }
+    if (up) {
+        int i = keep - 1;
+        for (; i >= 0; --i) {
+            if (kept[i] == QLatin1Char('9')) {
+                kept[i] = QLatin1Char('0');
+            } else {
+                kept[i] = QChar(kept[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0) {
+            kept.prepend(QLatin1Char('1'));
+            ++intDigits;
+        }
+    }
+
+    QString intPart = kept.left(intDigits);
+    while (intPart.size() > 1 && intPart[0] == QLatin1Char('0')) intPart.remove(0, 1);
+    QString out = intPart;
+    if (decimals > 0) out += QLatin1Char('.') + kept.mid(intDigits);
+    const bool zero = kept.count(QLatin1Char('0')) == kept.size();
+    if (value < 0 && !zero) out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+double Rounding::JetRound(double value, int decimals)
+{
+    return DecimalText(value, decimals, Tie::HalfEven).toDouble();
+}
+
+QString Rounding::Text2(double value)
+{
+    return DecimalText(value, 2, Tie::HalfAwayFromZero);
+}

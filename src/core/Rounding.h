@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+
+// The one home of the program's rounding rules. Amounts are doubles; every
+// rule first reads the value as the decimal it was meant to be (15
+// significant digits), so 1.45, stored as 1.4499..., rounds as 1.45.
+namespace Rounding {
+enum class Tie { HalfEven, HalfAwayFromZero };
+
+// `value` rounded to `decimals` places (0..15) as plain decimal text with
+// exactly that many decimals, "-" only for a non-zero result: "2.68", "0", "-3.10".
+QString DecimalText(double value, int decimals, Tie tie);
+
+// Jet's ROUND(x, n): ties go to the even digit (2.5 -> 2, 3.5 -> 4, 0.125 -> 0.12).
+double JetRound(double value, int decimals = 0);
+
+// Two decimals, ties away from zero, as text ("#0.00").
+QString Text2(double value);
+} // namespace Rounding
