@@ -1,0 +1,9 @@
+-- Front-desk cashier: sales bills.
+
+CREATE TABLE XS_DAN (
+  ID       INTEGER PRIMARY KEY AUTOINCREMENT,
+  DNO      TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  M_SDNO   TEXT COLLATE NOCASE,
+  DSTATUS  TEXT,
+  RU_DATE  TEXT DEFAULT (datetime('now', 'localtime'))
+);

@@ -1,0 +1,348 @@
+#include "core/Database.h"
+
+#include "core/Clock.h"
+#include "core/DateUtil.h"
+#include "core/ErrorLog.h"
+#include "core/Errors.h"
+#include "core/JetFunctions.h"
+#include "core/Rounding.h"
+#include "core/Schema.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QStringEncoder>
+#include <QUrl>
+#include <sqlite3.h>
+
+namespace {
+// ---- values between SQLite and Qt -------------------------------------------------
+
+QVariant argValue(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    default:
+        return {};
+    }
+}
+
+void setResult(sqlite3_context *ctx, const QVariant &r)
+{
+    if (r.isNull()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    switch (r.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        sqlite3_result_int64(ctx, r.toLongLong());
+        return;
+    case QMetaType::Double:
+        sqlite3_result_double(ctx, r.toDouble());
+        return;
+    default: {
+        const QByteArray text = r.toString().toUtf8();
+        sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QString argText(sqlite3_value *v)
+{
+    return argValue(v).toString();
+}
+
+// ---- the functions -----------------------------------------------------------------
+
+void fnFormat(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    setResult(ctx, Jet::Format(argValue(argv[0]), argText(argv[1])));
+}
+
+void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    setResult(ctx, Jet::DateDiff(argText(argv[0]), argValue(argv[1]), argValue(argv[2])));
+}
+
+void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    setResult(ctx, Jet::DateAdd(argText(argv[0]), argValue(argv[1]), argValue(argv[2])));
+}
+
+void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int digits = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+    sqlite3_result_double(ctx, Rounding::JetRound(sqlite3_value_double(argv[0]), digits));
+}
+
+void fnStr(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    setResult(ctx, Jet::Str(argValue(argv[0])));
+}
+
+void fnMid(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const QVariant v = argValue(argv[0]);
+    if (v.isNull()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = v.toString();
+    const int start = qMax(1, sqlite3_value_int(argv[1]));
+    const qsizetype len = argc > 2 ? qMax(0, sqlite3_value_int(argv[2])) : s.size();
+    setResult(ctx, s.mid(start - 1, len));
+}
+
+void fnLen(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const QVariant v = argValue(argv[0]);
+    if (v.isNull()) sqlite3_result_null(ctx);
+    else sqlite3_result_int64(ctx, v.toString().size());
+}
+
+void fnSwitch(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i + 1 < argc; i += 2) {
+        if (sqlite3_value_type(argv[i]) != SQLITE_NULL && sqlite3_value_double(argv[i]) != 0) {
+            sqlite3_result_value(ctx, argv[i + 1]);
+            return;
+        }
+    }
+    sqlite3_result_null(ctx);
+}
+
+void fnNow(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    setResult(ctx, DateUtil::NowText());
+}
+
+void fnDate(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    setResult(ctx, DateUtil::ToDb(Clock::today()));
+}
+
+// ---- pinyin order ------------------------------------------------------------------
+
+// GBK places its first-level Chinese characters in pinyin order, so comparing
+// the GBK bytes orders names by pinyin; letters and digits keep their order.
+int pinyinCompare(void *, int len1, const void *s1, int len2, const void *s2)
+{
+    thread_local QStringEncoder gbk("GBK");
+    const QStringView a(static_cast<const char16_t *>(s1), len1 / 2);
+    const QStringView b(static_cast<const char16_t *>(s2), len2 / 2);
+    const QByteArray ga = gbk.encode(a);
+    const QByteArray gb = gbk.encode(b);
+    const int n = int(qMin(ga.size(), gb.size()));
+    const int c = memcmp(ga.constData(), gb.constData(), size_t(n));
+    if (c != 0) return c;
+    return int(ga.size()) - int(gb.size());
+}
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+QString fileUri(const QString &file, const char *mode)
+{
+    QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+    url.setQuery(QStringLiteral("mode=") + QLatin1String(mode));
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QSqlDatabase openUri(const QString &file, const QString &name, const char *mode, QString *error)
+{
+    Db::Close(name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setDatabaseName(fileUri(file, mode));
+    auto fail = [&](const QString &why) {
+        if (error) *error = why;
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        return QSqlDatabase();
+    };
+    if (!db.open()) return fail(db.lastError().text());
+    if (!Db::RegisterFunctions(db)) return fail(QStringLiteral("cannot register the SQL functions"));
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
+        !q.exec(QStringLiteral("PRAGMA foreign_keys=ON")))
+        return fail(q.lastError().text());
+    return db;
+}
+
+// Savepoint depth per connection.
+QHash<QString, int> &levels()
+{
+    static QHash<QString, int> depth;
+    return depth;
+}
+} // namespace
+
+bool Db::RegisterFunctions(QSqlDatabase &db)
+{
+    sqlite3 *h = handleOf(db);
+    if (!h) return false;
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    const int volatileFn = SQLITE_UTF8;
+    struct Fn
+    {
+        const char *name;
+        int args;
+        int flags;
+        void (*fn)(sqlite3_context *, int, sqlite3_value **);
+    };
+    const Fn fns[] = {
+        {"FORMAT", 2, det, fnFormat}, {"DATEDIFF", 3, det, fnDateDiff}, {"DATEADD", 3, det, fnDateAdd},
+        {"ROUND", 1, det, fnRound},   {"ROUND", 2, det, fnRound},       {"STR", 1, det, fnStr},
+        {"MID", 2, det, fnMid},       {"MID", 3, det, fnMid},           {"LEN", 1, det, fnLen},
+        {"SWITCH", -1, det, fnSwitch}, {"NOW", 0, volatileFn, fnNow},    {"DATE", 0, volatileFn, fnDate},
+    };
+    for (const Fn &f : fns) {
+        if (sqlite3_create_function_v2(h, f.name, f.args, f.flags, nullptr, f.fn, nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
+            return false;
+    }
+    return sqlite3_create_collation_v2(h, "PINYIN", SQLITE_UTF16_ALIGNED, nullptr, pinyinCompare, nullptr) ==
+           SQLITE_OK;
+}
+
+QSqlDatabase Db::Open(const QString &file, const QString &name, QString *error)
+{
+    if (!QFileInfo(file).isFile()) {
+        if (error) *error = QStringLiteral("数据库文件不存在：") + file;
+        return {};
+    }
+    QSqlDatabase db = openUri(file, name, "rw", error);
+    if (!db.isValid()) return db;
+    const QString versionError = Schema::CheckVersion(db);
+    if (!versionError.isEmpty()) {
+        if (error) *error = versionError;
+        Close(name);
+        return {};
+    }
+    return db;
+}
+
+QSqlDatabase Db::Create(const QString &file, const QString &name, QString *error)
+{
+    if (QFileInfo::exists(file)) {
+        if (error) *error = QStringLiteral("数据库文件已存在：") + file;
+        return {};
+    }
+    return openUri(file, name, "rwc", error);
+}
+
+void Db::Close(const QString &name)
+{
+    if (!QSqlDatabase::contains(name)) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    levels().remove(name);
+}
+
+QSqlQuery Db::Exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    SqlQuery q(db, sql);
+    for (const QVariant &v : values) q.add(v);
+    q.exec();
+    return q.query();
+}
+
+QVariant Db::Scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = Exec(db, sql, values);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+int Db::Change(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    return Exec(db, sql, values).numRowsAffected();
+}
+
+SqlQuery::SqlQuery(const QSqlDatabase &db, const QString &sql) : m_query(db), m_sql(sql)
+{
+    if (!db.isOpen()) throw DbError(QStringLiteral("数据库未连接。"), sql);
+    if (!m_query.prepare(sql)) throw DbError(m_query.lastError().text(), sql);
+}
+
+namespace {
+// A QString is always text, also when it is null (QString()); only an empty
+// QVariant binds SQL NULL. Otherwise an unset text field would silently
+// compare as NULL and match nothing.
+QVariant boundValue(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().isNull()) return QStringLiteral("");
+    return value;
+}
+} // namespace
+
+SqlQuery &SqlQuery::bind(const QString &placeholder, const QVariant &value)
+{
+    m_query.bindValue(placeholder, boundValue(value));
+    return *this;
+}
+
+SqlQuery &SqlQuery::add(const QVariant &value)
+{
+    m_query.addBindValue(boundValue(value));
+    return *this;
+}
+
+SqlQuery &SqlQuery::exec()
+{
+    if (!m_query.exec()) throw DbError(m_query.lastError().text(), m_sql);
+    return *this;
+}
+
+Transaction::Transaction(const QSqlDatabase &db) : m_db(db), m_level(levels()[db.connectionName()]++)
+{
+    try {
+        Db::Exec(m_db, m_level == 0 ? QStringLiteral("BEGIN IMMEDIATE")
+                                    : QStringLiteral("SAVEPOINT sp%1").arg(m_level));
+    } catch (...) {
+        --levels()[m_db.connectionName()];
+        throw;
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_done) return;
+    Db::Exec(m_db, m_level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(m_level));
+    m_done = true;
+    --levels()[m_db.connectionName()];
+}
+
+Transaction::~Transaction()
+{
+    if (m_done) return;
+    --levels()[m_db.connectionName()];
+    QSqlQuery q(m_db);
+    if (m_level == 0) {
+        if (!q.exec(QStringLiteral("ROLLBACK"))) ErrorLog::write(QStringLiteral("ROLLBACK: ") + q.lastError().text());
+    } else if (!q.exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_level)) ||
+               !q.exec(QStringLiteral("RELEASE sp%1").arg(m_level))) {
+        ErrorLog::write(QStringLiteral("ROLLBACK TO: ") + q.lastError().text());
+    }
+}

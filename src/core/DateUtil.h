@@ -1,0 +1,31 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <utility>
+
+// Dates are stored as local-time text "yyyy-MM-dd HH:mm:ss": date-only values
+// at 00:00:00, time-only values on the fixed day 1899-12-30.
+namespace DateUtil {
+inline const QString DbFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+inline const QDate TimeOnlyDay{1899, 12, 30};
+
+QString ToDb(const QDateTime &when);
+QString ToDb(const QDate &day);
+QString ToDbTime(const QTime &time);
+// The clock's now as stored text: what MDATE and RU_DATE get.
+QString NowText();
+
+// Reads a stored or typed date: "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
+// "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "yyyy/MM/dd", a time "HH:mm[:ss]", or a
+// QDate/QDateTime. Invalid for anything else.
+QDateTime Parse(const QVariant &value);
+
+// The half-open range of one day: col >= first AND col < second.
+std::pair<QString, QString> DayRange(const QDate &day);
+// Of a month (1st of the month to the 1st of the next).
+std::pair<QString, QString> MonthRange(int year, int month);
+
+// "YYYY年MM月DD日", as dates are shown on screen.
+QString Caption(const QDate &day);
+} // namespace DateUtil

@@ -1,0 +1,211 @@
+#include "core/Unit_DM.h"
+
+#include "core/Clock.h"
+#include "core/Database.h"
+#include "core/DateUtil.h"
+#include "core/ErrorLog.h"
+#include "core/Errors.h"
+#include "core/ShopFolder.h"
+
+TDM *DM = nullptr;
+
+TDM::TDM(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("DM"));
+    AppPath = ShopFolder::path();
+}
+
+TDM::~TDM()
+{
+    Disconnect();
+}
+
+bool TDM::Connect(QString *error)
+{
+    Disconnect();
+    QString why;
+    const QSqlDatabase db = Db::Open(ShopFolder::databaseFile(), ConnectionName, &why);
+    if (!db.isValid()) {
+        ErrorLog::write(QStringLiteral("connect: ") + why);
+        if (error) *error = why;
+        return false;
+    }
+    return true;
+}
+
+void TDM::Disconnect()
+{
+    Db::Close(ConnectionName);
+}
+
+bool TDM::Connected() const
+{
+    return QSqlDatabase::contains(ConnectionName) && db().isOpen();
+}
+
+QSqlDatabase TDM::db() const
+{
+    return QSqlDatabase::database(ConnectionName, false);
+}
+
+void TDM::swallow(const DbError &e)
+{
+    ErrorLog::write(e.message() + QStringLiteral(" [") + e.statement() + QLatin1Char(']'));
+}
+
+namespace {
+// The row of a key: nullopt when missing, else its value (null reads as empty).
+std::optional<QString> readKey(const QSqlDatabase &db, const QString &key)
+{
+    QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT SVAL FROM BASE_SET WHERE ITEMS = ?"), {key});
+    if (!q.next()) return std::nullopt;
+    return q.value(0).toString();
+}
+
+int toInt(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+} // namespace
+
+QString TDM::GetSysParam(const QString &key, const QString &defaultValue)
+{
+    try {
+        const auto value = readKey(db(), key);
+        if (!value) return defaultValue;
+        return value->isEmpty() ? QStringLiteral("0") : *value;
+    } catch (const DbError &e) {
+        swallow(e);
+        return {};
+    }
+}
+
+QString TDM::GetTextParam(const QString &key, const QString &defaultValue)
+{
+    try {
+        return readKey(db(), key).value_or(defaultValue);
+    } catch (const DbError &e) {
+        swallow(e);
+        return {};
+    }
+}
+
+void TDM::SetSysParam(const QString &key, const QString &value)
+{
+    try {
+        if (readKey(db(), key))
+            Db::Exec(db(), QStringLiteral("UPDATE BASE_SET SET SVAL = ? WHERE ITEMS = ?"), {value, key});
+        else
+            Db::Exec(db(), QStringLiteral("INSERT INTO BASE_SET (ITEMS, SVAL) VALUES (?, ?)"), {key, value});
+    } catch (const DbError &e) {
+        swallow(e);
+    }
+}
+
+void TDM::LoadSysParams()
+{
+    for (int i = 0; i < 11; ++i)
+        RemindSwitch[i] = toInt(GetSysParam(QStringLiteral("TX%1").arg(i + 1), QStringLiteral("0")));
+    BirthdayDaysAhead = toInt(GetSysParam(QStringLiteral("TX_DAY"), QStringLiteral("0")));
+    HideCashierFlow = GetSysParam(QStringLiteral("SL"), QStringLiteral("0"));
+    PickStaffByPosition = GetSysParam(QStringLiteral("S_YG"), QStringLiteral("0"));
+    AskCardPwdFirst = GetSysParam(QStringLiteral("LKM"), QStringLiteral("0"));
+    AutoBirthdaySMS = GetSysParam(QStringLiteral("AUTO_BDSMS"), QStringLiteral("0"));
+    AutoDailySMS = GetSysParam(QStringLiteral("AUTO_YYSMS"), QStringLiteral("0"));
+    BirthdaySMSTime = GetSysParam(QStringLiteral("BDSDSMS"), QStringLiteral("0")) + QStringLiteral(":00:00");
+    DailySMSTime = GetSysParam(QStringLiteral("YYSDSMS"), QStringLiteral("0")) + QStringLiteral(":00:00");
+    UploadTime = GetSysParam(QStringLiteral("UPTIME"), QStringLiteral("0")) + QStringLiteral(":00:00");
+    BirthdaySMSText = GetTextParam(QStringLiteral("BDSMS"));
+    CanChangePrice = HasSpecialRight(4) ? 1 : 0;
+    ReceiptPrintMode = GetSysParam(QStringLiteral("SYPT"), QStringLiteral("0"));
+    ReceiptAd1 = GetTextParam(QStringLiteral("AD1"));
+    ReceiptAd2 = GetTextParam(QStringLiteral("AD2"));
+    ReceiptPaper = GetSysParam(QStringLiteral("Print"), QStringLiteral("0"));
+    ReceiptLayout = GetSysParam(QStringLiteral("SYPTYS"), QStringLiteral("0"));
+    PrintCountItems = GetSysParam(QStringLiteral("PT_JCXM"), QStringLiteral("0"));
+    AutoManualNo = GetSysParam(QStringLiteral("SY_SCSNO"), QStringLiteral("0"));
+    AutoUpload = GetSysParam(QStringLiteral("UP_CK"), QStringLiteral("0"));
+}
+
+void TDM::WriteLog(const QString &text)
+{
+    Db::Exec(db(), QStringLiteral("INSERT INTO BASE_LOG (OPT_MAN, OPT_TXT, MDATE) VALUES (?, ?, ?)"),
+             {CurUser, text, DateUtil::NowText()});
+}
+
+QString TDM::GetNewDanNo(int kind)
+{
+    static const char *const Prefixes[] = {"RK", "CK", "PD", "XS"};
+    if (kind < 1 || kind > 4) return {};
+    try {
+        const QVariant next =
+            kind == 4 ? Db::Scalar(db(), QStringLiteral("SELECT MAX(ID) + 1 FROM XS_DAN"))
+                      : Db::Scalar(db(), QStringLiteral("SELECT MAX(ID) + 1 FROM JXC_DAN WHERE DLB = ?"), {kind});
+        const qint64 counter = next.isNull() ? 0 : next.toLongLong();
+        return QLatin1String(Prefixes[kind - 1]) + Clock::today().toString(QStringLiteral("yyyyMMdd")) +
+               QString::number(counter).rightJustified(8, QLatin1Char('0'));
+    } catch (const DbError &e) {
+        swallow(e);
+        return {};
+    }
+}
+
+QString TDM::GetNewKHNo()
+{
+    try {
+        const QVariant next = Db::Scalar(db(), QStringLiteral("SELECT MAX(ID) + 1 FROM BASE_KH"));
+        if (next.isNull()) return QStringLiteral("K100");
+        return QStringLiteral("K") + QString::number(next.toLongLong());
+    } catch (const DbError &e) {
+        swallow(e);
+        return {};
+    }
+}
+
+QString TDM::GetCardNoByIC(const QString &text)
+{
+    try {
+        return Db::Scalar(db(),
+                          QStringLiteral("SELECT CARDNO FROM BASE_KH WHERE ICNO = ? OR CARDNO = ? ORDER BY ID LIMIT 1"),
+                          {text, text})
+            .toString();
+    } catch (const DbError &e) {
+        swallow(e);
+        return {};
+    }
+}
+
+bool TDM::IsManualDnoUsed(const QString &billNo, const QString &manualNo)
+{
+    try {
+        if (Db::Scalar(db(), QStringLiteral("SELECT 1 FROM XS_DAN WHERE DNO <> ? AND M_SDNO = ? LIMIT 1"),
+                       {billNo, manualNo})
+                .isValid())
+            return true;
+        return Db::Scalar(db(), QStringLiteral("SELECT 1 FROM KHCARD_LOG WHERE M_SDNO = ? LIMIT 1"), {manualNo})
+            .isValid();
+    } catch (const DbError &e) {
+        swallow(e);
+        return false;
+    }
+}
+
+void TDM::LoadShopInfo()
+{
+    QSqlQuery q = Db::Exec(db(), QStringLiteral("SELECT NAME, DTEL, DADDR FROM BASE_REG ORDER BY ID LIMIT 1"));
+    if (!q.next()) return;
+    ShopName = q.value(0).toString();
+    ShopTel = q.value(1).toString();
+    ShopAddr = q.value(2).toString();
+}
+
+QString TDM::GetShiftMark(const QString &shiftCode)
+{
+    static const char16_t *const Marks[] = {u"☆", u"★", u"△", u"▽", u"◇", u"◆", u"⊿"};
+    bool ok = false;
+    const int code = shiftCode.toInt(&ok);
+    if (!ok || code < 1002 || code > 1008) return {};
+    return QString::fromUtf16(Marks[code - 1002]);
+}

@@ -1,0 +1,89 @@
+#pragma once
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+// The data module: the one database connection, the logged-in user's state,
+// the settings kept after login, and the services every subsystem calls
+// (settings store, operation log, numbering, small lookups).
+class TDM : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TDM(QObject *parent = nullptr);
+    ~TDM() override;
+
+    // ---- the connection ---------------------------------------------------------
+    // Opens the shop's database (Data/Veve.db in the shop folder); the login
+    // does this. A missing file is a failed connection, never a new file.
+    bool Connect(QString *error = nullptr);
+    void Disconnect();
+    bool Connected() const;
+    QSqlDatabase db() const;
+    static inline const QString ConnectionName = QStringLiteral("salon");
+
+    // ---- the logged-in user's state (written by the login) ----------------------
+    QString AppPath;
+    QString CurUser;
+    int CurUserID = 0;
+    // SQX1..SQX8 as stored ("1" or "0"); entry n is UserSQX[n - 1].
+    QStringList UserSQX = QStringList(8, QStringLiteral("0"));
+    bool HasSpecialRight(int n) const { return n >= 1 && n <= 8 && UserSQX.value(n - 1) == QLatin1String("1"); }
+    QString ShopName, ShopTel, ShopAddr;
+    QString TradeVariant;
+    QString WebPanelSuffix;
+    QString WebPanelAddress; // enciphered
+
+    // ---- settings kept by LoadSysParams -------------------------------------------
+    int CanChangePrice = 1;
+    std::array<int, 11> RemindSwitch{}; // TX1..TX11: RemindSwitch[n - 1]
+    int BirthdayDaysAhead = 0;
+    QString HideCashierFlow, PickStaffByPosition, AskCardPwdFirst;
+    QString AutoBirthdaySMS, AutoDailySMS, AutoUpload;
+    QString BirthdaySMSTime, DailySMSTime, UploadTime;
+    QString BirthdaySMSText;
+    QString ReceiptPrintMode = QStringLiteral("0");
+    QString ReceiptAd1, ReceiptAd2, ReceiptAd3;
+    QString ReceiptPaper = QStringLiteral("0");
+    QString ReceiptLayout, PrintCountItems, AutoManualNo;
+
+    // ---- services ------------------------------------------------------------------
+    // The key's value; the default when the key is missing; "0" when its value
+    // is empty; an empty text when the database fails. For switches and numbers.
+    QString GetSysParam(const QString &key, const QString &defaultValue);
+    // The same for free-text keys, except that an empty value reads as empty.
+    QString GetTextParam(const QString &key, const QString &defaultValue = QString());
+    // Writes the key, inserting it when missing. A database error is logged
+    // and leaves the setting as it was.
+    void SetSysParam(const QString &key, const QString &value);
+    void LoadSysParams();
+    // Appends an operation-log row for the current user; a database error is
+    // raised to the caller.
+    void WriteLog(const QString &text);
+    // The next document number of a kind (1 stock-in "RK", 2 stock-out "CK",
+    // 3 stocktaking "PD", 4 sales bill "XS"): prefix + today + the highest ID
+    // of that kind plus one, at least eight digits. Empty for any other kind
+    // or when the database fails.
+    QString GetNewDanNo(int kind);
+    // "K" + the highest member ID plus one; "K100" for the first member; empty
+    // when the database fails.
+    QString GetNewKHNo();
+    // The card number of the first member whose IC number or card number is
+    // the text; empty when none.
+    QString GetCardNoByIC(const QString &text);
+    // Whether a sales bill other than `billNo`, or any card operation, carries
+    // the manual number. An empty bill number counts every bill. False on a
+    // database error.
+    bool IsManualDnoUsed(const QString &billNo, const QString &manualNo);
+    void LoadShopInfo();
+    // The schedule mark of a working shift "1002".."1008"; empty otherwise.
+    static QString GetShiftMark(const QString &shiftCode);
+
+private:
+    void swallow(const class DbError &e);
+};
+
+// The data module of the run (created first at start-up; tests make their own).
+extern TDM *DM;

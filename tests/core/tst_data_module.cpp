@@ -1,0 +1,207 @@
+// The data module's services: settings store, log, numbering and lookups.
+#include "core/ErrorLog.h"
+#include "core/Errors.h"
+#include "support/TestShop.h"
+
+#include <QFile>
+
+class TestDataModule : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void beforeLogin()
+    {
+        TDM dm;
+        QCOMPARE(dm.CurUserID, 0);
+        QCOMPARE(dm.CanChangePrice, 1);
+        QCOMPARE(dm.ReceiptPrintMode, QStringLiteral("0"));
+        QCOMPARE(dm.ReceiptPaper, QStringLiteral("0"));
+        // Not connected: a settings read fails as an empty text.
+        QCOMPARE(dm.GetSysParam(QStringLiteral("TX1"), QStringLiteral("1")), QString());
+    }
+
+    void settings_data()
+    {
+        QTest::addColumn<QString>("stored"); // "<missing>": no row, "<null>": SQL NULL
+        QTest::addColumn<QString>("defaultValue");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("missing key gives the default") << "<missing>" << "5" << "5" << "5";
+        QTest::newRow("another default") << "<missing>" << "20" << "20" << "20";
+        QTest::newRow("empty value") << "" << "5" << "0" << "";
+        QTest::newRow("null value") << "<null>" << "5" << "0" << "";
+        QTest::newRow("stored value") << "D:\\backup" << "x" << "D:\\backup" << "D:\\backup";
+    }
+    void settings()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, defaultValue);
+        QFETCH(QString, value);
+        QFETCH(QString, text);
+        TestShop shop;
+        if (stored != QLatin1String("<missing>"))
+            shop.exec(QStringLiteral("INSERT INTO BASE_SET (ITEMS, SVAL) VALUES ('K', ?)"),
+                      {stored == QLatin1String("<null>") ? QVariant() : QVariant(stored)});
+        QCOMPARE(shop.dm.GetSysParam(QStringLiteral("K"), defaultValue), value);
+        QCOMPARE(shop.dm.GetTextParam(QStringLiteral("K"), defaultValue), text);
+    }
+
+    void setSysParamInsertsThenUpdates()
+    {
+        TestShop shop;
+        shop.dm.SetSysParam(QStringLiteral("BKPATH"), QStringLiteral("/srv/bk"));
+        shop.dm.SetSysParam(QStringLiteral("BKPATH"), QStringLiteral("/srv/bk2"));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_SET WHERE ITEMS = 'BKPATH'")).toInt(), 1);
+        QCOMPARE(shop.dm.GetTextParam(QStringLiteral("BKPATH")), QStringLiteral("/srv/bk2"));
+        shop.dm.SetSysParam(QStringLiteral("AD1"), QString());
+        QCOMPARE(shop.dm.GetTextParam(QStringLiteral("AD1")), QString());
+    }
+
+    void setSysParamErrorIsLoggedNotRaised()
+    {
+        TestShop shop;
+        shop.exec(QStringLiteral("DROP TABLE BASE_SET"));
+        shop.dm.SetSysParam(QStringLiteral("TX1"), QStringLiteral("1")); // must not throw
+        QFile log(ErrorLog::filePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("BASE_SET"));
+        QCOMPARE(shop.dm.GetSysParam(QStringLiteral("TX1"), QStringLiteral("0")), QString());
+    }
+
+    void loadSysParams()
+    {
+        TestShop shop;
+        for (auto [k, v] : {std::pair{"TX3", "1"}, {"TX11", "abc"}, {"TX_DAY", "3"}, {"S_YG", "1"},
+                            {"BDSDSMS", "9"}, {"AD1", ""}, {"AD2", "欢迎光临"}, {"Print", "2"}})
+            shop.dm.SetSysParam(QString::fromUtf8(k), QString::fromUtf8(v));
+        shop.dm.UserSQX[3] = QStringLiteral("0");
+        shop.dm.LoadSysParams();
+        QCOMPARE(shop.dm.RemindSwitch[2], 1);
+        QCOMPARE(shop.dm.RemindSwitch[10], 0); // not a number
+        QCOMPARE(shop.dm.RemindSwitch[0], 0);  // missing
+        QCOMPARE(shop.dm.BirthdayDaysAhead, 3);
+        QCOMPARE(shop.dm.PickStaffByPosition, QStringLiteral("1"));
+        QCOMPARE(shop.dm.BirthdaySMSTime, QStringLiteral("9:00:00"));
+        QCOMPARE(shop.dm.DailySMSTime, QStringLiteral("0:00:00"));
+        QCOMPARE(shop.dm.ReceiptAd1, QString()); // a slogan saved empty stays empty
+        QCOMPARE(shop.dm.ReceiptAd2, QStringLiteral("欢迎光临"));
+        QCOMPARE(shop.dm.ReceiptPaper, QStringLiteral("2"));
+        QCOMPARE(shop.dm.CanChangePrice, 0);
+        shop.dm.UserSQX[3] = QStringLiteral("1");
+        shop.dm.LoadSysParams();
+        QCOMPARE(shop.dm.CanChangePrice, 1);
+    }
+
+    void writeLog()
+    {
+        FixedClock clock(QStringLiteral("2024-03-01 10:20:30"));
+        TestShop shop;
+        shop.dm.CurUser = QStringLiteral("admin");
+        shop.dm.WriteLog(QStringLiteral("会员卡[8001]存款"));
+        QSqlQuery q = Db::Exec(shop.db(), QStringLiteral("SELECT OPT_MAN, OPT_TXT, MDATE FROM BASE_LOG"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("admin"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("会员卡[8001]存款"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("2024-03-01 10:20:30"));
+        q.finish();
+        shop.exec(QStringLiteral("DROP TABLE BASE_LOG"));
+        QVERIFY_THROWS_EXCEPTION(DbError, shop.dm.WriteLog(QStringLiteral("x")));
+    }
+
+    void documentNumbers_data()
+    {
+        QTest::addColumn<QString>("setup"); // statements separated by ';'
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first sale") << "" << 4 << "XS2024030100000000";
+        QTest::newRow("after bill 41")
+            << "INSERT INTO XS_DAN (ID, DNO) VALUES (41, 'a')" << 4 << "XS2024030100000042";
+        QTest::newRow("nine digits")
+            << "INSERT INTO XS_DAN (ID, DNO) VALUES (99999999, 'a')" << 4 << "XS20240301100000000";
+        QTest::newRow("stock-out among stock-ins")
+            << "INSERT INTO JXC_DAN (ID, DLB) VALUES (1, 1);INSERT INTO JXC_DAN (ID, DLB) VALUES (5, 1)" << 2
+            << "CK2024030100000000";
+        QTest::newRow("stock-out after its own row")
+            << "INSERT INTO JXC_DAN (ID, DLB) VALUES (5, 1);INSERT INTO JXC_DAN (ID, DLB) VALUES (6, 2)" << 2
+            << "CK2024030100000007";
+        QTest::newRow("stock-in") << "INSERT INTO JXC_DAN (ID, DLB) VALUES (6, 2)" << 1 << "RK2024030100000000";
+        QTest::newRow("stocktaking") << "INSERT INTO JXC_DAN (ID, DLB) VALUES (9, 3)" << 3 << "PD2024030100000010";
+        QTest::newRow("other kind") << "" << 5 << "";
+        QTest::newRow("kind zero") << "" << 0 << "";
+    }
+    void documentNumbers()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, kind);
+        QFETCH(QString, expected);
+        FixedClock clock(QStringLiteral("2024-03-01 08:00:00"));
+        TestShop shop;
+        for (const QString &sql : setup.split(QLatin1Char(';'), Qt::SkipEmptyParts)) shop.exec(sql);
+        QCOMPARE(shop.dm.GetNewDanNo(kind), expected);
+    }
+
+    void memberCodes()
+    {
+        TestShop shop;
+        QCOMPARE(shop.dm.GetNewKHNo(), QStringLiteral("K100"));
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH (ID, BM) VALUES (100, 'K100')"));
+        QCOMPARE(shop.dm.GetNewKHNo(), QStringLiteral("K101"));
+        shop.exec(QStringLiteral("DROP TABLE BASE_KH"));
+        QCOMPARE(shop.dm.GetNewKHNo(), QString());
+    }
+
+    void cardNoByIC()
+    {
+        TestShop shop;
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH (BM, CARDNO, ICNO) VALUES ('K100', '8001', 'A1B2C3')"));
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH (BM, CARDNO, ICNO) VALUES ('K101', '8002', NULL)"));
+        QCOMPARE(shop.dm.GetCardNoByIC(QStringLiteral("A1B2C3")), QStringLiteral("8001"));
+        QCOMPARE(shop.dm.GetCardNoByIC(QStringLiteral("8002")), QStringLiteral("8002"));
+        QCOMPARE(shop.dm.GetCardNoByIC(QStringLiteral("9999")), QString());
+    }
+
+    void manualNumbers()
+    {
+        TestShop shop;
+        shop.exec(QStringLiteral("INSERT INTO XS_DAN (DNO, M_SDNO) VALUES ('XS1', 'M-7')"));
+        shop.exec(QStringLiteral("INSERT INTO KHCARD_LOG (CARDNO, M_SDNO) VALUES ('8001', 'C-1')"));
+        QVERIFY(!shop.dm.IsManualDnoUsed(QStringLiteral("XS1"), QStringLiteral("M-7"))); // its own bill
+        QVERIFY(shop.dm.IsManualDnoUsed(QStringLiteral("XS2"), QStringLiteral("M-7")));
+        QVERIFY(shop.dm.IsManualDnoUsed(QString(), QStringLiteral("M-7")));           // no bill yet
+        QVERIFY(shop.dm.IsManualDnoUsed(QStringLiteral("XS1"), QStringLiteral("C-1"))); // a card operation
+        QVERIFY(!shop.dm.IsManualDnoUsed(QString(), QStringLiteral("M-8")));
+        shop.exec(QStringLiteral("DROP TABLE KHCARD_LOG"));
+        QVERIFY(!shop.dm.IsManualDnoUsed(QString(), QStringLiteral("M-8"))); // error: false
+    }
+
+    void shopInfo()
+    {
+        TestShop shop;
+        shop.exec(QStringLiteral("UPDATE BASE_REG SET NAME = '丽人美发', DTEL = '010-1234', DADDR = '长安街1号'"));
+        shop.dm.LoadShopInfo();
+        QCOMPARE(shop.dm.ShopName, QStringLiteral("丽人美发"));
+        QCOMPARE(shop.dm.ShopTel, QStringLiteral("010-1234"));
+        QCOMPARE(shop.dm.ShopAddr, QStringLiteral("长安街1号"));
+    }
+
+    void shiftMarks_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("rest") << "1001" << "";
+        QTest::newRow("1002") << "1002" << "☆";
+        QTest::newRow("1005") << "1005" << "▽";
+        QTest::newRow("1008") << "1008" << "⊿";
+        QTest::newRow("beyond") << "1009" << "";
+        QTest::newRow("not a code") << "abc" << "";
+    }
+    void shiftMarks()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, mark);
+        QCOMPARE(TDM::GetShiftMark(code), mark);
+    }
+};
+
+SALON_TEST_MAIN(TestDataModule)
+#include "tst_data_module.moc"

@@ -1,0 +1,150 @@
+// The connection factory, the schema loader and the transaction guard.
+#include "core/Errors.h"
+#include "core/Schema.h"
+#include "support/TestShop.h"
+
+#include <QDir>
+#include <QFile>
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void missingFileIsNotCreated()
+    {
+        TempShop shop;
+        const QString file = shop.file(QStringLiteral("Data/Veve.db"));
+        QString error;
+        const QSqlDatabase db = Db::Open(file, QStringLiteral("t"), &error);
+        QVERIFY(!db.isValid());
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(QDir(shop.file(QStringLiteral("Data"))).entryList(QDir::Files), QStringList());
+
+        TDM dm;
+        QVERIFY(!dm.Connect());
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void otherVersionIsRefused()
+    {
+        TestShop shop;
+        shop.exec(QStringLiteral("PRAGMA user_version = 7"));
+        shop.dm.Disconnect();
+        QString error;
+        QVERIFY(!shop.dm.Connect(&error));
+        QCOMPARE(error, QStringLiteral("数据库版本(7)与本软件所需的版本(1)不符，无法打开。"));
+    }
+
+    void connectionSettings()
+    {
+        TestShop shop;
+        QCOMPARE(shop.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        QCOMPARE(shop.scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2); // FULL
+        QCOMPARE(shop.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::Version);
+    }
+
+    void newDatabaseRefusesExistingFile()
+    {
+        TempShop shop;
+        const QString file = shop.file(QStringLiteral("Data/Veve.db"));
+        QString error;
+        QVERIFY(Schema::CreateDatabase(file, &error));
+        const QByteArray before = [&] {
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        QVERIFY(!Schema::CreateDatabase(file, &error));
+        QVERIFY(!error.isEmpty());
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void failedStatementRaises()
+    {
+        TestShop shop;
+        QVERIFY_THROWS_EXCEPTION(DbError, Db::Exec(shop.db(), QStringLiteral("SELECT * FROM NO_SUCH_TABLE")));
+        QVERIFY_THROWS_EXCEPTION(DbError, Db::Exec(shop.db(), QStringLiteral("INSERT INTO XS_DAN (DNO) VALUES (NULL)")));
+    }
+
+    void transactions()
+    {
+        TestShop shop;
+        auto count = [&] { return shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_LOG")).toInt(); };
+        auto add = [&](const char *text) {
+            shop.exec(QStringLiteral("INSERT INTO BASE_LOG (OPT_TXT) VALUES (?)"), {QString::fromUtf8(text)});
+        };
+
+        // Nested scopes that commit.
+        {
+            Transaction outer(shop.db());
+            add("a");
+            {
+                Transaction inner(shop.db());
+                add("b");
+                inner.commit();
+            }
+            outer.commit();
+        }
+        QCOMPARE(count(), 2);
+
+        // An error in the inner scope undoes only the inner work.
+        {
+            Transaction outer(shop.db());
+            add("c");
+            try {
+                Transaction inner(shop.db());
+                add("d");
+                Db::Exec(shop.db(), QStringLiteral("SELECT * FROM NO_SUCH_TABLE"));
+                inner.commit();
+            } catch (const DbError &) {
+            }
+            outer.commit();
+        }
+        QCOMPARE(count(), 3);
+
+        // An error that leaves the outer scope undoes everything.
+        try {
+            Transaction outer(shop.db());
+            add("e");
+            Transaction inner(shop.db());
+            add("f");
+            inner.commit();
+            throw DbError(QStringLiteral("settlement failed"), QString());
+        } catch (const DbError &) {
+        }
+        QCOMPARE(count(), 3);
+
+        // An early return without commit rolls back too; the guard is usable again.
+        [&] {
+            Transaction t(shop.db());
+            add("g");
+        }();
+        QCOMPARE(count(), 3);
+        {
+            Transaction t(shop.db());
+            add("h");
+            t.commit();
+        }
+        QCOMPARE(count(), 4);
+    }
+
+    void committedWorkSurvivesReopening()
+    {
+        TestShop shop;
+        {
+            Transaction t(shop.db());
+            shop.exec(QStringLiteral("INSERT INTO XS_DAN (DNO, DSTATUS) VALUES ('XS1', '1002')"));
+            t.commit();
+        }
+        shop.dm.Disconnect();
+        QVERIFY(shop.dm.Connect());
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT DSTATUS FROM XS_DAN WHERE DNO = 'xs1'")).toString(),
+                 QStringLiteral("1002"));
+    }
+};
+
+SALON_TEST_MAIN(TestDatabase)
+#include "tst_database.moc"

@@ -1,0 +1,132 @@
+// The SQL functions registered on every connection, against Jet's results.
+#include "core/Rounding.h"
+#include "support/TestShop.h"
+
+namespace {
+const QString Null = QStringLiteral("<null>");
+}
+
+class TestJetFunctions : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void sql_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("expected");
+        auto row = [](const char *name, const char *expr, const QString &expected) {
+            QTest::newRow(name) << QString::fromUtf8(expr) << expected;
+        };
+        // FORMAT of dates, patterns in any case.
+        row("format day", "FORMAT('2024-03-05 14:07:09','yyyy-mm-dd')", QStringLiteral("2024-03-05"));
+        row("format day upper", "FORMAT('2024-03-05 14:07:09','YYYY-MM-DD')", QStringLiteral("2024-03-05"));
+        row("format mixed case", "FORMAT('2024-03-05 14:07:09','yyyy-mm-DD')", QStringLiteral("2024-03-05"));
+        row("format month", "FORMAT('2024-03-05','yyyy-mm')", QStringLiteral("2024-03"));
+        row("format birthday", "FORMAT('1990-12-09 00:00:00','mm-dd')", QStringLiteral("12-09"));
+        row("format year", "FORMAT('2024-03-05','yyyy')", QStringLiteral("2024"));
+        row("format time", "FORMAT('2024-03-05 14:07:09','hh:nn:ss')", QStringLiteral("14:07:09"));
+        row("format m after hour is minutes", "FORMAT('2024-03-05 14:07:09','hh:mm')", QStringLiteral("14:07"));
+        row("format stamp", "FORMAT('2024-03-05 04:07:09','yyyy-mm-dd hh:nn:ss')",
+            QStringLiteral("2024-03-05 04:07:09"));
+        row("format null", "FORMAT(NULL,'yyyy-mm-dd')", Null);
+        // FORMAT of numbers: two decimals, ties away from zero.
+        row("money", "FORMAT(1234.5,'#0.00')", QStringLiteral("1234.50"));
+        row("money tie", "FORMAT(2.675,'#0.00')", QStringLiteral("2.68"));
+        row("money small negative", "FORMAT(-0.005,'#0.00')", QStringLiteral("-0.01"));
+        row("money zero", "FORMAT(0,'#0.00')", QStringLiteral("0.00"));
+        row("money from text", "FORMAT('12.3','#0.00')", QStringLiteral("12.30"));
+        row("money thousands", "FORMAT(1234567.891,'#,##0.00')", QStringLiteral("1,234,567.89"));
+        // DateDiff counts boundaries.
+        row("days across midnight", "DATEDIFF('d','2024-01-31 23:59:59','2024-02-01 00:00:00')", QStringLiteral("1"));
+        row("days backwards", "DATEDIFF('d','2024-03-01','2024-02-28')", QStringLiteral("-2"));
+        row("months across a month end", "DATEDIFF('m','2024-01-31','2024-02-01')", QStringLiteral("1"));
+        row("years across new year", "DATEDIFF('yyyy','2023-12-31','2024-01-01')", QStringLiteral("1"));
+        row("hours across the hour", "DATEDIFF('h','2024-01-01 10:59:59','2024-01-01 11:00:00')", QStringLiteral("1"));
+        row("minutes within one", "DATEDIFF('n','2024-01-01 10:00:00','2024-01-01 10:00:59')", QStringLiteral("0"));
+        row("weeks saturday to sunday", "DATEDIFF('ww','2024-03-02','2024-03-03')", QStringLiteral("1"));
+        row("weeks sunday to saturday", "DATEDIFF('ww','2024-03-03','2024-03-09')", QStringLiteral("0"));
+        row("days to now", "DATEDIFF('d',NOW(),'2024-03-11')", QStringLiteral("10"));
+        row("datediff null", "DATEDIFF('d',NULL,NOW())", Null);
+        // DateAdd clamps to the month's end.
+        row("month end leap", "DATEADD('m',1,'2024-01-31')", QStringLiteral("2024-02-29 00:00:00"));
+        row("month end common", "DATEADD('m',1,'2023-01-31')", QStringLiteral("2023-02-28 00:00:00"));
+        row("leap day plus a year", "DATEADD('yyyy',1,'2024-02-29')", QStringLiteral("2025-02-28 00:00:00"));
+        row("back a day", "DATEADD('d',-1,'2024-03-01 08:30:00')", QStringLiteral("2024-02-29 08:30:00"));
+        row("count rounds to even", "DATEADD('m',2.5,'2024-01-15')", QStringLiteral("2024-03-15 00:00:00"));
+        row("expiry expression", "FORMAT(DATEADD('m',12,'2023-02-28 10:00:00'),'YYYY-MM-DD')",
+            QStringLiteral("2024-02-28"));
+        // ROUND: ties to the even digit.
+        row("round 2.5", "ROUND(2.5)", QStringLiteral("2"));
+        row("round 3.5", "ROUND(3.5)", QStringLiteral("4"));
+        row("round -2.5", "ROUND(-2.5)", QStringLiteral("-2"));
+        row("round 0.125", "ROUND(0.125,2)", QStringLiteral("0.12"));
+        row("round 0.135", "ROUND(0.135,2)", QStringLiteral("0.14"));
+        row("round not a tie", "ROUND(12.3456,2)", QStringLiteral("12.35"));
+        row("round ratio", "ROUND(10.0/3,2)", QStringLiteral("3.33"));
+        row("round null", "ROUND(NULL,2)", Null);
+        // STR: the sign place.
+        row("str positive", "STR(42)", QStringLiteral(" 42"));
+        row("str negative", "STR(-3)", QStringLiteral("-3"));
+        row("str fraction", "STR(0.5)", QStringLiteral(" .5"));
+        row("str trimmed", "TRIM(STR(99+1))", QStringLiteral("100"));
+        row("str of nothing", "TRIM(STR((SELECT MAX(ID)+1 FROM XS_DAN)))", Null);
+        // The clock.
+        row("now", "NOW()", QStringLiteral("2024-03-01 09:15:30"));
+        row("date", "DATE()", QStringLiteral("2024-03-01 00:00:00"));
+        // Others the statements use.
+        row("iif", "IIF(1>0,'a','b')", QStringLiteral("a"));
+        row("mid", "MID('abcdef',2,3)", QStringLiteral("bcd"));
+        row("len chinese", "LEN('美发')", QStringLiteral("2"));
+        row("switch", "SWITCH(0,'a',1,'b')", QStringLiteral("b"));
+        row("switch none", "SWITCH(0,'a')", Null);
+    }
+    void sql()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, expected);
+        FixedClock clock(QStringLiteral("2024-03-01 09:15:30"));
+        TestShop shop;
+        const QVariant v = shop.scalar(QStringLiteral("SELECT ") + expression);
+        QCOMPARE(v.isNull() ? Null : v.toString(), expected);
+    }
+
+    void pinyinOrder()
+    {
+        TestShop shop;
+        shop.exec(QStringLiteral("CREATE TEMP TABLE N (NAME TEXT)"));
+        for (const char *name : {"张三", "李四", "王五", "阿明", "Bob", "陈红"})
+            shop.exec(QStringLiteral("INSERT INTO N VALUES (?)"), {QString::fromUtf8(name)});
+        QSqlQuery q = Db::Exec(shop.db(), QStringLiteral("SELECT NAME FROM N ORDER BY NAME COLLATE PINYIN"));
+        QStringList names;
+        while (q.next()) names << q.value(0).toString();
+        QCOMPARE(names, QStringList({QStringLiteral("Bob"), QStringLiteral("阿明"), QStringLiteral("陈红"),
+                                     QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("张三")}));
+    }
+
+    void decimalText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("even");
+        QTest::addColumn<QString>("away");
+        QTest::newRow("stored below a half") << 1.45 << 1 << "1.4" << "1.5";
+        QTest::newRow("carry through nines") << 9.995 << 2 << "10.00" << "10.00";
+        QTest::newRow("negative tie") << -0.125 << 2 << "-0.12" << "-0.13";
+        QTest::newRow("rounds to zero") << -0.004 << 2 << "0.00" << "0.00";
+        QTest::newRow("tiny") << 0.000001 << 2 << "0.00" << "0.00";
+        QTest::newRow("large") << 123456789.125 << 2 << "123456789.12" << "123456789.13";
+        QTest::newRow("whole") << 0.5 << 0 << "0" << "1";
+    }
+    void decimalText()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, even);
+        QFETCH(QString, away);
+        QCOMPARE(Rounding::DecimalText(value, decimals, Rounding::Tie::HalfEven), even);
+        QCOMPARE(Rounding::DecimalText(value, decimals, Rounding::Tie::HalfAwayFromZero), away);
+    }
+};
+
+SALON_TEST_MAIN(TestJetFunctions)
+#include "tst_jet_functions.moc"
