@@ -5,6 +5,7 @@
 #include "core/Msg.h"
 #include "core/ShopFolder.h"
 #include "core/Startup.h"
+#include "core/Unit_DM.h"
 #include "core/forms/MessageBoxMsg.h"
 #include "core/forms/Unit_Main.h"
 #include "core/forms/Unit_Wait.h"
@@ -63,12 +64,17 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QString());
     registerEntries();
 
+    // The long-lived objects, in this order: the main window's creation reads
+    // the data module.
+    TDM dataModule;
+    DM = &dataModule;
     Form_Main = new TForm_Main;
     Form_Wait = new TForm_Wait;
     Form_Main->show();
     const int code = QApplication::exec();
     delete Form_Wait;
     delete Form_Main;
+    DM = nullptr;
     Msg::install(nullptr);
     return code;
 }
