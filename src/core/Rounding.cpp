@@ -1,6 +1,7 @@
 #include "core/Rounding.h"
 
 #include <cmath>
+#include <limits>
 
 QString Rounding::DecimalText(double value, int decimals, Tie tie)
 {
@@ -65,4 +66,17 @@ double Rounding::JetRound(double value, int decimals)
 QString Rounding::Text2(double value)
 {
     return DecimalText(value, 2, Tie::HalfAwayFromZero);
+}
+
+qint64 Rounding::RoundHalfUp(double value)
+{
+    if (std::isnan(value)) return 0;
+    constexpr double Limit = 9223372036854775808.0; // 2^63
+    if (value >= Limit) return std::numeric_limits<qint64>::max();
+    if (value < -Limit) return std::numeric_limits<qint64>::min();
+
+    const double whole = std::trunc(value);
+    const double fraction = value - whole; // exact; negative for negative values
+    const bool up = fraction > 0.5 || DecimalText(fraction, 1, Tie::HalfAwayFromZero) == QLatin1String("0.5");
+    return static_cast<qint64>(whole) + (up ? 1 : 0);
 }

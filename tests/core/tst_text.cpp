@@ -1,0 +1,256 @@
+// The text, number and date helpers: pinyin codes, the number-cell check,
+// half-up rounding, splitting and reading "yyyy-MM-dd".
+#include "core/PinyinData.h"
+#include "core/Rounding.h"
+#include "core/TextUtil.h"
+#include "support/TestSupport.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cmath>
+#include <limits>
+
+class TestText : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void pinyinCode_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("member card with letters and digits") << u"会员卡A1"_qs << u"HYKA1"_qs;
+        QTest::newRow("ASCII punctuation dropped") << u"张-三"_qs << u"ZS"_qs;
+        QTest::newRow("fixed readings") << u"长乐行重"_qs << u"ZLHZ"_qs;
+        QTest::newRow("ASCII upper-cased, blanks dropped") << u"Tony 老师 a1"_qs << u"TONYLSA1"_qs;
+        QTest::newRow("character without reading") << u"王瓧"_qs << u"W?"_qs;
+        QTest::newRow("Chinese punctuation is a character without reading") << u"张、三。"_qs << u"Z?S?"_qs;
+        QTest::newRow("full-width punctuation dropped, letters keep case")
+            << u"张，ａＢ１！"_qs << u"ZaB1"_qs;
+        QTest::newRow("circled and bracketed numbers") << u"①⑵⒛㈩Ⅻⅲ"_qs << u"122010123"_qs;
+        QTest::newRow("small roman numerals") << u"ⅰⅹ"_qs << u"110"_qs;
+        QTest::newRow("Greek capitals and small letters") << u"ΑβΘψΩ"_qs << u"ABTHPSO"_qs;
+        QTest::newRow("other symbols of the Greek row") << u"︵α"_qs << u"?A"_qs;
+        QTest::newRow("not in GBK") << u"王😀"_qs << u"W"_qs;
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void pinyinCode()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, code);
+        QCOMPARE(GetPYCode(text), code);
+    }
+
+    void hzToPinyin_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<int>("maxLength");
+        QTest::addColumn<QString>("pinyin");
+        using namespace PinyinFlag;
+        QTest::newRow("whole syllables") << u"长乐"_qs << int(Whole) << 255 << u"ZHANGLE"_qs;
+        QTest::newRow("cut to the maximum") << u"长乐"_qs << int(Whole) << 3 << u"ZHA"_qs;
+        QTest::newRow("zero maximum") << u"长乐"_qs << int(Whole) << 0 << QString();
+        QTest::newRow("negative flags") << u"长乐"_qs << -1 << 255 << QString();
+        QTest::newRow("ü written v") << u"绿女略"_qs << int(Whole) << 255 << u"LVNVLVE"_qs;
+        QTest::newRow("initials, others dropped") << u"张 三!"_qs << 0 << 255 << u"ZS"_qs;
+        QTest::newRow("keep others") << u"张 三!"_qs << int(KeepOthers) << 255 << u"Z S!"_qs;
+        QTest::newRow("keep others, whole, ASCII upper-cased")
+            << u"张 三 ok"_qs << int(KeepOthers | Whole) << 255 << u"ZHANG SAN OK"_qs;
+        QTest::newRow("full-width lower case stays lower") << u"ａｂ"_qs << 0 << 255 << u"ab"_qs;
+        QTest::newRow("full-width punctuation kept as ASCII")
+            << u"ａ！"_qs << int(KeepOthers) << 255 << u"a!"_qs;
+        QTest::newRow("no reading, unmarked") << u"瓧"_qs << int(Whole) << 255 << QString();
+        QTest::newRow("no reading, marked") << u"瓧"_qs << int(Whole | MarkUnknown) << 255 << u"?"_qs;
+        QTest::newRow("Chinese punctuation is not kept") << u"、。"_qs << int(KeepOthers) << 255 << QString();
+        QTest::newRow("Greek ignores the syllable flag") << u"θ"_qs << int(Whole) << 255 << u"TH"_qs;
+        QTest::newRow("numbers are not cut short by flags") << u"⒛"_qs << int(KeepOthers) << 1 << u"2"_qs;
+        QTest::newRow("euro sign kept") << u"€5"_qs << int(KeepOthers) << 255 << u"€5"_qs;
+        QTest::newRow("euro sign dropped") << u"€5"_qs << 0 << 255 << u"5"_qs;
+        QTest::newRow("not in GBK, kept as ?") << u"😀"_qs << int(KeepOthers) << 255 << u"?"_qs;
+    }
+    void hzToPinyin()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, flags);
+        QFETCH(int, maxLength);
+        QFETCH(QString, pinyin);
+        QCOMPARE(HzToPinyin(text, flags, maxLength), pinyin);
+    }
+
+    // Byte sequences that no Unicode text encodes to.
+    void hzToPinyinBytes_data()
+    {
+        QTest::addColumn<QByteArray>("gbk");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("pinyin");
+        using namespace PinyinFlag;
+        QTest::newRow("lone lead byte at the end") << QByteArray("A\xB3") << int(MarkUnknown) << u"A"_qs;
+        QTest::newRow("lead byte before a low byte") << QByteArray("\xB3"
+                                                                   "1")
+                                                     << int(MarkUnknown) << u"1"_qs;
+        QTest::newRow("numbers row, low trail, marked")
+            << QByteArray("\xA2\x50") << int(MarkUnknown) << u"?"_qs;
+        QTest::newRow("numbers row, low trail, unmarked") << QByteArray("\xA2\x50") << 0 << QString();
+        QTest::newRow("empty place of the numbers row")
+            << QByteArray("\xA2\xAB") << int(MarkUnknown) << QString();
+        QTest::newRow("lead 0xFF") << QByteArray("\xFF\x50") << int(MarkUnknown) << u"?"_qs;
+    }
+    void hzToPinyinBytes()
+    {
+        QFETCH(QByteArray, gbk);
+        QFETCH(int, flags);
+        QFETCH(QString, pinyin);
+        QCOMPARE(HzToPinyinGbk(gbk, flags, 255), pinyin);
+    }
+
+    // The index was generated with another GBK converter than the program's:
+    // every character it reads must sit at the same code in both.
+    void pinyinIndexAgreesWithTheProgramsGbk()
+    {
+        QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+        QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+        QVERIFY(decoder.isValid() && encoder.isValid());
+        QStringList wrong;
+        for (int entry = 0; entry < PinyinData::CharIndexSize; ++entry) {
+            const int number = PinyinData::CharIndex[entry];
+            if (number == 0) continue;
+            QVERIFY(number <= PinyinData::SyllableCount && *PinyinData::Syllables[number]);
+            const char code[2] = {char(0x81 + entry / PinyinData::TrailCount),
+                                  char(0x40 + entry % PinyinData::TrailCount)};
+            const QString ch = decoder.decode(QByteArray(code, 2));
+            if (encoder.encode(ch) != QByteArray(code, 2) || ch.size() > 2) wrong << QString::number(entry);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u' ')));
+    }
+
+    void strToDateYMD_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("result");
+        const QDateTime now(QDate(2024, 6, 1), QTime(14, 30, 5));
+        QTest::newRow("date") << u"2024-02-29"_qs << QDateTime(QDate(2024, 2, 29), QTime(0, 0));
+        QTest::newRow("one-digit month and day")
+            << u"2024-2-5"_qs << QDateTime(QDate(2024, 2, 5), QTime(0, 0));
+        QTest::newRow("blanks around") << u" 2024-02-05 "_qs << QDateTime(QDate(2024, 2, 5), QTime(0, 0));
+        QTest::newRow("no such day") << u"2024-02-30"_qs << now;
+        QTest::newRow("not a leap year") << u"2023-02-29"_qs << now;
+        QTest::newRow("other separator") << u"2024/02/05"_qs << now;
+        QTest::newRow("with a time") << u"2024-02-05 10:00:00"_qs << now;
+        QTest::newRow("two-digit year") << u"24-02-05"_qs << now;
+        QTest::newRow("empty") << QString() << now;
+    }
+    void strToDateYMD()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, result);
+        FixedClock clock(u"2024-06-01 14:30:05"_qs);
+        QCOMPARE(StrToDateYMD(text), result);
+    }
+
+    void splitStr_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("partCount");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("more pieces than parts") << u"a;b;c"_qs << 2 << QStringList{u"a"_qs, u"b"_qs};
+        QTest::newRow("fewer pieces: the rest cleared")
+            << u"a;b"_qs << 4 << QStringList{u"a"_qs, u"b"_qs, QString(), QString()};
+        QTest::newRow("ends in the separator") << u"a;b;"_qs << 3 << QStringList{u"a"_qs, u"b"_qs, QString()};
+        QTest::newRow("empty piece inside")
+            << u"张三;;李四"_qs << 3 << QStringList{u"张三"_qs, QString(), u"李四"_qs};
+        QTest::newRow("empty text") << QString() << 2 << QStringList{QString(), QString()};
+        QTest::newRow("separator only") << u";"_qs << 3 << QStringList{QString(), QString(), QString()};
+    }
+    void splitStr()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, partCount);
+        QFETCH(QStringList, parts);
+        QList<QString> values(partCount, u"old"_qs);
+        QList<QString *> refs;
+        for (QString &v : values)
+            refs << &v;
+        SplitStr(text, refs, u';');
+        QCOMPARE(QStringList(values), parts);
+    }
+
+    void isNumText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("numeric");
+        QTest::newRow("integer") << u"120"_qs << true;
+        QTest::newRow("decimal") << u"12.50"_qs << true;
+        QTest::newRow("one digit") << u"5"_qs << true;
+        QTest::newRow("digit and point") << u"1."_qs << true;
+        QTest::newRow("only two characters looked at") << u"12abc"_qs << true;
+        QTest::newRow("blanks trimmed") << u"  7 "_qs << true;
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("all blank") << u"   "_qs << true;
+        QTest::newRow("negative") << u"-5"_qs << false;
+        QTest::newRow("leading point") << u".5"_qs << false;
+        QTest::newRow("letter second") << u"1a"_qs << false;
+        QTest::newRow("group separator") << u"1,000"_qs << false;
+        QTest::newRow("full-width digits") << u"１２"_qs << false;
+    }
+    void isNumText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, numeric);
+        QCOMPARE(IsNumText(text), numeric);
+    }
+
+    // What a passing cell is worth: texts that pass the check but are no
+    // number read as the fallback, never as a part of themselves.
+    void numTextValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("decimal") << u"12.5"_qs << 12.5;
+        QTest::newRow("trailing point") << u"1."_qs << 1.0;
+        QTest::newRow("blanks") << u" 3 "_qs << 3.0;
+        QTest::newRow("passes the check, not a number") << u"12abc"_qs << -1.0;
+        QTest::newRow("exponent") << u"12e5"_qs << -1.0;
+        QTest::newRow("two points") << u"1.2.3"_qs << -1.0;
+        QTest::newRow("empty") << QString() << -1.0;
+        QTest::newRow("negative") << u"-2.5"_qs << -2.5;
+    }
+    void numTextValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(NumTextValue(text, -1), value);
+    }
+
+    void roundHalfUp_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("rounded");
+        QTest::newRow("half") << 2.5 << qint64(3);
+        QTest::newRow("0.45 rounds up") << 2.45 << qint64(3);
+        QTest::newRow("1.45, stored below the half") << 1.45 << qint64(2);
+        QTest::newRow("0.45") << 0.45 << qint64(1);
+        QTest::newRow("reads 0.5 at one decimal") << 0.4999 << qint64(1);
+        QTest::newRow("just below 0.45") << 2.449 << qint64(2);
+        QTest::newRow("0.44") << 2.44 << qint64(2);
+        QTest::newRow("0.4499999 at 15 digits") << 7.4499999 << qint64(7);
+        QTest::newRow("above half") << 2.55 << qint64(3);
+        QTest::newRow("whole") << 2.0 << qint64(2);
+        QTest::newRow("zero") << 0.0 << qint64(0);
+        QTest::newRow("negative fraction") << -0.6 << qint64(0);
+        QTest::newRow("negative half") << -2.5 << qint64(-2);
+        QTest::newRow("negative above half") << -2.7 << qint64(-2);
+        QTest::newRow("large with half") << 1e15 + 0.5 << qint64(1'000'000'000'000'001);
+        QTest::newRow("beyond 64 bits") << 1e20 << std::numeric_limits<qint64>::max();
+        QTest::newRow("NaN") << std::nan("") << qint64(0);
+    }
+    void roundHalfUp()
+    {
+        QFETCH(double, value);
+        QFETCH(qint64, rounded);
+        QCOMPARE(Rounding::RoundHalfUp(value), rounded);
+    }
+};
+
+SALON_TEST_MAIN(TestText)
+#include "tst_text.moc"
