@@ -12,6 +12,7 @@ PACKAGES=(
   libsqlite3-dev libsodium-dev libxlsxwriter-dev libminizip-dev libfreexl-dev
   fonts-wqy-microhei xvfb xauth
   unicode-data python3
+  python3-openpyxl poppler-utils
 )
 
 missing=()

@@ -266,7 +266,7 @@ QSqlQuery Db::Exec(const QSqlDatabase &db, const QString &sql, const QVariantLis
     SqlQuery q(db, sql);
     for (const QVariant &v : values) q.add(v);
     q.exec();
-    return q.query();
+    return std::move(q.query());
 }
 
 QVariant Db::Scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values)

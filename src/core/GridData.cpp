@@ -1,0 +1,71 @@
+#include "core/GridData.h"
+
+#include <QAbstractItemModel>
+#include <QDate>
+
+std::shared_ptr<PickList> PickList::Fixed(const QList<std::pair<QString, QString>> &pairs)
+{
+    QList<Item> items;
+    for (const auto &[code, name] : pairs) items.append({code, name});
+    return std::make_shared<PickList>(std::move(items));
+}
+
+namespace {
+bool sameCode(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+QString PickList::nameOf(const QVariant &code) const
+{
+    for (const Item &item : m_items)
+        if (sameCode(item.code, code)) return item.name;
+    return code.toString();
+}
+
+QVariant PickList::codeOf(const QString &name) const
+{
+    for (const Item &item : m_items)
+        if (item.name == name) return item.code;
+    return {};
+}
+
+GridSnapshot GridSnapshot::FromModel(const QAbstractItemModel &model)
+{
+    GridSnapshot s;
+    const int columns = model.columnCount();
+    for (int c = 0; c < columns; ++c) {
+        s.titles << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        s.hidden << false;
+        s.numeric << false;
+        s.widths << 100;
+    }
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < columns; ++c) row << model.index(r, c).data(Qt::DisplayRole).toString();
+        s.rows << row;
+    }
+    return s;
+}
+
+QString GridStamps::ShopLine(const QString &shopName)
+{
+    return QStringLiteral("店名：") + shopName;
+}
+
+QString GridStamps::PrintDateLine(const QDate &day)
+{
+    return QStringLiteral("打印日期：") + day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString GridStamps::OperatorLine(const QString &user, const QDate &day)
+{
+    return QStringLiteral("操作人员：") + user + QStringLiteral(" ") + PrintDateLine(day);
+}
+
+QString GridStamps::MakerLine(const QString &user, const QDate &day)
+{
+    return QStringLiteral("制表人：") + user + QStringLiteral(" ") + PrintDateLine(day);
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class QAbstractItemModel;
+
+// A code list shown by name: the code is stored, the name is shown.
+class PickList
+{
+public:
+    struct Item
+    {
+        QVariant code;
+        QString name;
+    };
+    PickList() = default;
+    explicit PickList(QList<Item> items) : m_items(std::move(items)) {}
+    // Fixed pairs, e.g. {{"1001", "奖励"}, {"1002", "罚款"}}.
+    static std::shared_ptr<PickList> Fixed(const QList<std::pair<QString, QString>> &pairs);
+
+    // The name of a code; the code itself as text when the list lacks it.
+    QString nameOf(const QVariant &code) const;
+    // The code of a name; invalid when no item has that name.
+    QVariant codeOf(const QString &name) const;
+    const QList<Item> &items() const { return m_items; }
+    void setItems(QList<Item> items) { m_items = std::move(items); }
+
+private:
+    QList<Item> m_items;
+};
+
+// What a grid shows, as text, for printing and export: every column (hidden
+// ones flagged), every row's displayed texts and the footer rows.
+struct GridSnapshot
+{
+    QStringList titles;
+    QList<bool> hidden;
+    QList<bool> numeric; // right-aligned when printed
+    QList<int> widths;   // screen widths in pixels, a hint for layouts
+    QList<QStringList> rows;
+    QList<QStringList> footers;
+
+    int columnCount() const { return int(titles.size()); }
+    // From any model's display texts (header titles from its horizontal header).
+    static GridSnapshot FromModel(const QAbstractItemModel &model);
+};
+
+// Texts around a printed or exported grid.
+struct GridTexts
+{
+    QString title;     // page header / sheet title
+    QString head1;     // first line above the grid / export subtitle 1
+    QString head2;     // second line above the grid / export subtitle 2
+    QString foot1;     // first line below the grid / export footer
+    QString foot2;     // second line below the grid
+};
+
+// The standard stamps of prints and exports.
+namespace GridStamps {
+QString ShopLine(const QString &shopName);                        // "店名：" + shop
+QString PrintDateLine(const QDate &day);                          // "打印日期：" + date
+QString OperatorLine(const QString &user, const QDate &day);      // "操作人员：" + user + " 打印日期：" + date
+QString MakerLine(const QString &user, const QDate &day);         // "制表人：" + user + " 打印日期：" + date
+} // namespace GridStamps

@@ -1,0 +1,187 @@
+#pragma once
+#include "core/GridData.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// One row of a list: the values of every field of the statement, with the
+// values as loaded, so that only changed fields are written.
+class ListRow
+{
+public:
+    enum class State { Clean, New, Modified, Deleted };
+
+    QVariant get(const QString &field) const;
+    void set(const QString &field, const QVariant &value);
+    bool has(const QString &field) const { return m_fields->contains(field.toUpper()); }
+    QVariant original(const QString &field) const;
+    State state() const { return m_state; }
+
+private:
+    friend class ListModel;
+    std::shared_ptr<QHash<QString, int>> m_fields; // upper-case field -> index
+    QVariantList m_values;
+    QVariantList m_original;
+    State m_state = State::Clean;
+};
+
+// A column of a list grid.
+struct ListColumn
+{
+    enum class Footer { None, Sum, Count, Text };
+
+    QString field;  // field of the statement; empty for a computed column
+    QString title;
+    int width = 90;
+    bool readOnly = false;
+    bool hidden = false;
+    std::shared_ptr<PickList> pick;              // code stored, name shown
+    std::optional<std::pair<QVariant, QVariant>> check; // check box: {checked, unchecked} values
+    int decimals = -1;                           // numbers shown with this many decimals
+    QString dateFormat;                          // dates shown in this form ("yyyy-MM-dd")
+    Footer footer = Footer::None;
+    QString footerText;                          // Footer::Text
+    std::function<QVariant(const ListRow &)> compute;
+
+    // Shorthands for the usual kinds.
+    static ListColumn Text(const QString &field, const QString &title, int width = 90);
+    static ListColumn Money(const QString &field, const QString &title, int width = 80);
+    static ListColumn Date(const QString &field, const QString &title, int width = 90);
+    static ListColumn Pick(const QString &field, const QString &title, std::shared_ptr<PickList> pick,
+                           int width = 90);
+    static ListColumn Check(const QString &field, const QString &title, QVariant on = QStringLiteral("1"),
+                            QVariant off = QStringLiteral("-1"), int width = 60);
+    ListColumn &ro() { readOnly = true; return *this; }
+    ListColumn &hide() { hidden = true; return *this; }
+    ListColumn &sum() { footer = Footer::Sum; return *this; }
+    ListColumn &count() { footer = Footer::Count; return *this; }
+    ListColumn &foot(const QString &text) { footer = Footer::Text; footerText = text; return *this; }
+};
+
+// The list piece: a model over one table (rows from a statement) that edits
+// in one of two ways.
+//  - Batch: edits, new rows and deletions stay pending until save() writes
+//    them all in one transaction; a refused row or a database error leaves
+//    the table as it was and the edits pending. cancel() drops them.
+//  - PerRow: a row is written when it is posted (the grid leaves it, or the
+//    window posts it after its edit dialog); deletions are written at once.
+// Before a row is posted the window's check runs; a message refuses it.
+// Rows are fetched as they are shown, so a long list opens at once.
+class ListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum class WriteMode { Batch, PerRow };
+
+    ListModel(const QSqlDatabase &db, const QString &table, QObject *parent = nullptr);
+
+    // ---- declaration -----------------------------------------------------------------
+    void setColumns(QList<ListColumn> columns);
+    const QList<ListColumn> &columns() const { return m_columns; }
+    void setWriteMode(WriteMode mode) { m_mode = mode; }
+    WriteMode writeMode() const { return m_mode; }
+    QString keyField = QStringLiteral("ID");
+    // Refuses a row before it is posted: returns the message, empty to accept.
+    std::function<QString(const ListRow &row, int index)> check;
+    // Fills a new row (codes, fixed fields, stamps).
+    std::function<void(ListRow &row)> initNew;
+    // Refuses a deletion: returns the message, empty to allow.
+    std::function<QString(const ListRow &row)> deleteCheck;
+    QString deleteQuestion = QStringLiteral("您是否要删除此记录?");
+    // A row's text colour (disabled items in red, ...); invalid for the default.
+    std::function<QColor(const ListRow &row)> rowColor;
+
+    // ---- loading ---------------------------------------------------------------------
+    // Loads the rows of a statement that selects the key and every field the
+    // columns and checks use. Drops pending edits. Raises DbError.
+    void setQuery(const QString &sql, const QVariantList &values = {});
+    void reload();
+    void fetchAll();
+    bool allFetched() const { return !m_query.isActive(); }
+
+    // ---- rows --------------------------------------------------------------------------
+    int rowCountLoaded() const { return int(m_rows.size()); }
+    const ListRow &row(int r) const { return m_rows[r]; }
+    QVariant value(int r, const QString &field) const { return m_rows[r].get(field); }
+    // Changes a field of a row; the row becomes the row in edit.
+    void setValue(int r, const QString &field, const QVariant &value);
+    // Appends a new row (filled by initNew); it becomes the row in edit.
+    int append();
+    // The row being edited and not yet posted, or -1.
+    int editingRow() const { return m_editing; }
+    // Whether another row of the list (not deleted) holds the value in the
+    // field; texts compare case-insensitively.
+    bool valueTaken(const QString &field, const QVariant &value, int exceptRow) const;
+    // The highest value of a field among the loaded rows, as a number.
+    std::optional<qint64> maxNumber(const QString &field) const;
+
+    // ---- writing ---------------------------------------------------------------------
+    // Posts the row in edit: runs the check (showing its message and
+    // returning false when refused); in PerRow mode writes it.
+    bool post();
+    // Asks the delete question, runs deleteCheck, then deletes (pending in
+    // Batch mode, written at once in PerRow mode). False when not deleted.
+    bool removeAsk(int r);
+    // Deletes without asking.
+    bool remove(int r);
+    // Batch mode: posts the row in edit, checks every pending row and writes
+    // all in one transaction. False (message shown) when anything refused.
+    bool save();
+    // Drops pending edits (Batch) or the edit of the row in edit (PerRow).
+    void cancel();
+    bool hasPendingChanges() const;
+    // The row index save() or post() refused, for the grid to select it.
+    int refusedRow() const { return m_refused; }
+
+    // ---- footers and output ------------------------------------------------------------
+    QString footerText(int column) const;
+    bool hasFooter() const;
+    GridSnapshot snapshot();
+
+    // ---- QAbstractTableModel -------------------------------------------------------------
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+    void sort(int column, Qt::SortOrder order) override;
+
+    // The text a cell shows.
+    QString displayText(int r, int column) const;
+
+Q_SIGNALS:
+    void footersChanged();
+
+private:
+    bool runCheck(int r);
+    void writeRow(int r, QList<std::pair<int, QVariant>> *newKeys);
+    void deleteRowInDb(const ListRow &row);
+    void markChanged(int r);
+    void fetchChunk(int count);
+    ListRow makeRow() const;
+    void acceptWritten();
+
+    QSqlDatabase m_db;
+    QString m_table;
+    QList<ListColumn> m_columns;
+    WriteMode m_mode = WriteMode::Batch;
+    QString m_sql;
+    QVariantList m_values;
+    QSqlQuery m_query;
+    std::shared_ptr<QHash<QString, int>> m_fields = std::make_shared<QHash<QString, int>>();
+    QStringList m_fieldNames;
+    QList<ListRow> m_rows;    // shown rows (deleted rows leave this list)
+    QList<ListRow> m_deleted; // pending deletions (Batch)
+    int m_editing = -1;
+    int m_refused = -1;
+};
