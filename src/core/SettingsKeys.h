@@ -19,4 +19,7 @@ struct Key
 const QList<Key> &All();
 const Key *Find(const QString &key);
 bool IsText(const QString &key);
+
+// The backup folder when BKPATH is missing or empty: DataBK in the shop folder.
+QString DefaultBackupFolder();
 } // namespace SettingsKeys
