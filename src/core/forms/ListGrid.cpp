@@ -1,0 +1,210 @@
+#include "core/forms/ListGrid.h"
+
+#include "core/ListModel.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// The footer row, drawn under the grid's columns.
+class FooterBar : public QWidget
+{
+public:
+    FooterBar(QTableView *view, QWidget *parent) : QWidget(parent), m_view(view)
+    {
+        setFixedHeight(fontMetrics().height() + 8);
+    }
+    void setModel(ListModel *model) { m_model = model; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        if (!m_model) return;
+        const int offset = m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0;
+        p.setPen(palette().mid().color());
+        p.drawLine(rect().topLeft(), rect().topRight());
+        p.setPen(palette().text().color());
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            if (m_view->isColumnHidden(c)) continue;
+            const QString text = m_model->footerText(c);
+            if (text.isEmpty()) continue;
+            const int x = m_view->columnViewportPosition(c) + offset + m_view->frameWidth();
+            const QRect cell(x + 3, 0, m_view->columnWidth(c) - 6, height());
+            const bool numeric = m_model->columns()[c].decimals >= 0 ||
+                                 m_model->columns()[c].footer == ListColumn::Footer::Count;
+            p.drawText(cell, Qt::AlignVCenter | (numeric ? Qt::AlignRight : Qt::AlignLeft), text);
+        }
+    }
+
+private:
+    QTableView *m_view;
+    ListModel *m_model = nullptr;
+};
+
+namespace {
+// Pick-list cells: a drop-down of names that stores the code.
+class PickDelegate : public QStyledItemDelegate
+{
+public:
+    PickDelegate(ListModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const auto &pick = m_model->columns()[index.column()].pick;
+        if (!pick) return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *combo = new QComboBox(parent);
+        for (const PickList::Item &item : pick->items()) combo->addItem(item.name, item.code);
+        return combo;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            const QVariant code = index.data(Qt::EditRole);
+            int found = -1;
+            for (int i = 0; i < combo->count(); ++i)
+                if (combo->itemData(i).toString().compare(code.toString(), Qt::CaseInsensitive) == 0) found = i;
+            combo->setCurrentIndex(found);
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            if (combo->currentIndex() >= 0) model->setData(index, combo->currentData(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    ListModel *m_model;
+};
+} // namespace
+
+ListGrid::ListGrid(QWidget *parent) : QWidget(parent), m_view(new QTableView(this)), m_footer(new FooterBar(m_view, this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view);
+    layout->addWidget(m_footer);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
+    m_view->horizontalHeader()->setHighlightSections(false);
+    m_view->installEventFilter(this);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
+    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (!(index.flags() & Qt::ItemIsEditable)) Q_EMIT rowActivated(index.row());
+    });
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (!m_model || !m_sortable.contains(column)) return;
+        const Qt::SortOrder order = m_view->horizontalHeader()->sortIndicatorSection() == column &&
+                                            m_view->horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder
+                                        ? Qt::DescendingOrder
+                                        : Qt::AscendingOrder;
+        m_view->horizontalHeader()->setSortIndicatorShown(true);
+        m_view->horizontalHeader()->setSortIndicator(column, order);
+        m_model->sort(column, order);
+    });
+}
+
+void ListGrid::setModel(ListModel *model)
+{
+    m_model = model;
+    m_footer->setModel(model);
+    m_view->setModel(model);
+    m_view->setItemDelegate(new PickDelegate(model, m_view));
+    applyColumns();
+    connect(model, &QAbstractItemModel::modelReset, this, &ListGrid::applyColumns);
+    connect(model, &ListModel::footersChanged, m_footer, qOverload<>(&QWidget::update));
+    m_footer->setVisible(model->hasFooter());
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                if (m_reverting || !m_model || !previous.isValid()) return;
+                const int editing = m_model->editingRow();
+                if (editing < 0 || editing == current.row()) return;
+                if (m_model->post()) return;
+                // The row was refused: go back to it.
+                const int back = m_model->refusedRow() >= 0 ? m_model->refusedRow() : previous.row();
+                QTimer::singleShot(0, this, [this, back, column = previous.column()] { setCurrentRow(back, column); });
+            });
+}
+
+void ListGrid::applyColumns()
+{
+    if (!m_model) return;
+    const auto &columns = m_model->columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        m_view->setColumnHidden(c, columns[c].hidden);
+        m_view->setColumnWidth(c, columns[c].width);
+    }
+    m_footer->setVisible(m_model->hasFooter());
+    m_footer->update();
+}
+
+int ListGrid::currentRow() const
+{
+    const QModelIndex i = m_view->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void ListGrid::setCurrentRow(int row, int column)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount()) return;
+    if (column < 0) column = std::max(0, m_view->currentIndex().column());
+    m_reverting = true;
+    m_view->setCurrentIndex(m_model->index(row, column));
+    m_reverting = false;
+    m_view->scrollTo(m_model->index(row, column));
+}
+
+void ListGrid::setSortableColumns(const QList<int> &columns)
+{
+    m_sortable = columns;
+}
+
+void ListGrid::setReadOnly(bool readOnly)
+{
+    m_view->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                     : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+}
+
+void ListGrid::moveToNextCell()
+{
+    if (!m_model) return;
+    QModelIndex i = m_view->currentIndex();
+    if (!i.isValid()) return;
+    int row = i.row(), col = i.column();
+    do {
+        if (++col >= m_model->columnCount()) {
+            col = 0;
+            if (++row >= m_model->rowCount()) return;
+        }
+    } while (m_view->isColumnHidden(col));
+    m_view->setCurrentIndex(m_model->index(row, col));
+}
+
+bool ListGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            moveToNextCell();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,317 @@
+#include "core/forms/Unit_PrintPreview.h"
+
+#include "core/Clock.h"
+#include "core/ErrorLog.h"
+#include "core/ListModel.h"
+#include "core/Msg.h"
+#include "core/Unit_DM.h"
+#include "core/forms/ListGrid.h"
+#include "core/forms/Unit_DBGridEhToExcel.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// The page-setup dialog "打印设置", kept for the run.
+struct PrintSetup
+{
+    QString top = QStringLiteral("0"), bottom = QStringLiteral("0"), left = QStringLiteral("0"),
+            right = QStringLiteral("0");
+    QString font = QStringLiteral("SimSun");
+    bool stretch = false, colour = false, fit = true, scaleWhole = true, optimal = true;
+};
+
+bool isNumberText(const QString &text)
+{
+    bool ok = false;
+    text.trimmed().toDouble(&ok);
+    return ok;
+}
+
+bool runPageSetup(QWidget *parent, PrintSetup &setup, QPrinter *printer)
+{
+    QDialog d(parent);
+    d.setWindowTitle(QStringLiteral("打印设置"));
+    auto *layout = new QVBoxLayout(&d);
+    auto *margins = new QGroupBox(QStringLiteral("页边距(&M)"), &d);
+    auto *form = new QFormLayout(margins);
+    auto *top = new QLineEdit(setup.top), *bottom = new QLineEdit(setup.bottom), *left = new QLineEdit(setup.left),
+         *right = new QLineEdit(setup.right);
+    form->addRow(QStringLiteral("上(&T)"), top);
+    form->addRow(QStringLiteral("下(&B)"), bottom);
+    form->addRow(QStringLiteral("左(&L)"), left);
+    form->addRow(QStringLiteral("右(&R)"), right);
+    layout->addWidget(margins);
+    auto *fontRow = new QFormLayout;
+    auto *font = new QFontComboBox(&d);
+    font->setCurrentFont(QFont(setup.font));
+    fontRow->addRow(QStringLiteral("字体(&N)"), font);
+    layout->addLayout(fontRow);
+    auto *stretch = new QCheckBox(QStringLiteral("延长表格线(&Y)"), &d);
+    auto *colour = new QCheckBox(QStringLiteral("彩色打印(&C)"), &d);
+    auto *fit = new QCheckBox(QStringLiteral("表格宽度适应页面宽度(&A)"), &d);
+    auto *scale = new QRadioButton(QStringLiteral("缩放整个表格(&X)"), &d);
+    auto *widths = new QRadioButton(QStringLiteral("改变列宽(&Z)"), &d);
+    auto *optimal = new QCheckBox(QStringLiteral("自动调整列宽到合适尺寸(&U)"), &d);
+    stretch->setChecked(setup.stretch);
+    colour->setChecked(setup.colour);
+    fit->setChecked(setup.fit);
+    (setup.scaleWhole ? scale : widths)->setChecked(true);
+    optimal->setChecked(setup.optimal);
+    auto syncFit = [&] {
+        scale->setEnabled(fit->isChecked());
+        widths->setEnabled(fit->isChecked());
+    };
+    QObject::connect(fit, &QCheckBox::toggled, &d, syncFit);
+    syncFit();
+    for (QWidget *w : {static_cast<QWidget *>(stretch), static_cast<QWidget *>(colour), static_cast<QWidget *>(fit),
+                       static_cast<QWidget *>(scale), static_cast<QWidget *>(widths), static_cast<QWidget *>(optimal)})
+        layout->addWidget(w);
+    auto *printerSetup = new QPushButton(QStringLiteral("打印机设置(&P)"), &d);
+    printerSetup->setEnabled(!QPrinterInfo::availablePrinters().isEmpty());
+    QObject::connect(printerSetup, &QPushButton::clicked, &d, [&] {
+        QPageSetupDialog dialog(printer, &d);
+        dialog.exec();
+    });
+    layout->addWidget(printerSetup);
+    auto *buttons = new QDialogButtonBox(&d);
+    buttons->addButton(QStringLiteral("确定(&O)"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("取消(&C)"), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, [&] {
+        for (QLineEdit *e : {top, bottom, left, right}) {
+            if (!isNumberText(e->text())) {
+                ShowWarning(QStringLiteral("'") + e->text() + QStringLiteral("' 不是有效的数字。"));
+                e->setFocus();
+                return;
+            }
+        }
+        d.accept();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    if (d.exec() != QDialog::Accepted) return false;
+    setup.top = top->text().trimmed();
+    setup.bottom = bottom->text().trimmed();
+    setup.left = left->text().trimmed();
+    setup.right = right->text().trimmed();
+    setup.font = font->currentFont().family();
+    setup.stretch = stretch->isChecked();
+    setup.colour = colour->isChecked();
+    setup.fit = fit->isChecked();
+    setup.scaleWhole = scale->isChecked();
+    setup.optimal = optimal->isChecked();
+    return true;
+}
+
+PrintSetup &printSetup()
+{
+    static PrintSetup setup;
+    return setup;
+}
+} // namespace
+
+TForm_PrintPreview::TForm_PrintPreview(QWidget *parent)
+    : QDialog(parent), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      m_preview(new QPrintPreviewWidget(m_printer.get(), this)), m_status(new QLabel(this))
+{
+    setWindowTitle(QStringLiteral("打印预览"));
+    setWindowState(Qt::WindowMaximized);
+    m_printer->setPageSize(QPageSize(QPageSize::A4));
+    const QMarginsF margins = GridPrintLayout::MarginsFromIni();
+    m_options.marginsMm = margins;
+    m_options.font = QFont(printSetup().font, 9);
+    m_options.fitToWidth = printSetup().fit;
+    printSetup().top = QString::number(margins.top());
+    printSetup().bottom = QString::number(margins.bottom());
+    printSetup().left = QString::number(margins.left());
+    printSetup().right = QString::number(margins.right());
+
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_print = bar->addAction(QStringLiteral("打印"), this, &TForm_PrintPreview::print);
+    bar->addAction(QStringLiteral("导出"), this, &TForm_PrintPreview::exportGrid);
+    m_setup = bar->addAction(QStringLiteral("设置"), this, &TForm_PrintPreview::pageSetup);
+    auto *zoomButton = new QToolButton(bar);
+    zoomButton->setText(QStringLiteral("显示"));
+    zoomButton->setPopupMode(QToolButton::InstantPopup);
+    auto *zoomMenu = new QMenu(zoomButton);
+    auto *zoomGroup = new QActionGroup(zoomMenu);
+    for (const char *level : {"500%", "200%", "150%", "100%", "75%", "50%", "25%", "10%", "页宽", "整个页"}) {
+        QAction *a = zoomMenu->addAction(QString::fromUtf8(level));
+        a->setCheckable(true);
+        zoomGroup->addAction(a);
+        if (qstrcmp(level, "100%") == 0) a->setChecked(true);
+        connect(a, &QAction::triggered, this, [this, a] {
+            const QString t = a->text();
+            if (t == QStringLiteral("页宽")) m_preview->fitToWidth();
+            else if (t == QStringLiteral("整个页")) m_preview->setZoomMode(QPrintPreviewWidget::FitInView);
+            else m_preview->setZoomFactor(t.chopped(1).toDouble() / 100.0);
+        });
+    }
+    zoomButton->setMenu(zoomMenu);
+    bar->addWidget(zoomButton);
+    m_prev = bar->addAction(QStringLiteral("上页"), this, [this] { m_preview->setCurrentPage(currentPage() - 1); });
+    m_next = bar->addAction(QStringLiteral("下页"), this, [this] { m_preview->setCurrentPage(currentPage() + 1); });
+    bar->addAction(QStringLiteral("退出"), this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    layout->addWidget(m_preview, 1);
+    layout->addWidget(m_status);
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &TForm_PrintPreview::paint);
+    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &TForm_PrintPreview::updatePaging);
+}
+
+TForm_PrintPreview::~TForm_PrintPreview() = default;
+
+void TForm_PrintPreview::setPrintGrid(ListGrid *grid)
+{
+    m_source = grid;
+    if (grid && grid->model()) m_grid = grid->model()->snapshot();
+}
+
+void TForm_PrintPreview::setPrintGrid(const GridSnapshot &snapshot)
+{
+    m_grid = snapshot;
+}
+
+GridTexts TForm_PrintPreview::texts() const
+{
+    return {ReportTitle, HeadText1, HeadText2, FootText1, FootText2};
+}
+
+void TForm_PrintPreview::paint(QPrinter *printer)
+{
+    GridPrintLayout layout(m_grid, texts(), m_options);
+    layout.paginate(printer);
+    layout.print(printer);
+}
+
+void TForm_PrintPreview::rebuild()
+{
+    m_built = true;
+    m_preview->updatePreview();
+    updatePaging();
+}
+
+void TForm_PrintPreview::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_built) rebuild();
+}
+
+int TForm_PrintPreview::pageCount() const
+{
+    return m_preview->pageCount();
+}
+
+int TForm_PrintPreview::currentPage() const
+{
+    return m_preview->currentPage();
+}
+
+QString TForm_PrintPreview::statusText() const
+{
+    return QStringLiteral("页面当前第 %1页，共 %2 页 。").arg(currentPage()).arg(pageCount());
+}
+
+void TForm_PrintPreview::updatePaging()
+{
+    m_prev->setEnabled(currentPage() > 1);
+    m_next->setEnabled(currentPage() < pageCount());
+    m_status->setText(statusText());
+}
+
+bool TForm_PrintPreview::printToPdf(const QString &file)
+{
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(file);
+    pdf.setPageSize(m_printer->pageLayout().pageSize());
+    GridPrintLayout layout(m_grid, texts(), m_options);
+    layout.paginate(&pdf);
+    return layout.print(&pdf);
+}
+
+void TForm_PrintPreview::print()
+{
+    m_print->setEnabled(false);
+    m_setup->setEnabled(false);
+    Guarded([this] {
+        if (QPrinterInfo::availablePrinters().isEmpty()) {
+            // No printer here: print to a PDF file instead.
+            const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("打印到文件"), ReportTitle + QStringLiteral(".pdf"),
+                                                              QStringLiteral("PDF文件 (*.pdf)"));
+            if (!file.isEmpty() && !printToPdf(file)) ShowWarning(QStringLiteral("打印失败。"));
+            return;
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageLayout(m_printer->pageLayout());
+        QPrintDialog dialog(&printer, this);
+        dialog.setMinMax(1, pageCount());
+        dialog.setFromTo(1, pageCount());
+        if (dialog.exec() != QDialog::Accepted) return;
+        GridPrintLayout layout(m_grid, texts(), m_options);
+        layout.paginate(&printer);
+        const bool range = printer.printRange() == QPrinter::PageRange;
+        layout.print(&printer, range ? printer.fromPage() : 1, range ? printer.toPage() : 0);
+    });
+    m_print->setEnabled(true);
+    m_setup->setEnabled(true);
+}
+
+void TForm_PrintPreview::pageSetup()
+{
+    PrintSetup &setup = printSetup();
+    if (!runPageSetup(this, setup, m_printer.get())) return;
+    GridPrintLayout::SaveMarginsToIni(setup.top, setup.bottom, setup.left, setup.right);
+    m_options.marginsMm = GridPrintLayout::MarginsFromIni();
+    m_options.font = QFont(setup.font, 9);
+    m_options.fitToWidth = setup.fit;
+    rebuild();
+}
+
+void TForm_PrintPreview::exportGrid()
+{
+    TDBGridEhToExcel exporter;
+    exporter.TitleName = ReportTitle;
+    exporter.SubTitle1 = QStringLiteral("店名：") + (DM ? DM->ShopName : QString());
+    exporter.SubTitle2 = HeadText1;
+    exporter.FooterText = FootText1;
+    exporter.ShowProgress = true;
+    exporter.setSnapshot(m_grid);
+    exporter.ExportToExcel(this);
+}
+
+void PrintListGrid(ListGrid *grid, const QString &title, const QString &head2, QWidget *parent)
+{
+    if (!grid || !grid->model()) return;
+    const QDate today = Clock::today();
+    TForm_PrintPreview preview(parent);
+    preview.ReportTitle = title;
+    preview.HeadText1 = GridStamps::ShopLine(DM ? DM->ShopName : QString());
+    preview.HeadText2 = head2.isEmpty() ? GridStamps::PrintDateLine(today) : head2;
+    preview.FootText1 = GridStamps::OperatorLine(DM ? DM->CurUser : QString(), today);
+    preview.setPrintGrid(grid);
+    preview.exec();
+}

@@ -1,0 +1,113 @@
+// The grid widget, the print preview and the export as a window uses them.
+#include "core/ListModel.h"
+#include "core/forms/ListGrid.h"
+#include "core/forms/Unit_DBGridEhToExcel.h"
+#include "core/forms/Unit_PrintPreview.h"
+#include "support/TestShop.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTableView>
+#include <QToolBar>
+
+namespace {
+struct GridFixture : TestShop
+{
+    ListModel model{db(), QStringLiteral("BASE_SET")};
+    ListGrid grid;
+    GridFixture()
+    {
+        exec(QStringLiteral("INSERT INTO BASE_SET (ITEMS, SVAL) VALUES ('A', '1'), ('B', '2'), ('C', '3')"));
+        model.setColumns({ListColumn::Text(QStringLiteral("ITEMS"), QStringLiteral("键")),
+                          ListColumn::Text(QStringLiteral("SVAL"), QStringLiteral("值")).count()});
+        model.check = [](const ListRow &row, int) {
+            return row.get(QStringLiteral("SVAL")).toString().isEmpty() ? QStringLiteral("值不能为空") : QString();
+        };
+        model.setQuery(QStringLiteral("SELECT * FROM BASE_SET ORDER BY ITEMS"));
+        grid.setModel(&model);
+        grid.resize(400, 300);
+        grid.show();
+        QTest::qWaitForWindowExposed(&grid);
+    }
+};
+
+QAction *action(QWidget *w, const QString &text)
+{
+    for (QAction *a : w->findChildren<QAction *>())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+} // namespace
+
+class TestListWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void leavingRefusedRowStaysOnIt()
+    {
+        GridFixture f;
+        ScriptedMsg msg;
+        f.grid.setCurrentRow(0, 1);
+        QVERIFY(f.model.setData(f.model.index(0, 1), QString(), Qt::EditRole));
+        f.grid.view()->setCurrentIndex(f.model.index(2, 1));
+        QTRY_COMPARE(f.grid.currentRow(), 0);
+        QCOMPARE(msg.last(), QStringLiteral("值不能为空"));
+        QVERIFY(f.model.setData(f.model.index(0, 1), QStringLiteral("9"), Qt::EditRole));
+        f.grid.view()->setCurrentIndex(f.model.index(2, 1));
+        QCOMPARE(f.grid.currentRow(), 2);
+        QCOMPARE(f.model.editingRow(), -1);
+    }
+
+    void enterMovesToNextCell()
+    {
+        GridFixture f;
+        f.grid.setCurrentRow(0, 0);
+        f.grid.view()->setFocus();
+        QTest::keyClick(f.grid.view(), Qt::Key_Return);
+        QCOMPARE(f.grid.view()->currentIndex(), f.model.index(0, 1));
+        QTest::keyClick(f.grid.view(), Qt::Key_Return);
+        QCOMPARE(f.grid.view()->currentIndex(), f.model.index(1, 0));
+    }
+
+    void onePagePreview()
+    {
+        GridFixture f;
+        TForm_PrintPreview preview;
+        preview.ReportTitle = QStringLiteral("系统参数");
+        preview.setPrintGrid(&f.grid);
+        preview.show();
+        QTRY_COMPARE(preview.pageCount(), 1);
+        QCOMPARE(preview.statusText(), QStringLiteral("页面当前第 1页，共 1 页 。"));
+        QVERIFY(!action(&preview, QStringLiteral("上页"))->isEnabled());
+        QVERIFY(!action(&preview, QStringLiteral("下页"))->isEnabled());
+        QVERIFY(preview.printToPdf(f.file(QStringLiteral("p.pdf"))));
+        QVERIFY(QFile(f.file(QStringLiteral("p.pdf"))).size() > 0);
+    }
+
+    void exportThroughDialog()
+    {
+        GridFixture f;
+        QString proposed, opened;
+        TDBGridEhToExcel::ChooseFile = [&](QWidget *, const QString &p) {
+            proposed = p;
+            return f.file(QStringLiteral("out"));
+        };
+        TDBGridEhToExcel::OpenFile = [&](const QString &file) { opened = file; };
+        FixedClock clock(QStringLiteral("2024-03-01 10:00:00"));
+        ExportListGrid(&f.grid, QStringLiteral("系统参数"));
+        QCOMPARE(proposed, QStringLiteral("系统参数_240301.xlsx"));
+        QCOMPARE(opened, f.file(QStringLiteral("out.xlsx")));
+        QVERIFY(QFile::exists(opened));
+
+        // Cancelling the file dialog writes nothing.
+        opened.clear();
+        TDBGridEhToExcel::ChooseFile = [](QWidget *, const QString &) { return QString(); };
+        ExportListGrid(&f.grid, QStringLiteral("系统参数"));
+        QVERIFY(opened.isEmpty());
+        TDBGridEhToExcel::ChooseFile = {};
+        TDBGridEhToExcel::OpenFile = {};
+    }
+};
+
+SALON_TEST_MAIN(TestListWindow)
+#include "tst_list_window.moc"
