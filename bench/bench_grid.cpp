@@ -1,0 +1,58 @@
+// Opening and exporting a long grid: 20,000 rows of a members-like table.
+// Run: build/bin/bench_grid
+#include "core/Database.h"
+#include "core/ListModel.h"
+#include "core/Schema.h"
+#include "core/XlsxExport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bench.db"));
+    QString error;
+    if (!Schema::CreateDatabase(file, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    QSqlDatabase db = Db::Open(file, QStringLiteral("bench"), &error);
+    Db::Exec(db, QStringLiteral("CREATE TABLE G (ID INTEGER PRIMARY KEY, BM TEXT, NAME TEXT, TEL TEXT, KYE REAL, "
+                                "MDATE TEXT)"));
+    {
+        Transaction t(db);
+        SqlQuery q(db, QStringLiteral("INSERT INTO G (BM, NAME, TEL, KYE, MDATE) VALUES (?, ?, ?, ?, ?)"));
+        for (int i = 0; i < 20000; ++i) {
+            q.add(QStringLiteral("K%1").arg(i + 100)).add(QStringLiteral("会员%1").arg(i))
+                .add(QStringLiteral("1380000%1").arg(i, 4, 10, QLatin1Char('0'))).add(i * 1.25)
+                .add(QStringLiteral("2024-03-01 10:00:00"));
+            q.exec();
+        }
+        t.commit();
+    }
+
+    ListModel model(db, QStringLiteral("G"));
+    model.setColumns({ListColumn::Text(QStringLiteral("BM"), QStringLiteral("编码")),
+                      ListColumn::Text(QStringLiteral("NAME"), QStringLiteral("姓名")).count(),
+                      ListColumn::Text(QStringLiteral("TEL"), QStringLiteral("电话")),
+                      ListColumn::Money(QStringLiteral("KYE"), QStringLiteral("余额")).sum(),
+                      ListColumn::Date(QStringLiteral("MDATE"), QStringLiteral("日期"))});
+    QElapsedTimer t;
+    t.start();
+    model.setQuery(QStringLiteral("SELECT * FROM G ORDER BY BM"));
+    const QString count = model.footerText(1), sum = model.footerText(3);
+    std::printf("open 20000 rows (first %d shown, footers %s / %s): %lld ms\n", model.rowCount(), qPrintable(count),
+                qPrintable(sum), t.elapsed());
+    t.restart();
+    const GridSnapshot s = model.snapshot();
+    std::printf("fetch all and take the display texts: %lld ms\n", t.elapsed());
+    t.restart();
+    if (!XlsxExport::Write(dir.filePath(QStringLiteral("bench.xlsx")), s, {QStringLiteral("会员"), {}, {}, {}}, &error))
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+    std::printf("export to xlsx: %lld ms\n", t.elapsed());
+    return 0;
+}
