@@ -1,5 +1,8 @@
--- Core: settings store, operation log, shop information, one-row table.
+-- Core: settings store, operation log, shop information, system users,
+-- dictionary, memos, and the one-row table of constant queries.
 -- Dates are local-time text 'yyyy-MM-dd HH:mm:ss'; IDs never come back.
+-- Login names, codes, card and manual numbers and operator stamps compare
+-- case-insensitively (COLLATE NOCASE).
 
 CREATE TABLE BASE_SET (
   ID     INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -39,7 +42,7 @@ CREATE TABLE BASE_USER (
   SQX6   TEXT NOT NULL DEFAULT '0',
   SQX7   TEXT NOT NULL DEFAULT '0',
   SQX8   TEXT NOT NULL DEFAULT '0',
-  UID    TEXT COLLATE NOCASE,
+  UID    TEXT,
   BM     TEXT,
   UMEMO  TEXT,
   TW     TEXT,
@@ -55,6 +58,35 @@ CREATE TABLE DB_KEY (
   DIGEST  TEXT NOT NULL
 );
 
+-- Coded lists: kind DLB, code BM unique within the kind, name NAME.
+CREATE TABLE BASE_DICT (
+  ID    INTEGER PRIMARY KEY AUTOINCREMENT,
+  BM    TEXT NOT NULL COLLATE NOCASE,
+  NAME  TEXT NOT NULL,
+  DLB   INTEGER NOT NULL,
+  DSM   TEXT,
+  DPLB  INTEGER,
+  BZN   TEXT,
+  UNIQUE (DLB, BM)
+);
+
+-- Per-user memos.
+CREATE TABLE YG_BWL (
+  ID      INTEGER PRIMARY KEY AUTOINCREMENT,
+  BUSER   TEXT COLLATE NOCASE,
+  BTITLE  TEXT,
+  BTXT    TEXT,
+  TX      INTEGER DEFAULT 0,
+  TXDATE  TEXT,
+  MDATE   TEXT DEFAULT (datetime('now', 'localtime'))
+);
+
+-- Emptied by database initialisation; the program uses none of its columns.
+CREATE TABLE BASE_SMS_W (
+  ID  INTEGER PRIMARY KEY AUTOINCREMENT
+);
+
+-- Exactly one row: constant queries select from it.
 CREATE TABLE TMP (
   ID  INTEGER PRIMARY KEY
 );

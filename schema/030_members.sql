@@ -1,20 +1,149 @@
--- Members and cards.
+-- Members and cards: one BASE_KH row per card (an affiliated card is a row of
+-- its own), remaining counts, card types with their terms, the card journal
+-- and the referrer rewards. CARDPWD holds a one-way digest.
 
 CREATE TABLE BASE_KH (
-  ID       INTEGER PRIMARY KEY AUTOINCREMENT,
-  BM       TEXT COLLATE NOCASE,
-  NAME     TEXT,
-  CARDNO   TEXT COLLATE NOCASE,
-  ICNO     TEXT COLLATE NOCASE,
-  KZ       INTEGER NOT NULL DEFAULT 0,
-  MDATE    TEXT DEFAULT (datetime('now', 'localtime'))
+  ID        INTEGER PRIMARY KEY AUTOINCREMENT,
+  BM        TEXT COLLATE NOCASE UNIQUE,
+  NAME      TEXT,
+  FPY       TEXT COLLATE NOCASE,
+  SEX       TEXT,
+  BDAY      TEXT,
+  BDTYPE    INTEGER,
+  TEL       TEXT,
+  QQ        TEXT,
+  ADDR      TEXT,
+  IDCARD    TEXT,
+  POSTCODE  TEXT,
+  MAIL      TEXT,
+  SM        TEXT,
+  ZY        TEXT,
+  MDATE     TEXT DEFAULT (datetime('now', 'localtime')),
+  PIC       BLOB,
+  JS_MAN    TEXT,
+  JS_MBM    TEXT COLLATE NOCASE,
+  JS_JL     TEXT,
+  KCYXM1    TEXT,
+  KCYXM2    TEXT,
+  KCYXM3    TEXT,
+  KCYXM4    TEXT,
+  CARDNO    TEXT COLLATE NOCASE,
+  ICNO      TEXT COLLATE NOCASE,
+  CARDPWD   TEXT,
+  HYCARD    TEXT,
+  KST       INTEGER,
+  KYE       REAL,
+  KJF       REAL,
+  KKDATE    TEXT,
+  XFSUM     REAL,
+  LDATE     TEXT,
+  KZ        INTEGER NOT NULL DEFAULT 0,
+  ZCARDNO   TEXT COLLATE NOCASE
+);
+-- A card number names one card; rows without one are not compared.
+CREATE UNIQUE INDEX BASE_KH_CARDNO ON BASE_KH (CARDNO) WHERE CARDNO <> '';
+
+-- A member's remaining counts per service item.
+CREATE TABLE BASE_KH_JC (
+  ID    INTEGER PRIMARY KEY AUTOINCREMENT,
+  BM    TEXT COLLATE NOCASE,
+  JCXM  TEXT,
+  YC    INTEGER,
+  JG    REAL,
+  JC    INTEGER
 );
 
+-- Card types: LB "1001" stored value, "1002" count, "1003" discount,
+-- "1004" points, "1005" stored value with counts.
+CREATE TABLE BASE_CARD (
+  ID      INTEGER PRIMARY KEY AUTOINCREMENT,
+  BM      TEXT NOT NULL UNIQUE,
+  NAME    TEXT UNIQUE,
+  LB      TEXT,
+  USEC    INTEGER DEFAULT 0,
+  VM      INTEGER,
+  MZ      REAL,
+  FWZK    REAL,
+  CPZK    REAL,
+  FWJF    REAL,
+  CPJF    REAL,
+  ZSJF    REAL,
+  CKJF    REAL,
+  QXFS    INTEGER,
+  KCST    INTEGER,
+  KKTC    REAL,
+  KKTCFS  TEXT,
+  CKTC    REAL,
+  CKTCFS  TEXT,
+  XFXX    REAL
+);
+
+-- The count items a card type grants at opening.
+CREATE TABLE BASE_CARD_JC (
+  ID    INTEGER PRIMARY KEY AUTOINCREMENT,
+  BM    TEXT,
+  JCXM  TEXT,
+  YC    INTEGER,
+  JG    REAL,
+  UNIQUE (BM, JCXM)
+);
+
+-- A card type's member price, discount and points rate per item; KBM "0"
+-- stands for every card type.
+CREATE TABLE BASE_CARD_ZK (
+  ID    INTEGER PRIMARY KEY AUTOINCREMENT,
+  XMLB  TEXT,
+  XMBM  TEXT,
+  KBM   TEXT,
+  FWZK  REAL,
+  ZHJE  REAL,
+  FWJF  REAL,
+  UNIQUE (XMLB, XMBM, KBM)
+);
+
+-- The card journal: KST 1 opening, 2 replacement, 3 cancellation, 4 deposit,
+-- 6 loss, 7 re-activation, 8 transfer in, 9 transfer out, 10 type change,
+-- 11 renewal. The ID is also the document a card debt is repaid under.
 CREATE TABLE KHCARD_LOG (
-  ID       INTEGER PRIMARY KEY AUTOINCREMENT,
-  CARDNO   TEXT COLLATE NOCASE,
-  KST      INTEGER,
-  M_SDNO   TEXT COLLATE NOCASE,
-  KKC      REAL NOT NULL DEFAULT 0,
-  RU_DATE  TEXT DEFAULT (datetime('now', 'localtime'))
+  ID         INTEGER PRIMARY KEY AUTOINCREMENT,
+  KST        INTEGER,
+  BM         TEXT COLLATE NOCASE,
+  CARDNO     TEXT COLLATE NOCASE,
+  KHNAME     TEXT,
+  HYCARD     TEXT,
+  CHYCARD    TEXT,
+  DF_CARDNO  TEXT COLLATE NOCASE,
+  MDATE      TEXT DEFAULT (datetime('now', 'localtime')),
+  OPT_MAN    TEXT COLLATE NOCASE,
+  KYE        REAL,
+  KCK        REAL,
+  SCK        REAL,
+  SXY        REAL,
+  KQKM       REAL,
+  KYC        INTEGER,
+  CCXM       TEXT,
+  KJF        REAL,
+  KKC        INTEGER NOT NULL DEFAULT 0,
+  M_SDNO     TEXT COLLATE NOCASE,
+  SM         TEXT,
+  SALE_MAN   TEXT,
+  SALE_MAN2  TEXT,
+  SALE_MAN3  TEXT,
+  SALE_MAN4  TEXT,
+  TC1        INTEGER,
+  TC2        INTEGER,
+  TC3        INTEGER,
+  TC4        INTEGER
+);
+
+-- Referrer rewards: JLTYPE 1 at card opening, 2 at a sale.
+CREATE TABLE JL_LOG (
+  ID         INTEGER PRIMARY KEY AUTOINCREMENT,
+  KHNAME     TEXT,
+  CARDNO     TEXT COLLATE NOCASE,
+  JL_KHNAME  TEXT,
+  JL_KHBM    TEXT COLLATE NOCASE,
+  JL_JF      REAL,
+  JLTYPE     INTEGER,
+  MDATE      TEXT DEFAULT (datetime('now', 'localtime'))
 );

@@ -152,6 +152,16 @@ QString TDM::GetNewDanNo(int kind)
     }
 }
 
+QVariant TDM::NewDanID(int kind)
+{
+    if (kind < 1 || kind > 4) return {};
+    const QString table = kind == 4 ? QStringLiteral("XS_DAN") : QStringLiteral("JXC_DAN");
+    const bool counting =
+        Db::Scalar(db(), QStringLiteral("SELECT 1 FROM sqlite_sequence WHERE name = ?"), {table}).isValid() ||
+        Db::Scalar(db(), QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" LIMIT 1")).isValid();
+    return counting ? QVariant() : QVariant(0);
+}
+
 QString TDM::GetNewKHNo()
 {
     try {

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <array>
 
 // The data module: the one database connection, the logged-in user's state,
@@ -67,6 +68,12 @@ public:
     // of that kind plus one, at least eight digits. Empty for any other kind
     // or when the database fails.
     QString GetNewDanNo(int kind);
+    // The ID to write into a new head of that kind (JXC_DAN for 1..3, XS_DAN
+    // for 4) with the number GetNewDanNo gave: 0 while the table's counter has
+    // never given an ID (a new shop, or after initialisation restarted it), so
+    // the first number ends in 00000000 and the next in 00000001; otherwise
+    // NULL, and the counter gives the next ID. Raises DbError.
+    QVariant NewDanID(int kind);
     // "K" + the highest member ID plus one; "K100" for the first member; empty
     // when the database fails.
     QString GetNewKHNo();

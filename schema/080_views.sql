@@ -1,0 +1,424 @@
+-- The saved queries of the database.
+
+-- KKH_V: one row per card, BASE_KH joined with its card type (a card whose
+-- type is missing does not appear); the member code also as HBM and the name
+-- as HNAME; the type's code, name and kind as KBM, KNAME, KLB; computed WSEX,
+-- VKK (last valid day "YYYY-MM-DD", "0" when the type has no validity), JCC
+-- (remaining counts; null without count items) and QK (open debt).
+-- Members are written through it: INSTEAD OF triggers change the BASE_KH row
+-- of the view row's ID (HBM and HNAME write BM and NAME). Through such a view
+-- numRowsAffected() is 0 and lastInsertId() is stale: read back by key.
+-- VKK uses the program's DATEADD, registered on every connection it opens.
+CREATE VIEW KKH_V AS
+SELECT
+  K.ID, K.BM, K.NAME, K.FPY, K.SEX, K.BDAY, K.BDTYPE, K.TEL, K.QQ, K.ADDR, K.IDCARD, K.POSTCODE,
+  K.MAIL, K.SM, K.ZY, K.MDATE, K.PIC, K.JS_MAN, K.JS_MBM, K.JS_JL, K.KCYXM1, K.KCYXM2, K.KCYXM3,
+  K.KCYXM4, K.CARDNO, K.ICNO, K.CARDPWD, K.HYCARD, K.KST, K.KYE, K.KJF, K.KKDATE, K.XFSUM,
+  K.LDATE, K.KZ, K.ZCARDNO,
+  K.BM AS HBM, K.NAME AS HNAME,
+  C.BM AS KBM, C.NAME AS KNAME, C.LB AS KLB,
+  C.VM, C.MZ, C.FWZK, C.CPZK, C.FWJF, C.CPJF, C.ZSJF, C.CKJF, C.QXFS, C.KCST, C.XFXX, C.KKTC,
+  C.KKTCFS, C.CKTC, C.CKTCFS,
+  CASE K.SEX WHEN '1001' THEN '男' WHEN '1002' THEN '女' ELSE '' END AS WSEX,
+  CASE WHEN C.VM IS NULL OR C.VM = '' OR C.VM = 0 THEN '0'
+       ELSE substr(DATEADD('m', C.VM, K.KKDATE), 1, 10) END AS VKK,
+  (SELECT SUM(COALESCE(J.YC, 0)) FROM BASE_KH_JC J WHERE J.BM = K.BM) AS JCC,
+  COALESCE((SELECT SUM(D.M_KQ) FROM XS_DAN D
+            WHERE D.CARDNO = K.CARDNO AND D.DSTATUS = '1002' AND D.M_KQ > 0), 0)
+  + COALESCE((SELECT SUM(L.KQKM) FROM KHCARD_LOG L
+              WHERE L.CARDNO = K.CARDNO AND L.KQKM > 0), 0) AS QK
+FROM BASE_KH K JOIN BASE_CARD C ON C.BM = K.HYCARD;
+
+CREATE TRIGGER KKH_V_UPDATE INSTEAD OF UPDATE ON KKH_V
+BEGIN
+  UPDATE BASE_KH SET
+    BM = CASE WHEN NEW.HBM IS NOT OLD.HBM THEN NEW.HBM ELSE NEW.BM END,
+    NAME = CASE WHEN NEW.HNAME IS NOT OLD.HNAME THEN NEW.HNAME ELSE NEW.NAME END,
+    FPY = NEW.FPY,
+    SEX = NEW.SEX,
+    BDAY = NEW.BDAY,
+    BDTYPE = NEW.BDTYPE,
+    TEL = NEW.TEL,
+    QQ = NEW.QQ,
+    ADDR = NEW.ADDR,
+    IDCARD = NEW.IDCARD,
+    POSTCODE = NEW.POSTCODE,
+    MAIL = NEW.MAIL,
+    SM = NEW.SM,
+    ZY = NEW.ZY,
+    MDATE = NEW.MDATE,
+    PIC = NEW.PIC,
+    JS_MAN = NEW.JS_MAN,
+    JS_MBM = NEW.JS_MBM,
+    JS_JL = NEW.JS_JL,
+    KCYXM1 = NEW.KCYXM1,
+    KCYXM2 = NEW.KCYXM2,
+    KCYXM3 = NEW.KCYXM3,
+    KCYXM4 = NEW.KCYXM4,
+    CARDNO = NEW.CARDNO,
+    ICNO = NEW.ICNO,
+    CARDPWD = NEW.CARDPWD,
+    HYCARD = NEW.HYCARD,
+    KST = NEW.KST,
+    KYE = NEW.KYE,
+    KJF = NEW.KJF,
+    KKDATE = NEW.KKDATE,
+    XFSUM = NEW.XFSUM,
+    LDATE = NEW.LDATE,
+    KZ = NEW.KZ,
+    ZCARDNO = NEW.ZCARDNO
+  WHERE ID = OLD.ID;
+END;
+
+CREATE TRIGGER KKH_V_INSERT INSTEAD OF INSERT ON KKH_V
+BEGIN
+  INSERT INTO BASE_KH (
+    ID, BM, NAME, FPY, SEX, BDAY, BDTYPE, TEL, QQ, ADDR, IDCARD, POSTCODE, MAIL, SM, ZY, MDATE,
+    PIC, JS_MAN, JS_MBM, JS_JL, KCYXM1, KCYXM2, KCYXM3, KCYXM4, CARDNO, ICNO, CARDPWD, HYCARD,
+    KST, KYE, KJF, KKDATE, XFSUM, LDATE, KZ, ZCARDNO)
+  VALUES (
+    NEW.ID, COALESCE(NEW.BM, NEW.HBM), COALESCE(NEW.NAME, NEW.HNAME), NEW.FPY, NEW.SEX,
+    NEW.BDAY, NEW.BDTYPE, NEW.TEL, NEW.QQ, NEW.ADDR, NEW.IDCARD, NEW.POSTCODE, NEW.MAIL, NEW.SM,
+    NEW.ZY, COALESCE(NEW.MDATE, datetime('now', 'localtime')), NEW.PIC, NEW.JS_MAN, NEW.JS_MBM,
+    NEW.JS_JL, NEW.KCYXM1, NEW.KCYXM2, NEW.KCYXM3, NEW.KCYXM4, NEW.CARDNO, NEW.ICNO,
+    NEW.CARDPWD, NEW.HYCARD, NEW.KST, NEW.KYE, NEW.KJF, NEW.KKDATE, NEW.XFSUM, NEW.LDATE,
+    COALESCE(NEW.KZ, 0), NEW.ZCARDNO);
+END;
+
+CREATE TRIGGER KKH_V_DELETE INSTEAD OF DELETE ON KKH_V
+BEGIN
+  DELETE FROM BASE_KH WHERE ID = OLD.ID;
+END;
+
+-- YTCFW_V: service commission lines, one row per filled staff slot of a
+-- service line of a settled bill: YJ the slot's performance, TC its stored
+-- commission, TC_KD1 1 when the customer asked for the employee, else 0.
+CREATE VIEW YTCFW_V AS
+SELECT C.TC_MAN1 AS YG, C.BM, D.DNO, D.M_SDNO, D.RU_DATE, D.KH_TYPE,
+       C.CP_JG, C.CP_COU, C.CP_YH, C.CP_HJ, C.CP_HJ * C.YJ1 / 100 AS YJ, C.TC1 AS TC,
+       CASE WHEN C.TC_KD1 = 1 THEN 1 ELSE 0 END AS TC_KD1
+FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO
+WHERE D.DSTATUS = '1002' AND C.CP_LB = '1001' AND C.TC_MAN1 <> ''
+UNION ALL
+SELECT C.TC_MAN2 AS YG, C.BM, D.DNO, D.M_SDNO, D.RU_DATE, D.KH_TYPE,
+       C.CP_JG, C.CP_COU, C.CP_YH, C.CP_HJ, C.CP_HJ * C.YJ2 / 100 AS YJ, C.TC2 AS TC,
+       CASE WHEN C.TC_KD2 = 1 THEN 1 ELSE 0 END AS TC_KD1
+FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO
+WHERE D.DSTATUS = '1002' AND C.CP_LB = '1001' AND C.TC_MAN2 <> ''
+UNION ALL
+SELECT C.TC_MAN3 AS YG, C.BM, D.DNO, D.M_SDNO, D.RU_DATE, D.KH_TYPE,
+       C.CP_JG, C.CP_COU, C.CP_YH, C.CP_HJ, C.CP_HJ * C.YJ3 / 100 AS YJ, C.TC3 AS TC,
+       CASE WHEN C.TC_KD3 = 1 THEN 1 ELSE 0 END AS TC_KD1
+FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO
+WHERE D.DSTATUS = '1002' AND C.CP_LB = '1001' AND C.TC_MAN3 <> '';
+
+-- YTCCP_VS: product commission lines, one row per filled staff slot of a
+-- product line of a settled bill; 18 columns, the 15th to 17th being 现金业绩,
+-- 划卡业绩 and 提成. 合计 is the employee's share of the line (TCn percent).
+-- The rate: a walk-in bill takes the product's own rate (TC, TCFS); a member
+-- bill the card rate of the bill's card type, else the one for every card type
+-- ("0"), else the product's own rate. Mode "1001": rate per unit of the share;
+-- "1002": a percentage of the share, less the product cost when CPKCB is "1"
+-- (deducted before the discount when TC_CPKCB1 is "1", its default, else after).
+CREATE VIEW YTCCP_VS AS
+WITH L AS (
+  SELECT C.TC_MAN1 AS YG, C.TC1 AS SHARE, C.BM, C.CP_JG, C.CP_COU, C.CP_YH, C.CP_HJ,
+         D.DNO, D.M_SDNO, D.RU_DATE, D.KH_TYPE, D.KH_NAME, D.CARDNO, D.HYCARD
+  FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO
+  WHERE D.DSTATUS = '1002' AND C.CP_LB = '1002' AND C.TC_MAN1 <> ''
+  UNION ALL
+  SELECT C.TC_MAN2 AS YG, C.TC2 AS SHARE, C.BM, C.CP_JG, C.CP_COU, C.CP_YH, C.CP_HJ,
+         D.DNO, D.M_SDNO, D.RU_DATE, D.KH_TYPE, D.KH_NAME, D.CARDNO, D.HYCARD
+  FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO
+  WHERE D.DSTATUS = '1002' AND C.CP_LB = '1002' AND C.TC_MAN2 <> ''
+  UNION ALL
+  SELECT C.TC_MAN3 AS YG, C.TC3 AS SHARE, C.BM, C.CP_JG, C.CP_COU, C.CP_YH, C.CP_HJ,
+         D.DNO, D.M_SDNO, D.RU_DATE, D.KH_TYPE, D.KH_NAME, D.CARDNO, D.HYCARD
+  FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO
+  WHERE D.DSTATUS = '1002' AND C.CP_LB = '1002' AND C.TC_MAN3 <> ''
+),
+R AS (
+  SELECT L.*, P.NAME AS PNAME, P.FCB, P.FCBFS, P.TC AS PTC, P.TCFS AS PTCFS,
+         CASE WHEN L.KH_TYPE = '1001' THEN COALESCE(
+           (SELECT T.ID FROM YG_TC_CARD_SET T
+            WHERE T.LB = 2 AND T.BM = L.BM AND T.KTYPE = L.HYCARD ORDER BY T.ID LIMIT 1),
+           (SELECT T.ID FROM YG_TC_CARD_SET T
+            WHERE T.LB = 2 AND T.BM = L.BM AND T.KTYPE = '0' ORDER BY T.ID LIMIT 1)) END AS CARDRATE
+  FROM L LEFT JOIN BASE_CP P ON P.BM = L.BM
+)
+SELECT R.YG AS 员工编码, Y.NAME AS 员工姓名, R.RU_DATE AS 销售日期, R.DNO AS 单据号码,
+       R.M_SDNO AS 手工单号, R.KH_TYPE AS 客户类型, R.KH_NAME AS 客户名称, R.CARDNO AS 会员卡号,
+       R.BM AS 产品编码, R.PNAME AS 产品名称, R.CP_JG AS 产品售价, R.CP_COU AS 销售数量,
+       R.CP_YH AS 折扣, R.CP_HJ * R.SHARE / 100 AS 合计,
+       CASE WHEN R.KH_TYPE = '1002' THEN R.CP_HJ * R.SHARE / 100 ELSE 0 END AS 现金业绩,
+       CASE WHEN R.KH_TYPE = '1001' THEN R.CP_HJ * R.SHARE / 100 ELSE 0 END AS 划卡业绩,
+       CASE CASE WHEN T.ID IS NULL THEN R.PTCFS ELSE T.FTCFS END
+         WHEN '1001' THEN COALESCE(CASE WHEN T.ID IS NULL THEN R.PTC ELSE T.FTC END, 0)
+                          * R.CP_COU * R.SHARE / 100
+         WHEN '1002' THEN COALESCE(CASE WHEN T.ID IS NULL THEN R.PTC ELSE T.FTC END, 0) / 100 * CASE
+           WHEN S1.SVAL IS NOT '1' THEN R.CP_HJ * R.SHARE / 100
+           WHEN S2.ITEMS IS NULL OR S2.SVAL = '1' THEN
+             (R.CP_JG - CASE WHEN R.FCBFS = '1002' THEN R.CP_JG * COALESCE(R.FCB, 0) / 100
+                             ELSE COALESCE(R.FCB, 0) END) * R.CP_COU * R.CP_YH * R.SHARE / 100
+           WHEN R.FCBFS = '1002' THEN R.CP_HJ * R.SHARE / 100 * (1 - COALESCE(R.FCB, 0) / 100)
+           ELSE (R.CP_HJ - COALESCE(R.FCB, 0) * R.CP_COU) * R.SHARE / 100 END
+         ELSE 0 END AS 提成,
+       R.SHARE AS 分享比率
+FROM R
+LEFT JOIN YG_TC_CARD_SET T ON T.ID = R.CARDRATE
+LEFT JOIN BASE_YG Y ON Y.BM = R.YG
+LEFT JOIN BASE_SET S1 ON S1.ITEMS = 'CPKCB'
+LEFT JOIN BASE_SET S2 ON S2.ITEMS = 'TC_CPKCB1';
+
+-- YTCKK_VS: card-opening commission lines, one row per filled sales slot of a
+-- journal row with KST 1. 开卡存款 is the money paid (SCK + SXY); 业绩 the
+-- slot's share of it; 提成 by the card type's KKTC and KKTCFS.
+CREATE VIEW YTCKK_VS AS
+SELECT Y.NAME AS 员工姓名, L.SALE_MAN AS 员工编码, L.M_SDNO AS 手工单号, L.CARDNO AS 卡号,
+       C.MZ AS 卡面值, COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0) AS 开卡存款, L.TC1 AS 分享比率,
+       (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC1 / 100 AS 业绩,
+       CASE C.KKTCFS
+         WHEN '1001' THEN COALESCE(C.KKTC, 0) * L.TC1 / 100
+         WHEN '1002' THEN (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC1 / 100 * COALESCE(C.KKTC, 0) / 100
+         ELSE 0 END AS 提成,
+       L.OPT_MAN AS 操作员, L.MDATE AS 销售日期
+FROM KHCARD_LOG L
+LEFT JOIN BASE_YG Y ON Y.BM = L.SALE_MAN
+LEFT JOIN BASE_CARD C ON C.BM = L.HYCARD
+WHERE L.KST = 1 AND L.SALE_MAN <> ''
+UNION ALL
+SELECT Y.NAME AS 员工姓名, L.SALE_MAN2 AS 员工编码, L.M_SDNO AS 手工单号, L.CARDNO AS 卡号,
+       C.MZ AS 卡面值, COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0) AS 开卡存款, L.TC2 AS 分享比率,
+       (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC2 / 100 AS 业绩,
+       CASE C.KKTCFS
+         WHEN '1001' THEN COALESCE(C.KKTC, 0) * L.TC2 / 100
+         WHEN '1002' THEN (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC2 / 100 * COALESCE(C.KKTC, 0) / 100
+         ELSE 0 END AS 提成,
+       L.OPT_MAN AS 操作员, L.MDATE AS 销售日期
+FROM KHCARD_LOG L
+LEFT JOIN BASE_YG Y ON Y.BM = L.SALE_MAN2
+LEFT JOIN BASE_CARD C ON C.BM = L.HYCARD
+WHERE L.KST = 1 AND L.SALE_MAN2 <> ''
+UNION ALL
+SELECT Y.NAME AS 员工姓名, L.SALE_MAN3 AS 员工编码, L.M_SDNO AS 手工单号, L.CARDNO AS 卡号,
+       C.MZ AS 卡面值, COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0) AS 开卡存款, L.TC3 AS 分享比率,
+       (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC3 / 100 AS 业绩,
+       CASE C.KKTCFS
+         WHEN '1001' THEN COALESCE(C.KKTC, 0) * L.TC3 / 100
+         WHEN '1002' THEN (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC3 / 100 * COALESCE(C.KKTC, 0) / 100
+         ELSE 0 END AS 提成,
+       L.OPT_MAN AS 操作员, L.MDATE AS 销售日期
+FROM KHCARD_LOG L
+LEFT JOIN BASE_YG Y ON Y.BM = L.SALE_MAN3
+LEFT JOIN BASE_CARD C ON C.BM = L.HYCARD
+WHERE L.KST = 1 AND L.SALE_MAN3 <> ''
+UNION ALL
+SELECT Y.NAME AS 员工姓名, L.SALE_MAN4 AS 员工编码, L.M_SDNO AS 手工单号, L.CARDNO AS 卡号,
+       C.MZ AS 卡面值, COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0) AS 开卡存款, L.TC4 AS 分享比率,
+       (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC4 / 100 AS 业绩,
+       CASE C.KKTCFS
+         WHEN '1001' THEN COALESCE(C.KKTC, 0) * L.TC4 / 100
+         WHEN '1002' THEN (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC4 / 100 * COALESCE(C.KKTC, 0) / 100
+         ELSE 0 END AS 提成,
+       L.OPT_MAN AS 操作员, L.MDATE AS 销售日期
+FROM KHCARD_LOG L
+LEFT JOIN BASE_YG Y ON Y.BM = L.SALE_MAN4
+LEFT JOIN BASE_CARD C ON C.BM = L.HYCARD
+WHERE L.KST = 1 AND L.SALE_MAN4 <> '';
+
+-- YTCCK_VS: deposit commission lines, as YTCKK_VS for journal rows with KST 4,
+-- with 存款 and the card type's CKTC and CKTCFS.
+CREATE VIEW YTCCK_VS AS
+SELECT Y.NAME AS 员工姓名, L.SALE_MAN AS 员工编码, L.M_SDNO AS 手工单号, L.CARDNO AS 卡号,
+       C.MZ AS 卡面值, COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0) AS 存款, L.TC1 AS 分享比率,
+       (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC1 / 100 AS 业绩,
+       CASE C.CKTCFS
+         WHEN '1001' THEN COALESCE(C.CKTC, 0) * L.TC1 / 100
+         WHEN '1002' THEN (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC1 / 100 * COALESCE(C.CKTC, 0) / 100
+         ELSE 0 END AS 提成,
+       L.OPT_MAN AS 操作员, L.MDATE AS 销售日期
+FROM KHCARD_LOG L
+LEFT JOIN BASE_YG Y ON Y.BM = L.SALE_MAN
+LEFT JOIN BASE_CARD C ON C.BM = L.HYCARD
+WHERE L.KST = 4 AND L.SALE_MAN <> ''
+UNION ALL
+SELECT Y.NAME AS 员工姓名, L.SALE_MAN2 AS 员工编码, L.M_SDNO AS 手工单号, L.CARDNO AS 卡号,
+       C.MZ AS 卡面值, COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0) AS 存款, L.TC2 AS 分享比率,
+       (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC2 / 100 AS 业绩,
+       CASE C.CKTCFS
+         WHEN '1001' THEN COALESCE(C.CKTC, 0) * L.TC2 / 100
+         WHEN '1002' THEN (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC2 / 100 * COALESCE(C.CKTC, 0) / 100
+         ELSE 0 END AS 提成,
+       L.OPT_MAN AS 操作员, L.MDATE AS 销售日期
+FROM KHCARD_LOG L
+LEFT JOIN BASE_YG Y ON Y.BM = L.SALE_MAN2
+LEFT JOIN BASE_CARD C ON C.BM = L.HYCARD
+WHERE L.KST = 4 AND L.SALE_MAN2 <> ''
+UNION ALL
+SELECT Y.NAME AS 员工姓名, L.SALE_MAN3 AS 员工编码, L.M_SDNO AS 手工单号, L.CARDNO AS 卡号,
+       C.MZ AS 卡面值, COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0) AS 存款, L.TC3 AS 分享比率,
+       (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC3 / 100 AS 业绩,
+       CASE C.CKTCFS
+         WHEN '1001' THEN COALESCE(C.CKTC, 0) * L.TC3 / 100
+         WHEN '1002' THEN (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC3 / 100 * COALESCE(C.CKTC, 0) / 100
+         ELSE 0 END AS 提成,
+       L.OPT_MAN AS 操作员, L.MDATE AS 销售日期
+FROM KHCARD_LOG L
+LEFT JOIN BASE_YG Y ON Y.BM = L.SALE_MAN3
+LEFT JOIN BASE_CARD C ON C.BM = L.HYCARD
+WHERE L.KST = 4 AND L.SALE_MAN3 <> ''
+UNION ALL
+SELECT Y.NAME AS 员工姓名, L.SALE_MAN4 AS 员工编码, L.M_SDNO AS 手工单号, L.CARDNO AS 卡号,
+       C.MZ AS 卡面值, COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0) AS 存款, L.TC4 AS 分享比率,
+       (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC4 / 100 AS 业绩,
+       CASE C.CKTCFS
+         WHEN '1001' THEN COALESCE(C.CKTC, 0) * L.TC4 / 100
+         WHEN '1002' THEN (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC4 / 100 * COALESCE(C.CKTC, 0) / 100
+         ELSE 0 END AS 提成,
+       L.OPT_MAN AS 操作员, L.MDATE AS 销售日期
+FROM KHCARD_LOG L
+LEFT JOIN BASE_YG Y ON Y.BM = L.SALE_MAN4
+LEFT JOIN BASE_CARD C ON C.BM = L.HYCARD
+WHERE L.KST = 4 AND L.SALE_MAN4 <> '';
+
+-- YTHK_VS: repayment commission lines, one row per credited employee of a
+-- valid repayment; 业绩 = 现金还款 + 银行卡还款, 提成 = 业绩 x the rate.
+CREATE VIEW YTHK_VS AS
+SELECT H.SALE_MAN1 AS 员工编码, Y.NAME AS 员工姓名, H.MDATE AS 销售日期, H.KH_BM AS 会员编码,
+       H.KH_NAME AS 客户名称, H.CARDNO AS 会员卡号, H.QK_TYPE AS 欠款类型, H.DNO AS 单据号码,
+       H.HKM AS 现金还款, H.XYHKM AS 银行卡还款,
+       COALESCE(H.HKM, 0) + COALESCE(H.XYHKM, 0) AS 业绩, H.TC1 AS 提成比率,
+       (COALESCE(H.HKM, 0) + COALESCE(H.XYHKM, 0)) * COALESCE(H.TC1, 0) / 100 AS 提成,
+       H.OPT_MAN AS 操作员
+FROM KHHK_LOG H
+LEFT JOIN BASE_YG Y ON Y.BM = H.SALE_MAN1
+WHERE H.STATUS = 0 AND H.SALE_MAN1 <> ''
+UNION ALL
+SELECT H.SALE_MAN2 AS 员工编码, Y.NAME AS 员工姓名, H.MDATE AS 销售日期, H.KH_BM AS 会员编码,
+       H.KH_NAME AS 客户名称, H.CARDNO AS 会员卡号, H.QK_TYPE AS 欠款类型, H.DNO AS 单据号码,
+       H.HKM AS 现金还款, H.XYHKM AS 银行卡还款,
+       COALESCE(H.HKM, 0) + COALESCE(H.XYHKM, 0) AS 业绩, H.TC2 AS 提成比率,
+       (COALESCE(H.HKM, 0) + COALESCE(H.XYHKM, 0)) * COALESCE(H.TC2, 0) / 100 AS 提成,
+       H.OPT_MAN AS 操作员
+FROM KHHK_LOG H
+LEFT JOIN BASE_YG Y ON Y.BM = H.SALE_MAN2
+WHERE H.STATUS = 0 AND H.SALE_MAN2 <> ''
+UNION ALL
+SELECT H.SALE_MAN3 AS 员工编码, Y.NAME AS 员工姓名, H.MDATE AS 销售日期, H.KH_BM AS 会员编码,
+       H.KH_NAME AS 客户名称, H.CARDNO AS 会员卡号, H.QK_TYPE AS 欠款类型, H.DNO AS 单据号码,
+       H.HKM AS 现金还款, H.XYHKM AS 银行卡还款,
+       COALESCE(H.HKM, 0) + COALESCE(H.XYHKM, 0) AS 业绩, H.TC3 AS 提成比率,
+       (COALESCE(H.HKM, 0) + COALESCE(H.XYHKM, 0)) * COALESCE(H.TC3, 0) / 100 AS 提成,
+       H.OPT_MAN AS 操作员
+FROM KHHK_LOG H
+LEFT JOIN BASE_YG Y ON Y.BM = H.SALE_MAN3
+WHERE H.STATUS = 0 AND H.SALE_MAN3 <> ''
+UNION ALL
+SELECT H.SALE_MAN4 AS 员工编码, Y.NAME AS 员工姓名, H.MDATE AS 销售日期, H.KH_BM AS 会员编码,
+       H.KH_NAME AS 客户名称, H.CARDNO AS 会员卡号, H.QK_TYPE AS 欠款类型, H.DNO AS 单据号码,
+       H.HKM AS 现金还款, H.XYHKM AS 银行卡还款,
+       COALESCE(H.HKM, 0) + COALESCE(H.XYHKM, 0) AS 业绩, H.TC4 AS 提成比率,
+       (COALESCE(H.HKM, 0) + COALESCE(H.XYHKM, 0)) * COALESCE(H.TC4, 0) / 100 AS 提成,
+       H.OPT_MAN AS 操作员
+FROM KHHK_LOG H
+LEFT JOIN BASE_YG Y ON Y.BM = H.SALE_MAN4
+WHERE H.STATUS = 0 AND H.SALE_MAN4 <> '';
+
+-- KQ_V: one row per scheduled working day of an employee: a day cell that is
+-- neither empty nor "1001" (rest), within the days of the row's month.
+CREATE VIEW KQ_V AS
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."1" <> '' AND P."1" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."2" <> '' AND P."2" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."3" <> '' AND P."3" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."4" <> '' AND P."4" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."5" <> '' AND P."5" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."6" <> '' AND P."6" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."7" <> '' AND P."7" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."8" <> '' AND P."8" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."9" <> '' AND P."9" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."10" <> '' AND P."10" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."11" <> '' AND P."11" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."12" <> '' AND P."12" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."13" <> '' AND P."13" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."14" <> '' AND P."14" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."15" <> '' AND P."15" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."16" <> '' AND P."16" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."17" <> '' AND P."17" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."18" <> '' AND P."18" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."19" <> '' AND P."19" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."20" <> '' AND P."20" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."21" <> '' AND P."21" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."22" <> '' AND P."22" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."23" <> '' AND P."23" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."24" <> '' AND P."24" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."25" <> '' AND P."25" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."26" <> '' AND P."26" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."27" <> '' AND P."27" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."28" <> '' AND P."28" <> '1001'
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."29" <> '' AND P."29" <> '1001'
+  AND 29 <= CAST(strftime('%d', substr(P.MON, 1, 7) || '-01', '+1 month', '-1 day') AS INTEGER)
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."30" <> '' AND P."30" <> '1001'
+  AND 30 <= CAST(strftime('%d', substr(P.MON, 1, 7) || '-01', '+1 month', '-1 day') AS INTEGER)
+UNION ALL
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
+WHERE P."31" <> '' AND P."31" <> '1001'
+  AND 31 <= CAST(strftime('%d', substr(P.MON, 1, 7) || '-01', '+1 month', '-1 day') AS INTEGER);
