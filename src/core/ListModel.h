@@ -87,6 +87,7 @@ public:
     const QList<ListColumn> &columns() const { return m_columns; }
     void setWriteMode(WriteMode mode) { m_mode = mode; }
     WriteMode writeMode() const { return m_mode; }
+    const QSqlDatabase &database() const { return m_db; }
     QString keyField = QStringLiteral("ID");
     // Refuses a row before it is posted: returns the message, empty to accept.
     std::function<QString(const ListRow &row, int index)> check;
