@@ -6,8 +6,10 @@
 #include "core/ShopFolder.h"
 #include "core/Startup.h"
 #include "core/Unit_DM.h"
+#include "core/forms/Entries.h"
 #include "core/forms/MessageBoxMsg.h"
 #include "core/forms/Unit_Main.h"
+#include "core/forms/Unit_SET.h"
 #include "core/forms/Unit_Wait.h"
 
 #include <QApplication>
@@ -41,6 +43,12 @@ void installTranslations(QApplication &app)
 void registerEntries()
 {
     // Each subsystem's windows are registered here as they are built.
+    EntryDef settings;
+    settings.id = QStringLiteral("TForm_SET");
+    settings.right = QStringLiteral("系统参数设置");
+    settings.busy = true;
+    settings.create = [](QWidget *parent) -> QDialog * { return new TForm_SET(parent); };
+    Entries::add(settings);
 }
 } // namespace
 

@@ -291,7 +291,7 @@ void SettingsModel::writeIfChosen(const QString &key) const
     if (!value(key).isEmpty()) write(key);
 }
 
-SettingsModel::SaveResult SettingsModel::save(const std::function<void()> &startBusy)
+SettingsModel::SaveResult SettingsModel::save(const std::function<void(bool)> &busy)
 {
     for (const QString &key : FirstKeys()) write(key);
 
@@ -302,9 +302,10 @@ SettingsModel::SaveResult SettingsModel::save(const std::function<void()> &start
         }
     }
 
-    if (startBusy) startBusy();
+    if (busy) busy(true);
     for (const QString &key : PageKeys()) {
         if (value(key).trimmed().isEmpty()) {
+            if (busy) busy(false);
             ShowInfo(MsgEmptyPage);
             return {SaveResult::EmptyPage, 0};
         }
@@ -346,6 +347,7 @@ SettingsModel::SaveResult SettingsModel::save(const std::function<void()> &start
     write(S("IC_ICTYPE"));
 
     DM->LoadSysParams();
+    if (busy) busy(false);
     return {};
 }
 

@@ -80,11 +80,12 @@ public:
         Status status = Saved;
         int slot = 0; // the position slot 1..3 of MissingPosition
     };
-    // "确定": writes the first switches, checks the position slots, calls
-    // `startBusy`, checks the page, writes the rest and reloads the data
-    // module's settings. A failed check shows its message and stops; what was
-    // written before it stays written.
-    SaveResult save(const std::function<void()> &startBusy = {});
+    // "确定": writes the first switches, checks the position slots, shows the
+    // busy window (`busy(true)`), checks the page, writes the rest, reloads the
+    // data module's settings and closes the busy window (`busy(false)`). A
+    // failed check shows its message and stops (the busy window is closed
+    // before the message); what was written before it stays written.
+    SaveResult save(const std::function<void(bool)> &busy = {});
 
     // The device tests: the chosen port and rate show 01234567 with lamp "1";
     // the drawer is kicked.

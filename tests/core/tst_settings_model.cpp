@@ -103,9 +103,9 @@ private Q_SLOTS:
         ScriptedMsg msg;
         SettingsModel model(ports, {QStringLiteral("Receipt")}, Variant);
         model.load();
-        bool busy = false;
-        QCOMPARE(model.save([&] { busy = true; }).status, SettingsModel::SaveResult::Saved);
-        QVERIFY(busy);
+        QList<bool> busy;
+        QCOMPARE(model.save([&](bool on) { busy << on; }).status, SettingsModel::SaveResult::Saved);
+        QCOMPARE(busy, (QList<bool>{true, false}));
         QVERIFY(msg.shown.isEmpty());
 
         QMap<QString, QString> expected;
@@ -142,17 +142,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("slot");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QList<bool>>("busy"); // shown, closed before the message
         const int missing = SettingsModel::SaveResult::MissingPosition;
         const int emptyPage = SettingsModel::SaveResult::EmptyPage;
         QTest::newRow("不限 unticked, nothing chosen")
-            << "" << "S_YG2=" << missing << 2 << "请选择职位" << false;
+            << "" << "S_YG2=" << missing << 2 << "请选择职位" << QList<bool>{};
         QTest::newRow("stored category not in the list")
-            << "S_YG1=205" << "" << missing << 1 << "请选择职位" << false;
+            << "S_YG1=205" << "" << missing << 1 << "请选择职位" << QList<bool>{};
         QTest::newRow("first missing slot is named")
-            << "" << "S_YG3=;S_YG1=" << missing << 1 << "请选择职位" << false;
-        QTest::newRow("empty margin") << "" << "LeftMargin=" << emptyPage << 0 << "打印配置信息不能为空。" << true;
-        QTest::newRow("blank height") << "" << "PaperHeight= " << emptyPage << 0 << "打印配置信息不能为空。" << true;
+            << "" << "S_YG3=;S_YG1=" << missing << 1 << "请选择职位" << QList<bool>{};
+        QTest::newRow("empty margin") << "" << "LeftMargin=" << emptyPage << 0 << "打印配置信息不能为空。" << QList<bool>{true, false};
+        QTest::newRow("blank height") << "" << "PaperHeight= " << emptyPage << 0 << "打印配置信息不能为空。" << QList<bool>{true, false};
     }
     void stoppedSave()
     {
@@ -161,15 +161,15 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(int, slot);
         QFETCH(QString, message);
-        QFETCH(bool, busy);
+        QFETCH(QList<bool>, busy);
         TestShop shop;
         ScriptedMsg msg;
         store(shop, stored);
         SettingsModel model({}, {}, Variant);
         model.load();
         edit(model, edits + QStringLiteral(";CK_PGD=1;SY_DKYE=1;P_PAGES=3;TX1=1"));
-        bool busyShown = false;
-        const auto result = model.save([&] { busyShown = true; });
+        QList<bool> busyShown;
+        const auto result = model.save([&](bool on) { busyShown << on; });
         QCOMPARE(int(result.status), status);
         QCOMPARE(result.slot, slot);
         QCOMPARE(msg.texts(), QStringList{message});
