@@ -40,7 +40,8 @@ CREATE TABLE BASE_KH (
   KZ        INTEGER NOT NULL DEFAULT 0,
   ZCARDNO   TEXT COLLATE NOCASE
 );
--- A card number names one card; rows without one are not compared.
+-- A card number names one card; rows without one are not compared. (Lookups
+-- by card number use the full index BASE_KH_CARDNO_FIND.)
 CREATE UNIQUE INDEX BASE_KH_CARDNO ON BASE_KH (CARDNO) WHERE CARDNO <> '';
 
 -- A member's remaining counts per service item.

@@ -9,7 +9,12 @@ shop="$(realpath -m "${1:-shop}")"
 mkdir -p "$shop"
 export SALON_HOME="$shop"
 if [ ! -f "$shop/Data/Veve.db" ] && [ -x build/bin/salon-newshop ]; then
-  build/bin/salon-newshop "$shop"
+  if [ -t 0 ]; then
+    build/bin/salon-newshop "$shop"
+  else
+    # No terminal: a demo shop, administrator "admin" with password "admin".
+    printf '%s\n' "示范美发店" "" "" "admin" "admin" | build/bin/salon-newshop "$shop"
+  fi
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x800x24" build/bin/salon
