@@ -90,335 +90,176 @@ BEGIN
   DELETE FROM BASE_KH WHERE ID = OLD.ID;
 END;
 
--- YTCFW_V: service commission lines, one row per filled staff slot of a
--- service line of a settled bill: YJ the slot's performance, TC its stored
--- commission, TC_KD1 1 when the customer asked for the employee, else 0.
-CREATE VIEW YTCFW_V AS
-SELECT C.TC_MAN1 AS YG, C.BM, D.DNO, D.M_SDNO, D.RU_DATE, D.KH_TYPE,
-       C.CP_JG, C.CP_COU, C.CP_YH, C.CP_HJ, C.CP_HJ * C.YJ1 / 100 AS YJ, C.TC1 AS TC,
-       CASE WHEN C.TC_KD1 = 1 THEN 1 ELSE 0 END AS TC_KD1
-FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO
-WHERE D.DSTATUS = '1002' AND C.CP_LB = '1001' AND C.TC_MAN1 <> ''
-UNION ALL
-SELECT C.TC_MAN2 AS YG, C.BM, D.DNO, D.M_SDNO, D.RU_DATE, D.KH_TYPE,
-       C.CP_JG, C.CP_COU, C.CP_YH, C.CP_HJ, C.CP_HJ * C.YJ2 / 100 AS YJ, C.TC2 AS TC,
-       CASE WHEN C.TC_KD2 = 1 THEN 1 ELSE 0 END AS TC_KD1
-FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO
-WHERE D.DSTATUS = '1002' AND C.CP_LB = '1001' AND C.TC_MAN2 <> ''
-UNION ALL
-SELECT C.TC_MAN3 AS YG, C.BM, D.DNO, D.M_SDNO, D.RU_DATE, D.KH_TYPE,
-       C.CP_JG, C.CP_COU, C.CP_YH, C.CP_HJ, C.CP_HJ * C.YJ3 / 100 AS YJ, C.TC3 AS TC,
-       CASE WHEN C.TC_KD3 = 1 THEN 1 ELSE 0 END AS TC_KD1
-FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO
-WHERE D.DSTATUS = '1002' AND C.CP_LB = '1001' AND C.TC_MAN3 <> '';
+-- The commission views list one row per filled staff slot: a line or journal
+-- row is joined with the slot numbers (SLOT.N) and the slot's columns picked.
 
--- YTCCP_VS: product commission lines, one row per filled staff slot of a
--- product line of a settled bill; 18 columns, the 15th to 17th being 现金业绩,
--- 划卡业绩 and 提成. 合计 is the employee's share of the line (TCn percent).
--- The rate: a walk-in bill takes the product's own rate (TC, TCFS); a member
--- bill the card rate of the bill's card type, else the one for every card type
--- ("0"), else the product's own rate. Mode "1001": rate per unit of the share;
--- "1002": a percentage of the share, less the product cost when CPKCB is "1"
--- (deducted before the discount when TC_CPKCB1 is "1", its default, else after).
+-- YTCFW_V: service commission lines of settled bills: YJ the slot's
+-- performance (CP_HJ x YJn / 100), TC its stored commission, TC_KD1 1 when
+-- the customer asked for the employee, else 0.
+CREATE VIEW YTCFW_V AS
+SELECT CASE SLOT.N WHEN 1 THEN C.TC_MAN1 WHEN 2 THEN C.TC_MAN2 ELSE C.TC_MAN3 END AS YG,
+       C.BM, D.DNO, D.M_SDNO, D.RU_DATE, D.KH_TYPE, C.CP_JG, C.CP_COU, C.CP_YH, C.CP_HJ,
+       C.CP_HJ * CASE SLOT.N WHEN 1 THEN C.YJ1 WHEN 2 THEN C.YJ2 ELSE C.YJ3 END / 100 AS YJ,
+       CASE SLOT.N WHEN 1 THEN C.TC1 WHEN 2 THEN C.TC2 ELSE C.TC3 END AS TC,
+       CASE WHEN CASE SLOT.N WHEN 1 THEN C.TC_KD1 WHEN 2 THEN C.TC_KD2 ELSE C.TC_KD3 END = 1
+            THEN 1 ELSE 0 END AS TC_KD1
+FROM XS_DAN D
+JOIN XS_CPS C ON C.DNO = D.DNO
+JOIN (SELECT 1 AS N UNION ALL SELECT 2 UNION ALL SELECT 3) SLOT
+WHERE D.DSTATUS = '1002' AND C.CP_LB = '1001'
+  AND CASE SLOT.N WHEN 1 THEN C.TC_MAN1 WHEN 2 THEN C.TC_MAN2 ELSE C.TC_MAN3 END <> '';
+
+-- YTCCP_VS: product commission lines of settled bills; 18 columns, the 15th
+-- to 17th being 现金业绩, 划卡业绩 and 提成. 合计 is the employee's share of
+-- the line (TCn is the slot's share in percent). The rate: a walk-in bill
+-- takes the product's own rate (TC, TCFS); a member bill the card rate of the
+-- bill's card type, else the one for every card type ("0"), else the product's
+-- own rate. Mode "1001": the rate per unit of the share; "1002": a percentage
+-- of the share, less the product cost when CPKCB is "1" (deducted before the
+-- discount when TC_CPKCB1 is "1", its default, else after it).
 CREATE VIEW YTCCP_VS AS
 WITH L AS (
-  SELECT C.TC_MAN1 AS YG, C.TC1 AS SHARE, C.BM, C.CP_JG, C.CP_COU, C.CP_YH, C.CP_HJ,
-         D.DNO, D.M_SDNO, D.RU_DATE, D.KH_TYPE, D.KH_NAME, D.CARDNO, D.HYCARD
-  FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO
-  WHERE D.DSTATUS = '1002' AND C.CP_LB = '1002' AND C.TC_MAN1 <> ''
-  UNION ALL
-  SELECT C.TC_MAN2 AS YG, C.TC2 AS SHARE, C.BM, C.CP_JG, C.CP_COU, C.CP_YH, C.CP_HJ,
-         D.DNO, D.M_SDNO, D.RU_DATE, D.KH_TYPE, D.KH_NAME, D.CARDNO, D.HYCARD
-  FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO
-  WHERE D.DSTATUS = '1002' AND C.CP_LB = '1002' AND C.TC_MAN2 <> ''
-  UNION ALL
-  SELECT C.TC_MAN3 AS YG, C.TC3 AS SHARE, C.BM, C.CP_JG, C.CP_COU, C.CP_YH, C.CP_HJ,
-         D.DNO, D.M_SDNO, D.RU_DATE, D.KH_TYPE, D.KH_NAME, D.CARDNO, D.HYCARD
-  FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO
-  WHERE D.DSTATUS = '1002' AND C.CP_LB = '1002' AND C.TC_MAN3 <> ''
-),
-R AS (
-  SELECT L.*, P.NAME AS PNAME, P.FCB, P.FCBFS, P.TC AS PTC, P.TCFS AS PTCFS,
-         CASE WHEN L.KH_TYPE = '1001' THEN COALESCE(
+  SELECT CASE SLOT.N WHEN 1 THEN C.TC_MAN1 WHEN 2 THEN C.TC_MAN2 ELSE C.TC_MAN3 END AS YG,
+         CASE SLOT.N WHEN 1 THEN C.TC1 WHEN 2 THEN C.TC2 ELSE C.TC3 END AS SHARE,
+         C.BM, C.CP_JG, C.CP_COU, C.CP_YH, C.CP_HJ,
+         D.DNO, D.M_SDNO, D.RU_DATE, D.KH_TYPE, D.KH_NAME, D.CARDNO, D.HYCARD,
+         P.NAME AS PNAME, P.FCB, P.FCBFS, P.TC AS PTC, P.TCFS AS PTCFS,
+         CASE WHEN D.KH_TYPE = '1001' THEN COALESCE(
            (SELECT T.ID FROM YG_TC_CARD_SET T
-            WHERE T.LB = 2 AND T.BM = L.BM AND T.KTYPE = L.HYCARD ORDER BY T.ID LIMIT 1),
+            WHERE T.LB = 2 AND T.BM = C.BM AND T.KTYPE = D.HYCARD ORDER BY T.ID LIMIT 1),
            (SELECT T.ID FROM YG_TC_CARD_SET T
-            WHERE T.LB = 2 AND T.BM = L.BM AND T.KTYPE = '0' ORDER BY T.ID LIMIT 1)) END AS CARDRATE
-  FROM L LEFT JOIN BASE_CP P ON P.BM = L.BM
+            WHERE T.LB = 2 AND T.BM = C.BM AND T.KTYPE = '0' ORDER BY T.ID LIMIT 1)) END AS CARDRATE
+  FROM XS_DAN D
+  JOIN XS_CPS C ON C.DNO = D.DNO
+  JOIN (SELECT 1 AS N UNION ALL SELECT 2 UNION ALL SELECT 3) SLOT
+  LEFT JOIN BASE_CP P ON P.BM = C.BM
+  WHERE D.DSTATUS = '1002' AND C.CP_LB = '1002'
+    AND CASE SLOT.N WHEN 1 THEN C.TC_MAN1 WHEN 2 THEN C.TC_MAN2 ELSE C.TC_MAN3 END <> ''
 )
-SELECT R.YG AS 员工编码, Y.NAME AS 员工姓名, R.RU_DATE AS 销售日期, R.DNO AS 单据号码,
-       R.M_SDNO AS 手工单号, R.KH_TYPE AS 客户类型, R.KH_NAME AS 客户名称, R.CARDNO AS 会员卡号,
-       R.BM AS 产品编码, R.PNAME AS 产品名称, R.CP_JG AS 产品售价, R.CP_COU AS 销售数量,
-       R.CP_YH AS 折扣, R.CP_HJ * R.SHARE / 100 AS 合计,
-       CASE WHEN R.KH_TYPE = '1002' THEN R.CP_HJ * R.SHARE / 100 ELSE 0 END AS 现金业绩,
-       CASE WHEN R.KH_TYPE = '1001' THEN R.CP_HJ * R.SHARE / 100 ELSE 0 END AS 划卡业绩,
-       CASE CASE WHEN T.ID IS NULL THEN R.PTCFS ELSE T.FTCFS END
-         WHEN '1001' THEN COALESCE(CASE WHEN T.ID IS NULL THEN R.PTC ELSE T.FTC END, 0)
-                          * R.CP_COU * R.SHARE / 100
-         WHEN '1002' THEN COALESCE(CASE WHEN T.ID IS NULL THEN R.PTC ELSE T.FTC END, 0) / 100 * CASE
-           WHEN S1.SVAL IS NOT '1' THEN R.CP_HJ * R.SHARE / 100
+SELECT L.YG AS 员工编码, Y.NAME AS 员工姓名, L.RU_DATE AS 销售日期, L.DNO AS 单据号码,
+       L.M_SDNO AS 手工单号, L.KH_TYPE AS 客户类型, L.KH_NAME AS 客户名称, L.CARDNO AS 会员卡号,
+       L.BM AS 产品编码, L.PNAME AS 产品名称, L.CP_JG AS 产品售价, L.CP_COU AS 销售数量,
+       L.CP_YH AS 折扣, L.CP_HJ * L.SHARE / 100 AS 合计,
+       CASE WHEN L.KH_TYPE = '1002' THEN L.CP_HJ * L.SHARE / 100 ELSE 0 END AS 现金业绩,
+       CASE WHEN L.KH_TYPE = '1001' THEN L.CP_HJ * L.SHARE / 100 ELSE 0 END AS 划卡业绩,
+       CASE CASE WHEN T.ID IS NULL THEN L.PTCFS ELSE T.FTCFS END
+         WHEN '1001' THEN COALESCE(CASE WHEN T.ID IS NULL THEN L.PTC ELSE T.FTC END, 0)
+                          * L.CP_COU * L.SHARE / 100
+         WHEN '1002' THEN COALESCE(CASE WHEN T.ID IS NULL THEN L.PTC ELSE T.FTC END, 0) / 100 * CASE
+           WHEN S1.SVAL IS NOT '1' THEN L.CP_HJ * L.SHARE / 100
            WHEN S2.ITEMS IS NULL OR S2.SVAL = '1' THEN
-             (R.CP_JG - CASE WHEN R.FCBFS = '1002' THEN R.CP_JG * COALESCE(R.FCB, 0) / 100
-                             ELSE COALESCE(R.FCB, 0) END) * R.CP_COU * R.CP_YH * R.SHARE / 100
-           WHEN R.FCBFS = '1002' THEN R.CP_HJ * R.SHARE / 100 * (1 - COALESCE(R.FCB, 0) / 100)
-           ELSE (R.CP_HJ - COALESCE(R.FCB, 0) * R.CP_COU) * R.SHARE / 100 END
+             (L.CP_JG - CASE WHEN L.FCBFS = '1002' THEN L.CP_JG * COALESCE(L.FCB, 0) / 100
+                             ELSE COALESCE(L.FCB, 0) END) * L.CP_COU * L.CP_YH * L.SHARE / 100
+           WHEN L.FCBFS = '1002' THEN L.CP_HJ * L.SHARE / 100 * (1 - COALESCE(L.FCB, 0) / 100)
+           ELSE (L.CP_HJ - COALESCE(L.FCB, 0) * L.CP_COU) * L.SHARE / 100 END
          ELSE 0 END AS 提成,
-       R.SHARE AS 分享比率
-FROM R
-LEFT JOIN YG_TC_CARD_SET T ON T.ID = R.CARDRATE
-LEFT JOIN BASE_YG Y ON Y.BM = R.YG
+       L.SHARE AS 分享比率
+FROM L
+LEFT JOIN YG_TC_CARD_SET T ON T.ID = L.CARDRATE
+LEFT JOIN BASE_YG Y ON Y.BM = L.YG
 LEFT JOIN BASE_SET S1 ON S1.ITEMS = 'CPKCB'
 LEFT JOIN BASE_SET S2 ON S2.ITEMS = 'TC_CPKCB1';
 
--- YTCKK_VS: card-opening commission lines, one row per filled sales slot of a
--- journal row with KST 1. 开卡存款 is the money paid (SCK + SXY); 业绩 the
--- slot's share of it; 提成 by the card type's KKTC and KKTCFS.
-CREATE VIEW YTCKK_VS AS
-SELECT Y.NAME AS 员工姓名, L.SALE_MAN AS 员工编码, L.M_SDNO AS 手工单号, L.CARDNO AS 卡号,
-       C.MZ AS 卡面值, COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0) AS 开卡存款, L.TC1 AS 分享比率,
-       (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC1 / 100 AS 业绩,
-       CASE C.KKTCFS
-         WHEN '1001' THEN COALESCE(C.KKTC, 0) * L.TC1 / 100
-         WHEN '1002' THEN (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC1 / 100 * COALESCE(C.KKTC, 0) / 100
-         ELSE 0 END AS 提成,
-       L.OPT_MAN AS 操作员, L.MDATE AS 销售日期
+-- KHCARD_SALE_V: the filled sales slots of the card journal, with the money
+-- paid (SCK + SXY) as the row's amount, the slot's share and performance and
+-- both commission rules of the card type; YTCKK_VS and YTCCK_VS read it.
+CREATE VIEW KHCARD_SALE_V AS
+SELECT L.KST, Y.NAME AS YNAME,
+       CASE SLOT.N WHEN 1 THEN L.SALE_MAN WHEN 2 THEN L.SALE_MAN2
+                   WHEN 3 THEN L.SALE_MAN3 ELSE L.SALE_MAN4 END AS YG,
+       L.M_SDNO, L.CARDNO, C.MZ, COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0) AS AMOUNT,
+       CASE SLOT.N WHEN 1 THEN L.TC1 WHEN 2 THEN L.TC2 WHEN 3 THEN L.TC3 ELSE L.TC4 END AS SHARE,
+       (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0))
+         * CASE SLOT.N WHEN 1 THEN L.TC1 WHEN 2 THEN L.TC2 WHEN 3 THEN L.TC3 ELSE L.TC4 END / 100 AS YJ,
+       C.KKTC, C.KKTCFS, C.CKTC, C.CKTCFS, L.OPT_MAN, L.MDATE
 FROM KHCARD_LOG L
-LEFT JOIN BASE_YG Y ON Y.BM = L.SALE_MAN
+JOIN (SELECT 1 AS N UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4) SLOT
+LEFT JOIN BASE_YG Y ON Y.BM = CASE SLOT.N WHEN 1 THEN L.SALE_MAN WHEN 2 THEN L.SALE_MAN2
+                                          WHEN 3 THEN L.SALE_MAN3 ELSE L.SALE_MAN4 END
 LEFT JOIN BASE_CARD C ON C.BM = L.HYCARD
-WHERE L.KST = 1 AND L.SALE_MAN <> ''
-UNION ALL
-SELECT Y.NAME AS 员工姓名, L.SALE_MAN2 AS 员工编码, L.M_SDNO AS 手工单号, L.CARDNO AS 卡号,
-       C.MZ AS 卡面值, COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0) AS 开卡存款, L.TC2 AS 分享比率,
-       (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC2 / 100 AS 业绩,
-       CASE C.KKTCFS
-         WHEN '1001' THEN COALESCE(C.KKTC, 0) * L.TC2 / 100
-         WHEN '1002' THEN (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC2 / 100 * COALESCE(C.KKTC, 0) / 100
-         ELSE 0 END AS 提成,
-       L.OPT_MAN AS 操作员, L.MDATE AS 销售日期
-FROM KHCARD_LOG L
-LEFT JOIN BASE_YG Y ON Y.BM = L.SALE_MAN2
-LEFT JOIN BASE_CARD C ON C.BM = L.HYCARD
-WHERE L.KST = 1 AND L.SALE_MAN2 <> ''
-UNION ALL
-SELECT Y.NAME AS 员工姓名, L.SALE_MAN3 AS 员工编码, L.M_SDNO AS 手工单号, L.CARDNO AS 卡号,
-       C.MZ AS 卡面值, COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0) AS 开卡存款, L.TC3 AS 分享比率,
-       (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC3 / 100 AS 业绩,
-       CASE C.KKTCFS
-         WHEN '1001' THEN COALESCE(C.KKTC, 0) * L.TC3 / 100
-         WHEN '1002' THEN (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC3 / 100 * COALESCE(C.KKTC, 0) / 100
-         ELSE 0 END AS 提成,
-       L.OPT_MAN AS 操作员, L.MDATE AS 销售日期
-FROM KHCARD_LOG L
-LEFT JOIN BASE_YG Y ON Y.BM = L.SALE_MAN3
-LEFT JOIN BASE_CARD C ON C.BM = L.HYCARD
-WHERE L.KST = 1 AND L.SALE_MAN3 <> ''
-UNION ALL
-SELECT Y.NAME AS 员工姓名, L.SALE_MAN4 AS 员工编码, L.M_SDNO AS 手工单号, L.CARDNO AS 卡号,
-       C.MZ AS 卡面值, COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0) AS 开卡存款, L.TC4 AS 分享比率,
-       (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC4 / 100 AS 业绩,
-       CASE C.KKTCFS
-         WHEN '1001' THEN COALESCE(C.KKTC, 0) * L.TC4 / 100
-         WHEN '1002' THEN (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC4 / 100 * COALESCE(C.KKTC, 0) / 100
-         ELSE 0 END AS 提成,
-       L.OPT_MAN AS 操作员, L.MDATE AS 销售日期
-FROM KHCARD_LOG L
-LEFT JOIN BASE_YG Y ON Y.BM = L.SALE_MAN4
-LEFT JOIN BASE_CARD C ON C.BM = L.HYCARD
-WHERE L.KST = 1 AND L.SALE_MAN4 <> '';
+WHERE CASE SLOT.N WHEN 1 THEN L.SALE_MAN WHEN 2 THEN L.SALE_MAN2
+                  WHEN 3 THEN L.SALE_MAN3 ELSE L.SALE_MAN4 END <> '';
 
--- YTCCK_VS: deposit commission lines, as YTCKK_VS for journal rows with KST 4,
--- with 存款 and the card type's CKTC and CKTCFS.
+-- YTCKK_VS: card-opening commission lines (journal rows with KST 1): 开卡存款
+-- the money paid, 业绩 the slot's share of it, 提成 by the card type's KKTC:
+-- "1001" a fixed amount times the share, "1002" a percentage of 业绩.
+CREATE VIEW YTCKK_VS AS
+SELECT YNAME AS 员工姓名, YG AS 员工编码, M_SDNO AS 手工单号, CARDNO AS 卡号, MZ AS 卡面值,
+       AMOUNT AS 开卡存款, SHARE AS 分享比率, YJ AS 业绩,
+       CASE KKTCFS WHEN '1001' THEN COALESCE(KKTC, 0) * SHARE / 100
+                   WHEN '1002' THEN YJ * COALESCE(KKTC, 0) / 100 ELSE 0 END AS 提成,
+       OPT_MAN AS 操作员, MDATE AS 销售日期
+FROM KHCARD_SALE_V WHERE KST = 1;
+
+-- YTCCK_VS: deposit commission lines (KST 4), as YTCKK_VS with 存款 and the
+-- card type's CKTC.
 CREATE VIEW YTCCK_VS AS
-SELECT Y.NAME AS 员工姓名, L.SALE_MAN AS 员工编码, L.M_SDNO AS 手工单号, L.CARDNO AS 卡号,
-       C.MZ AS 卡面值, COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0) AS 存款, L.TC1 AS 分享比率,
-       (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC1 / 100 AS 业绩,
-       CASE C.CKTCFS
-         WHEN '1001' THEN COALESCE(C.CKTC, 0) * L.TC1 / 100
-         WHEN '1002' THEN (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC1 / 100 * COALESCE(C.CKTC, 0) / 100
-         ELSE 0 END AS 提成,
-       L.OPT_MAN AS 操作员, L.MDATE AS 销售日期
-FROM KHCARD_LOG L
-LEFT JOIN BASE_YG Y ON Y.BM = L.SALE_MAN
-LEFT JOIN BASE_CARD C ON C.BM = L.HYCARD
-WHERE L.KST = 4 AND L.SALE_MAN <> ''
-UNION ALL
-SELECT Y.NAME AS 员工姓名, L.SALE_MAN2 AS 员工编码, L.M_SDNO AS 手工单号, L.CARDNO AS 卡号,
-       C.MZ AS 卡面值, COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0) AS 存款, L.TC2 AS 分享比率,
-       (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC2 / 100 AS 业绩,
-       CASE C.CKTCFS
-         WHEN '1001' THEN COALESCE(C.CKTC, 0) * L.TC2 / 100
-         WHEN '1002' THEN (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC2 / 100 * COALESCE(C.CKTC, 0) / 100
-         ELSE 0 END AS 提成,
-       L.OPT_MAN AS 操作员, L.MDATE AS 销售日期
-FROM KHCARD_LOG L
-LEFT JOIN BASE_YG Y ON Y.BM = L.SALE_MAN2
-LEFT JOIN BASE_CARD C ON C.BM = L.HYCARD
-WHERE L.KST = 4 AND L.SALE_MAN2 <> ''
-UNION ALL
-SELECT Y.NAME AS 员工姓名, L.SALE_MAN3 AS 员工编码, L.M_SDNO AS 手工单号, L.CARDNO AS 卡号,
-       C.MZ AS 卡面值, COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0) AS 存款, L.TC3 AS 分享比率,
-       (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC3 / 100 AS 业绩,
-       CASE C.CKTCFS
-         WHEN '1001' THEN COALESCE(C.CKTC, 0) * L.TC3 / 100
-         WHEN '1002' THEN (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC3 / 100 * COALESCE(C.CKTC, 0) / 100
-         ELSE 0 END AS 提成,
-       L.OPT_MAN AS 操作员, L.MDATE AS 销售日期
-FROM KHCARD_LOG L
-LEFT JOIN BASE_YG Y ON Y.BM = L.SALE_MAN3
-LEFT JOIN BASE_CARD C ON C.BM = L.HYCARD
-WHERE L.KST = 4 AND L.SALE_MAN3 <> ''
-UNION ALL
-SELECT Y.NAME AS 员工姓名, L.SALE_MAN4 AS 员工编码, L.M_SDNO AS 手工单号, L.CARDNO AS 卡号,
-       C.MZ AS 卡面值, COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0) AS 存款, L.TC4 AS 分享比率,
-       (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC4 / 100 AS 业绩,
-       CASE C.CKTCFS
-         WHEN '1001' THEN COALESCE(C.CKTC, 0) * L.TC4 / 100
-         WHEN '1002' THEN (COALESCE(L.SCK, 0) + COALESCE(L.SXY, 0)) * L.TC4 / 100 * COALESCE(C.CKTC, 0) / 100
-         ELSE 0 END AS 提成,
-       L.OPT_MAN AS 操作员, L.MDATE AS 销售日期
-FROM KHCARD_LOG L
-LEFT JOIN BASE_YG Y ON Y.BM = L.SALE_MAN4
-LEFT JOIN BASE_CARD C ON C.BM = L.HYCARD
-WHERE L.KST = 4 AND L.SALE_MAN4 <> '';
+SELECT YNAME AS 员工姓名, YG AS 员工编码, M_SDNO AS 手工单号, CARDNO AS 卡号, MZ AS 卡面值,
+       AMOUNT AS 存款, SHARE AS 分享比率, YJ AS 业绩,
+       CASE CKTCFS WHEN '1001' THEN COALESCE(CKTC, 0) * SHARE / 100
+                   WHEN '1002' THEN YJ * COALESCE(CKTC, 0) / 100 ELSE 0 END AS 提成,
+       OPT_MAN AS 操作员, MDATE AS 销售日期
+FROM KHCARD_SALE_V WHERE KST = 4;
 
 -- YTHK_VS: repayment commission lines, one row per credited employee of a
--- valid repayment; 业绩 = 现金还款 + 银行卡还款, 提成 = 业绩 x the rate.
+-- valid repayment (STATUS 0): 业绩 = 现金还款 + 银行卡还款, 提成 = 业绩 x the
+-- employee's rate in percent.
 CREATE VIEW YTHK_VS AS
-SELECT H.SALE_MAN1 AS 员工编码, Y.NAME AS 员工姓名, H.MDATE AS 销售日期, H.KH_BM AS 会员编码,
-       H.KH_NAME AS 客户名称, H.CARDNO AS 会员卡号, H.QK_TYPE AS 欠款类型, H.DNO AS 单据号码,
-       H.HKM AS 现金还款, H.XYHKM AS 银行卡还款,
-       COALESCE(H.HKM, 0) + COALESCE(H.XYHKM, 0) AS 业绩, H.TC1 AS 提成比率,
-       (COALESCE(H.HKM, 0) + COALESCE(H.XYHKM, 0)) * COALESCE(H.TC1, 0) / 100 AS 提成,
+SELECT CASE SLOT.N WHEN 1 THEN H.SALE_MAN1 WHEN 2 THEN H.SALE_MAN2
+                   WHEN 3 THEN H.SALE_MAN3 ELSE H.SALE_MAN4 END AS 员工编码,
+       Y.NAME AS 员工姓名, H.MDATE AS 销售日期, H.KH_BM AS 会员编码, H.KH_NAME AS 客户名称,
+       H.CARDNO AS 会员卡号, H.QK_TYPE AS 欠款类型, H.DNO AS 单据号码,
+       H.HKM AS 现金还款, H.XYHKM AS 银行卡还款, COALESCE(H.HKM, 0) + COALESCE(H.XYHKM, 0) AS 业绩,
+       CASE SLOT.N WHEN 1 THEN H.TC1 WHEN 2 THEN H.TC2 WHEN 3 THEN H.TC3 ELSE H.TC4 END AS 提成比率,
+       (COALESCE(H.HKM, 0) + COALESCE(H.XYHKM, 0))
+         * COALESCE(CASE SLOT.N WHEN 1 THEN H.TC1 WHEN 2 THEN H.TC2 WHEN 3 THEN H.TC3 ELSE H.TC4 END, 0)
+         / 100 AS 提成,
        H.OPT_MAN AS 操作员
 FROM KHHK_LOG H
-LEFT JOIN BASE_YG Y ON Y.BM = H.SALE_MAN1
-WHERE H.STATUS = 0 AND H.SALE_MAN1 <> ''
-UNION ALL
-SELECT H.SALE_MAN2 AS 员工编码, Y.NAME AS 员工姓名, H.MDATE AS 销售日期, H.KH_BM AS 会员编码,
-       H.KH_NAME AS 客户名称, H.CARDNO AS 会员卡号, H.QK_TYPE AS 欠款类型, H.DNO AS 单据号码,
-       H.HKM AS 现金还款, H.XYHKM AS 银行卡还款,
-       COALESCE(H.HKM, 0) + COALESCE(H.XYHKM, 0) AS 业绩, H.TC2 AS 提成比率,
-       (COALESCE(H.HKM, 0) + COALESCE(H.XYHKM, 0)) * COALESCE(H.TC2, 0) / 100 AS 提成,
-       H.OPT_MAN AS 操作员
-FROM KHHK_LOG H
-LEFT JOIN BASE_YG Y ON Y.BM = H.SALE_MAN2
-WHERE H.STATUS = 0 AND H.SALE_MAN2 <> ''
-UNION ALL
-SELECT H.SALE_MAN3 AS 员工编码, Y.NAME AS 员工姓名, H.MDATE AS 销售日期, H.KH_BM AS 会员编码,
-       H.KH_NAME AS 客户名称, H.CARDNO AS 会员卡号, H.QK_TYPE AS 欠款类型, H.DNO AS 单据号码,
-       H.HKM AS 现金还款, H.XYHKM AS 银行卡还款,
-       COALESCE(H.HKM, 0) + COALESCE(H.XYHKM, 0) AS 业绩, H.TC3 AS 提成比率,
-       (COALESCE(H.HKM, 0) + COALESCE(H.XYHKM, 0)) * COALESCE(H.TC3, 0) / 100 AS 提成,
-       H.OPT_MAN AS 操作员
-FROM KHHK_LOG H
-LEFT JOIN BASE_YG Y ON Y.BM = H.SALE_MAN3
-WHERE H.STATUS = 0 AND H.SALE_MAN3 <> ''
-UNION ALL
-SELECT H.SALE_MAN4 AS 员工编码, Y.NAME AS 员工姓名, H.MDATE AS 销售日期, H.KH_BM AS 会员编码,
-       H.KH_NAME AS 客户名称, H.CARDNO AS 会员卡号, H.QK_TYPE AS 欠款类型, H.DNO AS 单据号码,
-       H.HKM AS 现金还款, H.XYHKM AS 银行卡还款,
-       COALESCE(H.HKM, 0) + COALESCE(H.XYHKM, 0) AS 业绩, H.TC4 AS 提成比率,
-       (COALESCE(H.HKM, 0) + COALESCE(H.XYHKM, 0)) * COALESCE(H.TC4, 0) / 100 AS 提成,
-       H.OPT_MAN AS 操作员
-FROM KHHK_LOG H
-LEFT JOIN BASE_YG Y ON Y.BM = H.SALE_MAN4
-WHERE H.STATUS = 0 AND H.SALE_MAN4 <> '';
+JOIN (SELECT 1 AS N UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4) SLOT
+LEFT JOIN BASE_YG Y ON Y.BM = CASE SLOT.N WHEN 1 THEN H.SALE_MAN1 WHEN 2 THEN H.SALE_MAN2
+                                          WHEN 3 THEN H.SALE_MAN3 ELSE H.SALE_MAN4 END
+WHERE H.STATUS = 0
+  AND CASE SLOT.N WHEN 1 THEN H.SALE_MAN1 WHEN 2 THEN H.SALE_MAN2
+                  WHEN 3 THEN H.SALE_MAN3 ELSE H.SALE_MAN4 END <> '';
 
 -- KQ_V: one row per scheduled working day of an employee: a day cell that is
 -- neither empty nor "1001" (rest), within the days of the row's month.
 CREATE VIEW KQ_V AS
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."1" <> '' AND P."1" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."2" <> '' AND P."2" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."3" <> '' AND P."3" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."4" <> '' AND P."4" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."5" <> '' AND P."5" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."6" <> '' AND P."6" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."7" <> '' AND P."7" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."8" <> '' AND P."8" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."9" <> '' AND P."9" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."10" <> '' AND P."10" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."11" <> '' AND P."11" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."12" <> '' AND P."12" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."13" <> '' AND P."13" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."14" <> '' AND P."14" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."15" <> '' AND P."15" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."16" <> '' AND P."16" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."17" <> '' AND P."17" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."18" <> '' AND P."18" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."19" <> '' AND P."19" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."20" <> '' AND P."20" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."21" <> '' AND P."21" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."22" <> '' AND P."22" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."23" <> '' AND P."23" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."24" <> '' AND P."24" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."25" <> '' AND P."25" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."26" <> '' AND P."26" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."27" <> '' AND P."27" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."28" <> '' AND P."28" <> '1001'
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."29" <> '' AND P."29" <> '1001'
-  AND 29 <= CAST(strftime('%d', substr(P.MON, 1, 7) || '-01', '+1 month', '-1 day') AS INTEGER)
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."30" <> '' AND P."30" <> '1001'
-  AND 30 <= CAST(strftime('%d', substr(P.MON, 1, 7) || '-01', '+1 month', '-1 day') AS INTEGER)
-UNION ALL
-SELECT P.YBM, substr(P.MON, 1, 7) AS MON FROM YG_KQ_PB P
-WHERE P."31" <> '' AND P."31" <> '1001'
-  AND 31 <= CAST(strftime('%d', substr(P.MON, 1, 7) || '-01', '+1 month', '-1 day') AS INTEGER);
+WITH RECURSIVE DAYS(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM DAYS WHERE N < 31)
+SELECT P.YBM, substr(P.MON, 1, 7) AS MON
+FROM YG_KQ_PB P JOIN DAYS
+WHERE DAYS.N <= CAST(strftime('%d', substr(P.MON, 1, 7) || '-01', '+1 month', '-1 day') AS INTEGER)
+  AND CASE DAYS.N
+                   WHEN 1 THEN P."1"
+                   WHEN 2 THEN P."2"
+                   WHEN 3 THEN P."3"
+                   WHEN 4 THEN P."4"
+                   WHEN 5 THEN P."5"
+                   WHEN 6 THEN P."6"
+                   WHEN 7 THEN P."7"
+                   WHEN 8 THEN P."8"
+                   WHEN 9 THEN P."9"
+                   WHEN 10 THEN P."10"
+                   WHEN 11 THEN P."11"
+                   WHEN 12 THEN P."12"
+                   WHEN 13 THEN P."13"
+                   WHEN 14 THEN P."14"
+                   WHEN 15 THEN P."15"
+                   WHEN 16 THEN P."16"
+                   WHEN 17 THEN P."17"
+                   WHEN 18 THEN P."18"
+                   WHEN 19 THEN P."19"
+                   WHEN 20 THEN P."20"
+                   WHEN 21 THEN P."21"
+                   WHEN 22 THEN P."22"
+                   WHEN 23 THEN P."23"
+                   WHEN 24 THEN P."24"
+                   WHEN 25 THEN P."25"
+                   WHEN 26 THEN P."26"
+                   WHEN 27 THEN P."27"
+                   WHEN 28 THEN P."28"
+                   WHEN 29 THEN P."29"
+                   WHEN 30 THEN P."30"
+                   WHEN 31 THEN P."31"
+      END NOT IN ('', '1001');

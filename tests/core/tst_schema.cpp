@@ -298,7 +298,7 @@ private Q_SLOTS:
         QSqlQuery q = Db::Exec(shop.db(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"));
         QStringList views;
         while (q.next()) views << q.value(0).toString();
-        QCOMPARE(views.size(), 7);
+        QCOMPARE(views.size(), 8); // the seven saved queries and KHCARD_SALE_V
         for (const QString &v : views) shop.exec(QStringLiteral("SELECT * FROM ") + v);
     }
 
