@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-declarative-dev libqt6opengl6-dev libgl-dev
   qt6-translations-l10n qt6-qpa-plugins
   libsqlite3-dev libsodium-dev libxlsxwriter-dev libminizip-dev libfreexl-dev
-  fonts-wqy-microhei xvfb xauth
+  fonts-wqy-microhei tango-icon-theme xvfb xauth
   unicode-data python3
   python3-openpyxl poppler-utils
 )

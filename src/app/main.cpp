@@ -7,7 +7,9 @@
 #include "core/Startup.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Entries.h"
+#include "core/forms/MainEntries.h"
 #include "core/forms/MessageBoxMsg.h"
+#include "core/forms/Unit_Error.h"
 #include "core/forms/Unit_Main.h"
 #include "core/forms/Unit_SET.h"
 #include "core/forms/Unit_Wait.h"
@@ -43,6 +45,7 @@ void installTranslations(QApplication &app)
 void registerEntries()
 {
     // Each subsystem's windows are registered here as they are built.
+    MainEntries::RegisterCommands();
     EntryDef settings;
     settings.id = QStringLiteral("TForm_SET");
     settings.right = QStringLiteral("系统参数设置");
@@ -58,6 +61,7 @@ int main(int argc, char *argv[])
     installTranslations(app);
     MessageBoxMsg messageBoxes;
     Msg::install(&messageBoxes);
+    ErrorPolicy::setPresenter(&TForm_Error::Present);
 
     const QString shop = ShopFolder::path();
     const QString lowSpace = Startup::CheckDiskSpace(Startup::GetDiskFree(shop));
@@ -78,6 +82,7 @@ int main(int argc, char *argv[])
     DM = &dataModule;
     Form_Main = new TForm_Main;
     Form_Wait = new TForm_Wait;
+    Form_Main->LoginOnShow = true;
     Form_Main->show();
     const int code = QApplication::exec();
     delete Form_Wait;

@@ -15,12 +15,25 @@ QHash<QString, EntryDef> &registry()
     return entries;
 }
 
+QHash<QString, std::function<void(QWidget *)>> &commands()
+{
+    static QHash<QString, std::function<void(QWidget *)>> runs;
+    return runs;
+}
+
 std::function<bool(const QString &)> rightCheck;
 } // namespace
 
 void Entries::add(const EntryDef &entry)
 {
     registry().insert(entry.id, entry);
+    commands().remove(entry.id);
+}
+
+void Entries::addCommand(const EntryDef &entry, std::function<void(QWidget *)> run)
+{
+    registry().insert(entry.id, entry);
+    commands().insert(entry.id, std::move(run));
 }
 
 bool Entries::has(const QString &id)
@@ -49,13 +62,14 @@ QDialog *Entries::create(const QString &id, const QVariantMap &inputs, QWidget *
     const EntryDef *entry = find(id);
     if (!entry || !entry->create) return nullptr;
     QDialog *dialog = entry->create(parent);
+    if (!dialog) return nullptr;
     for (auto it = inputs.cbegin(); it != inputs.cend(); ++it)
         dialog->setProperty(it.key().toUtf8().constData(), it.value());
     return dialog;
 }
 
 std::optional<QVariantMap> Entries::open(const QString &id, const QVariantMap &inputs,
-                                         const QStringList &resultNames, QWidget *parent)
+                                         const QStringList &resultNames, QWidget *parent, bool busy)
 {
     const EntryDef *entry = find(id);
     if (!entry) return std::nullopt;
@@ -64,10 +78,16 @@ std::optional<QVariantMap> Entries::open(const QString &id, const QVariantMap &i
         return std::nullopt;
     }
 
+    if (const auto command = commands().constFind(id); command != commands().constEnd()) {
+        const auto run = *command;
+        if (!Guarded([&] { run(parent); })) return std::nullopt;
+        return QVariantMap{};
+    }
+
     std::unique_ptr<QDialog> dialog;
     {
-        std::optional<Busy> busy;
-        if (entry->busy) busy.emplace();
+        std::optional<Busy> shown;
+        if (entry->busy || busy) shown.emplace();
         if (!Guarded([&] { dialog.reset(create(id, inputs, parent)); }) || !dialog) return std::nullopt;
     }
     if (dialog->exec() != QDialog::Accepted) return std::nullopt;

@@ -27,6 +27,8 @@ struct EntryDef
 
 namespace Entries {
 void add(const EntryDef &entry);
+// A command entry opens no window: open() runs it after the right check.
+void addCommand(const EntryDef &entry, std::function<void(QWidget *parent)> run);
 bool has(const QString &id);
 const EntryDef *find(const QString &id);
 
@@ -36,9 +38,12 @@ bool hasRight(const QString &right);
 
 // Opens the entry modally. Returns the named results when the window was
 // accepted, nothing when it was cancelled, refused for a missing right
-// ("您无此权限。") or not registered.
+// ("您无此权限。") or not registered. A command entry runs and returns no
+// results. `busy` shows the busy window while the window is made, also for an
+// entry that does not ask for it.
 std::optional<QVariantMap> open(const QString &id, const QVariantMap &inputs = {},
-                                const QStringList &resultNames = {}, QWidget *parent = nullptr);
+                                const QStringList &resultNames = {}, QWidget *parent = nullptr,
+                                bool busy = false);
 
 // Creates the window with its inputs set, without running it (tests, and
 // callers that show a window non-modally). The caller owns the window.

@@ -1,0 +1,130 @@
+#include "core/Login.h"
+
+#include "core/Database.h"
+#include "core/DbPassword.h"
+#include "core/ErrorLog.h"
+#include "core/Errors.h"
+#include "core/MenuRights.h"
+#include "core/Msg.h"
+#include "core/Passwords.h"
+#include "core/ShopFolder.h"
+#include "core/Unit_DM.h"
+
+namespace {
+const QString SysSection = QStringLiteral("SYS");
+const QString UserNameKey = QStringLiteral("UserName");
+} // namespace
+
+Login::Connection Login::ConnectDatabase(TDM &dm)
+{
+    try {
+        dm.Disconnect();
+        if (!dm.Connect()) return Connection::Failed;
+        if (!DbPasswordMatches(dm.db())) {
+            ErrorLog::write(QStringLiteral("connect: the configured database password does not match"));
+            dm.Disconnect();
+            return Connection::Failed;
+        }
+        return Connection::Open;
+    } catch (const AppError &e) {
+        ErrorLog::write(QStringLiteral("connect: ") + e.message());
+    } catch (const std::exception &e) {
+        ErrorLog::write(QStringLiteral("connect: ") + QString::fromLocal8Bit(e.what()));
+    }
+    dm.Disconnect();
+    return Connection::Error;
+}
+
+QString Login::ConnectionStatus(Connection connection)
+{
+    switch (connection) {
+    case Connection::Open: return {};
+    case Connection::Failed: return QStringLiteral("数据库连接失败。");
+    case Connection::Error: return QStringLiteral("数据库连接异常。");
+    }
+    return {};
+}
+
+QStringList Login::UserNames(TDM &dm)
+{
+    QStringList names;
+    QSqlQuery q = Db::Exec(dm.db(), QStringLiteral("SELECT NAME FROM BASE_USER WHERE NAME <> '' ORDER BY ID"));
+    while (q.next()) names.append(q.value(0).toString());
+    return names;
+}
+
+QString Login::LastUserName()
+{
+    return ReadIni(SysSection, UserNameKey);
+}
+
+LoginAttempts::LoginAttempts(TDM &dm) : m_dm(dm) {}
+
+void LoginAttempts::setStatus(const QString &text)
+{
+    m_status = text;
+    if (onStatus) onStatus(text);
+}
+
+void LoginAttempts::Reset()
+{
+    m_count = 0;
+}
+
+LoginAttempts::Result LoginAttempts::Press(const QString &name, const QString &password)
+{
+    if (name.isEmpty() || password.isEmpty()) {
+        ShowInfo(EmptyText);
+        return Result::EmptyInput;
+    }
+    if (CheckLogin(name, password) == 1) {
+        setStatus(QString());
+        return Result::LoggedIn;
+    }
+    if (m_count >= MaxAttempts) return Result::Ended;
+    setStatus(FailedText);
+    return Result::Failed;
+}
+
+int LoginAttempts::CheckLogin(const QString &name, const QString &password)
+{
+    m_loggedIn = false;
+    setStatus(CheckingText);
+    try {
+        SqlQuery q(m_dm.db(), QStringLiteral("SELECT ID, PWD, QX, SQX1, SQX2, SQX3, SQX4, SQX5, SQX6, SQX7, SQX8 "
+                                             "FROM BASE_USER WHERE NAME = ?"));
+        q.add(name).exec();
+        const bool found = q.next();
+        const QString stored = found ? q.value(1).toString() : QString();
+        if (found && Passwords::Matches(stored, password)) {
+            const int id = q.value(0).toInt();
+            Login::User user{id, MenuRights::SplitRightList(q.value(2).toString())};
+            QStringList sqx;
+            for (int i = 0; i < 8; ++i) sqx.append(q.value(3 + i).toString());
+            q.query().finish();
+
+            // Everything that can fail is read before the user's state changes.
+            m_dm.LoadShopInfo();
+            if (Passwords::NeedsUpgrade(stored)) {
+                try {
+                    Db::Exec(m_dm.db(), QStringLiteral("UPDATE BASE_USER SET PWD = ? WHERE ID = ?"),
+                             {Passwords::Digest(password), id});
+                } catch (const DbError &e) {
+                    ErrorLog::write(QStringLiteral("login: the password digest was not stored: ") + e.message());
+                }
+            }
+            m_dm.CurUserID = id;
+            m_dm.CurUser = name;
+            m_dm.UserSQX = sqx;
+            WriteIni(SysSection, UserNameKey, name);
+            m_dm.LoadSysParams();
+            m_user = user;
+            m_loggedIn = true;
+        }
+    } catch (const AppError &e) {
+        ErrorLog::write(QStringLiteral("login: ") + e.message());
+        return 0;
+    }
+    ++m_count;
+    return m_loggedIn ? 1 : 0;
+}

@@ -1,0 +1,83 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TDM;
+
+// Opening the shop database and admitting a system user.
+namespace Login {
+
+enum class Connection { Open, Failed, Error };
+
+// Closes the data module's connection and opens the shop database again. The
+// database must exist (none is made) and hold the digest of the installation's
+// database password (Set.ini [DB] Password); otherwise the connection stays
+// closed. No file of the database is deleted.
+Connection ConnectDatabase(TDM &dm);
+
+// The status line after connecting: empty, "数据库连接失败。" or "数据库连接异常。".
+QString ConnectionStatus(Connection connection);
+
+// The login names of the user box, in ID order (users without a name left out).
+// Raises DbError.
+QStringList UserNames(TDM &dm);
+
+// Set.ini [SYS] UserName: the name of the last successful login.
+QString LastUserName();
+
+// The user admitted by a login: what the main window keeps.
+struct User
+{
+    int id = 0;
+    QStringList rightList; // the lines of QX
+};
+
+} // namespace Login
+
+// The attempts of one showing of the login window.
+class LoginAttempts
+{
+public:
+    enum class Result {
+        EmptyInput, // "用户名和密码不能为空。" shown; not counted
+        LoggedIn,
+        Failed,     // "登录失败。" in the status line
+        Ended,      // the third completed failure: the program ends
+    };
+
+    explicit LoginAttempts(TDM &dm);
+
+    // Called with every new text of the status line.
+    std::function<void(const QString &)> onStatus;
+
+    // Count := 0 (each showing of the window).
+    void Reset();
+    // The login button with the typed name and password.
+    Result Press(const QString &name, const QString &password);
+
+    // The login check with its effects: on success the data module holds the
+    // user's state, the shop information and the kept settings, Set.ini
+    // remembers the name, and User() the rights. Every completed check counts;
+    // a database error returns 0 and does not count.
+    int CheckLogin(const QString &name, const QString &password);
+
+    int Count() const { return m_count; }
+    bool LoggedIn() const { return m_loggedIn; }
+    const Login::User &User() const { return m_user; }
+    QString Status() const { return m_status; }
+
+    static constexpr int MaxAttempts = 3;
+    static inline const QString EmptyText = QStringLiteral("用户名和密码不能为空。");
+    static inline const QString FailedText = QStringLiteral("登录失败。");
+    static inline const QString CheckingText = QStringLiteral("正在登录，请稍等...");
+
+private:
+    void setStatus(const QString &text);
+
+    TDM &m_dm;
+    int m_count = 0;
+    bool m_loggedIn = false;
+    Login::User m_user;
+    QString m_status;
+};

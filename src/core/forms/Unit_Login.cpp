@@ -1,0 +1,155 @@
+#include "core/forms/Unit_Login.h"
+
+#include "core/ErrorLog.h"
+#include "core/Errors.h"
+#include "core/ShopFolder.h"
+#include "core/TradeVariant.h"
+#include "core/Unit_DM.h"
+#include "core/forms/EnterAsTab.h"
+#include "core/forms/MainEntries.h"
+#include "ui_Unit_Login.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+
+TForm_Login::TForm_Login(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ui(new Ui::TForm_Login), m_attempts(*DM)
+{
+    ErrorPolicy::setLoginWindowOpen(true);
+    ui->setupUi(this);
+    // Passwords are masked with "*".
+    ui->Ed_Pwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    setBanner();
+
+    m_attempts.onStatus = [this](const QString &text) {
+        ui->Panel_st->setText(text);
+        ui->Panel_st->repaint();
+    };
+    connect(ui->Btn_Login, &QPushButton::clicked, this, &TForm_Login::PressLogin);
+    connect(ui->Btn_Exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->Lb_FindPwd, &QLabel::linkActivated, this, &TForm_Login::findPassword);
+
+    InstallEnterAsTab(this);
+    ui->Ed_Pwd->installEventFilter(this);
+
+    const Login::Connection connection = Login::ConnectDatabase(*DM);
+    m_connected = connection == Login::Connection::Open;
+    ui->Panel_st->setText(Login::ConnectionStatus(connection));
+}
+
+TForm_Login::~TForm_Login()
+{
+    ErrorPolicy::setLoginWindowOpen(false);
+    delete ui;
+}
+
+void TForm_Login::setBanner()
+{
+    QPixmap picture;
+    const QString custom = ShopFolder::file(QStringLiteral("KW.dll"));
+    if (QFileInfo::exists(custom)) picture.load(custom);
+    if (picture.isNull()) picture = Banner(DM->TradeVariant);
+    if (picture.isNull()) return;
+    ui->Banner->setPixmap(picture);
+    ui->Banner->setFixedSize(picture.size());
+    setFixedWidth(picture.width() + 3);
+}
+
+QPixmap TForm_Login::Banner(const QString &tradeVariant)
+{
+    if (!TradeVariant::HasBanner(tradeVariant)) return {};
+    // One colour pair per variant, the empty code last.
+    static const QList<QPair<QColor, QColor>> colours{
+        {QColor(0x20, 0x4a, 0x87), QColor(0x72, 0x9f, 0xcf)}, {QColor(0x5c, 0x35, 0x66), QColor(0xad, 0x7f, 0xa8)},
+        {QColor(0xa4, 0x00, 0x00), QColor(0xef, 0x29, 0x29)}, {QColor(0x4e, 0x9a, 0x06), QColor(0x8a, 0xe2, 0x34)},
+        {QColor(0xce, 0x5c, 0x00), QColor(0xfc, 0xaf, 0x3e)}, {QColor(0x2e, 0x34, 0x36), QColor(0x88, 0x8a, 0x85)}};
+    const qsizetype index = tradeVariant.isEmpty() ? colours.size() - 1 : TradeVariant::Codes().indexOf(tradeVariant);
+    const auto &[dark, light] = colours[index];
+
+    QPixmap pixmap(454, 88);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 454, 88);
+    fill.setColorAt(0, dark);
+    fill.setColorAt(1, light);
+    p.fillRect(pixmap.rect(), fill);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 40));
+    p.drawEllipse(QPointF(400, 20), 70, 70);
+    p.drawEllipse(QPointF(440, 90), 45, 45);
+    QFont font = p.font();
+    font.setPixelSize(26);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(24, 10, 420, 44), Qt::AlignLeft | Qt::AlignVCenter, TradeVariant::BuiltInTitle(tradeVariant));
+    font.setPixelSize(14);
+    font.setBold(false);
+    p.setFont(font);
+    p.drawText(QRect(26, 52, 420, 26), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("用户登录"));
+    return pixmap;
+}
+
+void TForm_Login::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    ui->Ed_Pwd->clear();
+    ui->Ed_Pwd->setFocus();
+    m_attempts.Reset();
+    if (!m_connected) return;
+
+    ui->Cb_User->clear();
+    try {
+        ui->Cb_User->addItems(Login::UserNames(*DM));
+    } catch (const DbError &e) {
+        ErrorLog::write(QStringLiteral("login: ") + e.message());
+    }
+    const int last = ui->Cb_User->findText(Login::LastUserName(), Qt::MatchFixedString);
+    ui->Cb_User->setCurrentIndex(last);
+    if (last < 0) ui->Cb_User->setEditText(QString());
+    ui->Btn_Login->setEnabled(true);
+}
+
+void TForm_Login::PressLogin()
+{
+    if (!ui->Btn_Login->isEnabled()) return;
+    switch (m_attempts.Press(ui->Cb_User->currentText(), ui->Ed_Pwd->text())) {
+    case LoginAttempts::Result::EmptyInput:
+        ui->Cb_User->setFocus();
+        break;
+    case LoginAttempts::Result::LoggedIn:
+        accept();
+        break;
+    case LoginAttempts::Result::Failed:
+        ui->Ed_Pwd->clear();
+        ui->Cb_User->setFocus();
+        break;
+    case LoginAttempts::Result::Ended:
+        reject();
+        break;
+    }
+}
+
+bool TForm_Login::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in the password box logs in once a name is there.
+    if (watched == ui->Ed_Pwd && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !ui->Cb_User->currentText().isEmpty()) {
+            PressLogin();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm_Login::findPassword()
+{
+    MainEntries::OpenOwn(QStringLiteral("TForm_PWD_ZH"), QStringLiteral("找回密码"),
+                         {{QStringLiteral("LoginName"), ui->Cb_User->currentText()}}, this);
+}

@@ -1,0 +1,291 @@
+// Opening the database and logging in: the connection, the attempts and their
+// effects, and the login window's own behaviour.
+#include "core/DbPassword.h"
+#include "core/ErrorLog.h"
+#include "core/Errors.h"
+#include "core/Login.h"
+#include "core/Passwords.h"
+#include "core/ShopFolder.h"
+#include "core/forms/Unit_Error.h"
+#include "core/forms/Unit_Login.h"
+#include "support/TestShop.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const QString Rights = QStringLiteral("收银管理\r\n前台收银");
+
+// The shop of the tests: the database password recorded, the administrator
+// "admin" / "admin1" and the cashier "cashier" / "c123".
+class LoginShop : public TestShop
+{
+public:
+    LoginShop()
+    {
+        static const QString admin = Passwords::Digest(QStringLiteral("admin1"));
+        static const QString cashier = Passwords::Digest(QStringLiteral("c123"));
+        StoreDbPasswordDigest(db(), ConfiguredDbPassword());
+        exec(QStringLiteral("UPDATE BASE_USER SET NAME = 'admin', PWD = ? WHERE ID = 1"), {admin});
+        exec(QStringLiteral("INSERT INTO BASE_USER (ID, NAME, PWD, QX, SQX4) VALUES (2, 'cashier', ?, ?, '1')"),
+             {cashier, Rights});
+        exec(QStringLiteral("UPDATE BASE_REG SET NAME = '丽人坊', DTEL = '88886666'"));
+    }
+};
+
+template <typename T> T *child(QWidget &window, const char *name)
+{
+    T *w = window.findChild<T *>(QString::fromLatin1(name));
+    if (!w) qFatal("no %s", name);
+    return w;
+}
+} // namespace
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void connect_data()
+    {
+        QTest::addColumn<QString>("configured"); // Set.ini [DB] Password; "-" for none
+        QTest::addColumn<bool>("recordKey");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("default password") << "-" << true << true;
+        QTest::newRow("wrong configured password") << "KT5814" << true << false;
+        QTest::newRow("no digest in the database") << "-" << false << false;
+    }
+    void connect()
+    {
+        QFETCH(QString, configured);
+        QFETCH(bool, recordKey);
+        QFETCH(bool, open);
+        TestShop shop;
+        if (recordKey) StoreDbPasswordDigest(shop.db(), QStringLiteral("KT5813"));
+        if (configured != QLatin1String("-")) WriteIni(DbPassword::IniSection, DbPassword::IniKey, configured);
+        const Login::Connection result = Login::ConnectDatabase(shop.dm);
+        QCOMPARE(result == Login::Connection::Open, open);
+        QCOMPARE(shop.dm.Connected(), open);
+        QCOMPARE(Login::ConnectionStatus(result), open ? QString() : QStringLiteral("数据库连接失败。"));
+    }
+
+    void missingDatabaseIsNotMade()
+    {
+        TempShop shop;
+        TDM dm;
+        QCOMPARE(Login::ConnectDatabase(dm), Login::Connection::Failed);
+        QVERIFY(!dm.Connected());
+        QCOMPARE(QDir(shop.file(QStringLiteral("Data"))).entryList(QDir::Files), QStringList());
+    }
+
+    void attempts_data()
+    {
+        QTest::addColumn<QStringList>("typed"); // "name/password"
+        QTest::addColumn<QStringList>("results");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("two wrong, then right") << QStringList{"cashier/x", "admin/c123", "cashier/c123"}
+                                               << QStringList{"failed", "failed", "in"} << true;
+        QTest::newRow("three wrong end") << QStringList{"cashier/x", "nobody/c123", "cashier/C123"}
+                                         << QStringList{"failed", "failed", "ended"} << false;
+        QTest::newRow("empty attempts not counted")
+            << QStringList{"cashier/x", "cashier/", "/c123", "cashier/y", "admin/admin1"}
+            << QStringList{"failed", "empty", "empty", "failed", "in"} << true;
+        QTest::newRow("right at once") << QStringList{"admin/admin1"} << QStringList{"in"} << true;
+    }
+    void attempts()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, results);
+        LoginShop shop;
+        ScriptedMsg msg;
+        LoginAttempts login(shop.dm);
+        QStringList got;
+        for (const QString &pair : typed) {
+            const QString name = pair.section(u'/', 0, 0), password = pair.section(u'/', 1);
+            switch (login.Press(name, password)) {
+            case LoginAttempts::Result::EmptyInput: got << "empty"; break;
+            case LoginAttempts::Result::LoggedIn: got << "in"; break;
+            case LoginAttempts::Result::Failed: got << "failed"; break;
+            case LoginAttempts::Result::Ended: got << "ended"; break;
+            }
+        }
+        QCOMPARE(got, results);
+        QTEST(login.LoggedIn(), "loggedIn");
+        QCOMPARE(msg.texts(), QStringList(results.count("empty"), QStringLiteral("用户名和密码不能为空。")));
+        if (results.last() == "in") QCOMPARE(login.Status(), QString());
+    }
+
+    void loginFillsTheUserState()
+    {
+        LoginShop shop;
+        LoginAttempts login(shop.dm);
+        QCOMPARE(login.CheckLogin(QStringLiteral("cashier"), QStringLiteral("c123")), 1);
+        QCOMPARE(shop.dm.CurUser, QStringLiteral("cashier"));
+        QCOMPARE(shop.dm.CurUserID, 2);
+        QCOMPARE(shop.dm.UserSQX, QStringList({"0", "0", "0", "1", "0", "0", "0", "0"}));
+        QCOMPARE(shop.dm.CanChangePrice, 1);
+        QCOMPARE(shop.dm.ShopName, QStringLiteral("丽人坊"));
+        QCOMPARE(shop.dm.ShopTel, QStringLiteral("88886666"));
+        QCOMPARE(login.User().id, 2);
+        QCOMPARE(login.User().rightList, QStringList({"收银管理", "前台收银"}));
+        QCOMPARE(Login::LastUserName(), QStringLiteral("cashier"));
+        QCOMPARE(login.Count(), 1);
+    }
+
+    void failedLoginLeavesTheStateAlone()
+    {
+        LoginShop shop;
+        LoginAttempts login(shop.dm);
+        QVERIFY(login.CheckLogin(QStringLiteral("admin"), QStringLiteral("admin1")));
+        QCOMPARE(login.CheckLogin(QStringLiteral("cashier"), QStringLiteral("wrong")), 0);
+        QCOMPARE(shop.dm.CurUser, QStringLiteral("admin"));
+        QCOMPARE(shop.dm.CurUserID, 1);
+        QCOMPARE(Login::LastUserName(), QStringLiteral("admin"));
+    }
+
+    void databaseErrorIsNotCounted()
+    {
+        LoginShop shop;
+        shop.exec(QStringLiteral("ALTER TABLE BASE_USER RENAME TO BASE_USER_GONE"));
+        LoginAttempts login(shop.dm);
+        for (int i = 0; i < 4; ++i) QCOMPARE(login.Press(QStringLiteral("admin"), QStringLiteral("admin1")),
+                                             LoginAttempts::Result::Failed);
+        QCOMPARE(login.Count(), 0);
+        QCOMPARE(login.Status(), QStringLiteral("登录失败。"));
+        QVERIFY(!login.LoggedIn());
+    }
+
+    void plainPasswordBecomesADigest()
+    {
+        LoginShop shop;
+        shop.exec(QStringLiteral("UPDATE BASE_USER SET PWD = '1234' WHERE ID = 2"));
+        LoginAttempts login(shop.dm);
+        QCOMPARE(login.CheckLogin(QStringLiteral("cashier"), QStringLiteral("1234")), 1);
+        const QString stored = shop.scalar(QStringLiteral("SELECT PWD FROM BASE_USER WHERE ID = 2")).toString();
+        QVERIFY(Passwords::IsDigest(stored));
+        QVERIFY(Passwords::Matches(stored, QStringLiteral("1234")));
+    }
+
+    // ---- the window ----------------------------------------------------------------
+
+    void lastUserIsPreselected_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("known user") << "cashier" << "cashier";
+        QTest::newRow("user since removed") << "old" << "";
+    }
+    void lastUserIsPreselected()
+    {
+        QFETCH(QString, remembered);
+        LoginShop shop;
+        WriteIni(QStringLiteral("SYS"), QStringLiteral("UserName"), remembered);
+        TForm_Login window;
+        window.show();
+        QTEST(child<QComboBox>(window, "Cb_User")->currentText(), "shown");
+        QCOMPARE(child<QComboBox>(window, "Cb_User")->count(), 2);
+        QVERIFY(child<QPushButton>(window, "Btn_Login")->isEnabled());
+        QCOMPARE(child<QLabel>(window, "Panel_st")->text(), QString());
+    }
+
+    void failedConnectionLeavesOnlyExit()
+    {
+        TempShop shop;
+        TDM dm;
+        DM = &dm;
+        {
+            TForm_Login window;
+            window.show();
+            QCOMPARE(child<QLabel>(window, "Panel_st")->text(), QStringLiteral("数据库连接失败。"));
+            QVERIFY(!child<QPushButton>(window, "Btn_Login")->isEnabled());
+            QVERIFY(child<QPushButton>(window, "Btn_Exit")->isEnabled());
+        }
+        QVERIFY(!QFileInfo::exists(ShopFolder::databaseFile()));
+        DM = nullptr;
+    }
+
+    void enterInThePasswordBoxLogsIn()
+    {
+        LoginShop shop;
+        TForm_Login window;
+        window.show();
+        child<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("admin"));
+        child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
+        QTest::keyClick(child<QLineEdit>(window, "Ed_Pwd"), Qt::Key_Return);
+        QVERIFY(window.LoggedIn());
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(window.User().id, 1);
+    }
+
+    void enterWithoutANameMovesOn()
+    {
+        LoginShop shop;
+        ScriptedMsg msg;
+        TForm_Login window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        child<QComboBox>(window, "Cb_User")->setEditText(QString());
+        child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
+        child<QLineEdit>(window, "Ed_Pwd")->setFocus();
+        QTest::keyClick(child<QLineEdit>(window, "Ed_Pwd"), Qt::Key_Return);
+        QVERIFY(window.isVisible());
+        QVERIFY(msg.shown.isEmpty());
+        QVERIFY(!child<QLineEdit>(window, "Ed_Pwd")->hasFocus());
+    }
+
+    void thirdFailureClosesTheWindow()
+    {
+        LoginShop shop;
+        TForm_Login window;
+        window.show();
+        child<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("cashier"));
+        for (int i = 0; i < 2; ++i) {
+            child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("nope"));
+            child<QPushButton>(window, "Btn_Login")->click();
+            QVERIFY(window.isVisible());
+            QCOMPARE(child<QLineEdit>(window, "Ed_Pwd")->text(), QString());
+            QCOMPARE(child<QLabel>(window, "Panel_st")->text(), QStringLiteral("登录失败。"));
+        }
+        child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("nope"));
+        child<QPushButton>(window, "Btn_Login")->click();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+        QVERIFY(!window.LoggedIn());
+    }
+
+    void errorsShowOnlyWhileALoginWindowExists()
+    {
+        LoginShop shop;
+        QStringList presented;
+        ErrorPolicy::setPresenter([&](const QString &m) { presented.append(m); });
+        {
+            TForm_Login window;
+            Guarded([] { throw AppError(QStringLiteral("启动时的错误")); });
+        }
+        Guarded([] { throw AppError(QStringLiteral("登录后的错误")); });
+        ErrorPolicy::setPresenter({});
+        QCOMPARE(presented, QStringList{QStringLiteral("启动时的错误")});
+        QFile log(ErrorLog::filePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        QVERIFY(logged.contains(QStringLiteral("启动时的错误")));
+        QVERIFY(logged.contains(QStringLiteral("登录后的错误")));
+    }
+
+    void errorWindowCopiesTheMessage()
+    {
+        ScriptedMsg msg;
+        TForm_Error window;
+        window.SetErrorText(QStringLiteral("无法打开数据库"));
+        window.show();
+        window.findChild<QPushButton *>(QStringLiteral("Btn_Copy"))->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("无法打开数据库"));
+        QCOMPARE(msg.texts(), QStringList{QStringLiteral("拷贝完成")});
+    }
+};
+
+SALON_TEST_MAIN(TestLogin)
+#include "tst_login.moc"
