@@ -15,6 +15,19 @@ QStringList columnsOf(const QSqlDatabase &db, const QString &table)
     return names;
 }
 
+// Every row of a query, its values joined by "|".
+QStringList rowsOf(const QSqlDatabase &db, const QString &sql)
+{
+    QStringList rows;
+    QSqlQuery q = Db::Exec(db, sql);
+    while (q.next()) {
+        QStringList r;
+        for (int i = 0; i < q.record().count(); ++i) r << q.value(i).toString();
+        rows << r.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
 QStringList words(const char *text)
 {
     return QString::fromUtf8(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -391,15 +404,7 @@ private Q_SLOTS:
             shop.exec(QStringLiteral("INSERT INTO BASE_KH (BM, NAME, CARDNO, HYCARD, KYE) VALUES (") +
                       QString::fromUtf8(row) + QLatin1Char(')'));
         const auto members = [&] {
-            QStringList rows;
-            QSqlQuery q = Db::Exec(shop.db(), QStringLiteral("SELECT BM, NAME, CARDNO, HYCARD, KYE, KJF FROM BASE_KH "
-                                                             "ORDER BY ID"));
-            while (q.next()) {
-                QStringList r;
-                for (int i = 0; i < 6; ++i) r << q.value(i).toString();
-                rows << r.join(QLatin1Char('|'));
-            }
-            return rows;
+            return rowsOf(shop.db(), QStringLiteral("SELECT BM, NAME, CARDNO, HYCARD, KYE, KJF FROM BASE_KH ORDER BY ID"));
         };
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM KKH_V")).toInt(), 3); // no type: not listed
         const QStringList before = members();
@@ -490,14 +495,8 @@ private Q_SLOTS:
                                  "('XS1', '1001', '100', 100, 1, 1, 100, 'A', 'B', '', 1, NULL, 10, 5, 60, 40), "
                                  "('XS1', '1002', '200', 50, 1, 1, 50, 'A', '', '', 0, 0, 100, 0, 100, 0), "
                                  "('XS2', '1001', '100', 100, 1, 1, 100, 'A', '', '', 0, 0, 10, 0, 100, 0)"));
-        QSqlQuery q = Db::Exec(shop.db(), QStringLiteral("SELECT YG, BM, DNO, M_SDNO, KH_TYPE, YJ, TC, TC_KD1 "
-                                                         "FROM YTCFW_V ORDER BY YG"));
-        QStringList rows;
-        while (q.next()) {
-            QStringList r;
-            for (int i = 0; i < 8; ++i) r << q.value(i).toString();
-            rows << r.join(QLatin1Char('|'));
-        }
+        const QStringList rows = rowsOf(
+            shop.db(), QStringLiteral("SELECT YG, BM, DNO, M_SDNO, KH_TYPE, YJ, TC, TC_KD1 FROM YTCFW_V ORDER BY YG"));
         QCOMPARE(rows, QStringList({QStringLiteral("A|100|XS1|M-XS1|1001|60|10|1"),
                                     QStringLiteral("B|100|XS1|M-XS1|1001|40|5|0")}));
     }
