@@ -3,6 +3,7 @@
 #include "core/Devices.h"
 #include "core/Msg.h"
 #include "core/SettingsKeys.h"
+#include "core/TradeVariant.h"
 #include "core/Unit_DM.h"
 
 #include <QRegularExpression>
@@ -231,16 +232,9 @@ const QStringList &SettingsModel::Rates()
 
 QList<SettingsModel::Choice> SettingsModel::PositionCategories(const QString &tradeVariant)
 {
-    QString first = S("美容美发师类");
-    if (tradeVariant == QLatin1String("6137205.4"))
-        first = S("美发师类");
-    else if (tradeVariant == QLatin1String("718034.6"))
-        first = S("美容师类");
-    else if (tradeVariant == QLatin1String("QW715034.2"))
-        first = S("美甲师类");
-    else if (tradeVariant == QLatin1String("PV6310427.1"))
-        first = S("顾问类");
-    return {{S("200"), first}, {S("201"), S("技师类")}, {S("202"), S("助理类")}};
+    return {{S("200"), TradeVariant::FirstPositionCategory(tradeVariant)},
+            {S("201"), S("技师类")},
+            {S("202"), S("助理类")}};
 }
 
 QString SettingsModel::InputPattern(const QString &key)

@@ -3,6 +3,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/Unit_DM.h"
+#include "core/forms/EnterAsTab.h"
 #include "core/forms/Unit_Wait.h"
 
 #include <QButtonGroup>
@@ -56,6 +57,7 @@ TForm_SET::TForm_SET(const QStringList &ports, const QStringList &printers, QWid
     ui->setupUi(this);
     m_model.load();
     bind();
+    InstallEnterAsTab(this);
     for (const QString &key : SettingsModel::Keys()) showValue(key);
     showEnabled();
     connect(&m_model, &SettingsModel::valueChanged, this, [this](const QString &key) {
