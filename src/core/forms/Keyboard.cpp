@@ -22,6 +22,7 @@ bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress) return false;
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
     auto *w = qobject_cast<QWidget *>(watched);
     // A line edit inside a combo box or spin box belongs to its owner.
     if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->view()->isVisible()) return false;
