@@ -11,6 +11,9 @@
 #include "core/forms/MessageBoxMsg.h"
 #include "core/forms/Unit_Error.h"
 #include "core/forms/Unit_Main.h"
+#include "core/forms/Unit_Base.h"
+#include "core/forms/Unit_Base_BM.h"
+#include "core/forms/Unit_Dict.h"
 #include "core/forms/Unit_SET.h"
 #include "core/forms/Unit_Wait.h"
 
@@ -46,12 +49,11 @@ void registerEntries()
 {
     // Each subsystem's windows are registered here as they are built.
     MainEntries::RegisterCommands();
-    EntryDef settings;
-    settings.id = QStringLiteral("TForm_SET");
-    settings.right = QStringLiteral("系统参数设置");
-    settings.busy = true;
-    settings.create = [](QWidget *parent) -> QDialog * { return new TForm_SET(parent); };
-    Entries::add(settings);
+    // Core.
+    Entries::addWindow<TForm_SET>(QStringLiteral("TForm_SET"), QStringLiteral("系统参数设置"), true);
+    Entries::addWindow<TForm_DICT>(QStringLiteral("TForm_DICT"), QStringLiteral("数据字典管理"));
+    Entries::addWindow<TForm_Base_BM>(QStringLiteral("TForm_Base_BM"), QStringLiteral("部门信息设置"));
+    Entries::addWindow<TForm_Base_DW>(QStringLiteral("TForm_Base_DW"), QStringLiteral("本店信息设置"));
 }
 } // namespace
 

@@ -27,6 +27,12 @@ struct EntryDef
 
 namespace Entries {
 void add(const EntryDef &entry);
+// Registers a window class under its own name.
+template <class Window>
+void addWindow(const QString &id, const QString &right = QString(), bool busy = false)
+{
+    add({id, right, busy, [](QWidget *parent) -> QDialog * { return new Window(parent); }});
+}
 // A command entry opens no window: open() runs it after the right check.
 void addCommand(const EntryDef &entry, std::function<void(QWidget *parent)> run);
 bool has(const QString &id);
