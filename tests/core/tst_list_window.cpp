@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QToolBar>
 
@@ -67,6 +69,30 @@ private Q_SLOTS:
         QCOMPARE(f.grid.view()->currentIndex(), f.model.index(0, 1));
         QTest::keyClick(f.grid.view(), Qt::Key_Return);
         QCOMPARE(f.grid.view()->currentIndex(), f.model.index(1, 0));
+    }
+
+    void frozenColumnsStayAndAct()
+    {
+        GridFixture f;
+        f.model.setColumns({ListColumn::Text(QStringLiteral("ITEMS"), QStringLiteral("键")).ro(),
+                            ListColumn::Text(QStringLiteral("SVAL"), QStringLiteral("值")).ro()});
+        f.grid.setFrozenColumns(1);
+        f.grid.setSortableColumns({0});
+        QTableView *frozen = f.grid.frozenView();
+        QVERIFY(frozen && frozen->isVisible());
+        QVERIFY(!frozen->isColumnHidden(0));
+        QVERIFY(frozen->isColumnHidden(1));
+        QCOMPARE(frozen->width(), f.grid.view()->columnWidth(0));
+        QCOMPARE(frozen->selectionModel(), f.grid.view()->selectionModel());
+        // Its title sorts, and a double click on it opens the row.
+        frozen->horizontalHeader()->sectionClicked(0);
+        frozen->horizontalHeader()->sectionClicked(0);
+        QCOMPARE(f.model.value(0, QStringLiteral("ITEMS")).toString(), QStringLiteral("C"));
+        QSignalSpy activated(&f.grid, &ListGrid::rowActivated);
+        frozen->doubleClicked(f.model.index(1, 0));
+        QCOMPARE(activated.value(0).value(0).toInt(), 1);
+        f.grid.setFrozenColumns(0);
+        QVERIFY(!f.grid.frozenView());
     }
 
     void onePagePreview()

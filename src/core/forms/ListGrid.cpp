@@ -15,7 +15,7 @@
 class FooterBar : public QWidget
 {
 public:
-    FooterBar(QTableView *view, QWidget *parent) : QWidget(parent), m_view(view)
+    FooterBar(QTableView *view, ListGrid *grid) : QWidget(grid), m_view(view), m_grid(grid)
     {
         setFixedHeight(fontMetrics().height() + 8);
     }
@@ -31,11 +31,24 @@ protected:
         p.setPen(palette().mid().color());
         p.drawLine(rect().topLeft(), rect().topRight());
         p.setPen(palette().text().color());
+        // Frozen columns stay where they are; the others scroll under them.
+        const int frozen = std::min(m_grid->frozenColumns(), m_model->columnCount());
+        int frozenRight = 0;
+        for (int c = 0; c < frozen; ++c)
+            if (!m_view->isColumnHidden(c)) frozenRight += m_view->columnWidth(c);
+        int fixedX = 0;
         for (int c = 0; c < m_model->columnCount(); ++c) {
             if (m_view->isColumnHidden(c)) continue;
+            int position = m_view->columnViewportPosition(c);
+            if (c < frozen) {
+                position = fixedX;
+                fixedX += m_view->columnWidth(c);
+            } else if (position < frozenRight) {
+                continue;
+            }
             const QString text = m_model->footerText(c);
             if (text.isEmpty()) continue;
-            const int x = m_view->columnViewportPosition(c) + offset + m_view->frameWidth();
+            const int x = position + offset + m_view->frameWidth();
             const QRect cell(x + 3, 0, m_view->columnWidth(c) - 6, height());
             const bool numeric = m_model->columns()[c].decimals >= 0 ||
                                  m_model->columns()[c].footer == ListColumn::Footer::Count;
@@ -45,6 +58,7 @@ protected:
 
 private:
     QTableView *m_view;
+    ListGrid *m_grid;
     ListModel *m_model = nullptr;
 };
 
@@ -108,16 +122,33 @@ ListGrid::ListGrid(QWidget *parent) : QWidget(parent), m_view(new QTableView(thi
     connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (!(index.flags() & Qt::ItemIsEditable)) Q_EMIT rowActivated(index.row());
     });
-    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (!m_model || !m_sortable.contains(column)) return;
-        const Qt::SortOrder order = m_view->horizontalHeader()->sortIndicatorSection() == column &&
-                                            m_view->horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder
-                                        ? Qt::DescendingOrder
-                                        : Qt::AscendingOrder;
-        m_view->horizontalHeader()->setSortIndicatorShown(true);
-        m_view->horizontalHeader()->setSortIndicator(column, order);
-        m_model->sort(column, order);
-    });
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &ListGrid::sortBy);
+}
+
+ListGrid::~ListGrid()
+{
+    // The view and its headers are destroyed after this part of the object:
+    // they must no longer call back into it.
+    for (QObject *sender : {static_cast<QObject *>(m_view->verticalHeader()),
+                            static_cast<QObject *>(m_view->horizontalHeader()),
+                            static_cast<QObject *>(m_view->verticalScrollBar())})
+        QObject::disconnect(sender, nullptr, this, nullptr);
+    delete m_frozen;
+}
+
+void ListGrid::sortBy(int column)
+{
+    if (!m_model || !m_sortable.contains(column)) return;
+    const Qt::SortOrder order = m_view->horizontalHeader()->sortIndicatorSection() == column &&
+                                        m_view->horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    for (QTableView *view : {m_view, m_frozen}) {
+        if (!view) continue;
+        view->horizontalHeader()->setSortIndicatorShown(true);
+        view->horizontalHeader()->setSortIndicator(column, order);
+    }
+    m_model->sort(column, order);
 }
 
 void ListGrid::setModel(ListModel *model)
@@ -140,6 +171,7 @@ void ListGrid::setModel(ListModel *model)
                 const int back = m_model->refusedRow() >= 0 ? m_model->refusedRow() : previous.row();
                 QTimer::singleShot(0, this, [this, back, column = previous.column()] { setCurrentRow(back, column); });
             });
+    attachFrozen();
 }
 
 void ListGrid::applyColumns()
@@ -151,6 +183,94 @@ void ListGrid::applyColumns()
         m_view->setColumnWidth(c, columns[c].width);
     }
     m_footer->setVisible(m_model->hasFooter());
+    m_footer->update();
+    if (m_frozen) {
+        for (int c = 0; c < columns.size(); ++c) {
+            m_frozen->setColumnHidden(c, c >= m_frozenCount || columns[c].hidden);
+            m_frozen->setColumnWidth(c, columns[c].width);
+        }
+        placeFrozen();
+    }
+}
+
+// ---- frozen columns: a second view over the same model and selection, laid
+// over the left edge of the grid, scrolling up and down with it.
+
+void ListGrid::setFrozenColumns(int count)
+{
+    m_frozenCount = std::max(0, count);
+    if (m_frozenCount == 0) {
+        delete m_frozen;
+        m_frozen = nullptr;
+        m_footer->update();
+        return;
+    }
+    if (!m_frozen) {
+        m_frozen = new QTableView(m_view);
+        m_frozen->setFocusPolicy(Qt::NoFocus);
+        m_frozen->verticalHeader()->hide();
+        m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        m_frozen->horizontalHeader()->setHighlightSections(false);
+        m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setVerticalScrollMode(m_view->verticalScrollMode());
+        m_frozen->setSelectionBehavior(m_view->selectionBehavior());
+        m_frozen->setSelectionMode(m_view->selectionMode());
+        m_frozen->setFrameShape(QFrame::NoFrame);
+        m_frozen->setStyleSheet(QStringLiteral("QTableView { border-right: 1px solid palette(mid); }"));
+        m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        m_view->viewport()->stackUnder(m_frozen);
+        connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, m_view->verticalScrollBar(),
+                &QScrollBar::setValue);
+        connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(),
+                &QScrollBar::setValue);
+        connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int size) {
+            if (c < m_frozenCount) {
+                m_frozen->setColumnWidth(c, size);
+                placeFrozen();
+            }
+        });
+        connect(m_view->verticalHeader(), &QHeaderView::sectionResized, this,
+                [this](int row, int, int size) { m_frozen->setRowHeight(row, size); });
+        connect(m_frozen, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+            if (!(index.flags() & Qt::ItemIsEditable)) Q_EMIT rowActivated(index.row());
+        });
+        connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, &ListGrid::sortBy);
+        for (QHeaderView *header : {m_view->verticalHeader(), m_view->horizontalHeader()})
+            connect(header, &QHeaderView::geometriesChanged, this, &ListGrid::placeFrozen);
+        m_frozen->show();
+    }
+    attachFrozen();
+}
+
+void ListGrid::attachFrozen()
+{
+    if (!m_frozen || !m_model) return;
+    if (m_frozen->model() != m_model) {
+        m_frozen->setModel(m_model);
+        m_frozen->setItemDelegate(new PickDelegate(m_model, m_frozen));
+    }
+    m_frozen->setSelectionModel(m_view->selectionModel());
+    m_frozen->setEditTriggers(m_view->editTriggers());
+    m_frozen->verticalHeader()->setDefaultSectionSize(m_view->verticalHeader()->defaultSectionSize());
+    applyColumns();
+}
+
+int ListGrid::frozenWidth() const
+{
+    int width = 0;
+    for (int c = 0; c < m_frozenCount && m_model && c < m_model->columnCount(); ++c)
+        if (!m_view->isColumnHidden(c)) width += m_view->columnWidth(c);
+    return width;
+}
+
+void ListGrid::placeFrozen()
+{
+    if (!m_frozen) return;
+    const int left = m_view->frameWidth() + (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
+    m_frozen->horizontalHeader()->setFixedHeight(m_view->horizontalHeader()->height());
+    m_frozen->setGeometry(left, m_view->frameWidth(), frozenWidth(),
+                          m_view->viewport()->height() + m_view->horizontalHeader()->height());
     m_footer->update();
 }
 
@@ -180,6 +300,7 @@ void ListGrid::setReadOnly(bool readOnly)
     m_view->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                                      : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    if (m_frozen) m_frozen->setEditTriggers(m_view->editTriggers());
 }
 
 void ListGrid::moveToNextCell()
@@ -199,6 +320,8 @@ void ListGrid::moveToNextCell()
 
 bool ListGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view && m_frozen && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        QTimer::singleShot(0, this, &ListGrid::placeFrozen);
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

@@ -15,16 +15,22 @@ class ListGrid : public QWidget
     Q_OBJECT
 public:
     explicit ListGrid(QWidget *parent = nullptr);
+    ~ListGrid() override;
 
     void setModel(ListModel *model);
     ListModel *model() const { return m_model; }
     QTableView *view() const { return m_view; }
+    int frozenColumns() const { return m_frozenCount; }
     // The current row of the model, or -1.
     int currentRow() const;
     void setCurrentRow(int row, int column = -1);
     // Clicking these titles sorts the loaded rows.
     void setSortableColumns(const QList<int> &columns);
     void setReadOnly(bool readOnly);
+    // Keeps the first `count` columns in place while the others scroll
+    // sideways (0: none).
+    void setFrozenColumns(int count);
+    QTableView *frozenView() const { return m_frozen; }
 
 Q_SIGNALS:
     void rowActivated(int row); // double click
@@ -35,10 +41,16 @@ protected:
 private:
     void applyColumns();
     void moveToNextCell();
+    void sortBy(int column);
+    void attachFrozen();
+    void placeFrozen();
+    int frozenWidth() const;
 
     QTableView *m_view;
     FooterBar *m_footer;
     ListModel *m_model = nullptr;
     QList<int> m_sortable;
     bool m_reverting = false;
+    QTableView *m_frozen = nullptr;
+    int m_frozenCount = 0;
 };
