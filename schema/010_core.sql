@@ -49,6 +49,11 @@ CREATE TABLE BASE_USER (
   DA     TEXT
 );
 CREATE UNIQUE INDEX BASE_USER_NAME ON BASE_USER (NAME) WHERE NAME <> '';
+-- The administrator's row (ID 1) is never deleted, whatever statement tries.
+CREATE TRIGGER BASE_USER_KEEP_ADMIN BEFORE DELETE ON BASE_USER WHEN OLD.ID = 1
+BEGIN
+  SELECT RAISE(ABORT, 'the administrator (BASE_USER ID 1) cannot be deleted');
+END;
 
 -- The digest of the installation's database password (Set.ini [DB] Password),
 -- written when the shop is made; a connection whose configured password does

@@ -6,9 +6,9 @@
 #include "core/Errors.h"
 #include "core/MenuRights.h"
 #include "core/Msg.h"
-#include "core/Passwords.h"
 #include "core/ShopFolder.h"
 #include "core/Unit_DM.h"
+#include "core/Users.h"
 
 namespace {
 const QString SysSection = QStringLiteral("SYS");
@@ -91,28 +91,19 @@ int LoginAttempts::CheckLogin(const QString &name, const QString &password)
     m_loggedIn = false;
     setStatus(CheckingText);
     try {
-        SqlQuery q(m_dm.db(), QStringLiteral("SELECT ID, PWD, QX, SQX1, SQX2, SQX3, SQX4, SQX5, SQX6, SQX7, SQX8 "
-                                             "FROM BASE_USER WHERE NAME = ?"));
-        q.add(name).exec();
-        const bool found = q.next();
-        const QString stored = found ? q.value(1).toString() : QString();
-        if (found && Passwords::Matches(stored, password)) {
-            const int id = q.value(0).toInt();
-            Login::User user{id, MenuRights::SplitRightList(q.value(2).toString())};
+        if (const std::optional<int> found = Users::CheckPassword(m_dm.db(), Users::UserRef::ByName(name), password)) {
+            const int id = *found;
+            SqlQuery q(m_dm.db(), QStringLiteral("SELECT QX, SQX1, SQX2, SQX3, SQX4, SQX5, SQX6, SQX7, SQX8 "
+                                                 "FROM BASE_USER WHERE ID = ?"));
+            q.add(id).exec();
+            if (!q.next()) throw AppError(QStringLiteral("the user row is gone"));
+            Login::User user{id, MenuRights::SplitRightList(q.value(0).toString())};
             QStringList sqx;
-            for (int i = 0; i < 8; ++i) sqx.append(q.value(3 + i).toString());
+            for (int i = 0; i < 8; ++i) sqx.append(q.value(1 + i).toString());
             q.query().finish();
 
             // Everything that can fail is read before the user's state changes.
             m_dm.LoadShopInfo();
-            if (Passwords::NeedsUpgrade(stored)) {
-                try {
-                    Db::Exec(m_dm.db(), QStringLiteral("UPDATE BASE_USER SET PWD = ? WHERE ID = ?"),
-                             {Passwords::Digest(password), id});
-                } catch (const DbError &e) {
-                    ErrorLog::write(QStringLiteral("login: the password digest was not stored: ") + e.message());
-                }
-            }
             m_dm.CurUserID = id;
             m_dm.CurUser = name;
             m_dm.UserSQX = sqx;
