@@ -19,13 +19,13 @@ void ServiceItems::InitNew(ListRow &row, const QSqlDatabase &db)
 
 void ServiceItems::SetupList(ListModel &model, std::shared_ptr<PickList> categories, std::shared_ptr<PickList> units)
 {
-    model.setColumns({ListColumn::Text(QStringLiteral("BM"), QStringLiteral("编码"), 80).ro().foot(QStringLiteral("数量合计")),
-                      ListColumn::Text(QStringLiteral("NAME"), QStringLiteral("名称"), 150).ro().count(),
-                      ListColumn::Text(QStringLiteral("FPY"), QStringLiteral("拼音简码"), 80).ro(),
-                      ListColumn::Pick(QStringLiteral("FLB"), QStringLiteral("类别"), std::move(categories), 100).ro(),
+    model.setColumns({ListColumn::Text(QStringLiteral("BM"), QStringLiteral("编码"), 70).ro().foot(QStringLiteral("数量合计")),
+                      ListColumn::Text(QStringLiteral("NAME"), QStringLiteral("名称"), 140).ro().count(),
+                      ListColumn::Text(QStringLiteral("FPY"), QStringLiteral("拼音简码"), 75).ro(),
+                      ListColumn::Pick(QStringLiteral("FLB"), QStringLiteral("类别"), std::move(categories), 90).ro(),
                       ListColumn::Pick(QStringLiteral("FDW"), QStringLiteral("单位"), std::move(units), 60).ro().hide(),
-                      ListColumn::Money(QStringLiteral("FJG"), QStringLiteral("售价(元)"), 80).ro(),
-                      ListColumn::Text(QStringLiteral("FSM"), QStringLiteral("备注"), 160).ro(),
+                      ListColumn::Money(QStringLiteral("FJG"), QStringLiteral("售价(元)"), 75).ro(),
+                      ListColumn::Text(QStringLiteral("FSM"), QStringLiteral("备注"), 150).ro(),
                       ListColumn::Check(QStringLiteral("FDZ"), QStringLiteral("参与打折")).ro(),
                       ListColumn::Check(QStringLiteral("FJF"), QStringLiteral("参与积分")).ro(),
                       ListColumn::Check(QStringLiteral("FZT"), QStringLiteral("启用")).ro()});

@@ -1,9 +1,19 @@
 // Products: defaults of each store, the dialog's checks, the store and
-// category lists and the delete test.
+// category lists, the delete test, and the window and dialog that bind them.
 #include "catalogue/CatalogueItems.h"
 #include "catalogue/Products.h"
+#include "catalogue/forms/CategoryPane.h"
+#include "catalogue/forms/Unit_CP.h"
+#include "catalogue/forms/Unit_CPSET.h"
 #include "core/ListModel.h"
+#include "core/forms/ListGrid.h"
 #include "support/TestShop.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
 
 using CatalogueItems::ItemForm;
 using CatalogueItems::Kind;
@@ -51,6 +61,11 @@ void addProducts(TestShop &shop)
                              "('103', '染膏', 'L101', 1, 1, 1, 1, '')"));
 }
 
+void selectNode(CategoryPane *pane, int child)
+{
+    QTreeWidgetItem *root = pane->tree()->topLevelItem(0);
+    pane->tree()->setCurrentItem(child < 0 ? root : root->child(child));
+}
 } // namespace
 
 class TestProducts : public QObject
@@ -191,6 +206,86 @@ private Q_SLOTS:
         QCOMPARE(list.model.removeAsk(0), deleted);
         QCOMPARE(msg.last(), deleted ? QStringLiteral("您是否要删除此记录?") : QStringLiteral("产品已经使用不能删除。"));
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_CP WHERE BM = '100'")).toInt(), deleted ? 0 : 1);
+    }
+
+    // ---- the window and the dialog --------------------------------------------------
+
+    void storesAndCategories()
+    {
+        TestShop shop;
+        addProducts(shop);
+        TForm_CP window;
+        QVERIFY(window.saleStore()->isChecked());
+        QCOMPARE(codes(*window.model()), (QStringList{"100", "102", "103"}));
+        window.consumableStore()->setChecked(true); // root chosen: the whole store
+        QCOMPARE(codes(*window.model()), (QStringList{"102", "103"}));
+        selectNode(window.pane(), 0);
+        QCOMPARE(codes(*window.model()), QStringList{"102"});
+        window.saleStore()->setChecked(true); // the same category in the other store
+        QCOMPARE(codes(*window.model()), QStringList{"100"});
+        window.showDisabledBox()->setChecked(true); // then every category of both stores
+        QCOMPARE(codes(*window.model()), (QStringList{"100", "101", "102", "103"}));
+        QCOMPARE(DM->GetSysParam(QStringLiteral("CP_SHOWS"), QStringLiteral("0")), QStringLiteral("1"));
+        selectNode(window.pane(), 1);
+        QCOMPARE(codes(*window.model()), QStringList{});
+        window.consumableStore()->setChecked(true);
+        QCOMPARE(codes(*window.model()), QStringList{"103"});
+        QCOMPARE(window.model()->footerText(1), QStringLiteral("1"));
+    }
+
+    void newProductTakesTheStoreAndCategory()
+    {
+        TestShop shop;
+        ScriptedMsg msg;
+        addProducts(shop);
+        TForm_CP window;
+        window.consumableStore()->setChecked(true);
+        selectNode(window.pane(), 1); // 染膏
+        bool discountShown = true;
+        TForm_CP::RunDialog = [&](ItemDialog &dialog) {
+            dialog.show();
+            discountShown = dialog.check(QStringLiteral("FDZ"))->isVisibleTo(&dialog);
+            dialog.edit(QStringLiteral("NAME"))->setText(QStringLiteral("焗油膏"));
+            dialog.edit(QStringLiteral("FKCXX"))->setText(QStringLiteral("5"));
+            dialog.confirm();
+            return dialog.result();
+        };
+        window.addItem();
+        TForm_CP::RunDialog = {};
+        QVERIFY(!discountShown);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT BXH || FLB || FPY || FKCXX || FKCSX || FDZ FROM BASE_CP WHERE NAME = '焗油膏'"))
+                     .toString(),
+                 QStringLiteral("1L101JYG501"));
+        QVERIFY(msg.shown.isEmpty());
+    }
+
+    void consumableKeepsHiddenFlags()
+    {
+        TestShop shop;
+        ScriptedMsg msg;
+        addProducts(shop);
+        TForm_CP window;
+        window.consumableStore()->setChecked(true);
+        window.grid()->setCurrentRow(0); // "102": no discount, points
+        TForm_CP::RunDialog = [](ItemDialog &dialog) {
+            dialog.show();
+            [&] {
+                QVERIFY(dialog.edit(QStringLiteral("BM"))->isReadOnly());
+                QVERIFY(!dialog.check(QStringLiteral("FDZ"))->isVisibleTo(&dialog));
+                QVERIFY(!dialog.check(QStringLiteral("FJF"))->isVisibleTo(&dialog));
+                dialog.edit(QStringLiteral("FTM"))->setText(QStringLiteral("690100")); // held by "100"
+                dialog.confirm();
+                QCOMPARE(dialog.focusWidget(), dialog.box(QStringLiteral("FTM")));
+                dialog.edit(QStringLiteral("FTM"))->setText(QStringLiteral("690102"));
+            }();
+            dialog.confirm();
+            return dialog.result();
+        };
+        window.editItem();
+        TForm_CP::RunDialog = {};
+        QCOMPARE(msg.texts(), QStringList{"条码重复,请重新录入条码。"});
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT FTM || FDZ || FJF || BXH FROM BASE_CP WHERE BM = '102'")).toString(),
+                 QStringLiteral("690102-111"));
     }
 };
 

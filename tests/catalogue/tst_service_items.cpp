@@ -1,9 +1,18 @@
-// Service items: codes, defaults, the dialog's checks, the lists and the
-// delete test.
+// Service items: codes, defaults, the dialog's checks, the lists, the delete
+// test, and the window and dialog that bind them.
 #include "catalogue/CatalogueItems.h"
 #include "catalogue/ServiceItems.h"
+#include "catalogue/forms/CategoryPane.h"
+#include "catalogue/forms/Unit_Base_FW.h"
+#include "catalogue/forms/Unit_FW.h"
 #include "core/ListModel.h"
+#include "core/forms/ListGrid.h"
 #include "support/TestShop.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeWidget>
 
 using CatalogueItems::ItemForm;
 using CatalogueItems::Kind;
@@ -35,6 +44,11 @@ void addItems(TestShop &shop)
                              "('101', '头部按摩', 'L100', -1, 30), ('102', '烫发', 'L101', 1, 200)"));
 }
 
+void selectNode(CategoryPane *pane, int child)
+{
+    QTreeWidgetItem *root = pane->tree()->topLevelItem(0);
+    pane->tree()->setCurrentItem(child < 0 ? root : root->child(child));
+}
 } // namespace
 
 class TestServiceItems : public QObject
@@ -185,6 +199,132 @@ private Q_SLOTS:
         QCOMPARE(msg.shown.first().text, QStringLiteral("您是否要删除此记录?"));
         QCOMPARE(msg.last(), deleted ? QStringLiteral("您是否要删除此记录?") : QStringLiteral("项目已经使用不能删除。"));
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_FW WHERE BM = '100'")).toInt(), deleted ? 0 : 1);
+    }
+
+    // ---- the window and the dialog --------------------------------------------------
+
+    void showDisabledIsKeptAndCoversAllCategories()
+    {
+        TestShop shop;
+        addItems(shop);
+        {
+            TForm_BASE_FW window;
+            QVERIFY(!window.showDisabledBox()->isChecked());
+            QCOMPARE(codes(*window.model()), (QStringList{"100", "102"}));
+            selectNode(window.pane(), 1); // 染烫
+            QCOMPARE(codes(*window.model()), QStringList{"102"});
+            window.showDisabledBox()->setChecked(true);
+            QCOMPARE(codes(*window.model()), (QStringList{"100", "101", "102"}));
+            QCOMPARE(DM->GetSysParam(QStringLiteral("FW_SHOWS"), QStringLiteral("0")), QStringLiteral("1"));
+            selectNode(window.pane(), 0); // 洗护, disabled item included
+            QCOMPARE(codes(*window.model()), (QStringList{"100", "101"}));
+        }
+        TForm_BASE_FW again;
+        QVERIFY(again.showDisabledBox()->isChecked());
+        QCOMPARE(codes(*again.model()), (QStringList{"100", "101", "102"}));
+        QCOMPARE(again.model()->footerText(0), QStringLiteral("数量合计"));
+        QCOMPARE(again.model()->footerText(1), QStringLiteral("3"));
+        QCOMPARE(again.model()->displayText(2, 3), QStringLiteral("染烫")); // category by name
+    }
+
+    void deleteActsOnTheHighlightedRow()
+    {
+        TestShop shop;
+        ScriptedMsg msg;
+        addItems(shop);
+        shop.exec(QStringLiteral("INSERT INTO XS_CPS (DNO, CP_LB, BM) VALUES ('XS1', '1001', '100')"));
+        TForm_BASE_FW window;
+        window.deleteItem(); // the first row, "100", was sold
+        QCOMPARE(msg.last(), QStringLiteral("项目已经使用不能删除。"));
+        selectNode(window.pane(), 1); // 染烫: "102"
+        window.deleteItem();
+        QCOMPARE(codes(*window.model()), QStringList{});
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT group_concat(BM) FROM BASE_FW")).toString(), QStringLiteral("100,101"));
+    }
+
+    void addWritesOnlyWhatTheDialogAccepts()
+    {
+        TestShop shop;
+        ScriptedMsg msg;
+        addItems(shop);
+        TForm_BASE_FW window;
+        selectNode(window.pane(), 1); // 染烫
+        QString shownCategory;
+        TForm_BASE_FW::RunDialog = [&](ItemDialog &dialog) {
+            dialog.show();
+            shownCategory = dialog.combo(QStringLiteral("FLB"))->currentText();
+            dialog.edit(QStringLiteral("NAME"))->setText(QStringLiteral("烫发"));
+            dialog.confirm(); // the name is taken
+            dialog.edit(QStringLiteral("NAME"))->setText(QStringLiteral("离子烫"));
+            dialog.confirm();
+            return dialog.result();
+        };
+        window.addItem();
+        QCOMPARE(shownCategory, QStringLiteral("染烫"));
+        QCOMPARE(msg.texts(), QStringList{"名称重复,请重新录入名称。"});
+        QSqlQuery q = Db::Exec(shop.db(), QStringLiteral("SELECT BM, FLB, FPY, FJG FROM BASE_FW WHERE NAME = '离子烫'"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("103"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("L101"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("LZT"));
+        QCOMPARE(q.value(3).toDouble(), 0.0);
+
+        // Cancelled, and refused by the database: nothing written, nothing left in the list.
+        TForm_BASE_FW::RunDialog = [](ItemDialog &dialog) {
+            dialog.show();
+            dialog.edit(QStringLiteral("NAME"))->setText(QStringLiteral("剪发"));
+            return int(QDialog::Rejected);
+        };
+        const int rows = window.model()->rowCount();
+        window.addItem();
+        QCOMPARE(window.model()->rowCount(), rows);
+        shop.exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON BASE_FW BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        msg.clear();
+        TForm_BASE_FW::RunDialog = [](ItemDialog &dialog) {
+            dialog.show();
+            dialog.edit(QStringLiteral("NAME"))->setText(QStringLiteral("剪发"));
+            dialog.confirm();
+            return dialog.result();
+        };
+        window.addItem();
+        QVERIFY(msg.last().startsWith(QStringLiteral("保存失败：")));
+        QCOMPARE(window.model()->rowCount(), rows);
+        QCOMPARE(window.model()->editingRow(), -1);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_FW")).toInt(), 4);
+        TForm_BASE_FW::RunDialog = {};
+    }
+
+    void editKeepsCodeAndShortCodeUntilNameLeft()
+    {
+        TestShop shop;
+        ScriptedMsg msg;
+        addItems(shop);
+        shop.exec(QStringLiteral("UPDATE BASE_FW SET FPY = 'XF' WHERE BM = '100'"));
+        TForm_BASE_FW window;
+        window.grid()->setCurrentRow(0);
+        TForm_BASE_FW::RunDialog = [](ItemDialog &dialog) {
+            dialog.show();
+            QLineEdit *code = dialog.edit(QStringLiteral("BM"));
+            QLineEdit *name = dialog.edit(QStringLiteral("NAME"));
+            QLineEdit *pinyin = dialog.edit(QStringLiteral("FPY"));
+            [&] {
+                QVERIFY(code->isReadOnly());
+                name->setText(QStringLiteral("精洗"));
+                QCOMPARE(pinyin->text(), QStringLiteral("XF"));
+                QFocusEvent leave(QEvent::FocusOut);
+                QCoreApplication::sendEvent(name, &leave);
+                QCOMPARE(pinyin->text(), QStringLiteral("JX"));
+                dialog.check(QStringLiteral("FZT"))->setChecked(false);
+            }();
+            dialog.confirm();
+            return dialog.result();
+        };
+        window.editItem();
+        TForm_BASE_FW::RunDialog = {};
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT NAME || FPY || FZT FROM BASE_FW WHERE BM = '100'")).toString(),
+                 QStringLiteral("精洗JX-1"));
+        // The list was read again: the disabled item has left it.
+        QCOMPARE(codes(*window.model()), QStringList{"102"});
     }
 };
 
