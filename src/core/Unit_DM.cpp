@@ -7,6 +7,8 @@
 #include "core/Errors.h"
 #include "core/ShopFolder.h"
 
+#include <utility>
+
 TDM *DM = nullptr;
 
 TDM::TDM(QObject *parent) : QObject(parent)
@@ -213,9 +215,12 @@ void TDM::LoadShopInfo()
 
 QString TDM::GetShiftMark(const QString &shiftCode)
 {
-    static const char16_t *const Marks[] = {u"☆", u"★", u"△", u"▽", u"◇", u"◆", u"⊿"};
-    bool ok = false;
-    const int code = shiftCode.toInt(&ok);
-    if (!ok || code < 1002 || code > 1008) return {};
-    return QString::fromUtf16(Marks[code - 1002]);
+    // The codes are compared as stored texts: "01002" or " 1002" is no shift.
+    static const std::pair<const char *, const char16_t *> Marks[] = {
+        {"1002", u"☆"}, {"1003", u"★"}, {"1004", u"△"}, {"1005", u"▽"},
+        {"1006", u"◇"}, {"1007", u"◆"}, {"1008", u"⊿"},
+    };
+    for (const auto &[code, mark] : Marks)
+        if (shiftCode == QLatin1String(code)) return QString::fromUtf16(mark);
+    return {};
 }

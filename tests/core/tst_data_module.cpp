@@ -194,6 +194,8 @@ private Q_SLOTS:
         QTest::newRow("1008") << "1008" << "⊿";
         QTest::newRow("beyond") << "1009" << "";
         QTest::newRow("not a code") << "abc" << "";
+        QTest::newRow("leading zero") << "01002" << "";
+        QTest::newRow("trailing space") << "1002 " << "";
     }
     void shiftMarks()
     {
