@@ -136,6 +136,31 @@ CREATE TABLE KHCARD_LOG (
   TC3        INTEGER,
   TC4        INTEGER
 );
+-- The shares TC1..TC4 are whole percentages: a share typed as 33.3 is kept as
+-- 33 (ROUND is the connection's Jet ROUND, ties to even). Other values (null,
+-- text) stay as written.
+CREATE TRIGGER KHCARD_LOG_SHARES_INSERT AFTER INSERT ON KHCARD_LOG
+WHEN typeof(NEW.TC1) = 'real' OR typeof(NEW.TC2) = 'real' OR typeof(NEW.TC3) = 'real'
+  OR typeof(NEW.TC4) = 'real'
+BEGIN
+  UPDATE KHCARD_LOG SET
+    TC1 = CASE WHEN typeof(TC1) = 'real' THEN CAST(ROUND(TC1) AS INTEGER) ELSE TC1 END,
+    TC2 = CASE WHEN typeof(TC2) = 'real' THEN CAST(ROUND(TC2) AS INTEGER) ELSE TC2 END,
+    TC3 = CASE WHEN typeof(TC3) = 'real' THEN CAST(ROUND(TC3) AS INTEGER) ELSE TC3 END,
+    TC4 = CASE WHEN typeof(TC4) = 'real' THEN CAST(ROUND(TC4) AS INTEGER) ELSE TC4 END
+  WHERE ID = NEW.ID;
+END;
+CREATE TRIGGER KHCARD_LOG_SHARES_UPDATE AFTER UPDATE OF TC1, TC2, TC3, TC4 ON KHCARD_LOG
+WHEN typeof(NEW.TC1) = 'real' OR typeof(NEW.TC2) = 'real' OR typeof(NEW.TC3) = 'real'
+  OR typeof(NEW.TC4) = 'real'
+BEGIN
+  UPDATE KHCARD_LOG SET
+    TC1 = CASE WHEN typeof(TC1) = 'real' THEN CAST(ROUND(TC1) AS INTEGER) ELSE TC1 END,
+    TC2 = CASE WHEN typeof(TC2) = 'real' THEN CAST(ROUND(TC2) AS INTEGER) ELSE TC2 END,
+    TC3 = CASE WHEN typeof(TC3) = 'real' THEN CAST(ROUND(TC3) AS INTEGER) ELSE TC3 END,
+    TC4 = CASE WHEN typeof(TC4) = 'real' THEN CAST(ROUND(TC4) AS INTEGER) ELSE TC4 END
+  WHERE ID = NEW.ID;
+END;
 
 -- Referrer rewards: JLTYPE 1 at card opening, 2 at a sale.
 CREATE TABLE JL_LOG (

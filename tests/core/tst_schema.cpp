@@ -591,6 +591,43 @@ private Q_SLOTS:
         QVERIFY(!q.next());
     }
 
+    // The sales shares of the card journal are whole percentages, however
+    // they are written: at the operation or by a later correction.
+    void cardSharesAreWhole_data()
+    {
+        QTest::addColumn<QVariant>("opened");    // TC1 as the opening writes it
+        QTest::addColumn<QVariant>("corrected"); // TC1 as a correction writes it; invalid: none
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("a third") << QVariant(33.3) << QVariant() << QVariant(33);
+        QTest::newRow("rounded up") << QVariant(66.7) << QVariant() << QVariant(67);
+        QTest::newRow("typed text") << QVariant(QStringLiteral("33.3")) << QVariant() << QVariant(33);
+        QTest::newRow("whole") << QVariant(50) << QVariant() << QVariant(50);
+        QTest::newRow("none") << QVariant(QMetaType(QMetaType::Int)) << QVariant() << QVariant();
+        QTest::newRow("corrected") << QVariant(25) << QVariant(QStringLiteral("12.6")) << QVariant(13);
+    }
+    void cardSharesAreWhole()
+    {
+        QFETCH(QVariant, opened);
+        QFETCH(QVariant, corrected);
+        QFETCH(QVariant, stored);
+        TestShop shop;
+        shop.exec(QStringLiteral("INSERT INTO BASE_CARD (BM, NAME, KKTC, KKTCFS) VALUES ('S1', '金卡', 0, '1001')"));
+        shop.exec(QStringLiteral("INSERT INTO KHCARD_LOG (KST, CARDNO, HYCARD, SCK, SXY, SALE_MAN, TC1, TC2) "
+                                 "VALUES (1, '8001', 'S1', 300, 0, 'A', ?, 66.6)"),
+                  {opened});
+        if (corrected.isValid()) shop.exec(QStringLiteral("UPDATE KHCARD_LOG SET TC1 = ?"), {corrected});
+        const QVariant tc1 = shop.scalar(QStringLiteral("SELECT TC1 FROM KHCARD_LOG"));
+        QCOMPARE(tc1.isNull(), stored.isNull());
+        if (!stored.isNull()) {
+            QCOMPARE(shop.scalar(QStringLiteral("SELECT typeof(TC1) FROM KHCARD_LOG")).toString(),
+                     QStringLiteral("integer"));
+            QCOMPARE(tc1.toInt(), stored.toInt());
+            // The opening's performance is the whole share of the money paid.
+            QCOMPARE(shop.scalar(QStringLiteral("SELECT 业绩 FROM YTCKK_VS")).toDouble(), 3.0 * stored.toInt());
+        }
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT TC2 FROM KHCARD_LOG")).toInt(), 67);
+    }
+
     void repaymentCommissionLines()
     {
         TestShop shop;
