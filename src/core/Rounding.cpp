@@ -75,6 +75,17 @@ qint64 Rounding::RoundHalfUp(double value)
     if (value >= Limit) return std::numeric_limits<qint64>::max();
     if (value < -Limit) return std::numeric_limits<qint64>::min();
 
+    // Below 10^13 the 15 significant digits hold at least two decimals: read
+    // the value as that decimal (8.45, stored as 8.4499999999999993, is 8.45)
+    // and round up when its fraction is 0.45 or more. Reading only the
+    // fraction at 15 digits would keep the binary error of larger values.
+    if (std::fabs(value) < 1e13) {
+        const QString text = DecimalText(value, 15, Tie::HalfAwayFromZero); // all 15 digits, nothing rounded
+        const qsizetype point = text.indexOf(QLatin1Char('.'));
+        const qint64 whole = text.left(point).toLongLong();
+        const bool up = !text.startsWith(QLatin1Char('-')) && text.mid(point + 1, 2).toInt() >= 45;
+        return whole + (up ? 1 : 0);
+    }
     const double whole = std::trunc(value);
     const double fraction = value - whole; // exact; negative for negative values
     const bool up = fraction > 0.5 || DecimalText(fraction, 1, Tie::HalfAwayFromZero) == QLatin1String("0.5");

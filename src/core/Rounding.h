@@ -20,9 +20,10 @@ QString Text2(double value);
 
 namespace Rounding {
 // Half up to a whole number, the way totals are rounded: the integer part
-// (toward zero) plus 1 when the fraction, read at 15 significant digits, is
-// 0.45 or more (one decimal reads "0.5") or above 0.5. So 2.45 and 1.45 give
-// 3 and 2, 2.449 gives 2, and a negative number never leaves its integer part
+// (toward zero) plus 1 when the fraction, with the value read at 15
+// significant digits, is 0.45 or more (one decimal reads "0.5") or above 0.5.
+// So 2.45, 1.45 and 8.45 give 3, 2 and 9, 2.449 gives 2, and a negative
+// number never leaves its integer part
 // (-2.5 and -2.7 give -2). NaN gives 0; values beyond 64 bits saturate.
 qint64 RoundHalfUp(double value);
 } // namespace Rounding

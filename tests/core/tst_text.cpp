@@ -230,6 +230,11 @@ private Q_SLOTS:
         QTest::newRow("0.45 rounds up") << 2.45 << qint64(3);
         QTest::newRow("1.45, stored below the half") << 1.45 << qint64(2);
         QTest::newRow("0.45") << 0.45 << qint64(1);
+        QTest::newRow("8.45, stored below the half") << 8.45 << qint64(9);
+        QTest::newRow("123.45, stored below the half") << 123.45 << qint64(124);
+        QTest::newRow("99999.45, stored below the half") << 99999.45 << qint64(100000);
+        QTest::newRow("0.45 at 13 integer digits") << 9999999999999.45 << qint64(10'000'000'000'000);
+        QTest::newRow("negative 0.45") << -8.45 << qint64(-8);
         QTest::newRow("reads 0.5 at one decimal") << 0.4999 << qint64(1);
         QTest::newRow("just below 0.45") << 2.449 << qint64(2);
         QTest::newRow("0.44") << 2.44 << qint64(2);
