@@ -2,7 +2,8 @@
 // Generates the lunar calendar data of the program for the solar dates
 // 1900-01-31 (the first day of lunar year 1900) to 2100-12-31:
 //   src/core/LunarData.cpp        one row per lunar year: its first day, leap month, month lengths
-//   tests/core/lunar_months.txt   the first day of every lunar month, for the full-range test
+//   tests/core/lunar_months.inc   the first day of every lunar month, for the full-range test
+//                                 (string literals, included by the test)
 //
 // The calendar comes from lunar-javascript (new moons and solar terms computed
 // with the corrections that reproduce the published Chinese calendar). Every
@@ -110,7 +111,7 @@ function main() {
   }
 
   writeData(path.join(root, 'src/core/LunarData.cpp'), rows, days, disagree);
-  writeMonths(path.join(root, 'tests/core/lunar_months.txt'), starts);
+  writeMonths(path.join(root, 'tests/core/lunar_months.inc'), starts);
   process.stderr.write(`gen_lunar: ${days} days, ${rows.length} years, ${starts.length} months\n`);
   for (const [which, years] of Object.entries(disagree))
     process.stderr.write(`  other than ${which} on ${JSON.stringify(years)}\n`);
@@ -158,9 +159,9 @@ function writeData(file, rows, days, disagree) {
 }
 
 function writeMonths(file, starts) {
-  const out = ['# The first day of every lunar month from 1900-01-31 to 2100-12-31 (tools/gen_lunar.js):',
-    '# solar date, lunar month, "leap" for a leap month.'];
-  for (const st of starts) out.push(`${st.date} ${st.month}${st.leap ? ' leap' : ''}`);
+  const out = ['// The first day of every lunar month from 1900-01-31 to 2100-12-31 (tools/gen_lunar.js):',
+    '// solar date, lunar month, "leap" for a leap month.'];
+  for (const st of starts) out.push(`"${st.date} ${st.month}${st.leap ? ' leap' : ''}",`);
   fs.writeFileSync(file, out.join('\n') + '\n');
 }
 

@@ -2,7 +2,13 @@
 #include "core/Lunar.h"
 #include "support/TestSupport.h"
 
-#include <QFile>
+namespace {
+// The first day of every lunar month of the range, as the calendar data was
+// generated: "yyyy-MM-dd month", with " leap" for a leap month.
+const char *const MonthStarts[] = {
+#include "lunar_months.inc"
+};
+} // namespace
 
 class TestLunar : public QObject
 {
@@ -87,8 +93,6 @@ private Q_SLOTS:
     // calendar data was generated with.
     void everyDayFollowsTheMonthList()
     {
-        QFile file(QFINDTESTDATA("lunar_months.txt"));
-        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
         struct Start
         {
             QDate date;
@@ -96,10 +100,8 @@ private Q_SLOTS:
             bool leap;
         };
         QList<Start> starts;
-        while (!file.atEnd()) {
-            const QString line = QString::fromLatin1(file.readLine()).trimmed();
-            if (line.isEmpty() || line.startsWith(u'#')) continue;
-            const QStringList f = line.split(u' ');
+        for (const char *line : MonthStarts) {
+            const QStringList f = QString::fromLatin1(line).split(u' ');
             starts.append({QDate::fromString(f[0], Qt::ISODate), f[1].toInt(), f.size() > 2});
         }
         QVERIFY(starts.size() > 2400);
