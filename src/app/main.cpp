@@ -1,6 +1,8 @@
 // The program block: the start-up gate, the single-instance guard, the
 // long-lived objects in their order, and the registration of every window
 // entry.
+#include "catalogue/forms/Unit_Base_FW.h"
+#include "catalogue/forms/Unit_CP.h"
 #include "core/ErrorLog.h"
 #include "core/Msg.h"
 #include "core/ShopFolder.h"
@@ -54,6 +56,9 @@ void registerEntries()
     Entries::addWindow<TForm_DICT>(QStringLiteral("TForm_DICT"), QStringLiteral("数据字典管理"));
     Entries::addWindow<TForm_Base_BM>(QStringLiteral("TForm_Base_BM"), QStringLiteral("部门信息设置"));
     Entries::addWindow<TForm_Base_DW>(QStringLiteral("TForm_Base_DW"), QStringLiteral("本店信息设置"));
+    // Catalogue.
+    Entries::addWindow<TForm_BASE_FW>(QStringLiteral("TForm_BASE_FW"), QStringLiteral("服务项目设置"));
+    Entries::addWindow<TForm_CP>(QStringLiteral("TForm_CP"), QStringLiteral("销售产品设置"));
 }
 } // namespace
 
