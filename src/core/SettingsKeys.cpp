@@ -59,12 +59,12 @@ QList<Key> makeKeys()
     one("SY_HYTZ", S, 4, "0");
     one("SY_HYKXF", S, 4, "0");
     one("SY_INTM", S, 2, "0");
-    one("SY_FXBL", S, 3, "0");
+    one("SY_FXBL", S, 5, "0"); // commission sharing
     one("SY_KBXF", S, 4, "0");
     one("SY_FCHB", S, 4, "0");
     one("PT_JCXM", S, 1, "0");
     one("SY_ZDKD", S, 4, "0");
-    one("S_YG", S, 5, "0");
+    one("S_YG", S, 4, "0");
     one("Print", N, 1, "0");
     one("LKM", S, 4, "0");
     one("AD1", T, 1, "");
