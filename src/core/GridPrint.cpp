@@ -124,6 +124,7 @@ void GridPrintLayout::paintPage(QPainter &p, const QRectF &area, const Page &pag
         y += m_lineHeight;
     }
 
+    const double pad = m_rowHeight * 0.15; // text kept clear of the cell lines
     auto drawRow = [&](const QStringList &texts, bool titles) {
         double x = area.left();
         for (int i = 0; i < m_shown.size(); ++i) {
@@ -132,7 +133,7 @@ void GridPrintLayout::paintPage(QPainter &p, const QRectF &area, const Page &pag
             p.drawRect(cell);
             const Qt::Alignment align = titles ? Qt::AlignHCenter
                                                : (m_grid.numeric.value(c) ? Qt::AlignRight : Qt::AlignLeft);
-            p.drawText(cell.adjusted(3, 0, -3, 0), align | Qt::AlignVCenter, texts.value(c));
+            p.drawText(cell.adjusted(pad, 0, -pad, 0), align | Qt::AlignVCenter, texts.value(c));
             x += m_widths[i];
         }
         y += m_rowHeight;

@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolBar>
@@ -71,6 +73,22 @@ private Q_SLOTS:
         QCOMPARE(f.grid.view()->currentIndex(), f.model.index(1, 0));
     }
 
+    void enterInEditorKeepsTextAndMovesOn()
+    {
+        GridFixture f;
+        f.grid.setCurrentRow(0, 1);
+        f.grid.view()->setFocus();
+        f.grid.view()->edit(f.model.index(0, 1));
+        auto *editor = f.grid.view()->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("42"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(f.model.value(0, QStringLiteral("SVAL")).toString(), QStringLiteral("42"));
+        QCOMPARE(f.grid.view()->currentIndex(), f.model.index(1, 0));
+        QCOMPARE(f.model.editingRow(), -1); // leaving the row posted it
+    }
+
     void frozenColumnsStayAndAct()
     {
         GridFixture f;
@@ -123,7 +141,16 @@ private Q_SLOTS:
         ExportListGrid(&f.grid, QStringLiteral("系统参数"));
         QCOMPARE(proposed, QStringLiteral("系统参数_240301.xlsx"));
         QCOMPARE(opened, f.file(QStringLiteral("out.xlsx")));
-        QVERIFY(QFile::exists(opened));
+        // The two header lines of the print: the shop, then the print date.
+        QProcess read;
+        read.start(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                   "print(ws['A2'].value)\nprint(ws['A3'].value)"),
+                    opened});
+        QVERIFY(read.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(read.readAllStandardOutput()).split(QLatin1Char('\n')).mid(0, 2),
+                 QStringList({QStringLiteral("店名：") + f.dm.ShopName, QStringLiteral("打印日期：2024-03-01")}));
 
         // Cancelling the file dialog writes nothing.
         opened.clear();

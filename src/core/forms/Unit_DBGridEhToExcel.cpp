@@ -92,7 +92,7 @@ void ExportListGrid(ListGrid *grid, const QString &title, const QString &subTitl
     exporter.DBGridEh = grid;
     exporter.TitleName = title;
     exporter.SubTitle1 = GridStamps::ShopLine(DM ? DM->ShopName : QString());
-    exporter.SubTitle2 = subTitle2;
+    exporter.SubTitle2 = subTitle2.isEmpty() ? GridStamps::PrintDateLine(today) : subTitle2;
     exporter.FooterText = GridStamps::MakerLine(DM ? DM->CurUser : QString(), today);
     exporter.UserName = DM ? DM->CurUser : QString();
     exporter.ExportToExcel(parent);

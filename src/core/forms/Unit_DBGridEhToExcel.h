@@ -37,6 +37,7 @@ private:
     bool m_hasSnapshot = false;
 };
 
-// The standard export of a list window.
+// The standard export of a list window: "店名：" + shop, the period or the
+// print date, and "制表人：" + user + the print date.
 void ExportListGrid(ListGrid *grid, const QString &title, const QString &subTitle2 = QString(),
                     QWidget *parent = nullptr);

@@ -178,6 +178,7 @@ TForm_PrintPreview::TForm_PrintPreview(QWidget *parent)
     layout->addWidget(bar);
     layout->addWidget(m_preview, 1);
     layout->addWidget(m_status);
+    m_preview->setZoomFactor(1.0); // opens at 100%, the checked zoom level
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &TForm_PrintPreview::paint);
     connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &TForm_PrintPreview::updatePaging);
 }
