@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 
 namespace {
 int count(TestShop &shop, int dlb)
@@ -132,6 +133,18 @@ private Q_SLOTS:
         QCOMPARE(window.model()->post(), message.isEmpty());
         QCOMPARE(msg.last(), message);
         QCOMPARE(count(shop, 12), message.isEmpty() ? 2 : 1);
+    }
+
+    void departmentSavedByDoubleClick()
+    {
+        TestShop shop;
+        ScriptedMsg msg;
+        TForm_Base_BM window;
+        const int r = window.model()->append();
+        window.model()->setValue(r, QStringLiteral("NAME"), QStringLiteral("前台"));
+        Q_EMIT window.grid()->view()->doubleClicked(window.model()->index(r, 1));
+        QCOMPARE(count(shop, 12), 1);
+        QCOMPARE(window.model()->editingRow(), -1);
     }
 
     void switchingKindPostsTheRowFirst()

@@ -1,9 +1,12 @@
 #include "core/forms/Unit_Base_BM.h"
 
 #include "core/Dictionary.h"
+#include "core/ErrorLog.h"
 #include "core/ListModel.h"
 #include "core/Unit_DM.h"
 #include "core/forms/ListGrid.h"
+
+#include <QTableView>
 
 TForm_Base_BM::TForm_Base_BM(QWidget *parent)
     : ListWindow(QStringLiteral("部门信息设置"), parent), m_model(new ListModel(DM->db(), QStringLiteral("BASE_DICT"), this))
@@ -21,5 +24,6 @@ TForm_Base_BM::TForm_Base_BM(QWidget *parent)
     addButton(QStringLiteral("保存"), save);
     addButton(QStringLiteral("取消"), [this] { m_model->cancel(); });
     addExitButton();
-    connect(grid(), &ListGrid::rowActivated, this, save);
+    // A double click anywhere on the grid saves, as the button does.
+    connect(grid()->view(), &QTableView::doubleClicked, this, [save] { Guarded(save); });
 }
