@@ -12,6 +12,10 @@
 #include "core/forms/MainEntries.h"
 #include "core/forms/MessageBoxMsg.h"
 #include "core/forms/Unit_Error.h"
+#include "core/forms/Unit_Input_PWD.h"
+#include "core/forms/Unit_MOD_PWD.h"
+#include "core/forms/Unit_PWD_ZH.h"
+#include "core/forms/Unit_SYS_MAN.h"
 #include "core/forms/Unit_Main.h"
 #include "core/forms/Unit_Base.h"
 #include "core/forms/Unit_Base_BM.h"
@@ -56,6 +60,10 @@ void registerEntries()
     Entries::addWindow<TForm_DICT>(QStringLiteral("TForm_DICT"), QStringLiteral("数据字典管理"));
     Entries::addWindow<TForm_Base_BM>(QStringLiteral("TForm_Base_BM"), QStringLiteral("部门信息设置"));
     Entries::addWindow<TForm_Base_DW>(QStringLiteral("TForm_Base_DW"), QStringLiteral("本店信息设置"));
+    Entries::addWindow<TForm_SYS_MAN>(QStringLiteral("TForm_SYS_MAN"), QStringLiteral("系统用户|权限管理"));
+    Entries::addWindow<TForm_MOD_PWD>(QStringLiteral("TForm_MOD_PWD"), QStringLiteral("修改登陆密码"));
+    Entries::addWindow<TForm_PWD_ZH>(QStringLiteral("TForm_PWD_ZH"));
+    Entries::addWindow<TForm_Input_PWD>(QStringLiteral("TForm_Input_PWD"));
     // Catalogue.
     Entries::addWindow<TForm_BASE_FW>(QStringLiteral("TForm_BASE_FW"), QStringLiteral("服务项目设置"));
     Entries::addWindow<TForm_CP>(QStringLiteral("TForm_CP"), QStringLiteral("销售产品设置"));
