@@ -166,7 +166,9 @@ QString fileUri(const QString &file, const char *mode)
     return url.toString(QUrl::FullyEncoded);
 }
 
-QSqlDatabase openUri(const QString &file, const QString &name, const char *mode, QString *error)
+// With checkVersion, a file of another schema version is refused before
+// anything is written to it (switching to WAL changes the file).
+QSqlDatabase openUri(const QString &file, const QString &name, const char *mode, bool checkVersion, QString *error)
 {
     Db::Close(name);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -181,6 +183,10 @@ QSqlDatabase openUri(const QString &file, const QString &name, const char *mode,
     };
     if (!db.open()) return fail(db.lastError().text());
     if (!Db::RegisterFunctions(db)) return fail(QStringLiteral("cannot register the SQL functions"));
+    if (checkVersion) {
+        const QString versionError = Schema::CheckVersion(db);
+        if (!versionError.isEmpty()) return fail(versionError);
+    }
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
         !q.exec(QStringLiteral("PRAGMA foreign_keys=ON")))
@@ -230,15 +236,7 @@ QSqlDatabase Db::Open(const QString &file, const QString &name, QString *error)
         if (error) *error = QStringLiteral("数据库文件不存在：") + file;
         return {};
     }
-    QSqlDatabase db = openUri(file, name, "rw", error);
-    if (!db.isValid()) return db;
-    const QString versionError = Schema::CheckVersion(db);
-    if (!versionError.isEmpty()) {
-        if (error) *error = versionError;
-        Close(name);
-        return {};
-    }
-    return db;
+    return openUri(file, name, "rw", true, error);
 }
 
 QSqlDatabase Db::Create(const QString &file, const QString &name, QString *error)
@@ -247,7 +245,7 @@ QSqlDatabase Db::Create(const QString &file, const QString &name, QString *error
         if (error) *error = QStringLiteral("数据库文件已存在：") + file;
         return {};
     }
-    return openUri(file, name, "rwc", error);
+    return openUri(file, name, "rwc", false, error);
 }
 
 void Db::Close(const QString &name)

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
 
 class TestDatabase : public QObject
 {
@@ -34,6 +36,36 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!shop.dm.Connect(&error));
         QCOMPARE(error, QStringLiteral("数据库版本(7)与本软件所需的版本(1)不符，无法打开。"));
+    }
+
+    void refusedFileIsLeftAsItWas()
+    {
+        // A file of another version in rollback-journal mode is not switched
+        // to WAL by the refused open (header bytes 18 and 19 say which).
+        TempShop shop;
+        const QString file = shop.file(QStringLiteral("Data/Other.db"));
+        QDir().mkpath(QFileInfo(file).path());
+        {
+            QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+            plain.setDatabaseName(file);
+            QVERIFY(plain.open());
+            QSqlQuery q(plain);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE T (A)")));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = 7")));
+            plain.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+        auto header = [&] {
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            return f.read(20).mid(18, 2);
+        };
+        const QByteArray before = header();
+        QCOMPARE(before, QByteArray("\x01\x01", 2));
+        QString error;
+        QVERIFY(!Db::Open(file, QStringLiteral("other"), &error).isValid());
+        QVERIFY(error.contains(QStringLiteral("(7)")));
+        QCOMPARE(header(), before);
     }
 
     void connectionSettings()
