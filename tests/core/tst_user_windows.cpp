@@ -10,6 +10,7 @@
 #include "core/forms/Unit_PWD_ZH.h"
 #include "core/forms/Unit_SYS_MAN.h"
 #include "support/TestShop.h"
+#include "support/UserDigests.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,12 +26,9 @@ class UserWindowsShop : public TestShop
 public:
     UserWindowsShop()
     {
-        const QString admin = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$5CUl3WWYBYif44NdfatJtg$"
-                                             "OjZnUs1MSJ9qMFsxrFODKdDbxAg5G6MnJI1ylTIKOpM");
-        const QString cashier = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$fyXoHDLYSwqKPbkQ+uqChw$"
-                                               "pl/b4iEOQanw6Bwk0ymiQNr6GzInWNPdaS77WB+mBbw");
-        const QString answer = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$dGVLDmbRIpeq1GuKxAeNWQ$"
-                                              "utQM0W2CTwApZbePt6Gy1MBNpwOmhS616CKLRQt95vk");
+        const QString admin = UserDigests::Admin();
+        const QString cashier = UserDigests::Cashier();
+        const QString answer = UserDigests::CashierAnswer();
         exec(QStringLiteral("UPDATE BASE_USER SET NAME = 'admin', PWD = ? WHERE ID = 1"), {admin});
         exec(QStringLiteral("INSERT INTO BASE_USER (ID, NAME, PWD, UID, BM, TW, DA) "
                             "VALUES (2, 'cashier', ?, '1001', '02', '我的生日？', ?)"),

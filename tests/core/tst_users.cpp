@@ -8,6 +8,7 @@
 #include "core/TradeVariant.h"
 #include "core/Users.h"
 #include "support/TestShop.h"
+#include "support/UserDigests.h"
 
 namespace {
 using Result = Users::Authorisation::Result;
@@ -20,15 +21,10 @@ class UsersShop : public TestShop
 public:
     UsersShop()
     {
-        // Digests made once, ahead: each one costs a tenth of a second.
-        const QString admin = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$5CUl3WWYBYif44NdfatJtg$"
-                                             "OjZnUs1MSJ9qMFsxrFODKdDbxAg5G6MnJI1ylTIKOpM");
-        const QString cashier = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$fyXoHDLYSwqKPbkQ+uqChw$"
-                                               "pl/b4iEOQanw6Bwk0ymiQNr6GzInWNPdaS77WB+mBbw");
-        const QString answer = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$dGVLDmbRIpeq1GuKxAeNWQ$"
-                                              "utQM0W2CTwApZbePt6Gy1MBNpwOmhS616CKLRQt95vk");
-        const QString stylist = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$dJOWU7vE3O8GU2H6XPtHeg$"
-                                               "1Bmw+p+FLPYYoP19dtvCjWqjmIf+FtZUPR1xtVat9DU");
+        const QString admin = UserDigests::Admin();
+        const QString cashier = UserDigests::Cashier();
+        const QString answer = UserDigests::CashierAnswer();
+        const QString stylist = UserDigests::Stylist();
         exec(QStringLiteral("UPDATE BASE_USER SET NAME = 'admin', PWD = ? WHERE ID = 1"), {admin});
         exec(QStringLiteral("INSERT INTO BASE_USER (ID, NAME, PWD, QX, SQX2, TW, DA) VALUES (2, 'cashier', ?, ?, '1', ?, ?)"),
              {cashier, QStringLiteral("收银管理\r\n前台收银"), QStringLiteral("我的生日？"), answer});
