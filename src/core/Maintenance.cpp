@@ -1,0 +1,241 @@
+#include "core/Maintenance.h"
+
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "core/SettingsKeys.h"
+#include "core/Unit_DM.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+// ---- backup ------------------------------------------------------------------------------
+
+QString Backup::Stamp(const QDateTime &when)
+{
+    return when.toString(QStringLiteral("yyyyMMdd-HH")) + QStringLiteral("24") + when.toString(QStringLiteral("mmss"));
+}
+
+QString Backup::FileName(const QDateTime &when)
+{
+    return QStringLiteral("重要数据备份") + Stamp(when) + QStringLiteral(".SDB");
+}
+
+QString Backup::Folder(TDM &dm)
+{
+    const QString folder = dm.GetTextParam(QStringLiteral("BKPATH")).trimmed();
+    return folder.isEmpty() ? SettingsKeys::DefaultBackupFolder() : folder;
+}
+
+QString Backup::TargetIn(const QString &folder, const QString &fileName)
+{
+    if (folder.endsWith(QLatin1Char('/'))) return folder + fileName;
+    return folder + QLatin1Char('/') + fileName;
+}
+
+namespace {
+bool fail(QString *error, const QString &why)
+{
+    if (error) *error = why;
+    return false;
+}
+
+bool syncFile(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    return ::fsync(f.handle()) == 0;
+}
+} // namespace
+
+bool Backup::CopyDatabase(const QSqlDatabase &db, const QString &target, QString *error)
+{
+    // An absolute path is never read as a "file:" URI by SQLite.
+    const QFileInfo info(target);
+    const QString absolute = info.absoluteFilePath();
+    const QDir folder = info.absoluteDir();
+    if (target.trimmed().isEmpty() || !folder.exists()) return fail(error, QStringLiteral("folder missing: ") + target);
+    if (info.isDir()) return fail(error, QStringLiteral("target is a folder: ") + target);
+
+    // A fresh name beside the target: the copy is complete before it takes
+    // the target's place, so a failure never leaves a half-written backup.
+    QString part;
+    {
+        QTemporaryFile reserve(folder.filePath(info.fileName() + QStringLiteral(".XXXXXX")));
+        if (!reserve.open()) return fail(error, reserve.errorString());
+        part = reserve.fileName();
+    } // removed here: VACUUM INTO writes a new file
+    try {
+        Db::Exec(db, QStringLiteral("VACUUM INTO ?"), {part});
+    } catch (const DbError &e) {
+        QFile::remove(part);
+        return fail(error, e.message());
+    }
+    if (!syncFile(part)) {
+        QFile::remove(part);
+        return fail(error, QStringLiteral("cannot write ") + part);
+    }
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(absolute).constData()) != 0) {
+        QFile::remove(part);
+        return fail(error, QStringLiteral("cannot replace ") + absolute);
+    }
+    return true;
+}
+
+// ---- history clearing ------------------------------------------------------------------------
+
+namespace {
+// The day of a date column, as text, between the two bound dates.
+QString inPeriod(const char *column)
+{
+    return QStringLiteral("FORMAT(%1, 'yyyy-mm-dd') BETWEEN ? AND ?").arg(QLatin1String(column));
+}
+
+QStringList deleteByDate(const char *table, const char *column)
+{
+    return {QStringLiteral("DELETE FROM %1 WHERE ").arg(QLatin1String(table)) + inPeriod(column)};
+}
+
+// A stock document kind: the lines of the period's heads first, then the heads.
+QStringList stockDocuments(int dlb)
+{
+    const QString heads = QStringLiteral("DLB = %1 AND ").arg(dlb) + inPeriod("RU_DATE");
+    return {QStringLiteral("DELETE FROM JXC_CPS WHERE CP_DNO IN (SELECT RU_DNO FROM JXC_DAN WHERE ") + heads +
+                QLatin1Char(')'),
+            QStringLiteral("DELETE FROM JXC_DAN WHERE ") + heads};
+}
+
+// Sales bills matching a condition, with their lines and consumables.
+QStringList salesBills(const QString &condition)
+{
+    const QString bills = QStringLiteral("(SELECT DNO FROM XS_DAN WHERE ") + condition + QLatin1Char(')');
+    return {QStringLiteral("DELETE FROM XS_CPS WHERE DNO IN ") + bills,
+            QStringLiteral("DELETE FROM XS_XHS WHERE DNO IN ") + bills,
+            QStringLiteral("DELETE FROM XS_DAN WHERE ") + condition};
+}
+
+struct ClearKind
+{
+    QString caption;
+    QStringList statements; // each binds the first and the last day once
+};
+
+const QList<ClearKind> &clearKinds()
+{
+    static const QList<ClearKind> kinds{
+        {QStringLiteral("清除会员卡历史"), deleteByDate("KHCARD_LOG", "MDATE")},
+        {QStringLiteral("清除入库历史记录"), stockDocuments(1)},
+        {QStringLiteral("清除工资历史记录"), deleteByDate("BASE_GZ", "MDATE")},
+        {QStringLiteral("清除出库历史记录"), stockDocuments(2)},
+        {QStringLiteral("清除盘库历史记录"), stockDocuments(3)},
+        {QStringLiteral("清除收支历史记录"), deleteByDate("SZ_DAN", "MDATE")},
+        {QStringLiteral("清除预约历史记录"), deleteByDate("KH_YY", "YYDATE")},
+        {QStringLiteral("清除会员收银历史记录"), salesBills(QStringLiteral("KH_TYPE = '1001' AND ") + inPeriod("RU_DATE"))},
+        {QStringLiteral("清除散客收银历史记录"), salesBills(QStringLiteral("KH_TYPE = '1002' AND ") + inPeriod("RU_DATE"))},
+        {QStringLiteral("清除奖罚历史记录"), deleteByDate("YG_JF", "MDATE")},
+        {QStringLiteral("清除顾客回访记录"), deleteByDate("HF_LOG", "MDATE")},
+        {QStringLiteral("清除员工考勤记录"), deleteByDate("YG_KQ_REPORT", "WDATE")},
+        {QStringLiteral("清除客户还款记录"), deleteByDate("KHHK_LOG", "MDATE")},
+        {QStringLiteral("清除积分兑换记录"), deleteByDate("JF_LOG", "MDATE")},
+        {QStringLiteral("清除积分奖励记录"), deleteByDate("JL_LOG", "MDATE")},
+    };
+    return kinds;
+}
+} // namespace
+
+const QStringList &HistoryClear::Kinds()
+{
+    static const QStringList captions = [] {
+        QStringList c;
+        for (const ClearKind &k : clearKinds()) c << k.caption;
+        return c;
+    }();
+    return captions;
+}
+
+bool HistoryClear::ClearPeriod(TDM &dm, const QList<int> &kinds, const QDate &from, const QDate &to,
+                               const Progress &progress)
+{
+    QStringList statements;
+    for (int i = 0; i < clearKinds().size(); ++i)
+        if (kinds.contains(i)) statements += clearKinds()[i].statements;
+    if (statements.isEmpty()) return false;
+
+    const QString first = from.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString last = to.toString(QStringLiteral("yyyy-MM-dd"));
+    Transaction transaction(dm.db());
+    for (int i = 0; i < statements.size(); ++i) {
+        Db::Exec(dm.db(), statements[i], {first, last});
+        if (progress) progress(i + 1, int(statements.size()));
+    }
+    dm.WriteLog(QStringLiteral("清除历史数据完毕"));
+    transaction.commit();
+    return true;
+}
+
+void HistoryClear::ClearCard(TDM &dm, const QString &cardNo, bool cardLog, bool sales)
+{
+    Transaction transaction(dm.db());
+    if (cardLog) Db::Exec(dm.db(), QStringLiteral("DELETE FROM KHCARD_LOG WHERE CARDNO = ?"), {cardNo});
+    if (sales)
+        for (const QString &sql : salesBills(QStringLiteral("CARDNO = ?"))) Db::Exec(dm.db(), sql, {cardNo});
+    dm.WriteLog(QStringLiteral("清除会员历史数据完毕"));
+    transaction.commit();
+}
+
+// ---- initialisation ----------------------------------------------------------------------------
+
+namespace {
+void empty(QStringList &list, std::initializer_list<const char *> tables)
+{
+    for (const char *t : tables) list << QStringLiteral("DELETE FROM %1").arg(QLatin1String(t));
+}
+
+// The table's next ID becomes `first`. A document table restarted at 0 has
+// no counter row at all: its first head is written with ID 0 (TDM::NewDanID).
+void restart(QStringList &list, const char *table, int first)
+{
+    list << QStringLiteral("DELETE FROM sqlite_sequence WHERE name = '%1'").arg(QLatin1String(table));
+    if (first > 0)
+        list << QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('%1', %2)")
+                    .arg(QLatin1String(table))
+                    .arg(first - 1);
+}
+} // namespace
+
+QStringList DatabaseInit::Statements(bool keepBaseData, bool keepCommissions)
+{
+    QStringList s;
+    if (!keepBaseData) {
+        empty(s, {"BASE_CJ", "BASE_FW", "BASE_CP", "BASE_CARD", "BASE_CARD_ZK", "BASE_CARD_JC", "BASE_YG", "BASE_LB"});
+        for (const char *t : {"BASE_CJ", "BASE_FW", "BASE_CP", "BASE_YG", "BASE_LB"}) restart(s, t, 100);
+        restart(s, "BASE_CARD", 1000);
+    }
+    if (!keepCommissions) empty(s, {"YG_TC_CARD_SET", "YG_TC_SET", "YG_TC_YJ_SET", "YG_TC_LJ_SET"});
+    empty(s, {"BASE_CWSP", "BASE_KH"});
+    restart(s, "BASE_KH", 100);
+    restart(s, "JXC_DAN", 0);
+    restart(s, "XS_DAN", 0);
+    empty(s, {"BASE_KH_JC", "BASE_KH_JKDA", "PFJC_DAN", "BASE_GZ", "BASE_LP", "BASE_SMS_SET", "BASE_SMS_W", "BASE_TEL"});
+    s << QStringLiteral("DELETE FROM BASE_USER WHERE ID <> 1");
+    empty(s, {"HF_LOG", "HF_SET", "JF_LOG", "JXC_CPS", "JXC_DAN", "KH_RF_ZL", "KH_TF_ZL", "KH_YY", "KHCARD_LOG",
+              "KHHK_LOG", "SZ_DAN", "XS_CPS", "YG_BWL", "XS_DAN", "XS_XHS", "YG_JF", "YG_KQ_PB", "YG_KQ_REPORT",
+              "BASE_DG", "JL_LOG"});
+    return s;
+}
+
+void DatabaseInit::Run(TDM &dm, bool keepBaseData, bool keepCommissions, const Progress &progress)
+{
+    const QStringList statements = Statements(keepBaseData, keepCommissions);
+    Transaction transaction(dm.db());
+    for (int i = 0; i < statements.size(); ++i) {
+        Db::Exec(dm.db(), statements[i]);
+        if (progress) progress(i + 1, int(statements.size()));
+    }
+    dm.WriteLog(QStringLiteral("数据库初始化完毕"));
+    transaction.commit();
+}

@@ -1,0 +1,62 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TDM;
+
+// Database backup: a consistent copy of the open database (VACUUM INTO, so
+// the committed contents of the WAL are in it), written beside the target
+// first and then put in the target's place.
+namespace Backup {
+// "YYYYMMDD-HH24NNSS": the two characters "24" stand between hour and minutes.
+QString Stamp(const QDateTime &when);
+// "重要数据备份" + stamp + ".SDB".
+QString FileName(const QDateTime &when);
+// The backup folder: the setting BKPATH, or the shop's DataBK when it is empty.
+QString Folder(TDM &dm);
+// The file of a backup in that folder.
+QString TargetIn(const QString &folder, const QString &fileName);
+// Copies the database of the connection to `target`, replacing a file of
+// that name. False (and the reason in *error) when it cannot; an existing
+// target is then left as it was.
+bool CopyDatabase(const QSqlDatabase &db, const QString &target, QString *error = nullptr);
+} // namespace Backup
+
+// Progress of a long operation: steps done out of total.
+using Progress = std::function<void(int done, int total)>;
+
+// History clearing: deletes the journal and document rows of a period, or the
+// history of one card. Each operation runs in one transaction and writes its
+// log line in it: a failing statement raises DbError and leaves every table
+// as it was.
+namespace HistoryClear {
+// The check boxes of the period page, in the order their deletions run.
+const QStringList &Kinds();
+// Deletes the rows of the chosen kinds (indexes into Kinds()) whose day lies
+// between the two dates, both included, and logs "清除历史数据完毕". A sales
+// bill takes its lines and consumables with it, a stock document its lines.
+// Returns false (nothing done, nothing logged) when no kind is chosen.
+bool ClearPeriod(TDM &dm, const QList<int> &kinds, const QDate &from, const QDate &to,
+                 const Progress &progress = {});
+// Deletes the card journal rows (cardLog) and the sales bills (sales) of a
+// card number, and logs "清除会员历史数据完毕".
+void ClearCard(TDM &dm, const QString &cardNo, bool cardLog, bool sales);
+} // namespace HistoryClear
+
+// Database initialisation for a shop that starts to use the program: empties
+// everything except the dictionary, the settings, the log, the shop row, the
+// administrator and the fixed lists; optionally keeps the base data and the
+// commission settings. Counters restart as in a new shop: members and base
+// data from 100, card types from 1000, sales bills and stock documents from 0.
+namespace DatabaseInit {
+// The statements in the order they run.
+QStringList Statements(bool keepBaseData, bool keepCommissions);
+// Runs them and logs "数据库初始化完毕", all in one transaction. Raises
+// DbError (the database unchanged).
+void Run(TDM &dm, bool keepBaseData, bool keepCommissions, const Progress &progress = {});
+} // namespace DatabaseInit

@@ -1,0 +1,142 @@
+// The memo book and the operation log as the viewer lists them.
+#include "core/Memos.h"
+#include "support/TestShop.h"
+
+namespace {
+const QDate Today(2024, 3, 5);
+
+struct MemoShop : TestShop
+{
+    FixedClock clock{QStringLiteral("2024-03-05 10:00:00")};
+    MemoShop()
+    {
+        exec(QStringLiteral("INSERT INTO BASE_DICT (BM, NAME, DLB) VALUES ('1000', '会议', 300), ('1001', '回访', 300)"));
+        exec(QStringLiteral("INSERT INTO YG_BWL (BUSER, BTITLE, BTXT, TX, TXDATE) VALUES "
+                            "('anna', '1000', 'a1', 1, '2024-03-05 00:00:00'), "
+                            "('anna', '1001', 'a2', 0, '2024-03-05 00:00:00'), "
+                            "('bert', '1000', 'b1', 1, '2024-03-05 00:00:00')"));
+    }
+    int column(const MemoModel &m, const char *field)
+    {
+        for (int c = 0; c < m.columns().size(); ++c)
+            if (m.columns()[c].field == QLatin1String(field)) return c;
+        return -1;
+    }
+};
+} // namespace
+
+class TestMemos : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void reminderDate_data()
+    {
+        QTest::addColumn<QVariant>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("without leading zeros") << QVariant("2024-3-7") << "2024-03-07 00:00:00";
+        QTest::newRow("with them") << QVariant("2024-03-07") << "2024-03-07 00:00:00";
+        QTest::newRow("slashes") << QVariant("2024/3/7") << "2024-03-07 00:00:00";
+        QTest::newRow("digits only") << QVariant("20240307") << "2024-03-07 00:00:00";
+        QTest::newRow("a time is dropped") << QVariant("2024-03-07 18:30:00") << "2024-03-07 00:00:00";
+        QTest::newRow("date value") << QVariant(QDate(2024, 3, 7)) << "2024-03-07 00:00:00";
+        QTest::newRow("not a date") << QVariant("next week") << "2024-03-05 00:00:00";
+        QTest::newRow("no such day") << QVariant("2024-02-30") << "2024-03-05 00:00:00";
+        QTest::newRow("empty") << QVariant("") << "2024-03-05 00:00:00";
+    }
+    void reminderDate()
+    {
+        QFETCH(QVariant, typed);
+        QFETCH(QString, stored);
+        FixedClock clock(QStringLiteral("2024-03-05 10:00:00"));
+        QCOMPARE(Memos::NormaliseReminderDate(typed), stored);
+    }
+
+    void eachUserSeesOwnMemosAndTodaysInRed()
+    {
+        MemoShop shop;
+        MemoModel model(shop.db(), QStringLiteral("Anna")); // login names ignore case
+        model.load();
+        QCOMPARE(model.rowCount(), 2);
+        QStringList texts, red;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            texts << model.value(r, QStringLiteral("BTXT")).toString();
+            red << (model.data(model.index(r, 0), Qt::ForegroundRole) == QVariant(QColor(Qt::red)) ? "red" : "-");
+        }
+        QCOMPARE(texts, QStringList({"a1", "a2"}));
+        QCOMPARE(red, QStringList({"red", "-"})); // TX 0 on today's date is not a reminder
+        QCOMPARE(model.displayText(0, 0), QStringLiteral("会议"));
+        QCOMPARE(model.displayText(1, shop.column(model, "TX")), QStringLiteral("否"));
+        QCOMPARE(model.displayText(0, shop.column(model, "TXDATE")), QStringLiteral("2024-03-05"));
+    }
+
+    void newMemoIsStampedAndNeedsSubject()
+    {
+        MemoShop shop;
+        ScriptedMsg msg;
+        MemoModel model(shop.db(), QStringLiteral("anna"));
+        model.load();
+        const int r = model.append();
+        QVERIFY(model.setData(model.index(r, shop.column(model, "BTXT")), QStringLiteral("call back"), Qt::EditRole));
+        QVERIFY(model.setData(model.index(r, shop.column(model, "TXDATE")), QStringLiteral("2024-3-9"), Qt::EditRole));
+        QVERIFY(!model.post());
+        QCOMPARE(msg.last(), MemoModel::EmptySubject);
+        QCOMPARE(model.editingRow(), r);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM YG_BWL")).toInt(), 3);
+
+        QVERIFY(model.setData(model.index(r, 0), QStringLiteral("1001"), Qt::EditRole));
+        QVERIFY(model.post());
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT BUSER || '|' || BTITLE || '|' || TX || '|' || TXDATE || '|' || MDATE "
+                                            "FROM YG_BWL WHERE BTXT = 'call back'"))
+                     .toString(),
+                 QStringLiteral("anna|1001|0|2024-03-09 00:00:00|2024-03-05 10:00:00"));
+    }
+
+    void periodTexts()
+    {
+        QCOMPARE(OperationLog::PeriodText(QDate(2024, 3, 1), QDate(2024, 3, 31)),
+                 QStringLiteral("统计日期：从 2024-03-01 到：2024-03-31"));
+        QCOMPARE(OperationLog::PrintPeriodText(QDate(2024, 3, 1), QDate(2024, 3, 31)),
+                 QStringLiteral("统计日期：从 2024年03月01日 到：2024年03月31日"));
+    }
+
+    void logQuery_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("empty text: the whole period")
+            << QDate(2024, 3, 1) << QDate(2024, 3, 2) << "" << QStringList{"卡号8001存款", "卡号9001销卡", "清除历史数据完毕"};
+        QTest::newRow("a card number") << QDate(2024, 3, 1) << QDate(2024, 3, 3) << "8001"
+                                       << QStringList{"卡号8001存款", "卡号A8001挂失"};
+        QTest::newRow("letters ignore case") << QDate(2024, 3, 1) << QDate(2024, 3, 3) << "a8001"
+                                             << QStringList{"卡号A8001挂失"};
+        QTest::newRow("wildcards are plain text") << QDate(2024, 3, 1) << QDate(2024, 3, 3) << "%" << QStringList{};
+        QTest::newRow("one day") << QDate(2024, 3, 2) << QDate(2024, 3, 2) << "" << QStringList{"清除历史数据完毕"};
+        QTest::newRow("end before start") << QDate(2024, 3, 2) << QDate(2024, 3, 1) << "" << QStringList{};
+    }
+    void logQuery()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, text);
+        QFETCH(QStringList, rows);
+        TestShop shop;
+        shop.exec(QStringLiteral("INSERT INTO BASE_LOG (OPT_MAN, OPT_TXT, MDATE) VALUES "
+                                 "('anna', '卡号8001存款', '2024-03-01 00:00:00'), "
+                                 "('anna', '卡号9001销卡', '2024-03-01 23:59:59'), "
+                                 "('bert', '清除历史数据完毕', '2024-03-02 12:00:00'), "
+                                 "('bert', '卡号A8001挂失', '2024-03-03 08:00:00'), "
+                                 "('bert', '卡号8001存款', '2024-02-29 23:59:59')"));
+        ListModel model(shop.db(), QStringLiteral("BASE_LOG"));
+        OperationLog::Setup(model);
+        OperationLog::Query(model, from, to, text);
+        model.fetchAll();
+        QStringList listed;
+        for (int r = 0; r < model.rowCount(); ++r) listed << model.displayText(r, 1);
+        QCOMPARE(listed, rows);
+    }
+};
+
+SALON_TEST_MAIN(TestMemos)
+#include "tst_memos.moc"
