@@ -1,0 +1,213 @@
+// The shared pickers (staff, service items, products) and the short-code
+// pop-up: what each list offers, and what the dialogs hand back.
+#include "core/ListModel.h"
+#include "core/Pickers.h"
+#include "support/TestShop.h"
+
+
+using By = Pickers::ItemFilter::By;
+
+namespace {
+// Departments 1000 前台, 1001 技术部; positions 1000 发型师 (200), 1001 助理
+// (202), 1002 收银 (203), 1003 店长 (204), and a hidden "-" row of 203.
+// Employees: 001 stylist; 002 cashier; 003 cashier who left; 004 assistant
+// whose second position is cashier; 005 manager whose third is cashier.
+void addStaff(TestShop &shop)
+{
+    shop.exec(QStringLiteral("INSERT INTO BASE_DICT (DLB, BM, NAME, DPLB) VALUES "
+                             "(12, '1000', '前台', NULL), (12, '1001', '技术部', NULL), "
+                             "(5, '1000', '发型师', 200), (5, '1001', '助理', 202), (5, '1002', '收银', 203), "
+                             "(5, '1003', '店长', 204), (5, '1004', '-', 203)"));
+    shop.exec(QStringLiteral("INSERT INTO BASE_YG (BM, NAME, YBM, YZW, YZW2, YZW3, YST) VALUES "
+                             "('001', '张三', '1000', '1000', NULL, NULL, '1001'), "
+                             "('002', '李四', '1001', '1002', NULL, NULL, '1001'), "
+                             "('003', '王五', '1001', '1002', NULL, NULL, '1002'), "
+                             "('004', '赵六', '1000', '1001', '1002', NULL, '1001'), "
+                             "('005', '钱七', '1000', '1003', NULL, '1002', '1001')"));
+}
+
+// Service categories L100, L101; product categories P1, P2. 101 and 204 are
+// disabled; 103 has no short code; 202 and 203 are consumables.
+void addItems(TestShop &shop)
+{
+    shop.exec(QStringLiteral("INSERT INTO BASE_LB (BM, NAME, FTYPE) VALUES ('L100', '洗护', 1), ('L101', '染烫', 1), "
+                             "('P1', '洗护用品', 2), ('P2', '染料', 2)"));
+    shop.exec(QStringLiteral("INSERT INTO BASE_FW (BM, NAME, FPY, FLB, FZT, FJG, FDZ, FJF) VALUES "
+                             "('100', '洗发', 'XF', 'L100', 1, 20, 1, 1), "
+                             "('101', '洗头按摩', 'XTAM', 'L100', -1, 30, 1, 1), "
+                             "('102', '烫发', 'TF', 'L101', 1, 200, 1, -1), "
+                             "('103', '剪发', NULL, 'L101', 1, 20.00, 1, 1), "
+                             "('105', '洗发套餐', 'XFTC', 'L101', 1, 1234.5, -1, 1)"));
+    shop.exec(QStringLiteral("INSERT INTO BASE_CP (BM, NAME, FPY, FLB, BXH, FZT, FJG, FKC) VALUES "
+                             "('200', '洗发水', 'XFS', 'P1', 0, 1, 50, 10), "
+                             "('201', '护发素', 'HFS', 'P1', 0, 1, 60, 5), "
+                             "('202', '洗发水(院用)', 'XFSY', 'P1', 1, 1, 50, 3), "
+                             "('203', '染膏', 'RG', 'P2', 1, 1, 80, 2), "
+                             "('204', '停用洗发水', 'XFT', 'P1', 0, -1, 50, 0), "
+                             "('206', '护发素', 'HFS2', 'P2', 0, 1, 65, 1)"));
+}
+
+QString codes(ListModel &model)
+{
+    model.fetchAll();
+    QStringList out;
+    for (int r = 0; r < model.rowCount(); ++r) out << model.value(r, QStringLiteral("BM")).toString();
+    return out.join(QLatin1Char(','));
+}
+
+} // namespace
+
+class TestPickers : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // ---- staff ------------------------------------------------------------------------
+
+    void staffLists_data()
+    {
+        QTest::addColumn<QString>("filter"); // "department" or "position"
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("every department") << "department" << "0" << "0" << "001,002,004,005";
+        QTest::newRow("one department") << "department" << "1001" << "0" << "002";
+        QTest::newRow("every position") << "position" << "0" << "0" << "001,002,004,005";
+        QTest::newRow("first position only") << "position" << "1002" << "0" << "002";
+        QTest::newRow("category: any position, in service") << "position" << "0" << "203" << "002,004,005";
+        QTest::newRow("category 200") << "position" << "0" << "200" << "001";
+        QTest::newRow("category without positions") << "position" << "0" << "201" << "";
+    }
+    void staffLists()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, code);
+        QFETCH(QString, category);
+        QFETCH(QString, expected);
+        TestShop shop;
+        addStaff(shop);
+        ListModel model(shop.db(), QStringLiteral("BASE_YG"));
+        Pickers::StaffPicks picks;
+        Pickers::SetupStaffList(model, picks);
+        if (filter == QLatin1String("department")) Pickers::LoadStaffByDepartment(model, code);
+        else Pickers::LoadStaffByPosition(model, code, category);
+        QCOMPARE(codes(model), expected);
+    }
+    // ---- service items and products ------------------------------------------------------
+
+    void serviceFilters_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<int>("by");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("expected");
+        const int cat = int(By::Category), search = int(By::Search), price = int(By::Price);
+        QTest::newRow("every in-use item") << "" << cat << "" << true << "100,102,103,105";
+        QTest::newRow("one category") << "L101" << cat << "" << true << "102,103,105";
+        QTest::newRow("short code contains, case ignored") << "" << search << "xf" << true << "100,105";
+        QTest::newRow("short code contains a letter") << "" << search << "f" << true << "100,102,105";
+        QTest::newRow("empty search: rows with a short code") << "" << search << "" << true << "100,102,105";
+        QTest::newRow("code equal") << "" << search << "102" << true << "102";
+        QTest::newRow("code of a disabled item") << "" << search << "101" << true << "";
+        QTest::newRow("code outside the category") << "L101" << search << "100" << true << "";
+        QTest::newRow("wildcard typed is literal") << "" << search << "%" << true << "";
+        QTest::newRow("price to the cent") << "" << price << "20" << true << "100,103";
+        QTest::newRow("price within the category") << "L101" << price << "20.00" << true << "103";
+        QTest::newRow("empty price: the category again") << "L101" << price << "" << true << "102,103,105";
+        QTest::newRow("price no number: list kept") << "" << price << "2x" << false << "102";
+    }
+    void serviceFilters()
+    {
+        QFETCH(QString, category);
+        QFETCH(int, by);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QFETCH(QString, expected);
+        TestShop shop;
+        addItems(shop);
+        ListModel model(shop.db(), QStringLiteral("BASE_FW"));
+        Pickers::SetupServiceList(model, std::make_shared<PickList>(), std::make_shared<PickList>());
+        // What was listed before: the one item "102".
+        QVERIFY(Pickers::LoadServices(model, {QString(), By::Search, QStringLiteral("102")}));
+        QCOMPARE(Pickers::LoadServices(model, {category, By(by), text}), accepted);
+        QCOMPARE(codes(model), expected);
+    }
+
+    void productFilters_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<int>("by");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const int cat = int(By::Category), search = int(By::Search), price = int(By::Price);
+        QTest::newRow("several for sale") << 0 << "" << cat << "" << "200,201,206";
+        QTest::newRow("one for sale") << 100 << "" << cat << "" << "200,201,206";
+        QTest::newRow("consumables") << 900 << "" << cat << "" << "202,203";
+        QTest::newRow("consumables of a category") << 900 << "P2" << cat << "" << "203";
+        QTest::newRow("short code begins with") << 900 << "" << search << "xf" << "202";
+        QTest::newRow("short code inside does not match") << 0 << "" << search << "fs" << "";
+        QTest::newRow("consumable price") << 900 << "" << price << "50" << "202";
+        QTest::newRow("for-sale price") << 0 << "" << price << "50" << "200";
+        QTest::newRow("consumable search in category") << 900 << "P1" << search << "r" << "";
+    }
+    void productFilters()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, category);
+        QFETCH(int, by);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        TestShop shop;
+        addItems(shop);
+        ListModel model(shop.db(), QStringLiteral("BASE_CP"));
+        Pickers::SetupProductList(model, std::make_shared<PickList>(), std::make_shared<PickList>());
+        QVERIFY(Pickers::LoadProducts(model, Pickers::StoreOfMode(mode), {category, By(by), text}));
+        QCOMPARE(codes(model), expected);
+    }
+
+    void memberCounts()
+    {
+        TestShop shop;
+        addItems(shop);
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH_JC (BM, JCXM, JG, JC) VALUES ('K100', '100', 15, 3), "
+                                 "('K100', '105', 1180, 0), ('K100', '101', 25, 4), ('K101', '103', 10, 1)"));
+        ListModel model(shop.db(), QStringLiteral("BASE_FW"));
+        Pickers::SetupServiceList(model, std::make_shared<PickList>(), std::make_shared<PickList>());
+        // In-use items only, used-up counts too, priced by the count row.
+        Pickers::LoadMemberCounts(model, QStringLiteral("k100"));
+        QCOMPARE(codes(model), QStringLiteral("100,105"));
+        QCOMPARE(model.displayText(0, 5), QStringLiteral("￥15.00"));
+        QCOMPARE(model.displayText(1, 5), QStringLiteral("￥1,180.00"));
+        Pickers::LoadMemberCounts(model, QStringLiteral("K102"));
+        QCOMPARE(codes(model), QString());
+    }
+
+    // ---- short-code pop-up --------------------------------------------------------------------
+
+    void lookupNames_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("services with a short code, pinyin order")
+            << 1 << "" << QStringList{"烫发", "洗发", "洗发套餐"};
+        QTest::newRow("services beginning with x") << 1 << "x" << QStringList{"洗发", "洗发套餐"};
+        QTest::newRow("nothing matches") << 1 << "q" << QStringList{};
+        QTest::newRow("products for sale, same names twice") << 2 << "" << QStringList{"护发素", "护发素", "洗发水"};
+        QTest::newRow("no consumables") << 2 << "xfs" << QStringList{"洗发水"};
+        QTest::newRow("other mode") << 3 << "" << QStringList{};
+    }
+    void lookupNames()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        TestShop shop;
+        addItems(shop);
+        QCOMPARE(Pickers::LookupNames(shop.db(), mode, text), expected);
+    }
+};
+
+SALON_TEST_MAIN(TestPickers)
+#include "tst_pickers.moc"
