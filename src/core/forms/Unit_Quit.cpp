@@ -1,0 +1,58 @@
+#include "core/forms/Unit_Quit.h"
+
+#include "core/ErrorLog.h"
+#include "core/ExitBackup.h"
+#include "core/Msg.h"
+#include "core/Unit_DM.h"
+#include "core/forms/MainEntries.h"
+#include "core/forms/Unit_Wait.h"
+#include "ui_Unit_Quit.h"
+
+#include <QPushButton>
+
+TForm_Quit::TForm_Quit(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm_Quit>())
+{
+    ui->setupUi(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    connect(ui->Btn_OK, &QPushButton::clicked, this, [this] { Guarded([this] { PressOK(); }); });
+    connect(ui->Btn_Exit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TForm_Quit::~TForm_Quit() = default;
+
+TForm_Quit::Choice TForm_Quit::SelectedChoice() const
+{
+    if (ui->Rb_Manual->isChecked()) return ManualBackup;
+    if (ui->Rb_Upload->isChecked()) return Upload;
+    return AutoBackup;
+}
+
+void TForm_Quit::SetChoice(Choice choice)
+{
+    (choice == ManualBackup ? ui->Rb_Manual : choice == Upload ? ui->Rb_Upload : ui->Rb_Auto)->setChecked(true);
+}
+
+void TForm_Quit::PressOK()
+{
+    switch (SelectedChoice()) {
+    case ManualBackup:
+        // The program ends whether or not a backup was made there.
+        MainEntries::OpenOwn(QStringLiteral("TForm_BK"), QStringLiteral("数据备份"), {}, this);
+        break;
+    case AutoBackup: {
+        QString file;
+        bool done = false;
+        {
+            Busy busy;
+            done = DM && ExitBackup::Run(*DM, &file);
+        }
+        if (!done && !AskYes(ExitBackup::FailedText + file + QLatin1Char('\n') + ExitBackup::ExitAnywayText))
+            return;
+        break;
+    }
+    case Upload:
+        MainEntries::Run(QStringLiteral("数据上传[远程备份]"), this);
+        break;
+    }
+    accept();
+}
