@@ -4,13 +4,16 @@
 #include "core/ErrorLog.h"
 #include "core/MainCommands.h"
 #include "core/MainWindowData.h"
+#include "core/Reminders.h"
 #include "core/Msg.h"
 #include "core/ShopFolder.h"
 #include "core/TradeVariant.h"
 #include "core/Unit_DM.h"
+#include "core/WebPage.h"
 #include "core/forms/Entries.h"
 #include "core/forms/MainEntries.h"
 #include "core/forms/Unit_Login.h"
+#include "core/forms/WebPanel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
@@ -39,11 +43,56 @@ constexpr int RowPitch = 96;
 constexpr int ButtonsPerRow = 8;
 const QSize ButtonSize(100, 84);
 
-const QStringList ReminderCaptions{
-    QStringLiteral("备忘记事提醒"),       QStringLiteral("顾客预约提醒"),       QStringLiteral("顾客回访提醒"),
-    QStringLiteral("产品库存提醒"),       QStringLiteral("会员生日提醒"),       QStringLiteral("会员欠款提醒"),
-    QStringLiteral("会员卡余额不足提醒"), QStringLiteral("会员卡余次不足提醒"), QStringLiteral("会员卡即将到期提醒"),
-    QStringLiteral("会员积分提醒"),       QStringLiteral("员工生日提醒")};
+// The reminder poll runs this often after the first login; a reporting label
+// blinks at the other interval.
+constexpr int ReminderIntervalMs = 20000;
+constexpr int BlinkIntervalMs = 500;
+
+// A reminder label: navy while idle; red and blinking while it reports a
+// count. A click runs `clicked`.
+class ReminderLabel : public QLabel
+{
+public:
+    ReminderLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setContentsMargins(12, 0, 0, 0);
+        setBlinking(false);
+    }
+    std::function<void()> clicked;
+
+    bool blinking() const { return property("blinking").toBool(); }
+    void setBlinking(bool on)
+    {
+        setProperty("blinking", on);
+        m_lit = true;
+        paintState();
+    }
+    // One beat of the blink: a reporting label shows and hides its text in turn.
+    void beat()
+    {
+        if (!blinking()) return;
+        m_lit = !m_lit;
+        paintState();
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && clicked) clicked();
+    }
+
+private:
+    void paintState()
+    {
+        if (!blinking())
+            setStyleSheet(QStringLiteral("color: navy;"));
+        else
+            setStyleSheet(m_lit ? QStringLiteral("color: red;") : QStringLiteral("color: transparent;"));
+    }
+    bool m_lit = true;
+};
 
 // The icons come from the freely licensed Tango theme when it is installed.
 void useIconTheme()
@@ -130,6 +179,7 @@ TForm_Main::TForm_Main(QWidget *parent) : QMainWindow(parent), m_date(new QLabel
     if (DM) {
         DM->TradeVariant = variant;
         DM->WebPanelSuffix = ReadIni(QStringLiteral("SYSTEM"), QStringLiteral("SK_COM"));
+        if (DM->WebPanelAddress.isEmpty()) DM->WebPanelAddress = WebPage::ConfiguredAddress();
     }
     MainEntries::Rights().TradeVariant = variant;
 
@@ -160,6 +210,18 @@ TForm_Main::TForm_Main(QWidget *parent) : QMainWindow(parent), m_date(new QLabel
     setWindowTitle(titles.caption);
     m_titlePane->setText(titles.pane);
     m_date->setText(DateCaption(Clock::today()));
+
+    m_reminderTimer = new QTimer(this);
+    m_reminderTimer->setInterval(ReminderIntervalMs);
+    connect(m_reminderTimer, &QTimer::timeout, this, [this] { Guarded([this] { PollReminders(); }); });
+    m_blinkTimer = new QTimer(this);
+    m_blinkTimer->setInterval(BlinkIntervalMs);
+    connect(m_blinkTimer, &QTimer::timeout, this, [this] {
+        for (const auto &[switchNo, label] : std::as_const(m_reminders)) static_cast<ReminderLabel *>(label)->beat();
+    });
+    m_blinkTimer->start();
+
+    if (DM) m_web->Navigate(WebPage::Address(DM->WebPanelAddress, DM->WebPanelSuffix));
 }
 
 TForm_Main::~TForm_Main()
@@ -281,19 +343,25 @@ QWidget *TForm_Main::buildRightPanel()
     bold.setBold(true);
     heading->setFont(bold);
     column->addWidget(heading);
-    for (int i = 0; i < ReminderCaptions.size(); ++i) {
-        auto *label = new QLabel(ReminderCaptions[i], panel);
-        label->setObjectName(QStringLiteral("Reminder%1").arg(i + 1));
-        label->setStyleSheet(QStringLiteral("color: navy;"));
-        label->setContentsMargins(12, 0, 0, 0);
+    for (const Reminders::Label &reminder : Reminders::Labels()) {
+        auto *label = new ReminderLabel(reminder.caption, panel);
+        label->setObjectName(QStringLiteral("Reminder_TX%1").arg(reminder.switchNo));
+        label->clicked = [this, &reminder] {
+            Guarded([&] {
+                if (reminder.item.isEmpty())
+                    MainEntries::OpenOwn(reminder.entry, reminder.caption, {}, this);
+                else
+                    MainEntries::Run(reminder.item, this);
+            });
+        };
         column->addWidget(label);
+        m_reminders.append({reminder.switchNo, label});
     }
 
     // The web panel fills the space above the clock.
-    auto *web = new QFrame(panel);
-    web->setObjectName(QStringLiteral("WebPanel"));
-    web->setMinimumHeight(60);
-    column->addWidget(web, 1);
+    m_web = new WebPanel(panel);
+    m_web->setMinimumHeight(60);
+    column->addWidget(m_web, 1);
 
     auto *clock = new ClockFace(panel);
     clock->setObjectName(QStringLiteral("ClockFace"));
@@ -361,6 +429,32 @@ void TForm_Main::ApplyLogin(const Login::User &user)
     rights.LoginID = user.id;
     ReloadPhoneList();
     AfterLogin();
+    // The first poll comes one interval after the first login; later logins
+    // leave the running timer alone.
+    if (!m_reminderTimer->isActive()) m_reminderTimer->start();
+}
+
+void TForm_Main::PollReminders()
+{
+    for (const auto &[switchNo, label] : std::as_const(m_reminders)) {
+        auto *reminder = static_cast<ReminderLabel *>(label);
+        reminder->setText(Reminders::LabelOf(switchNo)->caption);
+        reminder->setBlinking(false);
+    }
+    if (!DM) return;
+    for (const Reminders::Result &result : Reminders::Poll(DM->db(), Reminders::CurrentInputs(*DM))) {
+        if (result.count <= 0) continue;
+        for (const auto &[switchNo, label] : std::as_const(m_reminders))
+            if (switchNo == result.switchNo) {
+                label->setText(Reminders::LabelText(Reminders::LabelOf(switchNo)->caption, result.count));
+                static_cast<ReminderLabel *>(label)->setBlinking(true);
+            }
+    }
+}
+
+bool TForm_Main::ReminderPollRunning() const
+{
+    return m_reminderTimer->isActive();
 }
 
 void TForm_Main::AfterLogin()

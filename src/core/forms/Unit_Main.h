@@ -11,6 +11,7 @@ class QLabel;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
+class WebPanel;
 namespace MenuTree {
 struct Menu;
 struct Item;
@@ -48,6 +49,10 @@ public:
     // "交接换班".
     void ShiftChange();
     void ReloadPhoneList();
+    // One reminder tick: every label back to its base text, then the counts
+    // of the reminders switched on.
+    void PollReminders();
+    bool ReminderPollRunning() const;
 
     // Lookups of the controls (null when there is none).
     QAction *TopMenuAction(const QString &menuCaption) const;
@@ -93,6 +98,10 @@ private:
     QLabel *m_date;
     QLabel *m_titlePane = nullptr;
     QTimer *m_clockTimer = nullptr;
+    QTimer *m_reminderTimer = nullptr;
+    QTimer *m_blinkTimer = nullptr;
+    QList<QPair<int, QLabel *>> m_reminders; // switch number, label; in panel order
+    WebPanel *m_web = nullptr;
     bool m_shown = false;
 };
 
