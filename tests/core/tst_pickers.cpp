@@ -2,8 +2,19 @@
 // pop-up: what each list offers, and what the dialogs hand back.
 #include "core/ListModel.h"
 #include "core/Pickers.h"
+#include "core/forms/ListGrid.h"
+#include "core/forms/Unit_SYG.h"
+#include "core/forms/Unit_SelCP.h"
+#include "core/forms/Unit_SelFW.h"
 #include "support/TestShop.h"
 
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidget>
 
 using By = Pickers::ItemFilter::By;
 
@@ -55,6 +66,18 @@ QString codes(ListModel &model)
     return out.join(QLatin1Char(','));
 }
 
+void selectRows(ItemPicker &picker, const QList<int> &rows)
+{
+    QItemSelectionModel *s = picker.grid()->view()->selectionModel();
+    for (int r : rows)
+        s->select(picker.model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void chooseNode(QTreeWidget *tree, int child)
+{
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    tree->setCurrentItem(child < 0 ? root : root->child(child));
+}
 } // namespace
 
 class TestPickers : public QObject
@@ -92,6 +115,81 @@ private Q_SLOTS:
         else Pickers::LoadStaffByPosition(model, code, category);
         QCOMPARE(codes(model), expected);
     }
+
+    void staffPickerFilters()
+    {
+        TestShop shop;
+        addStaff(shop);
+        TForm_SYG form;
+        form.ShowPositionFilter = 1;
+        form.PositionCategory = QStringLiteral("203");
+        form.prepare();
+        QVERIFY(!form.positionRow()->isHidden());
+        QVERIFY(form.departmentRow()->isHidden());
+        // "全部" and the category's positions, without the hidden row.
+        QCOMPARE(form.positionBox()->count(), 2);
+        QCOMPARE(form.positionBox()->itemText(0), QStringLiteral("全部"));
+        QCOMPARE(form.positionBox()->itemText(1), QStringLiteral("收银"));
+        QCOMPARE(codes(*form.model()), QStringLiteral("002,004,005"));
+        // Names shown for codes.
+        QCOMPARE(form.model()->displayText(0, 4), QStringLiteral("收银"));
+        QCOMPARE(form.model()->footerText(0), QStringLiteral("总数："));
+        QCOMPARE(form.model()->footerText(1), QStringLiteral("3"));
+        form.positionBox()->setCurrentIndex(1);
+        QCOMPARE(codes(*form.model()), QStringLiteral("002"));
+
+        TForm_SYG byDepartment;
+        byDepartment.prepare();
+        QVERIFY(byDepartment.positionRow()->isHidden());
+        QCOMPARE(byDepartment.departmentBox()->itemData(0).toString(), QStringLiteral("0"));
+        byDepartment.departmentBox()->setCurrentIndex(2);
+        QCOMPARE(codes(*byDepartment.model()), QStringLiteral("002"));
+    }
+
+    void staffPickerResults_data()
+    {
+        QTest::addColumn<bool>("withStaff");
+        QTest::addColumn<int>("multi");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<bool>("empty"); // "空选" instead of "选定"
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("single: current row") << true << 0 << QList<int>{2} << false << QStringList{"004"};
+        QTest::newRow("single, empty list") << false << 0 << QList<int>{} << false << QStringList{""};
+        QTest::newRow("multi: list order") << true << 1 << QList<int>{3, 0} << false << QStringList{"001", "005"};
+        QTest::newRow("multi, empty list") << false << 1 << QList<int>{} << false << QStringList{};
+        QTest::newRow("empty choice") << true << 1 << QList<int>{1} << true << QStringList{""};
+    }
+    void staffPickerResults()
+    {
+        QFETCH(bool, withStaff);
+        QFETCH(int, multi);
+        QFETCH(QList<int>, selected);
+        QFETCH(bool, empty);
+        QFETCH(QStringList, expected);
+        TestShop shop;
+        if (withStaff) addStaff(shop);
+        TForm_SYG form;
+        form.MultiSelect = multi;
+        form.prepare();
+        QTableView *view = form.grid()->view();
+        QCOMPARE(view->selectionMode(),
+                 multi == 1 ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+        view->clearSelection();
+        for (int r : selected) {
+            if (multi == 1)
+                view->selectionModel()->select(form.model()->index(r, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            else
+                form.grid()->setCurrentRow(r, 0);
+        }
+        if (empty) form.chooseEmpty();
+        else form.choose();
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(form.SelectedCodes, expected);
+        // The results as the entry dispatcher reads them.
+        QCOMPARE(form.property("SelectedCodes").toStringList(), expected);
+    }
+
     // ---- service items and products ------------------------------------------------------
 
     void serviceFilters_data()
@@ -183,6 +281,125 @@ private Q_SLOTS:
         QCOMPARE(codes(model), QString());
     }
 
+    void servicePicker()
+    {
+        TestShop shop;
+        addItems(shop);
+        TForm_SELFW form;
+        form.prepare();
+        QCOMPARE(form.tree()->topLevelItem(0)->text(0), QStringLiteral("全部类别"));
+        QCOMPARE(form.tree()->topLevelItem(0)->childCount(), 2);
+        QCOMPARE(codes(*form.model()), QStringLiteral("100,102,103,105"));
+        QVERIFY(!form.okButton()->isEnabled());
+
+        selectRows(form, {3, 1});
+        QVERIFY(form.okButton()->isEnabled());
+        // Choosing a category drops the selection.
+        chooseNode(form.tree(), 1);
+        QCOMPARE(codes(*form.model()), QStringLiteral("102,103,105"));
+        QVERIFY(!form.okButton()->isEnabled());
+
+        // Enter in the search box: two rows listed do nothing; one is picked.
+        QTest::keyClicks(form.searchBox(), QStringLiteral("f"));
+        QCOMPARE(codes(*form.model()), QStringLiteral("102,105"));
+        QTest::keyClick(form.searchBox(), Qt::Key_Return);
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        QVERIFY(form.SelectedCodes.isEmpty());
+        QTest::keyClicks(form.searchBox(), QStringLiteral("tc"));
+        QTest::keyClick(form.searchBox(), Qt::Key_Return);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(form.SelectedCodes, QStringList{QStringLiteral("105")});
+    }
+
+    void servicePickerChoices_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("expected"); // empty: stays open
+        QTest::newRow("ok: every selected row in list order")
+            << QList<int>{3, 0} << 3 << "ok" << QStringList{"100", "105"};
+        QTest::newRow("double click: the current row only") << QList<int>{3, 0} << 3 << "double" << QStringList{"105"};
+        QTest::newRow("double click without a selection") << QList<int>{} << 2 << "double" << QStringList{};
+        QTest::newRow("enter in the grid adds the current row")
+            << QList<int>{0} << 2 << "enter" << QStringList{"100", "103"};
+    }
+    void servicePickerChoices()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(int, current);
+        QFETCH(QString, action);
+        QFETCH(QStringList, expected);
+        TestShop shop;
+        addItems(shop);
+        TForm_SELFW form;
+        form.prepare();
+        QItemSelectionModel *s = form.grid()->view()->selectionModel();
+        s->setCurrentIndex(form.model()->index(current, 0), QItemSelectionModel::NoUpdate);
+        selectRows(form, selected);
+        if (action == QLatin1String("ok")) form.confirm();
+        else if (action == QLatin1String("double")) form.doubleClicked();
+        else form.gridEnter();
+        QCOMPARE(form.result(), int(expected.isEmpty() ? QDialog::Rejected : QDialog::Accepted));
+        QCOMPARE(form.SelectedCodes, expected);
+    }
+
+    void servicePickerForMember()
+    {
+        TestShop shop;
+        addItems(shop);
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH_JC (BM, JCXM, JG, JC) VALUES ('K101', '103', 10, 1)"));
+        TForm_SELFW none;
+        none.MemberCode = QStringLiteral("K100");
+        none.prepare();
+        QVERIFY(none.tree()->isHidden() || none.tree()->parentWidget()->isHidden());
+        QVERIFY(none.searchRow()->isHidden());
+        QCOMPARE(none.model()->rowCount(), 0);
+        QVERIFY(!none.okButton()->isEnabled());
+
+        TForm_SELFW member;
+        member.MemberCode = QStringLiteral("K101");
+        member.prepare();
+        QCOMPARE(codes(*member.model()), QStringLiteral("103"));
+        selectRows(member, {0});
+        QVERIFY(member.okButton()->isEnabled());
+        member.confirm();
+        QCOMPARE(member.SelectedCodes, QStringList{QStringLiteral("103")});
+    }
+
+    void productPicker_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("expectedCodes");
+        QTest::addColumn<QString>("expectedName");
+        QTest::newRow("several") << 0 << QStringList{"200", "206"} << "";
+        QTest::newRow("one for sale") << 100 << QStringList{"206"} << "护发素";
+        QTest::newRow("one consumable") << 900 << QStringList{"203"} << "染膏";
+    }
+    void productPicker()
+    {
+        QFETCH(int, mode);
+        QFETCH(QStringList, expectedCodes);
+        QFETCH(QString, expectedName);
+        TestShop shop;
+        addItems(shop);
+        TForm_SELCP form;
+        form.PickMode = mode;
+        form.prepare();
+        const bool single = mode != 0;
+        QCOMPARE(form.hint()->isHidden(), single);
+        QCOMPARE(form.grid()->view()->selectionMode(),
+                 single ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+        // The last row is current; in mode 0 the first row is selected too.
+        const int last = form.model()->rowCount() - 1;
+        form.grid()->setCurrentRow(last, 0);
+        if (!single) selectRows(form, {0});
+        form.doubleClicked();
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(form.SelectedCodes, expectedCodes);
+        QCOMPARE(form.SelectedName, expectedName);
+    }
+
     // ---- short-code pop-up --------------------------------------------------------------------
 
     void lookupNames_data()
@@ -207,6 +424,7 @@ private Q_SLOTS:
         addItems(shop);
         QCOMPARE(Pickers::LookupNames(shop.db(), mode, text), expected);
     }
+
 };
 
 SALON_TEST_MAIN(TestPickers)
