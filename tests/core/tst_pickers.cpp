@@ -3,6 +3,7 @@
 #include "core/ListModel.h"
 #include "core/Pickers.h"
 #include "core/forms/ListGrid.h"
+#include "core/forms/Unit_LX_LR.h"
 #include "core/forms/Unit_SYG.h"
 #include "core/forms/Unit_SelCP.h"
 #include "core/forms/Unit_SelFW.h"
@@ -12,6 +13,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTreeWidget>
@@ -425,6 +427,48 @@ private Q_SLOTS:
         QCOMPARE(Pickers::LookupNames(shop.db(), mode, text), expected);
     }
 
+    void lookupPopup()
+    {
+        TestShop shop;
+        addItems(shop);
+        QWidget owner;
+        auto *edit = new QLineEdit(&owner);
+        owner.show();
+        TForm_LXLR popup;
+        popup.ShowLookup(100, 200, nullptr, 2);
+        QCOMPARE(popup.LookupMode, 2);
+        QVERIFY(!popup.isVisible());
+
+        popup.ShowLookup(100, 200, edit, 1);
+        QVERIFY(popup.isVisible());
+        QCOMPARE(popup.pos(), QPoint(104, 224));
+        QCOMPARE(popup.list()->count(), 3);
+        QCOMPARE(popup.list()->currentRow(), 0);
+        // Up and Down stay within the list.
+        QTest::keyClick(popup.searchBox(), Qt::Key_Up);
+        QCOMPARE(popup.list()->currentRow(), 0);
+        for (int i = 0; i < 4; ++i) QTest::keyClick(popup.searchBox(), Qt::Key_Down);
+        QCOMPARE(popup.list()->currentRow(), 2);
+
+        // No match: Enter does nothing and the pop-up stays.
+        QTest::keyClicks(popup.searchBox(), QStringLiteral("q"));
+        QCOMPARE(popup.list()->count(), 0);
+        QTest::keyClick(popup.searchBox(), Qt::Key_Return);
+        QVERIFY(popup.isVisible());
+        QCOMPARE(edit->text(), QString());
+
+        popup.searchBox()->clear();
+        QTest::keyClicks(popup.searchBox(), QStringLiteral("x"));
+        QTest::keyClick(popup.searchBox(), Qt::Key_Down);
+        QTest::keyClick(popup.searchBox(), Qt::Key_Return);
+        QVERIFY(!popup.isVisible());
+        QCOMPARE(edit->text(), QStringLiteral("洗发套餐"));
+
+        // A target destroyed since is forgotten, not written.
+        popup.ShowLookup(0, 0, edit, 1);
+        delete edit;
+        QVERIFY(!popup.choose());
+    }
 };
 
 SALON_TEST_MAIN(TestPickers)

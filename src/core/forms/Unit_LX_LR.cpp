@@ -1,0 +1,116 @@
+#include "core/forms/Unit_LX_LR.h"
+
+#include "core/ErrorLog.h"
+#include "core/Pickers.h"
+#include "core/Unit_DM.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+TForm_LXLR *Form_LXLR = nullptr;
+
+namespace {
+bool IsEnter(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+} // namespace
+
+TForm_LXLR::TForm_LXLR(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_search(new QLineEdit(this)),
+      m_list(new QListWidget(this))
+{
+    setFixedSize(169, 196);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_search->setFixedWidth(169);
+    layout->addWidget(m_search);
+    layout->addWidget(m_list, 1);
+    m_list->setMouseTracking(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_search->installEventFilter(this);
+    m_list->installEventFilter(this);
+
+    connect(m_search, &QLineEdit::textEdited, this, [this] { Guarded([this] { fillList(); }); });
+    connect(m_list, &QListWidget::itemEntered, this, [this](QListWidgetItem *item) { m_list->setCurrentItem(item); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { choose(); });
+}
+
+void TForm_LXLR::ShowLookup(int x, int y, QLineEdit *target, int mode)
+{
+    LookupMode = mode;
+    if (!target) return;
+    TargetEdit = target;
+    move(x + 4, y + 24);
+    m_search->clear();
+    show();
+    raise();
+    activateWindow();
+    Guarded([this] { fillList(); });
+    m_search->setFocus();
+}
+
+void TForm_LXLR::fillList()
+{
+    m_list->clear();
+    m_list->addItems(Pickers::LookupNames(DM->db(), LookupMode, m_search->text()));
+    if (m_list->count() > 0) m_list->setCurrentRow(0);
+}
+
+bool TForm_LXLR::choose()
+{
+    QListWidgetItem *item = m_list->currentItem();
+    if (!TargetEdit || m_list->count() == 0 || !item || !item->isSelected()) return false;
+    const QString name = item->text();
+    hide();
+    TargetEdit->setFocus();
+    TargetEdit->setText(name);
+    return true;
+}
+
+void TForm_LXLR::moveSelection(int step)
+{
+    const int r = m_list->currentRow();
+    if (r < 0 || m_list->selectedItems().isEmpty()) return;
+    const int next = std::clamp(r + step, 0, m_list->count() - 1);
+    m_list->setCurrentRow(next);
+}
+
+bool TForm_LXLR::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (IsEnter(key) && (watched == m_search || watched == m_list)) {
+            choose();
+            return true;
+        }
+        if (watched == m_search && key->key() == Qt::Key_Down) {
+            moveSelection(1);
+            return true;
+        }
+        if (watched == m_search && key->key() == Qt::Key_Up) {
+            moveSelection(-1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm_LXLR::keyPressEvent(QKeyEvent *event)
+{
+    if (IsEnter(event)) {
+        choose();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TForm_LXLR::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate && isVisible()) hide();
+    return QWidget::event(event);
+}
