@@ -456,6 +456,24 @@ void ListModel::cancel()
     Q_EMIT footersChanged();
 }
 
+void ListModel::cancelRow(int r)
+{
+    m_refused = -1;
+    if (r < 0 || r >= m_rows.size()) return;
+    if (m_editing == r) m_editing = -1;
+    if (m_rows[r].m_state == ListRow::State::New) {
+        beginRemoveRows({}, r, r);
+        m_rows.removeAt(r);
+        endRemoveRows();
+        if (m_editing > r) --m_editing;
+    } else {
+        m_rows[r].m_values = m_rows[r].m_original;
+        m_rows[r].m_state = ListRow::State::Clean;
+        Q_EMIT dataChanged(index(r, 0), index(r, columnCount() - 1));
+    }
+    Q_EMIT footersChanged();
+}
+
 bool ListModel::hasPendingChanges() const
 {
     if (!m_deleted.isEmpty()) return true;

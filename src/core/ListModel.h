@@ -137,6 +137,10 @@ public:
     bool save();
     // Drops pending edits (Batch) or the edit of the row in edit (PerRow).
     void cancel();
+    // Drops the pending change of one row, posted or not: a new row leaves
+    // the list, a changed row takes its loaded values again. Other rows and
+    // pending deletions keep theirs.
+    void cancelRow(int r);
     bool hasPendingChanges() const;
     // The row index save() or post() refused, for the grid to select it.
     int refusedRow() const { return m_refused; }
