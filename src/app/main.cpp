@@ -2,6 +2,9 @@
 // long-lived objects in their order, and the registration of every window
 // entry.
 #include "catalogue/forms/Unit_Base_FW.h"
+#include "catalogue/forms/Unit_CJ_WH.h"
+#include "catalogue/forms/Unit_DSZ_SET.h"
+#include "catalogue/forms/Unit_SZ_MAN.h"
 #include "catalogue/forms/Unit_CP.h"
 #include "core/ErrorLog.h"
 #include "core/Msg.h"
@@ -13,14 +16,26 @@
 #include "core/forms/MessageBoxMsg.h"
 #include "core/forms/Unit_Error.h"
 #include "core/forms/Unit_Input_PWD.h"
+#include "core/forms/Unit_LX_LR.h"
 #include "core/forms/Unit_MOD_PWD.h"
 #include "core/forms/Unit_PWD_ZH.h"
+#include "core/forms/Unit_Quit.h"
 #include "core/forms/Unit_SYS_MAN.h"
 #include "core/forms/Unit_Main.h"
 #include "core/forms/Unit_Base.h"
+#include "core/forms/Unit_About.h"
+#include "core/forms/Unit_BK.h"
+#include "core/forms/Unit_BWL.h"
 #include "core/forms/Unit_Base_BM.h"
+#include "core/forms/Unit_Cls_DB.h"
+#include "core/forms/Unit_INIT_DB.h"
+#include "core/forms/Unit_LOG.h"
+#include "core/forms/Unit_Lock.h"
 #include "core/forms/Unit_Dict.h"
 #include "core/forms/Unit_SET.h"
+#include "core/forms/Unit_SYG.h"
+#include "core/forms/Unit_SelCP.h"
+#include "core/forms/Unit_SelFW.h"
 #include "core/forms/Unit_Wait.h"
 
 #include <QApplication>
@@ -64,9 +79,25 @@ void registerEntries()
     Entries::addWindow<TForm_MOD_PWD>(QStringLiteral("TForm_MOD_PWD"), QStringLiteral("修改登陆密码"));
     Entries::addWindow<TForm_PWD_ZH>(QStringLiteral("TForm_PWD_ZH"));
     Entries::addWindow<TForm_Input_PWD>(QStringLiteral("TForm_Input_PWD"));
+    Entries::addWindow<TForm_Quit>(QStringLiteral("TForm_Quit"));
+    Entries::addWindow<TForm_Lock>(QStringLiteral("TForm_Lock"));
+    Entries::addWindow<TForm_About>(QStringLiteral("TForm_About"));
+    // Memos, log, backup and maintenance.
+    Entries::addWindow<TForm_BWL>(QStringLiteral("TForm_BWL"));
+    Entries::addWindow<TForm_LOG>(QStringLiteral("TForm_LOG"), QStringLiteral("查看系统操作日志"));
+    Entries::addWindow<TForm_BK>(QStringLiteral("TForm_BK"));
+    Entries::addWindow<TForm_Clear_DB>(QStringLiteral("TForm_Clear_DB"), QStringLiteral("清除历史数据"));
+    Entries::addWindow<TForm_INIT_DB>(QStringLiteral("TForm_INIT_DB"), QStringLiteral("数据库初始化"));
+    // Shared pickers: opened by other windows, no right of their own.
+    Entries::addWindow<TForm_SYG>(QStringLiteral("TForm_SYG"));
+    Entries::addWindow<TForm_SELFW>(QStringLiteral("TForm_SELFW"));
+    Entries::addWindow<TForm_SELCP>(QStringLiteral("TForm_SELCP"));
     // Catalogue.
     Entries::addWindow<TForm_BASE_FW>(QStringLiteral("TForm_BASE_FW"), QStringLiteral("服务项目设置"));
     Entries::addWindow<TForm_CP>(QStringLiteral("TForm_CP"), QStringLiteral("销售产品设置"));
+    Entries::addWindow<TForm_CJ_WH>(QStringLiteral("TForm_CJ_WH"), QStringLiteral("供应商信息设置"));
+    Entries::addWindow<TForm_DSZ_SET>(QStringLiteral("TForm_DSZ_SET"), QStringLiteral("其他收支项目设置"));
+    Entries::addWindow<TForm_SZ_MAN>(QStringLiteral("TForm_SZ_MAN"), QStringLiteral("店内其他收支登记"));
 }
 } // namespace
 
@@ -97,9 +128,11 @@ int main(int argc, char *argv[])
     DM = &dataModule;
     Form_Main = new TForm_Main;
     Form_Wait = new TForm_Wait;
+    Form_LXLR = new TForm_LXLR;
     Form_Main->LoginOnShow = true;
     Form_Main->show();
     const int code = QApplication::exec();
+    delete Form_LXLR;
     delete Form_Wait;
     delete Form_Main;
     DM = nullptr;
