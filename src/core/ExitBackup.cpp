@@ -3,16 +3,13 @@
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/ErrorLog.h"
-#include "core/Errors.h"
+#include "core/Maintenance.h"
 #include "core/SettingsKeys.h"
 #include "core/ShopFolder.h"
 #include "core/Unit_DM.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <filesystem>
-#include <system_error>
 
 QString ExitBackup::Folder(const QString &bkpath)
 {
@@ -34,27 +31,10 @@ bool ExitBackup::CopyDatabase(const QSqlDatabase &db, const QString &file)
         ErrorLog::write(QStringLiteral("backup: cannot make the folder ") + target.absolutePath());
         return false;
     }
-    // The copy is written beside the target and renamed over it only when it
-    // is whole, so a failed backup leaves the earlier copy of the day intact.
-    const QString part = target.absoluteFilePath() + QStringLiteral(".part");
-    QFile::remove(part);
-    try {
-        Db::Exec(db, QStringLiteral("VACUUM INTO ?"), {part});
-    } catch (const AppError &e) {
-        QFile::remove(part);
-        ErrorLog::write(QStringLiteral("backup to ") + file + QStringLiteral(": ") + e.message());
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
-                            std::filesystem::path(target.absoluteFilePath().toStdU16String()), error);
-    if (error) {
-        QFile::remove(part);
-        ErrorLog::write(QStringLiteral("backup to ") + file + QStringLiteral(": ") +
-                        QString::fromStdString(error.message()));
-        return false;
-    }
-    return true;
+    QString why;
+    if (Backup::CopyDatabase(db, file, &why)) return true;
+    ErrorLog::write(QStringLiteral("backup to ") + file + QStringLiteral(": ") + why);
+    return false;
 }
 
 bool ExitBackup::Run(TDM &dm, QString *file)
