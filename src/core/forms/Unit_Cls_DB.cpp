@@ -6,6 +6,7 @@
 #include "core/Maintenance.h"
 #include "core/Msg.h"
 #include "core/Unit_DM.h"
+#include "core/forms/Inputs.h"
 #include "core/forms/Unit_Input_PWD.h"
 
 #include <QCheckBox>
@@ -20,17 +21,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-QDateEdit *dateEdit(QWidget *parent)
-{
-    auto *edit = new QDateEdit(Clock::today(), parent);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setMinimumWidth(120);
-    return edit;
-}
-} // namespace
-
 TForm_Clear_DB::TForm_Clear_DB(QWidget *parent)
     : QDialog(parent), m_pages(new QTabWidget(this)), m_progress(new QProgressBar(this))
 {
@@ -40,8 +30,8 @@ TForm_Clear_DB::TForm_Clear_DB(QWidget *parent)
     auto *period = new QWidget(m_pages);
     auto *periodLayout = new QVBoxLayout(period);
     auto *dates = new QHBoxLayout;
-    m_from = dateEdit(period);
-    m_to = dateEdit(period);
+    m_from = Inputs::DateBox(period);
+    m_to = Inputs::DateBox(period);
     dates->addWidget(new QLabel(QStringLiteral("选择日期："), period));
     dates->addWidget(m_from);
     dates->addSpacing(12);
@@ -81,16 +71,10 @@ TForm_Clear_DB::TForm_Clear_DB(QWidget *parent)
     cardLayout->addStretch(1);
     m_pages->addTab(card, QStringLiteral("清除会员卡历史数据"));
 
-    auto *buttons = new QHBoxLayout;
-    auto *start = new QPushButton(QStringLiteral("开始清除"), this);
-    auto *exit = new QPushButton(QStringLiteral("退出"), this);
-    for (QPushButton *b : {start, exit}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(90);
-    }
-    buttons->addStretch(1);
-    buttons->addWidget(start);
-    buttons->addWidget(exit);
+    QList<QPushButton *> row;
+    QHBoxLayout *buttons = Inputs::ButtonRow(this, {QStringLiteral("开始清除"), QStringLiteral("退出")}, &row);
+    QPushButton *start = row.at(0);
+    QPushButton *exit = row.at(1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
     layout->addLayout(buttons);

@@ -5,6 +5,7 @@
 #include "core/Maintenance.h"
 #include "core/Msg.h"
 #include "core/Unit_DM.h"
+#include "core/forms/Inputs.h"
 #include "core/forms/Unit_Input_PWD.h"
 
 #include <QCheckBox>
@@ -41,16 +42,10 @@ TForm_INIT_DB::TForm_INIT_DB(QWidget *parent)
     m_progress->setValue(0);
     layout->addWidget(m_progress);
 
-    auto *buttons = new QHBoxLayout;
-    auto *start = new QPushButton(QStringLiteral("开始"), this);
-    auto *exit = new QPushButton(QStringLiteral("退出"), this);
-    for (QPushButton *b : {start, exit}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(90);
-    }
-    buttons->addStretch(1);
-    buttons->addWidget(start);
-    buttons->addWidget(exit);
+    QList<QPushButton *> row;
+    QHBoxLayout *buttons = Inputs::ButtonRow(this, {QStringLiteral("开始"), QStringLiteral("退出")}, &row);
+    QPushButton *start = row.at(0);
+    QPushButton *exit = row.at(1);
     layout->addLayout(buttons);
     connect(start, &QPushButton::clicked, this, [this] { Guarded([this] { Start(); }); });
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);

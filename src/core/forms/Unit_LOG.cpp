@@ -5,6 +5,7 @@
 #include "core/ListModel.h"
 #include "core/Memos.h"
 #include "core/Unit_DM.h"
+#include "core/forms/Inputs.h"
 #include "core/forms/ListGrid.h"
 #include "core/forms/Unit_DBGridEhToExcel.h"
 #include "core/forms/Unit_PrintPreview.h"
@@ -17,25 +18,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-QDateEdit *dateEdit(QWidget *parent)
-{
-    auto *edit = new QDateEdit(Clock::today(), parent);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setMinimumWidth(120);
-    return edit;
-}
-} // namespace
-
 TForm_LOG::TForm_LOG(QWidget *parent)
     : ListWindow(QStringLiteral("系统日志"), parent), m_model(new ListModel(DM->db(), QStringLiteral("BASE_LOG"), this))
 {
     resize(860, 560);
     auto *box = new QGroupBox(QStringLiteral("查询条件"), this);
     auto *row = new QHBoxLayout(box);
-    m_start = dateEdit(box);
-    m_end = dateEdit(box);
+    m_start = Inputs::DateBox(box);
+    m_end = Inputs::DateBox(box);
     m_card = new QLineEdit(box);
     m_card->setFixedWidth(160);
     auto *query = new QPushButton(QStringLiteral("查询"), box);

@@ -1,0 +1,38 @@
+#include "core/forms/Inputs.h"
+
+#include "core/Clock.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+QDateEdit *Inputs::DateBox(QWidget *parent, const QString &format)
+{
+    auto *edit = new QDateEdit(Clock::today(), parent);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(format);
+    // Room for the widest date of the format and the pop-up arrow.
+    const QString widest = QDate(2000, 12, 28).toString(format);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(widest) + 48);
+    return edit;
+}
+
+QPushButton *Inputs::Button(const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setAutoDefault(false);
+    button->setMinimumWidth(90);
+    return button;
+}
+
+QHBoxLayout *Inputs::ButtonRow(QWidget *parent, const QStringList &captions, QList<QPushButton *> *buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    for (const QString &caption : captions) {
+        QPushButton *button = Button(caption, parent);
+        row->addWidget(button);
+        if (buttons) buttons->append(button);
+    }
+    return row;
+}

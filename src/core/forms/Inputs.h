@@ -1,0 +1,19 @@
+#pragma once
+// Small input widgets shared by the windows, so that date boxes and button
+// rows look and behave the same everywhere.
+#include <QString>
+#include <QStringList>
+
+class QDateEdit;
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+namespace Inputs {
+// A date box with a calendar pop-up, showing today by the program's clock.
+QDateEdit *DateBox(QWidget *parent, const QString &format = QStringLiteral("yyyy-MM-dd"));
+// A command button that Enter in a field never presses by accident.
+QPushButton *Button(const QString &caption, QWidget *parent);
+// A right-aligned row of command buttons, one per caption, in order.
+QHBoxLayout *ButtonRow(QWidget *parent, const QStringList &captions, QList<QPushButton *> *buttons);
+} // namespace Inputs
