@@ -23,6 +23,9 @@ bool isNumber(const QVariant &v, double *out)
 bool sameValue(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    // Pictures and other bytes compare as bytes: as text two different
+    // pictures could read the same.
+    if (a.typeId() == QMetaType::QByteArray || b.typeId() == QMetaType::QByteArray) return a.toByteArray() == b.toByteArray();
     double x = 0, y = 0;
     if (a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString && isNumber(a, &x) && isNumber(b, &y))
         return x == y;
