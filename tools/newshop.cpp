@@ -1,5 +1,5 @@
 // salon-newshop <shop folder>: makes a new shop there, Data/Veve.db from the
-// schema with the folders DataBK and Rpt. Asks for the shop's name, phone and
+// schema with the folders DataBK and Rpt, and the shipped ticket templates in Rpt. Asks for the shop's name, phone and
 // address and for the administrator's login name and initial password; from a
 // terminal the password is typed twice without echo, otherwise every answer is
 // one line of standard input. The password is stored only as a digest. An
@@ -151,6 +151,20 @@ bool fillDatabase(const QString &file, const Answers &a, QString *error)
     return done;
 }
 
+// Copies the ticket templates built into the tool into Rpt, writable so the
+// shop can edit them; a template already there is kept.
+bool copyTemplates(const QString &rpt)
+{
+    const QDir shipped(QStringLiteral(":/templates"));
+    for (const QString &name : shipped.entryList(QDir::Files)) {
+        const QString target = QDir(rpt).filePath(name);
+        if (QFileInfo::exists(target)) continue;
+        if (!QFile::copy(shipped.filePath(name), target)) return false;
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    return true;
+}
+
 void removeDatabase(const QString &file)
 {
     for (const char *suffix : {"", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
@@ -182,6 +196,10 @@ int main(int argc, char *argv[])
             fail(QStringLiteral("无法建立文件夹：") + QDir(folder).filePath(QLatin1String(sub)));
             return 1;
         }
+    }
+    if (!copyTemplates(QDir(folder).filePath(QStringLiteral("Rpt")))) {
+        fail(QStringLiteral("无法复制票据模板到：") + QDir(folder).filePath(QStringLiteral("Rpt")));
+        return 1;
     }
     QString error;
     if (!Schema::CreateDatabase(file, &error)) {

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 
@@ -63,6 +64,11 @@ private Q_SLOTS:
         const Run run = runTool({folder}, answers());
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         for (const char *sub : {"Data", "DataBK", "Rpt"}) QVERIFY(QDir(folder).exists(QLatin1String(sub)));
+        // The shipped ticket templates, writable for the designer.
+        for (const char *name : {"sypt.fr3", "ck.fr3", "fs.fr3", "hk.fr3", "clr.fr3"}) {
+            const QFileInfo t(QDir(folder).filePath(QStringLiteral("Rpt/") + QLatin1String(name)));
+            QVERIFY2(t.isFile() && t.isWritable(), name);
+        }
 
         ShopFolder::setPath(folder);
         {

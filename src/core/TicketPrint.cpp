@@ -1,0 +1,208 @@
+#include "core/TicketPrint.h"
+
+#include "core/Clock.h"
+#include "core/Database.h"
+#include "core/ErrorLog.h"
+#include "core/Errors.h"
+#include "core/ShopFolder.h"
+#include "core/Unit_DM.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+QString S(const char *text) { return QString::fromUtf8(text); }
+
+QString setting(const char *key, const char *defaultValue)
+{
+    return DM ? DM->GetSysParam(QString::fromLatin1(key), QString::fromLatin1(defaultValue))
+              : QString::fromLatin1(defaultValue);
+}
+
+// A millimetre setting; a text that is not a number keeps the default.
+double millimetres(const char *key, const char *defaultValue)
+{
+    bool ok = false;
+    const double v = setting(key, defaultValue).trimmed().toDouble(&ok);
+    return ok ? v : QString::fromLatin1(defaultValue).toDouble();
+}
+
+// Reads a template; a missing file leaves the run empty, as does a file
+// that cannot be read as a template (logged, so the shop can find out why).
+void load(TicketRun &run, const QString &file)
+{
+    run.templatePath = TicketPrint::TemplatePath(file);
+    const Ticket::ParseResult parsed = Ticket::Load(run.templatePath);
+    if (!parsed.ok()) {
+        ErrorLog::write(S("票据模板无法读取 ") + run.templatePath + QStringLiteral(": ") + parsed.errors.join(QLatin1Char(' ')));
+        return;
+    }
+    run.loaded = !parsed.tmpl.isEmpty();
+    run.document.tmpl = parsed.tmpl;
+}
+} // namespace
+
+TicketJob TicketJob::AffiliatedCard(const QString &cardNo, const QString &customerName, const QString &inAmount,
+                                    const QString &outAmount, const QString &memberCode)
+{
+    TicketJob job;
+    job.templateFile = QStringLiteral("fs.fr3");
+    job.title = S("会员附属卡开卡单");
+    job.cardNo = cardNo;
+    job.customerName = customerName;
+    job.variables.insert(QStringLiteral("D_CM"), inAmount);
+    job.variables.insert(QStringLiteral("D_ZC"), outAmount);
+    job.hasCountItems = true;
+    job.memberCode = memberCode;
+    job.keepPage2 = false;
+    job.keepPage1 = setting("PT_SY", "1") != QLatin1String("0");
+    job.cardTicket = true;
+    job.output = Output::Preview;
+    return job;
+}
+
+TicketJob TicketJob::Repayment(const QString &cardNo, const QString &customerName, const QString &total,
+                               const QString &cash, const QString &bank)
+{
+    TicketJob job;
+    job.templateFile = QStringLiteral("hk.fr3");
+    job.title = S("会员卡还款单");
+    job.cardNo = cardNo;
+    job.customerName = customerName;
+    job.variables.insert(QStringLiteral("D_KYE"), total);
+    job.variables.insert(QStringLiteral("D_XJ"), cash);
+    job.variables.insert(QStringLiteral("D_YH"), bank);
+    job.output = Output::Print;
+    return job;
+}
+
+namespace TicketPrint {
+
+QString TemplateFolder()
+{
+    return ShopFolder::file(QStringLiteral("Rpt"));
+}
+
+QString TemplatePath(const QString &file)
+{
+    // Only a plain file name inside Rpt: a caller's text never leaves the folder.
+    const QString name = QFileInfo(file).fileName();
+    return QDir(TemplateFolder()).filePath(name);
+}
+
+int WholeNumber(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?\\d{1,9}\\s*$"));
+    if (!whole.match(text).hasMatch()) return 0;
+    return text.trimmed().toInt();
+}
+
+Ticket::DataSet CountItems(const QSqlDatabase &db, const QString &memberCode)
+{
+    Ticket::DataSet set;
+    set.fields = {QStringLiteral("JCXM"), QStringLiteral("YC")};
+    SqlQuery q(db, QStringLiteral("SELECT F.NAME, J.YC FROM BASE_KH_JC J LEFT JOIN BASE_FW F ON F.BM = J.JCXM "
+                                  "WHERE J.BM = ? ORDER BY J.ID"));
+    q.add(memberCode).exec();
+    while (q.next()) set.rows << QVariantList{q.value(0), q.value(1)};
+    return set;
+}
+
+TicketPlan Prepare(const TicketJob &job)
+{
+    TicketPlan plan;
+    TicketRun &t = plan.ticket;
+    load(t, job.templateFile);
+
+    // The variables: the common ones, then the ticket's own, then the slogans.
+    QHash<QString, QString> &v = t.document.data.variables;
+    v.insert(QStringLiteral("D_NAME"), DM ? DM->ShopName : QString());
+    v.insert(QStringLiteral("D_DATE"), Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    v.insert(QStringLiteral("D_KNAME"), job.customerName);
+    v.insert(QStringLiteral("D_ADDR"), DM ? DM->ShopAddr : QString());
+    v.insert(QStringLiteral("D_TEL"), DM ? DM->ShopTel : QString());
+    v.insert(QStringLiteral("D_SYMAN"), DM ? DM->CurUser : QString());
+    v.insert(QStringLiteral("D_TITLE"), job.title);
+    v.insert(QStringLiteral("CARDNO"), job.cardNo);
+    for (auto it = job.variables.cbegin(); it != job.variables.cend(); ++it) v.insert(it.key(), it.value());
+    v.insert(QStringLiteral("AD1"), DM ? DM->ReceiptAd1 : QString());
+    v.insert(QStringLiteral("AD2"), DM ? DM->ReceiptAd2 : QString());
+    v.insert(QStringLiteral("AD3"), DM ? DM->ReceiptAd3 : QString());
+
+    t.document.data.dataSets = job.dataSets;
+    if (job.hasCountItems) {
+        Ticket::DataSet items;
+        items.fields = {QStringLiteral("JCXM"), QStringLiteral("YC")};
+        if (DM && DM->PrintCountItems == QLatin1String("1")) {
+            try {
+                items = CountItems(DM->db(), job.memberCode);
+            } catch (const AppError &e) {
+                ErrorLog::write(e.message());
+            }
+        }
+        t.document.data.dataSets.insert(QStringLiteral("frxDB_K_JC"), items);
+    }
+
+    // Page 1 and the margins of every page.
+    t.document.page1.widthMm = millimetres("PaperWidth", "56");
+    if (job.cardTicket) t.document.page1.heightMm = millimetres("PaperHeight", "140");
+    t.document.marginsMm = QMarginsF(millimetres("LeftMargin", "0"), millimetres("TopMargin", "2"),
+                                     millimetres("RightMargin", "0"), millimetres("BottomMargin", "2"));
+    t.document.page1.marginsMm = t.document.marginsMm;
+
+    for (const Ticket::Page &p : t.document.tmpl.pages) {
+        if ((p.number == 1 && !job.keepPage1) || (p.number == 2 && !job.keepPage2)) continue;
+        t.document.pages << p.number;
+    }
+    if (t.document.pages.isEmpty()) t.loaded = false;
+
+    t.printerName = DM ? DM->GetTextParam(QStringLiteral("SPRINT")).trimmed() : QString();
+    t.copies = std::max(WholeNumber(setting("P_CKPAGES", "1")), 1);
+    t.showDialog = setting("S_PSET", "0") != QLatin1String("0");
+    t.preview = job.output == TicketJob::Output::Preview;
+
+    plan.feedCount = std::max(WholeNumber(setting("P_ROWS", "0")), 0);
+    if (plan.feedCount > 0) {
+        load(plan.feed, QStringLiteral("clr.fr3"));
+        plan.feed.printerName = t.printerName;
+        plan.feed.copies = plan.feedCount;
+        plan.feed.showDialog = false;
+    }
+    return plan;
+}
+
+QString ReceiptTemplate(const QString &paper, const QString &layout, bool member)
+{
+    const QString stem = paper == QLatin1String("1")   ? QStringLiteral("sypt1")
+                         : paper == QLatin1String("2") ? QStringLiteral("sypt-a")
+                                                       : QStringLiteral("sypt");
+    const bool a4 = paper == QLatin1String("2");
+    if (layout == QLatin1String("1")) return stem + (a4 ? QStringLiteral("j.fr3") : QStringLiteral("-j.fr3"));
+    if (member) return stem + QStringLiteral(".fr3");
+    return stem + (a4 ? QStringLiteral("s.fr3") : QStringLiteral("-sk.fr3"));
+}
+
+QString CardTemplate(const QString &paper)
+{
+    return paper == QLatin1String("2") ? QStringLiteral("ck-as.fr3") : QStringLiteral("ck.fr3");
+}
+
+const QList<DesignerEntry> &DesignerEntries()
+{
+    static const QList<DesignerEntry> entries{
+        {S("（58打印机）收银单--散客（详细模式）"), QStringLiteral("sypt-sk.fr3")},
+        {S("（58打印机）收银单--会员（详细模式）"), QStringLiteral("sypt.fr3")},
+        {S("（58打印机）收银单（精简模式）"), QStringLiteral("sypt-j.fr3")},
+        {S("（76打印机）收银单--散客（详细模式）"), QStringLiteral("sypt1-sk.fr3")},
+        {S("（76打印机）收银单--会员（详细模式）"), QStringLiteral("sypt1.fr3")},
+        {S("（76打印机）收银单（精简模式）"), QStringLiteral("sypt1-j.fr3")},
+        {S("（A4打印机）收银单--散客（详细模式）"), QStringLiteral("sypt-as.fr3")},
+        {S("（A4打印机）收银单--会员（详细模式）"), QStringLiteral("sypt-a.fr3")},
+        {S("（A4打印机）收银单（精简模式）"), QStringLiteral("sypt-aj.fr3")},
+        {S("（58打印机）办卡续款单"), QStringLiteral("ck.fr3")},
+        {S("（76打印机）办卡续款单"), QStringLiteral("ck.fr3")},
+        {S("（A4打印机）办卡续款单"), QStringLiteral("ck-as.fr3")}};
+    return entries;
+}
+} // namespace TicketPrint

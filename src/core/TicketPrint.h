@@ -1,0 +1,89 @@
+#pragma once
+#include "core/TicketRender.h"
+
+#include <QSqlDatabase>
+
+// The ticket-print sequence shared by the receipts, the card tickets and the
+// repayment ticket: the template from the shop's Rpt folder, the common
+// variables, the member's count items, the page, printer and copies of the
+// settings, and the blank feed printed afterwards. This part decides what is
+// printed; core/forms/TicketOutput.h sends it to the printer or the preview.
+struct TicketJob
+{
+    enum class Output { Print, Preview };
+
+    QString templateFile;  // a file name in Rpt, e.g. "hk.fr3"
+    QString title;         // D_TITLE, plain text (no quotes)
+    QString cardNo;        // CARDNO
+    QString customerName;  // D_KNAME
+    QHash<QString, QString> variables;         // the ticket's own variables
+    QHash<QString, Ticket::DataSet> dataSets;  // the caller's data sets (receipt lines)
+    // The ticket lists the member's count items (frxDB_K_JC), filled when
+    // PrintCountItems is "1" and empty otherwise.
+    bool hasCountItems = false;
+    QString memberCode; // BASE_KH_JC.BM of the member
+    bool keepPage1 = true;
+    bool keepPage2 = true;
+    bool cardTicket = false; // page 1 also takes the paper height PaperHeight
+    Output output = Output::Print;
+
+    // The affiliated-card opening ticket "fs.fr3": page 2 dropped, page 1
+    // dropped too when PT_SY is "0"; shown in the preview.
+    static TicketJob AffiliatedCard(const QString &cardNo, const QString &customerName, const QString &inAmount,
+                                    const QString &outAmount, const QString &memberCode);
+    // The repayment ticket "hk.fr3": every page, printed at once. The amounts
+    // are the texts the ticket shows (e.g. "￥60").
+    static TicketJob Repayment(const QString &cardNo, const QString &customerName, const QString &total,
+                               const QString &cash, const QString &bank);
+};
+
+// One output of the sequence.
+struct TicketRun
+{
+    bool loaded = false;     // the template was found and read; otherwise nothing is printed
+    QString templatePath;
+    Ticket::Document document;
+    QString printerName;     // empty: the default printer
+    int copies = 1;
+    bool showDialog = false; // the print dialog before printing
+    bool preview = false;
+};
+
+struct TicketPlan
+{
+    TicketRun ticket;
+    TicketRun feed; // Rpt/clr.fr3, printed `copies` times; none when copies is 0
+    int feedCount = 0;
+};
+
+namespace TicketPrint {
+// The folder of the templates: Rpt in the shop folder.
+QString TemplateFolder();
+QString TemplatePath(const QString &file);
+
+// Works out the whole sequence from the job, the data module's shop, user
+// and slogan fields, and the settings.
+TicketPlan Prepare(const TicketJob &job);
+
+// The count items of a member: JCXM the service's name, YC the remaining count.
+Ticket::DataSet CountItems(const QSqlDatabase &db, const QString &memberCode);
+
+// The receipt template for the paper kind (setting Print: "0" 58 mm, "1" 76 mm,
+// "2" A4), the layout (SYPTYS: "1" compact, else detailed) and the customer.
+QString ReceiptTemplate(const QString &paper, const QString &layout, bool member);
+
+// The card opening and deposit ticket for the paper kind.
+QString CardTemplate(const QString &paper);
+
+// The entries of the template designer, in list order.
+struct DesignerEntry
+{
+    QString caption;
+    QString file;
+};
+const QList<DesignerEntry> &DesignerEntries();
+
+// A whole number of copies or feeds from a setting: a text that is not a
+// whole number counts as 0.
+int WholeNumber(const QString &text);
+} // namespace TicketPrint
