@@ -269,19 +269,20 @@ void CardTypes::SetupTypeList(ListModel &model)
     auto money = [](const char *field) {
         return [f = QString::fromLatin1(field)](const ListRow &row) -> QVariant { return yuanText(row.get(f)); };
     };
-    ListColumn face = ListColumn::Text(QString(), QStringLiteral("卡初始面值"), 100);
+    ListColumn face = ListColumn::Text(QString(), QStringLiteral("卡初始面值"), 90);
     face.compute = money("MZ");
+    face.decimals = 2; // right-aligned; the text itself is already formatted
     model.setWriteMode(ListModel::WriteMode::PerRow);
     model.setColumns({
-        ListColumn::Text(QStringLiteral("NAME"), QStringLiteral("会员卡名称"), 130).ro().foot(QStringLiteral("总数")),
-        ListColumn::Text(QStringLiteral("VM"), QStringLiteral("有效期(月)"), 80).ro().count(),
+        ListColumn::Text(QStringLiteral("NAME"), QStringLiteral("会员卡名称"), 100).ro().foot(QStringLiteral("总数")),
+        ListColumn::Text(QStringLiteral("VM"), QStringLiteral("有效期(月)"), 64).ro().count(),
         face,
-        ListColumn::Text(QStringLiteral("ZSJF"), QStringLiteral("开卡送积分"), 80).ro(),
-        ListColumn::Text(QStringLiteral("CKJF"), QStringLiteral("存款积分比率"), 90).ro(),
-        ListColumn::Text(QStringLiteral("FWZK"), QStringLiteral("服务折扣"), 70).ro(),
-        ListColumn::Text(QStringLiteral("CPZK"), QStringLiteral("产品折扣"), 70).ro(),
-        ListColumn::Text(QStringLiteral("FWJF"), QStringLiteral("服务积分比率"), 90).ro(),
-        ListColumn::Text(QStringLiteral("CPJF"), QStringLiteral("产品积分比率"), 90).ro(),
+        ListColumn::Text(QStringLiteral("ZSJF"), QStringLiteral("开卡送积分"), 64).ro(),
+        ListColumn::Text(QStringLiteral("CKJF"), QStringLiteral("存款积分"), 56).ro(),
+        ListColumn::Text(QStringLiteral("FWZK"), QStringLiteral("服务折扣"), 56).ro(),
+        ListColumn::Text(QStringLiteral("CPZK"), QStringLiteral("产品折扣"), 56).ro(),
+        ListColumn::Text(QStringLiteral("FWJF"), QStringLiteral("服务积分"), 56).ro(),
+        ListColumn::Text(QStringLiteral("CPJF"), QStringLiteral("产品积分"), 56).ro(),
     });
     model.rowColor = [](const ListRow &row) {
         return row.get(QStringLiteral("KCST")).toInt() == -1 ? QColor(Qt::red) : QColor();
@@ -471,6 +472,15 @@ void CardTypes::TermsModel::setPriceText(int r, const QString &text)
     const std::optional<double> v = AmountOf(text);
     if (!v) ShowInfo(DataError);
     setValue(r, QStringLiteral("ZHJE"), v.value_or(0.0));
+}
+
+bool CardTypes::TermsModel::deleteRow(int r)
+{
+    if (r < 0 || r >= rowCount()) return false;
+    if (!AskYes(QStringLiteral("您是否要删除此记录?"))) return false;
+    const QVariant id = value(r, QStringLiteral("ID"));
+    if (!id.isNull()) Db::Exec(database(), QStringLiteral("DELETE FROM BASE_CARD_ZK WHERE ID = ?"), {id});
+    return remove(r);
 }
 
 bool CardTypes::TermsModel::setData(const QModelIndex &index, const QVariant &value, int role)

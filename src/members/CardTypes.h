@@ -159,6 +159,9 @@ public:
     void setDiscountText(int r, const QString &text);
     void setPointsText(int r, const QString &text);
     void setPriceText(int r, const QString &text);
+    // "删除": asks, then deletes the row at once (pending edits of the other
+    // rows stay). False when not deleted.
+    bool deleteRow(int r);
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
 private:
