@@ -91,6 +91,42 @@ QString TemplatePath(const QString &file)
     return QDir(TemplateFolder()).filePath(name);
 }
 
+Ticket::Data SampleData()
+{
+    Ticket::Data data;
+    auto &v = data.variables;
+    const char *pairs[][2] = {{"D_NAME", "本店名称"}, {"CARDNO", "88000123"}, {"D_KYE", "560.00"},
+                              {"D_KJF", "1280"},     {"D_KNAME", "张小姐"},  {"D_SYMAN", "收银员"},
+                              {"D_DNO", "XS2024030500000012"}, {"D_KYC", "8"}, {"D_HJ", "168.00"},
+                              {"D_XJ", "100.00"},    {"D_XY", "0.00"},       {"D_HY", "68.00"},
+                              {"D_ZL", "0.00"},      {"D_DJ", "0.00"},       {"AD1", "欢迎再次光临"},
+                              {"AD2", "会员生日享八折"}, {"AD3", ""},          {"D_ADDR", "本店地址"},
+                              {"D_TEL", "本店电话"}, {"D_TITLE", "会员卡还款单"}, {"D_CM", "200.00"},
+                              {"D_ZC", "200.00"},    {"D_YH", "0.00"}};
+    for (const auto &p : pairs) v.insert(QString::fromLatin1(p[0]), QString::fromUtf8(p[1]));
+    v.insert(QStringLiteral("D_DATE"), Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    if (DM) {
+        if (!DM->ShopName.isEmpty()) v.insert(QStringLiteral("D_NAME"), DM->ShopName);
+        if (!DM->ShopAddr.isEmpty()) v.insert(QStringLiteral("D_ADDR"), DM->ShopAddr);
+        if (!DM->ShopTel.isEmpty()) v.insert(QStringLiteral("D_TEL"), DM->ShopTel);
+        if (!DM->CurUser.isEmpty()) v.insert(QStringLiteral("D_SYMAN"), DM->CurUser);
+    }
+    Ticket::DataSet lines;
+    lines.fields = {QStringLiteral("FW"), QStringLiteral("CP_COU"), QStringLiteral("CP_JG"), QStringLiteral("CP_YH"),
+                    QStringLiteral("CP_HJ"), QStringLiteral("TC1"), QStringLiteral("TM"), QStringLiteral("YNAME"),
+                    QStringLiteral("YTC")};
+    lines.rows << QVariantList{S("精剪造型"), 1, 68.0, 1.0, 68.0, 10.0, S("阿杰"), S("阿杰"), 10.0}
+               << QVariantList{S("深层护理"), 1, 120.0, 0.8, 96.0, 15.0, S("小美"), S("小美"), 15.0}
+               << QVariantList{S("洗发水"), 1, 4.0, 1.0, 4.0, 0.0, S("小美"), S("小美"), 0.0};
+    data.dataSets.insert(QStringLiteral("frxDB_FWCPS"), lines);
+    data.dataSets.insert(QStringLiteral("frxDB_FWCPS1"), lines);
+    Ticket::DataSet counts;
+    counts.fields = {QStringLiteral("JCXM"), QStringLiteral("YC")};
+    counts.rows << QVariantList{S("头部按摩"), 5} << QVariantList{S("洗发"), 12};
+    data.dataSets.insert(QStringLiteral("frxDB_K_JC"), counts);
+    return data;
+}
+
 int WholeNumber(const QString &text)
 {
     static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?\\d{1,9}\\s*$"));

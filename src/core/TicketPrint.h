@@ -83,6 +83,10 @@ struct DesignerEntry
 };
 const QList<DesignerEntry> &DesignerEntries();
 
+// Example values for every variable and a few rows of every data set, for
+// the designer's preview (shop, address, phone and user from the data module).
+Ticket::Data SampleData();
+
 // A whole number of copies or feeds from a setting: a text that is not a
 // whole number counts as 0.
 int WholeNumber(const QString &text);

@@ -11,7 +11,7 @@
 
 namespace Ticket {
 namespace {
-const QString DefaultFamily = QStringLiteral("SimSun");
+const QString DefaultFamily = QStringLiteral("WenQuanYi Micro Hei");
 constexpr double MinRollMm = 10;
 
 int alignFlag(Align a)
@@ -56,8 +56,11 @@ Layout::Layout(const Document &doc, const QPaintDevice *metrics)
 
 QFont Layout::font(const Element &e, bool bold) const
 {
-    QFont f(e.fontFamily.isEmpty() ? (m_doc.tmpl.fontFamily.isEmpty() ? DefaultFamily : m_doc.tmpl.fontFamily)
-                                   : e.fontFamily);
+    QFont f;
+    // The named font first; where it is missing (or lacks a character) the
+    // program's Chinese font, so a ticket never mixes in a stray fallback.
+    const QString named = e.fontFamily.isEmpty() ? m_doc.tmpl.fontFamily : e.fontFamily;
+    f.setFamilies(named.isEmpty() ? QStringList{DefaultFamily} : QStringList{named, DefaultFamily});
     f.setPointSizeF(e.fontSize > 0 ? e.fontSize : m_doc.tmpl.fontSize);
     f.setBold(bold);
     return f;
@@ -217,19 +220,21 @@ void Layout::paint(QPainter &painter, int sheet) const
     painter.restore();
 }
 
-bool Layout::print(QPagedPaintDevice *device, int copies) const
+bool Layout::print(QPagedPaintDevice *device, int copies, Paper paper) const
 {
     if (!device || m_sheets.isEmpty()) return false;
     auto pageSize = [](const QSizeF &mm) { return QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch); };
+    QSizeF largest;
+    for (const Sheet &s : m_sheets) largest = largest.expandedTo(s.sizeMm);
     device->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    device->setPageSize(pageSize(m_sheets.first().sizeMm));
+    device->setPageSize(pageSize(paper == Paper::Uniform ? largest : m_sheets.first().sizeMm));
     QPainter painter;
     if (!painter.begin(device)) return false;
     bool first = true;
     for (int copy = 0; copy < std::max(copies, 1); ++copy) {
         for (int i = 0; i < m_sheets.size(); ++i) {
             if (!first) {
-                device->setPageSize(pageSize(m_sheets.at(i).sizeMm));
+                if (paper == Paper::PerSheet) device->setPageSize(pageSize(m_sheets.at(i).sizeMm));
                 if (!device->newPage()) return false;
             }
             first = false;
@@ -237,5 +242,39 @@ bool Layout::print(QPagedPaintDevice *device, int copies) const
         }
     }
     return painter.end();
+}
+
+QImage RenderImage(const Document &doc, double dpi)
+{
+    QImage metrics(1, 1, QImage::Format_RGB32);
+    const int dpm = int(std::lround(dpi / 0.0254));
+    metrics.setDotsPerMeterX(dpm);
+    metrics.setDotsPerMeterY(dpm);
+    const Layout layout(doc, &metrics);
+    const double gap = 8;
+    double width = 0, height = gap;
+    for (int i = 0; i < layout.pageCount(); ++i) {
+        const QSizeF mm = layout.pageSizeMm(i);
+        width = std::max(width, mm.width() * dpi / 25.4);
+        height += mm.height() * dpi / 25.4 + gap;
+    }
+    QImage image(QSize(int(std::ceil(width + 2 * gap)), int(std::ceil(std::max(height, 2 * gap)))), QImage::Format_RGB32);
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    image.fill(QColor(0xd0, 0xd0, 0xd0));
+    QPainter painter(&image);
+    double y = gap;
+    for (int i = 0; i < layout.pageCount(); ++i) {
+        const QSizeF mm = layout.pageSizeMm(i);
+        const QRectF sheet(gap, y, mm.width() * dpi / 25.4, mm.height() * dpi / 25.4);
+        painter.fillRect(sheet, Qt::white);
+        painter.save();
+        painter.translate(sheet.topLeft());
+        painter.setClipRect(QRectF(QPointF(0, 0), sheet.size()));
+        layout.paint(painter, i);
+        painter.restore();
+        y += sheet.height() + gap;
+    }
+    return image;
 }
 } // namespace Ticket

@@ -2,6 +2,7 @@
 #include "core/TicketTemplate.h"
 
 #include <QFont>
+#include <QImage>
 #include <QLineF>
 #include <QMarginsF>
 #include <QRectF>
@@ -47,8 +48,11 @@ public:
     // Paints a sheet with a painter on a device of the same resolution.
     void paint(QPainter &painter, int sheet) const;
     // Prints every sheet `copies` times on a device whose painting has not
-    // begun, each sheet on paper of its own size. False when painting fails.
-    bool print(QPagedPaintDevice *device, int copies = 1) const;
+    // begun, each sheet on paper of its own size, or every sheet on the
+    // largest size for a device that keeps one size for the whole job (the
+    // print preview). False when painting fails.
+    enum class Paper { PerSheet, Uniform };
+    bool print(QPagedPaintDevice *device, int copies = 1, Paper paper = Paper::PerSheet) const;
 
     // The roll width used when neither the settings nor the template give one.
     static constexpr double DefaultWidthMm = 58;
@@ -84,4 +88,7 @@ private:
     double m_dpi;
     QList<Sheet> m_sheets;
 };
+// The document's sheets one under another on a white strip, as the
+// designer shows them (grey between sheets), at `dpi`.
+QImage RenderImage(const Document &doc, double dpi);
 } // namespace Ticket

@@ -1,0 +1,90 @@
+#include "core/forms/TicketOutput.h"
+
+#include "core/Clock.h"
+#include "core/ErrorLog.h"
+#include "core/ShopFolder.h"
+#include "core/forms/Unit_TicketPreview.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace TicketOutput {
+namespace {
+QString uniquePdf(const QString &stem)
+{
+    QDir dir(PdfFolder());
+    dir.mkpath(QStringLiteral("."));
+    const QString base = Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QLatin1Char('-') + stem;
+    QString file = dir.filePath(base + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(file); ++n) file = dir.filePath(base + QStringLiteral("-%1.pdf").arg(n));
+    return file;
+}
+} // namespace
+
+QString PdfFolder()
+{
+    return ShopFolder::file(QStringLiteral("Tickets"));
+}
+
+bool PrintRun(const TicketRun &run, QWidget *parent, QStringList *files)
+{
+    if (!run.loaded) return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (printers.isEmpty()) {
+        // Without a printer QPrinter turns into a PDF printer that cannot
+        // paint until it has a file: the ticket goes to a file of its own.
+        const QString file = uniquePdf(QFileInfo(run.templatePath).completeBaseName());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        const Ticket::Layout layout(run.document, &printer);
+        if (!layout.print(&printer, run.copies)) {
+            ErrorLog::write(QStringLiteral("票据无法写入文件 ") + file);
+            return false;
+        }
+        if (files) *files << file;
+        return true;
+    }
+    if (!run.printerName.isEmpty()) {
+        bool installed = false;
+        for (const QPrinterInfo &p : printers) installed = installed || p.printerName() == run.printerName;
+        if (installed) printer.setPrinterName(run.printerName);
+        else ErrorLog::write(QStringLiteral("票据打印机未安装，改用默认打印机：") + run.printerName);
+    }
+    printer.setCopyCount(run.copies);
+    if (run.showDialog) {
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted) return false;
+    }
+    const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
+    const Ticket::Layout layout(run.document, &printer);
+    return layout.print(&printer, copies);
+}
+
+Result Print(const TicketJob &job, QWidget *parent)
+{
+    Result result;
+    const TicketPlan plan = TicketPrint::Prepare(job);
+    if (plan.ticket.loaded) {
+        if (plan.ticket.preview) {
+            if (ShowPreview) {
+                ShowPreview(plan.ticket, parent);
+            } else {
+                TForm_TicketPreview preview(plan.ticket, parent);
+                preview.exec();
+            }
+            result.ticketPrinted = true;
+        } else {
+            result.ticketPrinted = PrintRun(plan.ticket, parent, &result.files);
+        }
+    }
+    if (plan.feedCount > 0 && plan.feed.loaded && !QPrinterInfo::availablePrinters().isEmpty() &&
+        PrintRun(plan.feed, parent))
+        result.feedsPrinted = plan.feed.copies;
+    return result;
+}
+} // namespace TicketOutput
