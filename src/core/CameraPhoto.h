@@ -1,0 +1,22 @@
+#pragma once
+#include <QByteArray>
+#include <QImage>
+
+// The photo the camera window takes for a member, an employee or a record:
+// 202 x 240 pixels cut from the centre of the live picture.
+namespace CameraPhoto {
+constexpr int Width = 202;
+constexpr int Height = 240;
+// The live picture is first brought to 320 x 240; the photo keeps its
+// columns 59 to 260 unscaled.
+constexpr int FrameWidth = 320;
+constexpr int FrameHeight = 240;
+constexpr int Offset = 59;
+
+// The photo of a camera frame of any size: the frame stretched to 320 x 240,
+// of which the centre strip of 202 columns is kept (24-bit RGB). Null for a
+// null frame.
+QImage Crop(const QImage &frame);
+// The JPEG bytes of a picture; empty when it cannot be encoded.
+QByteArray ToJpeg(const QImage &image);
+} // namespace CameraPhoto
