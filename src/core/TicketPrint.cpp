@@ -101,7 +101,7 @@ Ticket::Data SampleData()
                               {"D_XJ", "100.00"},    {"D_XY", "0.00"},       {"D_HY", "68.00"},
                               {"D_ZL", "0.00"},      {"D_DJ", "0.00"},       {"AD1", "欢迎再次光临"},
                               {"AD2", "会员生日享八折"}, {"AD3", ""},          {"D_ADDR", "本店地址"},
-                              {"D_TEL", "本店电话"}, {"D_TITLE", "会员卡还款单"}, {"D_CM", "200.00"},
+                              {"D_TEL", "本店电话"}, {"D_TITLE", "票据标题"}, {"D_CM", "200.00"},
                               {"D_ZC", "200.00"},    {"D_YH", "0.00"}};
     for (const auto &p : pairs) v.insert(QString::fromLatin1(p[0]), QString::fromUtf8(p[1]));
     v.insert(QStringLiteral("D_DATE"), Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStringDecoder>
 #include <QTimer>
@@ -155,7 +156,11 @@ void TForm_TicketDesigner::refreshPreview()
     doc.tmpl = r.tmpl;
     doc.data = TicketPrint::SampleData();
     doc.marginsMm = QMarginsF(1, 2, 1, 2);
-    m_picture->setPixmap(QPixmap::fromImage(Ticket::RenderImage(doc, PreviewDpi)));
+    QImage image = Ticket::RenderImage(doc, PreviewDpi);
+    // A wide page (A4) is shrunk to the pane, so the whole width shows.
+    const int room = m_scroll->viewport()->width() - m_scroll->verticalScrollBar()->sizeHint().width() - 8;
+    if (room > 100 && image.width() > room) image = image.scaledToWidth(room, Qt::SmoothTransformation);
+    m_picture->setPixmap(QPixmap::fromImage(image));
 }
 
 bool TForm_TicketDesigner::save()
@@ -198,6 +203,12 @@ void TForm_TicketDesigner::printPreview()
     run.loaded = !r.tmpl.isEmpty();
     TForm_TicketPreview preview(run, this);
     preview.exec();
+}
+
+void TForm_TicketDesigner::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    refreshPreview(); // the pane has its width now
 }
 
 void TForm_TicketDesigner::reject()

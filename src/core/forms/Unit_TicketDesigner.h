@@ -33,6 +33,9 @@ public:
 
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void itemActivated(QTreeWidgetItem *item);
     void printPreview();
