@@ -1,11 +1,14 @@
 // The program block: the start-up gate, the single-instance guard, the
 // long-lived objects in their order, and the registration of every window
 // entry.
+#include "catalogue/forms/StockToZero.h"
 #include "catalogue/forms/Unit_Base_FW.h"
 #include "catalogue/forms/Unit_CJ_WH.h"
-#include "catalogue/forms/Unit_DSZ_SET.h"
-#include "catalogue/forms/Unit_SZ_MAN.h"
 #include "catalogue/forms/Unit_CP.h"
+#include "catalogue/forms/Unit_DSZ_SET.h"
+#include "catalogue/forms/Unit_KCTJ.h"
+#include "catalogue/forms/Unit_KC_TX.h"
+#include "catalogue/forms/Unit_SZ_MAN.h"
 #include "core/ErrorLog.h"
 #include "core/Msg.h"
 #include "core/ShopFolder.h"
@@ -14,29 +17,36 @@
 #include "core/forms/Entries.h"
 #include "core/forms/MainEntries.h"
 #include "core/forms/MessageBoxMsg.h"
-#include "core/forms/Unit_Error.h"
-#include "core/forms/Unit_Input_PWD.h"
-#include "core/forms/Unit_LX_LR.h"
-#include "core/forms/Unit_MOD_PWD.h"
-#include "core/forms/Unit_PWD_ZH.h"
-#include "core/forms/Unit_Quit.h"
-#include "core/forms/Unit_SYS_MAN.h"
-#include "core/forms/Unit_Main.h"
-#include "core/forms/Unit_Base.h"
+#include "core/forms/U_Main.h"
 #include "core/forms/Unit_About.h"
 #include "core/forms/Unit_BK.h"
 #include "core/forms/Unit_BWL.h"
+#include "core/forms/Unit_Base.h"
 #include "core/forms/Unit_Base_BM.h"
 #include "core/forms/Unit_Cls_DB.h"
-#include "core/forms/Unit_INIT_DB.h"
-#include "core/forms/Unit_LOG.h"
-#include "core/forms/Unit_Lock.h"
 #include "core/forms/Unit_Dict.h"
+#include "core/forms/Unit_Error.h"
+#include "core/forms/Unit_INIT_DB.h"
+#include "core/forms/Unit_Input_PWD.h"
+#include "core/forms/Unit_LOG.h"
+#include "core/forms/Unit_LX_LR.h"
+#include "core/forms/Unit_Lock.h"
+#include "core/forms/Unit_MOD_PWD.h"
+#include "core/forms/Unit_Main.h"
+#include "core/forms/Unit_PWD_ZH.h"
+#include "core/forms/Unit_Quit.h"
 #include "core/forms/Unit_SET.h"
 #include "core/forms/Unit_SYG.h"
+#include "core/forms/Unit_SYS_MAN.h"
 #include "core/forms/Unit_SelCP.h"
 #include "core/forms/Unit_SelFW.h"
 #include "core/forms/Unit_Wait.h"
+#include "core/forms/Unit_vqpt.h"
+#include "members/forms/Unit_Base_HYCard.h"
+#include "members/forms/Unit_KZDSJ.h"
+#include "staff/forms/Unit_Base_YG.h"
+#include "staff/forms/Unit_YG_FZ.h"
+#include "staff/forms/Unit_YZW.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -82,6 +92,8 @@ void registerEntries()
     Entries::addWindow<TForm_Quit>(QStringLiteral("TForm_Quit"));
     Entries::addWindow<TForm_Lock>(QStringLiteral("TForm_Lock"));
     Entries::addWindow<TForm_About>(QStringLiteral("TForm_About"));
+    Entries::addWindow<TForm_mkrpt>(QStringLiteral("TForm_mkrpt"), QStringLiteral("报表自定义设计"));
+    Entries::addWindow<Tfrm_Main>(QStringLiteral("Tfrm_Main")); // camera photo, opened by record windows
     // Memos, log, backup and maintenance.
     Entries::addWindow<TForm_BWL>(QStringLiteral("TForm_BWL"));
     Entries::addWindow<TForm_LOG>(QStringLiteral("TForm_LOG"), QStringLiteral("查看系统操作日志"));
@@ -98,6 +110,16 @@ void registerEntries()
     Entries::addWindow<TForm_CJ_WH>(QStringLiteral("TForm_CJ_WH"), QStringLiteral("供应商信息设置"));
     Entries::addWindow<TForm_DSZ_SET>(QStringLiteral("TForm_DSZ_SET"), QStringLiteral("其他收支项目设置"));
     Entries::addWindow<TForm_SZ_MAN>(QStringLiteral("TForm_SZ_MAN"), QStringLiteral("店内其他收支登记"));
+    Entries::addWindow<TForm_CP_KCTJ>(QStringLiteral("TForm_CP_KCTJ"), QStringLiteral("查询库存"));
+    Entries::addWindow<TForm_CP_KCTX>(QStringLiteral("TForm_CP_KCTX"), QStringLiteral("产品库存提醒"));
+    Entries::addCommand({QStringLiteral("StockToZero"), QStringLiteral("库存清零"), false, {}}, &RunStockToZero);
+    // Members.
+    Entries::addWindow<TForm_BASE_HYCARD>(QStringLiteral("TForm_BASE_HYCARD"), QStringLiteral("会员卡类型设置"));
+    Entries::addWindow<TForm_KSJ>(QStringLiteral("TForm_KSJ"), QStringLiteral("会员卡自动升级设置"));
+    // Staff.
+    Entries::addWindow<TForm_Base_YG>(QStringLiteral("TForm_Base_YG"), QStringLiteral("员工信息设置"));
+    Entries::addWindow<TForm_YZW>(QStringLiteral("TForm_YZW"), QStringLiteral("员工职务设置"));
+    Entries::addWindow<TForm_YG_FZ>(QStringLiteral("TForm_YG_FZ"), QStringLiteral("员工分组设置"));
 }
 } // namespace
 
