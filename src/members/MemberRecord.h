@@ -1,0 +1,173 @@
+#pragma once
+#include "core/GridData.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <array>
+#include <optional>
+
+// The member record: a new member entered together with the opening of the
+// member's card (first payment, selling employees and their shares, the
+// type's count items and opening points, the referrer's reward and the
+// journal row), or an existing member's personal data edited.
+namespace MemberRecord {
+
+enum Mode { AddMode = 1, EditMode = 2 };
+
+inline const QString Male = QStringLiteral("1001");
+inline const QString Female = QStringLiteral("1002");
+inline const int SolarBirthday = 1001;
+inline const int LunarBirthday = 1002;
+
+// The member's boxes as typed.
+struct Member
+{
+    QString BM, NAME, FPY, SEX;
+    QDate BDAY; // invalid: none
+    int BDTYPE = SolarBirthday;
+    QString QQ, TEL, ADDR, IDCARD, POSTCODE, MAIL, SM, ZY;
+    QString MDATE;
+    QString JS_MAN, JS_MBM;
+    std::array<QString, 4> KCYXM;
+    QByteArray PIC;
+    // The card (written only when a card is opened).
+    QString CARDNO, ICNO, HYCARD;
+    QString password; // as typed; stored as its digest, none when empty
+    int KST = 0;
+};
+
+// A count row as typed: service code, counts, price of one use.
+struct CountRow
+{
+    QString JCXM, YC, JG;
+};
+
+// The rules of a card type the opening uses.
+struct CardType
+{
+    QString BM, NAME, LB;
+    int VM = 0;
+    double MZ = 0, FWZK = 1, CPZK = 1, FWJF = 0, CPJF = 0, ZSJF = 0, CKJF = 0;
+    double KKTC = 0;
+    QString KKTCFS;
+};
+
+// The first payment and the selling employees, as typed.
+struct Payment
+{
+    QString cash, bank, account, debt; // SCK, SXY, KCK, KQKM
+    QString remark, manualNo;          // SM, M_SDNO
+    std::array<QString, 4> staff;      // employee codes, empty when not chosen
+    std::array<QString, 4> shares;     // percent
+};
+
+// A refusal of "确定": the message and the box (column name) the cursor goes
+// to; accepted when the message is empty. `silent` stops without a message.
+struct Refusal
+{
+    QString message;
+    QString field;
+    bool silent = false;
+    bool accepted() const { return message.isEmpty() && !silent; }
+};
+
+// ---- lookups ------------------------------------------------------------------------
+
+// The card types a card can be opened with (KCST NULL or not -1), by code.
+// Raises DbError.
+QList<PickList::Item> OpenableTypes(const QSqlDatabase &db);
+// A type's rules; nullopt when there is none. Raises DbError.
+std::optional<CardType> LoadType(const QSqlDatabase &db, const QString &code);
+// The count items the type grants at opening. Raises DbError.
+QList<CountRow> PresetCounts(const QSqlDatabase &db, const QString &typeCode);
+// The employees in service, "code:name", by code. Raises DbError.
+QList<PickList::Item> StaffItems(const QSqlDatabase &db);
+// The service items by code, shown by name. Raises DbError.
+QList<PickList::Item> ServiceItems(const QSqlDatabase &db);
+
+// ---- the record -----------------------------------------------------------------------
+
+// A new member: the next member code, registered now, the default sex of the
+// setting SY_XB ("0" male, anything else female).
+Member NewMember(const QSqlDatabase &db);
+// The stored member with that code; nullopt when there is none. Raises DbError.
+std::optional<Member> LoadMember(const QSqlDatabase &db, const QString &code);
+// The member's count rows. Raises DbError.
+QList<CountRow> LoadCounts(const QSqlDatabase &db, const QString &code);
+
+// Spaces and single quotes never enter a box.
+QString StripTyped(const QString &text);
+
+// ---- the payment panel ----------------------------------------------------------------
+
+// What the panel offers for a kind of card.
+struct Panel
+{
+    bool accountShown = true;
+    bool accountEnabled = true;
+    bool depositPointsShown = true;
+    bool countsEnabled = true;
+};
+Panel PanelForKind(const QString &kind);
+
+// The amounts a chosen type presets: all 0; the face value as cash when it
+// is above 0, and for a stored-value card as the account amount too.
+void PresetAmounts(const CardType &type, Payment &payment);
+// The account amount while cash or bank card changes: their sum, except for
+// count, discount and points cards (0).
+QString AccountAmount(const QString &kind, const QString &cash, const QString &bank);
+
+// Whole cents of a typed amount (empty or not a number: 0).
+qint64 Cents(const QString &text);
+// An amount as shown in a box: "100", "12.50", "-3.10".
+QString AmountText(qint64 cents);
+
+// The shares when they are split automatically (SY_FXBL "1"): one employee
+// 100, two 50 each, three "33.3" each, four 25 each, the empty boxes 0.
+std::array<QString, 4> SplitShares(const std::array<bool, 4> &filled);
+// A share as stored: a whole percentage (33.3 -> 33); empty is 0.
+int StoredShare(const QString &text);
+
+// A count or price typed into the count grid: the text to keep, and the
+// message when it was refused ("录入的数据错误，请重新录入。", becomes "0").
+struct CellCheck
+{
+    QString text;
+    QString message;
+};
+CellCheck CheckCount(const QString &text);
+CellCheck CheckPrice(const QString &text);
+
+// ---- "确定" -------------------------------------------------------------------------------
+
+// The name and sex checks both modes share.
+Refusal CheckMember(const Member &member);
+// Every check of a new member and the card, in order, after CheckMember.
+// A duplicate phone number is asked ("手机号码重复,是否允许录入 ？"); Cancel
+// stops silently. Empty shares become 0. Raises DbError.
+Refusal CheckOpening(const QSqlDatabase &db, const Member &member, Payment &payment);
+// The question before the card is opened (caption "确认提示").
+QString ConfirmationText(const Payment &payment);
+
+// Writes an existing member's personal data. Raises DbError.
+void SaveMember(const QSqlDatabase &db, const Member &member);
+
+struct OpeningResult
+{
+    // Opening points the referrer also got (XFZSJF "1"); nullopt when none.
+    std::optional<int> referrerPoints;
+};
+// Opens the card, in one transaction: the member row with its balance,
+// points, opening time and state, the count rows, the journal row KST 1, and
+// the referrer's reward. Nothing is written when a step fails. Raises DbError.
+OpeningResult OpenCard(const QSqlDatabase &db, Member &member, const CardType &type,
+                       const QList<CountRow> &counts, const Payment &payment);
+
+inline const QString SuccessText = QStringLiteral("会员添加成功。");
+inline const QString EditedText = QStringLiteral("会员信息修改成功。");
+QString ReferrerRewardText(int points);
+
+} // namespace MemberRecord
