@@ -7,6 +7,9 @@
 #include "catalogue/forms/Unit_CP.h"
 #include "catalogue/forms/Unit_DSZ_SET.h"
 #include "catalogue/forms/Unit_KCTJ.h"
+#include "catalogue/forms/Unit_KC_CK.h"
+#include "catalogue/forms/Unit_KC_PD.h"
+#include "catalogue/forms/Unit_KC_RJ.h"
 #include "catalogue/forms/Unit_KC_TX.h"
 #include "catalogue/forms/Unit_SZ_MAN.h"
 #include "core/ErrorLog.h"
@@ -110,6 +113,10 @@ void registerEntries()
     Entries::addWindow<TForm_CJ_WH>(QStringLiteral("TForm_CJ_WH"), QStringLiteral("供应商信息设置"));
     Entries::addWindow<TForm_DSZ_SET>(QStringLiteral("TForm_DSZ_SET"), QStringLiteral("其他收支项目设置"));
     Entries::addWindow<TForm_SZ_MAN>(QStringLiteral("TForm_SZ_MAN"), QStringLiteral("店内其他收支登记"));
+    // Stock-in is reached from two menu items ("产品入库", "顾客退货"), each with its own right test.
+    Entries::addWindow<TForm_KC_RK>(QStringLiteral("TForm_KC_RK"));
+    Entries::addWindow<TForm_KC_CK>(QStringLiteral("TForm_KC_CK"), QStringLiteral("产品出库"));
+    Entries::addWindow<TForm_KC_PD>(QStringLiteral("TForm_KC_PD"), QStringLiteral("库存盘点"));
     Entries::addWindow<TForm_CP_KCTJ>(QStringLiteral("TForm_CP_KCTJ"), QStringLiteral("查询库存"));
     Entries::addWindow<TForm_CP_KCTX>(QStringLiteral("TForm_CP_KCTX"), QStringLiteral("产品库存提醒"));
     Entries::addCommand({QStringLiteral("StockToZero"), QStringLiteral("库存清零"), false, {}}, &RunStockToZero);
