@@ -53,7 +53,7 @@ void Rewards::SetupEntryList(ListModel &model, std::shared_ptr<PickList> employe
     model.setColumns({
         ListColumn::Pick(QStringLiteral("YG_BM"), QStringLiteral("员工"), std::move(employees), 100).ro(),
         ListColumn::Pick(QStringLiteral("JF_TYPE"), QStringLiteral("奖罚类型"), TypeList(), 80).ro(),
-        amount.ro().sum(),
+        amount.ro(),
         ListColumn::Date(QStringLiteral("MDATE"), QStringLiteral("日期"), 100).ro(),
         ListColumn::Text(QStringLiteral("OPT_MAN"), QStringLiteral("操作员"), 90).ro(),
         ListColumn::Text(QStringLiteral("SM"), QStringLiteral("奖罚说明"), 300).ro(),
@@ -65,7 +65,7 @@ void Rewards::LoadEntries(ListModel &model, const QDate &from, const QDate &to, 
 {
     // Whole days: from the first day's start to the day after the last.
     const QString sql = QStringLiteral("SELECT ID, YG_BM, JF_TYPE, JF_MONEY, MDATE, OPT_MAN, SM FROM YG_JF "
-                                       "WHERE MDATE >= ? AND MDATE < ? AND (? = '' OR YG_BM = ?) ORDER BY MDATE, ID");
+                                       "WHERE MDATE >= ? AND MDATE < ? AND (IFNULL(?, '') = '' OR YG_BM = ?) ORDER BY MDATE, ID");
     model.setQuery(sql, {DateUtil::ToDb(from), DateUtil::ToDb(to.addDays(1)), employee, employee});
 }
 

@@ -13,6 +13,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("employee");
         QTest::addColumn<QStringList>("listed");
         QTest::newRow("everyone") << "" << QStringList{"first day", "last day late"};
+        QTest::newRow("no employee chosen") << QString() << QStringList{"first day", "last day late"};
         QTest::newRow("one employee") << "E2" << QStringList{"last day late"};
         QTest::newRow("nobody's") << "E9" << QStringList{};
     }
@@ -33,7 +34,7 @@ private Q_SLOTS:
         QStringList got;
         for (int r = 0; r < model.rowCount(); ++r) got << model.value(r, QStringLiteral("SM")).toString();
         QCOMPARE(got, listed);
-        if (employee.isEmpty()) QCOMPARE(model.displayText(0, 2), QStringLiteral("50.00")); // a penalty shows positive
+        if (!listed.isEmpty() && employee.isEmpty()) QCOMPARE(model.displayText(0, 2), QStringLiteral("50.00")); // a penalty shows positive
     }
 
     void newEntryWritesOperator()
