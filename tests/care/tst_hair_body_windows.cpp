@@ -1,0 +1,221 @@
+// The record windows of perm, dye and body care: which boxes open when, what
+// their buttons write, and the messages they show.
+#include "care/forms/CustomerBox.h"
+#include "care/forms/HairRecordForm.h"
+#include "care/forms/RecordPhotoBox.h"
+#include "care/forms/Unit_JKINFO.h"
+#include "care/forms/Unit_PFJC.h"
+#include "care/forms/Unit_SSJL.h"
+#include "care/forms/Unit_SY_MTZL.h"
+#include "care/forms/Unit_SY_TFZL.h"
+#include "care/forms/Unit_TFZL.h"
+#include "core/ListModel.h"
+#include "core/forms/ListGrid.h"
+#include "support/TestShop.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolBar>
+
+namespace {
+void addMembers(TestShop &shop)
+{
+    shop.exec(QStringLiteral("INSERT INTO BASE_CARD (BM, NAME, LB) VALUES ('S1', '金卡', '1001')"));
+    shop.exec(QStringLiteral("INSERT INTO BASE_KH (ID, BM, NAME, SEX, TEL, CARDNO, HYCARD, KST) VALUES "
+                             "(1, 'K100', '王芳', '1002', '13900000001', 'C1', 'S1', 1), "
+                             "(2, 'K101', '李强', '1001', '13900000002', 'C2', 'S1', 2)"));
+}
+
+QString pictureFile(const QTemporaryDir &dir, int width, int height)
+{
+    const QString path = dir.filePath(QStringLiteral("%1x%2.jpg").arg(width).arg(height));
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(Qt::darkCyan);
+    image.save(path, "JPEG");
+    return path;
+}
+
+void chooseType(CustomerBox *box, const QString &code)
+{
+    box->typeBox()->setCurrentIndex(box->typeBox()->findData(code));
+    Q_EMIT box->typeBox()->activated(box->typeBox()->currentIndex());
+}
+} // namespace
+
+class TestHairBodyWindows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { RecordPhotoBox::ChooseFile = {}; }
+
+    // Adding a perm record: the type opens the walk-in's boxes or the card;
+    // "增加" is ignored while a record is being added; saved, all are locked.
+    void addingOpensCustomerBoxes()
+    {
+        TestShop shop;
+        addMembers(shop);
+        ScriptedMsg msg;
+        TForm_TFZL window;
+        CustomerBox *customer = window.form()->customer();
+        QVERIFY(!customer->nameBox()->isEnabled());
+        window.addRecord();
+        QCOMPARE(window.model()->rowCountLoaded(), 1);
+        QVERIFY(customer->nameBox()->isEnabled() && !customer->cardBox()->isEnabled());
+        window.addRecord();
+        QCOMPARE(window.model()->rowCountLoaded(), 1);
+        chooseType(customer, QStringLiteral("1001"));
+        QVERIFY(!customer->nameBox()->isEnabled() && customer->cardBox()->isEnabled() && customer->findButton()->isEnabled());
+        customer->cardBox()->setText(QStringLiteral("C9"));
+        customer->findMember();
+        QCOMPARE(msg.last(), QStringLiteral("此会员并不存在"));
+        customer->cardBox()->setText(QStringLiteral("C1"));
+        customer->findMember();
+        QCOMPARE(customer->nameBox()->text(), QStringLiteral("王芳"));
+        window.saveRecords(true);
+        QCOMPARE(msg.last(), QStringLiteral("保存完成"));
+        QVERIFY(!customer->cardBox()->isEnabled() && !customer->typeBox()->isEnabled());
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT KH_TYPE || KH_CARDNO || KH_NAME || KH_TEL FROM KH_TF_ZL")).toString(),
+                 QStringLiteral("1001C1王芳13900000001"));
+    }
+
+    void searchAndDelete()
+    {
+        TestShop shop;
+        ScriptedMsg msg;
+        shop.exec(QStringLiteral("INSERT INTO KH_TF_ZL (KH_NAME, TF_DATE) VALUES ('甲', '2026-01-01 00:00:00'), "
+                                 "('乙', '2026-01-02 00:00:00')"));
+        TForm_TFZL window;
+        window.searchValue()->setText(QStringLiteral("丙"));
+        window.searchBy()->setCurrentIndex(1);
+        window.search();
+        QCOMPARE(msg.last(), QStringLiteral("此顾客并不存在"));
+        QVERIFY(window.searchValue()->text().isEmpty());
+        window.search(); // empty: every record
+        QCOMPARE(window.model()->rowCountLoaded(), 2);
+        window.move(2);
+        QCOMPARE(window.grid()->currentRow(), 1);
+        window.deleteRecord();
+        QCOMPARE(msg.last(), QStringLiteral("您是否要删除此记录?"));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT group_concat(KH_NAME) FROM KH_TF_ZL")).toString(), QStringLiteral("甲"));
+    }
+
+    // The photo of a record: an oversized file is refused and nothing is stored.
+    void photoFile_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("202 wide") << 202 << true;
+        QTest::newRow("203 wide") << 203 << false;
+    }
+    void photoFile()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, stored);
+        TestShop shop;
+        ScriptedMsg msg;
+        QTemporaryDir dir;
+        const QString path = pictureFile(dir, width, 240);
+        RecordPhotoBox::ChooseFile = [path](QWidget *) { return path; };
+        TForm_SY_TFZL dialog;
+        dialog.BillNo = QStringLiteral("XS1");
+        dialog.CustType = QStringLiteral("1002");
+        dialog.CustName = QStringLiteral("散客");
+        dialog.prepare();
+        dialog.form()->photo()->openFile();
+        dialog.save();
+        QCOMPARE(msg.texts().contains(QStringLiteral("图片大小错误,标准图片大小为：宽 202 像素，高 240 像素。")), !stored);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT PIC1 IS NOT NULL FROM KH_TF_ZL WHERE SDNO = 'XS1'")).toBool(), stored);
+    }
+
+    // The cashier's dialogs show the member of the card and write the bill.
+    void billDialogs()
+    {
+        TestShop shop;
+        addMembers(shop);
+        ScriptedMsg msg;
+        TForm_SY_MTZL dialog;
+        dialog.BillNo = QStringLiteral("XS2");
+        dialog.CustType = QStringLiteral("1001");
+        dialog.CardNo = QStringLiteral("C1");
+        dialog.CustName = QStringLiteral("收银台的名字");
+        dialog.prepare();
+        QCOMPARE(dialog.customer()->nameBox()->text(), QStringLiteral("王芳"));
+        dialog.box(QStringLiteral("TZ"))->setText(QStringLiteral("52"));
+        Q_EMIT dialog.box(QStringLiteral("TZ"))->textEdited(QStringLiteral("52"));
+        dialog.save();
+        QCOMPARE(msg.last(), QStringLiteral("保存完成"));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT KH_NAME || TZ FROM XS_MT WHERE SDNO = 'XS2'")).toString(),
+                 QStringLiteral("王芳52"));
+    }
+
+    void bodyListNeedsAValue()
+    {
+        TestShop shop;
+        ScriptedMsg msg;
+        TForm_SSJL window;
+        window.query();
+        QCOMPARE(msg.last(), QStringLiteral("查询条件不能为空"));
+        window.valueBox()->setText(QStringLiteral("139"));
+        window.query();
+        QCOMPARE(msg.last(), QStringLiteral("没有查到顾客"));
+        QVERIFY(window.valueBox()->text().isEmpty());
+    }
+
+    void healthFile()
+    {
+        TestShop shop;
+        addMembers(shop);
+        ScriptedMsg msg;
+        TForm_JKDA window;
+        window.cardBox()->setText(QStringLiteral("C2")); // lost
+        window.query();
+        QCOMPARE(msg.last(), QStringLiteral("此会员并不存在"));
+        QVERIFY(!window.saveButton()->isEnabled());
+        window.cardBox()->setText(QStringLiteral("C1"));
+        window.query();
+        QVERIFY(window.saveButton()->isEnabled());
+        QCOMPARE(window.panelValue(0)->text(), QStringLiteral("王芳"));
+        auto *height = qobject_cast<QLineEdit *>(window.box(QStringLiteral("T1")));
+        height->setText(QStringLiteral("165"));
+        Q_EMIT height->textEdited(QStringLiteral("165"));
+        window.save();
+        QCOMPARE(msg.last(), QStringLiteral("保存完毕"));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT BM || T1 FROM BASE_KH_JKDA")).toString(), QStringLiteral("K100165"));
+    }
+
+    void skinTests()
+    {
+        TestShop shop;
+        addMembers(shop);
+        shop.exec(QStringLiteral("INSERT INTO BASE_DICT (BM, NAME, DLB) VALUES ('1000', '补水', 201)"));
+        ScriptedMsg msg;
+        TForm_HLJH window;
+        window.cardBox()->setText(QStringLiteral("C1"));
+        window.query();
+        QVERIFY(window.toolBar()->isEnabled());
+        QVERIFY(!window.carePlan()->isEnabled());
+        window.addTest();
+        QVERIFY(window.carePlan()->isEnabled());
+        window.adviceBox()->setCurrentIndex(window.adviceBox()->findText(QStringLiteral("补水")));
+        window.productBox()->setText(QStringLiteral("面膜"));
+        window.addAdvice();
+        window.saveTests();
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT BM || KH_NAME || ZLJY FROM PFJC_DAN")).toString(),
+                 QStringLiteral("K100王芳[建议]:补水 [推荐产品]:面膜"));
+        window.deleteTest();
+        QVERIFY(!window.carePlan()->isEnabled());
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM PFJC_DAN")).toInt(), 0);
+        window.cardBox()->setText(QStringLiteral("C2"));
+        window.query();
+        QCOMPARE(msg.last(), QStringLiteral("此会员并不存在"));
+        QVERIFY(!window.toolBar()->isEnabled());
+    }
+};
+
+SALON_TEST_MAIN(TestHairBodyWindows)
+#include "tst_hair_body_windows.moc"
