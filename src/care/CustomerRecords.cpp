@@ -49,8 +49,10 @@ bool TakeMember(ListModel &model, int r, const QString &cardNo)
     return true;
 }
 
-CustomerEditing EditingOf(const ListRow &row)
+CustomerEditing EditingOf(const ListModel &model, int r)
 {
+    if (r < 0 || r >= model.rowCountLoaded() || model.editingRow() != r) return {};
+    const ListRow &row = model.row(r);
     if (row.state() != ListRow::State::New) return {};
     const bool member = row.get(QStringLiteral("KH_TYPE")).toString() == Member;
     return {!member, member};

@@ -38,15 +38,16 @@ std::optional<Customer> MemberOfCard(const QSqlDatabase &db, const QString &card
 // member has that card. Raises DbError.
 bool TakeMember(ListModel &model, int r, const QString &cardNo);
 
-// Which customer boxes a record lets the user change: only a record being
-// added does, and then its type decides between the walk-in's own boxes
-// (name, sex, phone, QQ) and the member's card number with its look-up.
+// Which customer boxes a record lets the user change: only a new record
+// still in edit (not yet posted) does, and then its type decides between the
+// walk-in's own boxes (name, sex, phone, QQ) and the member's card number
+// with its look-up.
 struct CustomerEditing
 {
     bool walkInFields = false;
     bool cardFields = false;
 };
-CustomerEditing EditingOf(const ListRow &row);
+CustomerEditing EditingOf(const ListModel &model, int r);
 
 // The inputs the cashier gives a record dialog for its current bill.
 struct BillCustomer

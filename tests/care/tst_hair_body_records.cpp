@@ -169,18 +169,19 @@ private Q_SLOTS:
 
     void customerEditing_data()
     {
-        QTest::addColumn<bool>("saved");
+        QTest::addColumn<int>("after"); // 0 in edit, 1 posted, 2 saved
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("walkIn");
         QTest::addColumn<bool>("card");
-        QTest::newRow("new walk-in") << false << "1002" << true << false;
-        QTest::newRow("new member") << false << "1001" << false << true;
-        QTest::newRow("saved walk-in") << true << "1002" << false << false;
-        QTest::newRow("saved member") << true << "1001" << false << false;
+        QTest::newRow("new walk-in") << 0 << "1002" << true << false;
+        QTest::newRow("new member") << 0 << "1001" << false << true;
+        QTest::newRow("posted walk-in") << 1 << "1002" << false << false;
+        QTest::newRow("posted member") << 1 << "1001" << false << false;
+        QTest::newRow("saved walk-in") << 2 << "1002" << false << false;
     }
     void customerEditing()
     {
-        QFETCH(bool, saved);
+        QFETCH(int, after);
         QFETCH(QString, type);
         QFETCH(bool, walkIn);
         QFETCH(bool, card);
@@ -190,8 +191,9 @@ private Q_SLOTS:
         HairRecords::LoadAll(model, Kind::Perm);
         const int r = model.append();
         model.setValue(r, QStringLiteral("KH_TYPE"), type);
-        if (saved) QVERIFY(model.save());
-        const auto editing = CustomerRecords::EditingOf(model.row(r));
+        if (after == 1) QVERIFY(model.post());
+        if (after == 2) QVERIFY(model.save());
+        const auto editing = CustomerRecords::EditingOf(model, r);
         QCOMPARE(editing.walkInFields, walkIn);
         QCOMPARE(editing.cardFields, card);
     }

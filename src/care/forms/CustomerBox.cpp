@@ -102,9 +102,8 @@ void CustomerBox::showRow(ListModel *model, int r)
 void CustomerBox::updateEnabling()
 {
     CustomerRecords::CustomerEditing editing;
-    if (m_row >= 0) editing = CustomerRecords::EditingOf(m_model->row(m_row));
-    const bool adding = m_row >= 0 && m_model->row(m_row).state() == ListRow::State::New;
-    m_type->setEnabled(adding);
+    if (m_row >= 0) editing = CustomerRecords::EditingOf(*m_model, m_row);
+    m_type->setEnabled(editing.walkInFields || editing.cardFields);
     for (QWidget *w : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_sex), static_cast<QWidget *>(m_tel)})
         w->setEnabled(editing.walkInFields);
     if (m_qq) m_qq->setEnabled(editing.walkInFields);
