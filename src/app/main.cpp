@@ -1,6 +1,14 @@
 // The program block: the start-up gate, the single-instance guard, the
 // long-lived objects in their order, and the registration of every window
 // entry.
+#include "care/forms/Unit_JKINFO.h"
+#include "care/forms/Unit_PFJC.h"
+#include "care/forms/Unit_RFZL.h"
+#include "care/forms/Unit_SSJL.h"
+#include "care/forms/Unit_SY_MTZL.h"
+#include "care/forms/Unit_SY_RFZL.h"
+#include "care/forms/Unit_SY_TFZL.h"
+#include "care/forms/Unit_TFZL.h"
 #include "catalogue/forms/StockToZero.h"
 #include "catalogue/forms/Unit_Base_FW.h"
 #include "catalogue/forms/Unit_CJ_WH.h"
@@ -47,7 +55,13 @@
 #include "core/forms/Unit_vqpt.h"
 #include "members/forms/Unit_Base_HYCard.h"
 #include "members/forms/Unit_KZDSJ.h"
+#include "staff/forms/Unit_BASE_YGTCSET.h"
 #include "staff/forms/Unit_Base_YG.h"
+#include "staff/forms/Unit_DGSD.h"
+#include "staff/forms/Unit_GZXM.h"
+#include "staff/forms/Unit_JF_MXB.h"
+#include "staff/forms/Unit_KQ_PB.h"
+#include "staff/forms/Unit_KQ_SET.h"
 #include "staff/forms/Unit_YG_FZ.h"
 #include "staff/forms/Unit_YZW.h"
 
@@ -127,6 +141,23 @@ void registerEntries()
     Entries::addWindow<TForm_Base_YG>(QStringLiteral("TForm_Base_YG"), QStringLiteral("员工信息设置"));
     Entries::addWindow<TForm_YZW>(QStringLiteral("TForm_YZW"), QStringLiteral("员工职务设置"));
     Entries::addWindow<TForm_YG_FZ>(QStringLiteral("TForm_YG_FZ"), QStringLiteral("员工分组设置"));
+    Entries::addWindow<TForm_BASE_YGTCSET>(QStringLiteral("TForm_BASE_YGTCSET"), QStringLiteral("员工提成设置"));
+    // Rewards and penalties: two menu items reach the list, each with its own right test.
+    Entries::addWindow<TForm_JF_MXB>(QStringLiteral("TForm_JF_MXB"));
+    Entries::addWindow<TForm_DGSD>(QStringLiteral("TForm_DGSD"), QStringLiteral("店规设定"));
+    Entries::addWindow<TForm_GZXM>(QStringLiteral("TForm_GZXM"), QStringLiteral("工资项目设置"));
+    Entries::addWindow<TForm_KQ_SET>(QStringLiteral("TForm_KQ_SET"), QStringLiteral("班次设置"));
+    Entries::addWindow<TForm_PB>(QStringLiteral("TForm_PB"), QStringLiteral("员工排班"));
+    // Care.
+    Entries::addWindow<TForm_TFZL>(QStringLiteral("TForm_TFZL"), QStringLiteral("烫发资料管理"));
+    Entries::addWindow<TForm_RFZL>(QStringLiteral("TForm_RFZL"), QStringLiteral("染发资料管理"));
+    Entries::addWindow<TForm_JKDA>(QStringLiteral("TForm_JKDA"), QStringLiteral("会员健康档案管理"));
+    Entries::addWindow<TForm_HLJH>(QStringLiteral("TForm_HLJH"), QStringLiteral("皮肤检测档案管理"));
+    Entries::addWindow<TForm_SSJL>(QStringLiteral("TForm_SSJL"), QStringLiteral("美体档案管理"));
+    // The cashier's record dialogs.
+    Entries::addWindow<TForm_SY_TFZL>(QStringLiteral("TForm_SY_TFZL"));
+    Entries::addWindow<TForm_SY_RFZL>(QStringLiteral("TForm_SY_RFZL"));
+    Entries::addWindow<TForm_SY_MTZL>(QStringLiteral("TForm_SY_MTZL"));
 }
 } // namespace
 
