@@ -2,7 +2,9 @@
 // limit per kind, the reminder count against the list, and what posting and
 // deleting a visit record write.
 #include "care/FollowUps.h"
+#include "care/forms/Unit_KHHF_TX.h"
 #include "core/Reminders.h"
+#include "core/forms/ListGrid.h"
 #include "support/TestShop.h"
 
 namespace {
@@ -209,6 +211,29 @@ private Q_SLOTS:
         QCOMPARE(msg.texts(), QStringList{QStringLiteral("您是否准备删除此记录。")});
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM HF_LOG")).toInt(), 0);
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COALESCE(HFTX1, 0) + 0 FROM XS_DAN")).toString(), billMark);
+    }
+
+    // A visit typed for one purchase is written for that purchase when the
+    // cashier moves on to another.
+    void windowPostsVisitForItsPurchase()
+    {
+        TestShop shop;
+        ScriptedMsg msg;
+        FixedClock clock(QStringLiteral("2024-05-20 10:00:00"));
+        addBase(shop);
+        shop.exec(rule(1, "F1", 0, 1));
+        shop.exec(line("1001", "F1", 10, "2024-05-01 09:00:00"));
+        shop.exec(line("1001", "F1", 20, "2024-05-01 11:00:00"));
+        TForm_HF_TX window;
+        QCOMPARE(window.dueModel()->rowCount(), 2);
+        const QString first = window.dueModel()->value(0, QStringLiteral("ID")).toString();
+        window.addVisit();
+        window.visitModel()->setValue(0, QStringLiteral("HFSM"), QStringLiteral("已回访"));
+        window.grid()->setCurrentRow(1, 0);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT HF_ID FROM HF_LOG")).toString(), first);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT GROUP_CONCAT(ID) FROM XS_CPS WHERE HFTX1 = 1")).toString(), first);
+        QCOMPARE(window.visitModel()->rowCount(), 0);
+        QVERIFY(msg.shown.isEmpty());
     }
 };
 

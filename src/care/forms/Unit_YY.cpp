@@ -123,8 +123,15 @@ void TForm_YY_DLG::showStaff(const QString &code)
         }
         return;
     }
-    // A stored employee who has since left is kept, though not offered.
+    // A stored employee who has since left is kept, though not offered: the
+    // box shows the name without listing it.
     m_staff->setCurrentIndex(code.isEmpty() ? -1 : m_staff->findData(code));
+    QString shown;
+    if (m_staff->currentIndex() < 0 && !code.isEmpty()) {
+        const QVariant name = Db::Scalar(DM->db(), QStringLiteral("SELECT NAME FROM BASE_YG WHERE BM = ?"), {code});
+        shown = name.isValid() ? name.toString() : code;
+    }
+    m_staff->setPlaceholderText(shown);
 }
 
 void TForm_YY_DLG::setRow(ListModel *model, int row)
