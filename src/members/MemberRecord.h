@@ -166,6 +166,16 @@ struct OpeningResult
 OpeningResult OpenCard(const QSqlDatabase &db, Member &member, const CardType &type,
                        const QList<CountRow> &counts, const Payment &payment);
 
+// A photo file for the record: its bytes as they are when the picture is no
+// wider than 202 and no higher than 240 pixels; otherwise the message to show
+// and no bytes.
+struct PhotoFile
+{
+    QByteArray bytes;
+    QString message;
+};
+PhotoFile ReadPhotoFile(const QString &path);
+
 inline const QString SuccessText = QStringLiteral("会员添加成功。");
 inline const QString EditedText = QStringLiteral("会员信息修改成功。");
 QString ReferrerRewardText(int points);

@@ -6,6 +6,8 @@
 #include "members/MemberRecord.h"
 #include "support/TestShop.h"
 
+#include <QImage>
+
 using namespace MemberRecord;
 
 namespace {
@@ -341,6 +343,29 @@ private Q_SLOTS:
         const QList<CountRow> presets = PresetCounts(shop.db(), QStringLiteral("S1"));
         QCOMPARE(presets.size(), 2);
         QCOMPARE(presets[1].JG, QStringLiteral("150.50"));
+    }
+
+    void photoFile_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("full size") << QSize(202, 240) << true;
+        QTest::newRow("smaller") << QSize(100, 120) << true;
+        QTest::newRow("too wide") << QSize(203, 240) << false;
+        QTest::newRow("too high") << QSize(202, 241) << false;
+    }
+    void photoFile()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, taken);
+        TempShop dir;
+        const QString path = dir.file(QStringLiteral("p.jpg"));
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        QVERIFY(image.save(path, "JPG"));
+        const PhotoFile read = ReadPhotoFile(path);
+        QCOMPARE(read.bytes.isEmpty(), !taken);
+        QCOMPARE(read.message.isEmpty(), taken);
     }
 
     void cells_data()
