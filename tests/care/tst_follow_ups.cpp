@@ -2,10 +2,14 @@
 // limit per kind, the reminder count against the list, and what posting and
 // deleting a visit record write.
 #include "care/FollowUps.h"
+#include "care/forms/Unit_HFSet.h"
 #include "care/forms/Unit_KHHF_TX.h"
 #include "core/Reminders.h"
 #include "core/forms/ListGrid.h"
 #include "support/TestShop.h"
+
+#include <QAction>
+#include <QTabBar>
 
 namespace {
 // One customer bill B1 of 2024-05-01, settled, with a phone; a service item
@@ -234,6 +238,39 @@ private Q_SLOTS:
         QCOMPARE(shop.scalar(QStringLiteral("SELECT GROUP_CONCAT(ID) FROM XS_CPS WHERE HFTX1 = 1")).toString(), first);
         QCOMPARE(window.visitModel()->rowCount(), 0);
         QVERIFY(msg.shown.isEmpty());
+    }
+
+    // Each page adds rules of its own kind; the bill-total page only edits.
+    void rulePages_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("adds");
+        QTest::newRow("services") << 0 << true;
+        QTest::newRow("products") << 1 << true;
+        QTest::newRow("bill total") << 2 << false;
+    }
+    void rulePages()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, adds);
+        TestShop shop;
+        ScriptedMsg msg;
+        addBase(shop);
+        TForm_HFSET window;
+        window.pages()->setCurrentIndex(page);
+        QCOMPARE(window.button(QStringLiteral("添加"))->isEnabled(), adds);
+        QCOMPARE(window.button(QStringLiteral("删除"))->isEnabled(), adds);
+        window.addRule();
+        QCOMPARE(window.model()->rowCount(), adds ? 1 : 0);
+        if (!adds) return;
+        window.model()->setValue(0, QStringLiteral("BM"), page == 0 ? QStringLiteral("F1") : QStringLiteral("P1"));
+        window.model()->setValue(0, QStringLiteral("BMONEY"), 100);
+        window.model()->setValue(0, QStringLiteral("HFDAYS"), 7);
+        window.saveAll();
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT TXTYPE FROM HF_SET")).toInt(), page + 1);
+        // Another page does not list it.
+        window.pages()->setCurrentIndex(page == 0 ? 1 : 0);
+        QCOMPARE(window.model()->rowCount(), 0);
     }
 };
 

@@ -168,7 +168,9 @@ void TForm_YY_DLG::confirm()
         };
         const auto code = [](QComboBox *box) { return box->currentIndex() < 0 ? QVariant() : box->currentData(); };
         set("YG_BM", m_staffCode);
-        set("YYDATE", m_time->dateTime().toString(TimeFormat));
+        QDateTime when = m_time->dateTime();
+        when.setTime(QTime(when.time().hour(), when.time().minute())); // the box shows no seconds
+        set("YYDATE", when.toString(TimeFormat));
         set("YYXM", code(m_service));
         set("KHNAME", m_name->text());
         set("KHSEX", code(m_sex));
