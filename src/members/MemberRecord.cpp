@@ -400,6 +400,45 @@ PhotoFile ReadPhotoFile(const QString &path)
     return {bytes, {}};
 }
 
+qint64 SellerCommission(const CardType &type, const Payment &payment, const QString &share)
+{
+    bool ok = false;
+    const double percent = share.trimmed().toDouble(&ok);
+    if (!ok) return 0;
+    double amount = type.KKTC;
+    if (type.KKTCFS != QLatin1String("1001"))
+        amount = type.KKTC * double(Cents(payment.cash) + Cents(payment.bank)) / 100.0 / 100.0;
+    return Cents(QString::number(amount * percent / 100.0, 'g', 15));
+}
+
+TicketJob OpeningTicket(const QSqlDatabase &db, const Member &member, const CardType &type, const Payment &payment)
+{
+    TicketJob job;
+    job.templateFile = TicketPrint::CardTemplate(DM->GetSysParam(QStringLiteral("Print"), QStringLiteral("0")));
+    job.title = QStringLiteral("会员办卡单");
+    job.cardNo = member.CARDNO;
+    job.customerName = member.NAME;
+    job.cardTicket = true;
+    job.hasCountItems = true;
+    job.memberCode = member.BM;
+    job.variables.insert(QStringLiteral("D_HJ"), AmountText(Cents(payment.cash) + Cents(payment.bank)));
+    job.variables.insert(QStringLiteral("D_XJ"), AmountText(Cents(payment.cash)));
+    job.variables.insert(QStringLiteral("D_XY"), AmountText(Cents(payment.bank)));
+    job.variables.insert(QStringLiteral("D_KYE"),
+                         type.LB == CardTypes::StoredValue ? AmountText(Cents(payment.account)) : QStringLiteral("0"));
+    job.variables.insert(QStringLiteral("D_KJF"), QString::number(type.ZSJF, 'g', 12));
+    Ticket::DataSet sellers;
+    sellers.fields = {QStringLiteral("YNAME"), QStringLiteral("YTC")};
+    for (int i = 0; i < 4; ++i) {
+        if (payment.staff[i].isEmpty()) continue;
+        const QVariant name = Db::Scalar(db, QStringLiteral("SELECT NAME FROM BASE_YG WHERE BM = ?"), {payment.staff[i]});
+        sellers.rows.append({name.isValid() ? name.toString() : payment.staff[i],
+                             money(SellerCommission(type, payment, payment.shares[i]))});
+    }
+    job.dataSets.insert(QStringLiteral("frxDB_FWCPS1"), sellers);
+    return job;
+}
+
 QString ReferrerRewardText(int points)
 {
     return QStringLiteral("奖励给介绍人 ") + QString::number(points) + QStringLiteral(" 积分");

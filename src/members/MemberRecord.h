@@ -1,5 +1,6 @@
 #pragma once
 #include "core/GridData.h"
+#include "core/TicketPrint.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -175,6 +176,17 @@ struct PhotoFile
     QString message;
 };
 PhotoFile ReadPhotoFile(const QString &path);
+
+// ---- the opening ticket "办卡续款单" -------------------------------------------------------
+
+// One selling employee's commission on the card sale: KKTC when KKTCFS is
+// "1001", else KKTC % of cash + bank card; in both cases times the share %.
+// In cents.
+qint64 SellerCommission(const CardType &type, const Payment &payment, const QString &share);
+// The ticket of an opening (template by the paper setting Print): amounts,
+// balance and points, the member's count items and the selling employees
+// with their commissions. Raises DbError.
+TicketJob OpeningTicket(const QSqlDatabase &db, const Member &member, const CardType &type, const Payment &payment);
 
 inline const QString SuccessText = QStringLiteral("会员添加成功。");
 inline const QString EditedText = QStringLiteral("会员信息修改成功。");

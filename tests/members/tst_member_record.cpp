@@ -345,6 +345,55 @@ private Q_SLOTS:
         QCOMPARE(presets[1].JG, QStringLiteral("150.50"));
     }
 
+    void sellerCommission_data()
+    {
+        QTest::addColumn<QString>("mode"); // KKTCFS
+        QTest::addColumn<double>("rate");  // KKTC
+        QTest::addColumn<QString>("share");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("fixed, whole share") << "1001" << 30.0 << "100" << qint64(3000);
+        QTest::newRow("fixed, half") << "1001" << 30.0 << "50" << qint64(1500);
+        QTest::newRow("fixed, a third") << "1001" << 10.0 << "33.3" << qint64(333);
+        QTest::newRow("percent of cash and bank") << "1002" << 10.0 << "100" << qint64(5001);
+        QTest::newRow("percent, half") << "1002" << 10.0 << "50" << qint64(2501);
+        QTest::newRow("no share") << "1002" << 10.0 << "0" << qint64(0);
+    }
+    void sellerCommission()
+    {
+        QFETCH(QString, mode);
+        QFETCH(double, rate);
+        QFETCH(QString, share);
+        QFETCH(qint64, cents);
+        CardType t;
+        t.KKTC = rate;
+        t.KKTCFS = mode;
+        // Cash 400.1 and bank card 100 make 500.10.
+        QCOMPARE(SellerCommission(t, payment("400.1", "100", "500.1", "0"), share), cents);
+    }
+
+    void openingTicket()
+    {
+        TestShop shop;
+        fill(shop);
+        shop.exec(QStringLiteral("INSERT INTO BASE_YG (BM, NAME, YST) VALUES ('Y1', '小王', '1001')"));
+        shop.dm.SetSysParam(QStringLiteral("Print"), QStringLiteral("2"));
+        CardType t = *LoadType(shop.db(), QStringLiteral("S1"));
+        t.KKTC = 10;
+        t.KKTCFS = QStringLiteral("1002");
+        Payment p = payment("400", "100", "500", "0");
+        p.staff = {QString(), QStringLiteral("Y1"), QString(), QString()};
+        p.shares = {QStringLiteral("0"), QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("0")};
+        const TicketJob job = OpeningTicket(shop.db(), newMember(), t, p);
+        QCOMPARE(job.templateFile, QStringLiteral("ck-as.fr3"));
+        QCOMPARE(job.variables.value(QStringLiteral("D_HJ")), QStringLiteral("500"));
+        QCOMPARE(job.variables.value(QStringLiteral("D_KYE")), QStringLiteral("500"));
+        const Ticket::DataSet sellers = job.dataSets.value(QStringLiteral("frxDB_FWCPS1"));
+        QCOMPARE(sellers.rows.size(), 1);
+        QCOMPARE(sellers.value(0, QStringLiteral("YNAME")).toString(), QStringLiteral("小王"));
+        QCOMPARE(sellers.value(0, QStringLiteral("YTC")).toDouble(), 50.0);
+        QVERIFY(job.hasCountItems && job.memberCode == QLatin1String("K2"));
+    }
+
     void photoFile_data()
     {
         QTest::addColumn<QSize>("size");

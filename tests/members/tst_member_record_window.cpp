@@ -38,6 +38,7 @@ private Q_SLOTS:
     void cleanup()
     {
         TForm_KH_MK::Confirm = nullptr;
+        TForm_KH_MK::PrintTicket = nullptr;
     }
 
     void typeChosen_data()
@@ -100,6 +101,8 @@ private Q_SLOTS:
             asked = text;
             return confirmed;
         };
+        QList<TicketJob> printed;
+        TForm_KH_MK::PrintTicket = [&](const TicketJob &job, QWidget *) { printed << job; };
         TForm_KH_MK w;
         w.prepare();
         w.edit(QStringLiteral("NAME"))->setText(QStringLiteral("李四"));
@@ -116,7 +119,10 @@ private Q_SLOTS:
                  confirmed ? 1 : 0);
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_KH_JC")).toInt(), confirmed ? 1 : 0);
         QCOMPARE(w.result(), confirmed ? int(QDialog::Accepted) : int(QDialog::Rejected));
-        QCOMPARE(msg.texts(), confirmed ? QStringList{QStringLiteral("会员添加成功。")} : QStringList{});
+        QCOMPARE(msg.texts(), confirmed ? (QStringList{QStringLiteral("会员添加成功。"), QStringLiteral("是否打印办卡小票？")})
+                                        : QStringList{});
+        QCOMPARE(printed.size(), confirmed ? 1 : 0);
+        if (confirmed) QCOMPARE(printed[0].dataSets.value(QStringLiteral("frxDB_FWCPS1")).rows.size(), 1);
         QVERIFY(w.okButton()->isEnabled() != confirmed);
     }
 

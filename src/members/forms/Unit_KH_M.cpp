@@ -11,6 +11,7 @@
 #include "core/forms/Entries.h"
 #include "core/forms/Inputs.h"
 #include "core/forms/Keyboard.h"
+#include "core/forms/TicketOutput.h"
 #include "core/forms/MainEntries.h"
 #include "members/CardTypes.h"
 
@@ -828,6 +829,16 @@ void TForm_KH_MK::confirm()
         }
         if (result.referrerPoints) ShowInfo(ReferrerRewardText(*result.referrerPoints));
         ShowInfo(SuccessText);
+        // The opening ticket follows the receipt setting SYPT: "0" asks,
+        // "1" prints, "2" never prints.
+        const QString printMode = DM->GetSysParam(QStringLiteral("SYPT"), QStringLiteral("0"));
+        if (printMode == QLatin1String("1") || (printMode == QLatin1String("0") && AskYes(S("是否打印办卡小票？")))) {
+            Guarded([&] {
+                const TicketJob job = OpeningTicket(DM->db(), member, *type, payment);
+                if (PrintTicket) PrintTicket(job, this);
+                else TicketOutput::Print(job, this);
+            });
+        }
         accept();
     });
 }

@@ -72,6 +72,9 @@ public:
     // Asks before the card is opened (caption "确认提示"); the default shows a
     // question box. Tests replace it.
     static inline std::function<bool(QWidget *parent, const QString &text)> Confirm;
+    // Prints the opening ticket; the default runs the print sequence. Tests
+    // replace it.
+    static inline std::function<void(const TicketJob &job, QWidget *parent)> PrintTicket;
     // Runs the camera and returns its photo (empty when cancelled); the
     // default opens the camera entry. Tests replace it.
     static inline std::function<QByteArray(QWidget *parent)> TakePhoto;
