@@ -1,7 +1,11 @@
 // The program block: the start-up gate, the single-instance guard, the
 // long-lived objects in their order, and the registration of every window
 // entry.
+#include "care/forms/Unit_Birthday_TX.h"
+#include "care/forms/Unit_GK_YY.h"
 #include "care/forms/Unit_JKINFO.h"
+#include "care/forms/Unit_KHHF_TX.h"
+#include "care/forms/Unit_KHYY_TX.h"
 #include "care/forms/Unit_PFJC.h"
 #include "care/forms/Unit_RFZL.h"
 #include "care/forms/Unit_SSJL.h"
@@ -9,6 +13,7 @@
 #include "care/forms/Unit_SY_RFZL.h"
 #include "care/forms/Unit_SY_TFZL.h"
 #include "care/forms/Unit_TFZL.h"
+#include "care/forms/Unit_YGBirthday_TX.h"
 #include "catalogue/forms/StockToZero.h"
 #include "catalogue/forms/Unit_Base_FW.h"
 #include "catalogue/forms/Unit_CJ_WH.h"
@@ -54,7 +59,13 @@
 #include "core/forms/Unit_Wait.h"
 #include "core/forms/Unit_vqpt.h"
 #include "members/forms/Unit_Base_HYCard.h"
+#include "members/forms/Unit_INIT_PWD.h"
+#include "members/forms/Unit_KH_Find.h"
+#include "members/forms/Unit_KH_WH.h"
 #include "members/forms/Unit_KZDSJ.h"
+#include "members/forms/Unit_ZRB_CPWD.h"
+#include "members/forms/Unit_ZRB_CXYE.h"
+#include "members/forms/Unit_ZRB_DPWD.h"
 #include "staff/forms/Unit_BASE_YGTCSET.h"
 #include "staff/forms/Unit_Base_YG.h"
 #include "staff/forms/Unit_DGSD.h"
@@ -137,6 +148,12 @@ void registerEntries()
     // Members.
     Entries::addWindow<TForm_BASE_HYCARD>(QStringLiteral("TForm_BASE_HYCARD"), QStringLiteral("会员卡类型设置"));
     Entries::addWindow<TForm_KSJ>(QStringLiteral("TForm_KSJ"), QStringLiteral("会员卡自动升级设置"));
+    Entries::addWindow<TForm_KH_WH>(QStringLiteral("TForm_KH_WH"), QStringLiteral("会员信息"), true);
+    Entries::addWindow<TForm_KH_Find>(QStringLiteral("TForm_KH_Find")); // shared search dialog
+    Entries::addWindow<TForm_HY_CPWD>(QStringLiteral("TForm_HY_CPWD"), QStringLiteral("会员卡密码修改"));
+    Entries::addWindow<TForm_HY_EPWD>(QStringLiteral("TForm_HY_EPWD"), QStringLiteral("会员卡密码清除"));
+    Entries::addWindow<TForm_INIT_PWD>(QStringLiteral("TForm_INIT_PWD"), QStringLiteral("会员卡密码批量设置"));
+    Entries::addWindow<TForm_HY_CXYE>(QStringLiteral("TForm_HY_CXYE"), QStringLiteral("会员余额余次查询"));
     // Staff.
     Entries::addWindow<TForm_Base_YG>(QStringLiteral("TForm_Base_YG"), QStringLiteral("员工信息设置"));
     Entries::addWindow<TForm_YZW>(QStringLiteral("TForm_YZW"), QStringLiteral("员工职务设置"));
@@ -154,6 +171,11 @@ void registerEntries()
     Entries::addWindow<TForm_JKDA>(QStringLiteral("TForm_JKDA"), QStringLiteral("会员健康档案管理"));
     Entries::addWindow<TForm_HLJH>(QStringLiteral("TForm_HLJH"), QStringLiteral("皮肤检测档案管理"));
     Entries::addWindow<TForm_SSJL>(QStringLiteral("TForm_SSJL"), QStringLiteral("美体档案管理"));
+    Entries::addWindow<TForm_GK_YY>(QStringLiteral("TForm_GK_YY"), QStringLiteral("顾客预约管理"));
+    Entries::addWindow<TForm_YY_TX>(QStringLiteral("TForm_YY_TX"), QStringLiteral("顾客预约提醒"));
+    Entries::addWindow<TForm_HF_TX>(QStringLiteral("TForm_HF_TX"), QStringLiteral("顾客回访管理"));
+    Entries::addWindow<TForm_BIR_TX>(QStringLiteral("TForm_BIR_TX"), QStringLiteral("会员生日提醒"));
+    Entries::addWindow<TForm_YGBIR_TX>(QStringLiteral("TForm_YGBIR_TX")); // staff-birthday label, no right
     // The cashier's record dialogs.
     Entries::addWindow<TForm_SY_TFZL>(QStringLiteral("TForm_SY_TFZL"));
     Entries::addWindow<TForm_SY_RFZL>(QStringLiteral("TForm_SY_RFZL"));
