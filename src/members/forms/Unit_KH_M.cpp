@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -240,7 +239,7 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
         m_staffButtons[i]->setAutoDefault(false);
         m_staffButtons[i]->setFixedWidth(30);
         connect(m_staffButtons[i], &QPushButton::clicked, this, [this, i] { Guarded([this, i] { pickStaff(i); }); });
-        QLineEdit *share = addAmount(QStringLiteral("TC%1").arg(i + 1), 0, 100);
+        QLineEdit *share = addAmount(QStringLiteral("TC%1").arg(i + 1), 3);
         share->setMaximumWidth(60);
         sg->addWidget(label(S("员工%1：").arg(i + 1), this), i, 0);
         sg->addWidget(staff, i, 1);
@@ -254,10 +253,10 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
 
     m_paymentGroup = new QGroupBox(S("开卡收款"), this);
     auto *pg = new QGridLayout(m_paymentGroup);
-    put(pg, 0, 0, label(S("实收现金："), this, true), addAmount(QStringLiteral("SCK"), -1e9, 1e9));
-    put(pg, 0, 2, label(S("银行卡付："), this), addAmount(QStringLiteral("SXY"), -1e9, 1e9));
-    put(pg, 1, 0, label(S("储值账户存入："), this), addAmount(QStringLiteral("KCK"), -999999, 999999));
-    put(pg, 1, 2, label(S("本次欠款："), this), addAmount(QStringLiteral("KQKM"), -1e9, 1e9));
+    put(pg, 0, 0, label(S("实收现金："), this, true), addAmount(QStringLiteral("SCK"), 9));
+    put(pg, 0, 2, label(S("银行卡付："), this), addAmount(QStringLiteral("SXY"), 9));
+    put(pg, 1, 0, label(S("储值账户存入："), this), addAmount(QStringLiteral("KCK"), 6));
+    put(pg, 1, 2, label(S("本次欠款："), this), addAmount(QStringLiteral("KQKM"), 9));
     put(pg, 2, 0, label(S("备注："), this), addEdit(QStringLiteral("PSM"), 40), 3);
     put(pg, 3, 0, label(S("手工单号："), this), addEdit(QStringLiteral("M_SDNO"), 20), 3);
     m_info.insert(QStringLiteral("KCK_CAPTION"), qobject_cast<QLabel *>(pg->itemAtPosition(1, 0)->widget()));
@@ -335,13 +334,15 @@ QComboBox *TForm_KH_MK::addCombo(const QString &field)
     return c;
 }
 
-QLineEdit *TForm_KH_MK::addAmount(const QString &field, double bottom, double top)
+QLineEdit *TForm_KH_MK::addAmount(const QString &field, int digits)
 {
     auto *e = new QLineEdit(QStringLiteral("0"), this);
-    auto *v = new QDoubleValidator(bottom, top, field.startsWith(QLatin1String("TC")) ? 1 : 2, e);
-    v->setNotation(QDoubleValidator::StandardNotation);
-    v->setLocale(QLocale::c());
-    e->setValidator(v);
+    // Shares are percentages from 0 to 100 with one decimal; amounts have
+    // two decimals and at most `digits` digits before the point.
+    const QString pattern = field.startsWith(QLatin1String("TC"))
+                                ? QStringLiteral("100|\\d{0,2}(\\.\\d?)?")
+                                : QStringLiteral("-?\\d{0,%1}(\\.\\d{0,2})?").arg(digits);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
     e->setAlignment(Qt::AlignRight);
     e->installEventFilter(this);
     m_boxes.insert(field, e);

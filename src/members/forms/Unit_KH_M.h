@@ -89,7 +89,7 @@ protected:
 private:
     QLineEdit *addEdit(const QString &field, int maxLength = 0);
     QComboBox *addCombo(const QString &field);
-    QLineEdit *addAmount(const QString &field, double bottom, double top);
+    QLineEdit *addAmount(const QString &field, int digits);
     void fillMember(const MemberRecord::Member &member);
     void showType(const QString &code);
     void showCounts(const QList<MemberRecord::CountRow> &rows);
