@@ -61,6 +61,7 @@
 #include "members/forms/Unit_Base_HYCard.h"
 #include "members/forms/Unit_INIT_PWD.h"
 #include "members/forms/Unit_KH_Find.h"
+#include "members/forms/Unit_KH_M.h"
 #include "members/forms/Unit_KH_WH.h"
 #include "members/forms/Unit_KZDSJ.h"
 #include "members/forms/Unit_ZRB_CPWD.h"
@@ -148,6 +149,8 @@ void registerEntries()
     // Members.
     Entries::addWindow<TForm_BASE_HYCARD>(QStringLiteral("TForm_BASE_HYCARD"), QStringLiteral("会员卡类型设置"));
     Entries::addWindow<TForm_KSJ>(QStringLiteral("TForm_KSJ"), QStringLiteral("会员卡自动升级设置"));
+    // The member window: "会员办卡" tests its own right, the member list opens it to edit.
+    Entries::addWindow<TForm_KH_MK>(QStringLiteral("TForm_KH_MK"));
     Entries::addWindow<TForm_KH_WH>(QStringLiteral("TForm_KH_WH"), QStringLiteral("会员信息"), true);
     Entries::addWindow<TForm_KH_Find>(QStringLiteral("TForm_KH_Find")); // shared search dialog
     Entries::addWindow<TForm_HY_CPWD>(QStringLiteral("TForm_HY_CPWD"), QStringLiteral("会员卡密码修改"));

@@ -168,8 +168,15 @@ QString TDM::GetNewKHNo()
 {
     try {
         const QVariant next = Db::Scalar(db(), QStringLiteral("SELECT MAX(ID) + 1 FROM BASE_KH"));
-        if (next.isNull()) return QStringLiteral("K100");
-        return QStringLiteral("K") + QString::number(next.toLongLong());
+        qint64 number = next.isNull() ? 100 : next.toLongLong();
+        // The rule can give a code already held (an older database whose IDs
+        // ran below 100): step up to the next free one, or the new member
+        // could never be saved.
+        while (Db::Scalar(db(), QStringLiteral("SELECT 1 FROM BASE_KH WHERE BM = ?"),
+                          {QString(QStringLiteral("K") + QString::number(number))})
+                   .isValid())
+            ++number;
+        return QStringLiteral("K") + QString::number(number);
     } catch (const DbError &e) {
         swallow(e);
         return {};

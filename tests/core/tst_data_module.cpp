@@ -146,6 +146,9 @@ private Q_SLOTS:
         QCOMPARE(shop.dm.GetNewKHNo(), QStringLiteral("K100"));
         shop.exec(QStringLiteral("INSERT INTO BASE_KH (ID, BM) VALUES (100, 'K100')"));
         QCOMPARE(shop.dm.GetNewKHNo(), QStringLiteral("K101"));
+        // A code the rule gives that is already held steps up.
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH (ID, BM) VALUES (101, 'K102'), (102, 'K103')"));
+        QCOMPARE(shop.dm.GetNewKHNo(), QStringLiteral("K104"));
         shop.exec(QStringLiteral("DROP TABLE BASE_KH"));
         QCOMPARE(shop.dm.GetNewKHNo(), QString());
     }
