@@ -1,0 +1,278 @@
+#include "members/CardDeposit.h"
+
+#include "core/Database.h"
+#include "core/DateUtil.h"
+#include "core/Errors.h"
+#include "core/Rounding.h"
+#include "core/Unit_DM.h"
+#include "members/CardTypes.h"
+
+#include <algorithm>
+#include <cmath>
+
+using MemberRecord::AmountText;
+using MemberRecord::Cents;
+using MemberRecord::Payment;
+using MemberRecord::Refusal;
+
+namespace {
+QVariant textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+double money(qint64 cents)
+{
+    return double(cents) / 100.0;
+}
+
+qint64 centsOf(const QVariant &v)
+{
+    if (v.isNull()) return 0;
+    return Cents(QString::number(v.toDouble(), 'g', 15));
+}
+
+bool isOn(const QString &key)
+{
+    return DM->GetSysParam(key, QStringLiteral("0")) == QLatin1String("1");
+}
+} // namespace
+
+namespace CardDeposit {
+
+Lookup FindCard(const QSqlDatabase &db, const QString &text, const QString &icType)
+{
+    if (text.isEmpty()) return {std::nullopt, EnterCardText};
+    SqlQuery q(db, QStringLiteral("SELECT ID, CARDNO, HBM, HNAME, HYCARD, KNAME, KLB, WSEX, TEL, IDCARD, VKK, JS_MBM, "
+                                  "KJF, MDATE, XFSUM, LDATE, KYE, QK, FWZK, CPZK, FWJF, CPJF, CKJF "
+                                  "FROM KKH_V WHERE KZ <> 1 AND KST = 1 AND (CARDNO = ? OR (? = 1 AND ICNO = ?)) "
+                                  "ORDER BY ID LIMIT 1"));
+    q.add(text).add(icType == QLatin1String("1") ? 1 : 0).add(text).exec();
+    if (!q.next()) return {std::nullopt, NoSuchMemberText};
+    Card c;
+    c.id = q.value(0);
+    c.cardNo = q.value(1).toString();
+    c.code = q.value(2).toString();
+    c.name = q.value(3).toString();
+    c.typeCode = q.value(4).toString();
+    c.typeName = q.value(5).toString();
+    c.kind = q.value(6).toString();
+    c.sexWord = q.value(7).toString();
+    c.tel = q.value(8).toString();
+    c.idCard = q.value(9).toString();
+    c.validTo = q.value(10).toString();
+    c.referrerCode = q.value(11).toString();
+    c.points = q.value(12);
+    c.registeredAt = q.value(13);
+    c.spent = q.value(14);
+    c.lastSale = q.value(15);
+    c.balance = q.value(16);
+    c.debt = q.value(17);
+    c.serviceDiscount = q.value(18);
+    c.productDiscount = q.value(19);
+    c.servicePoints = q.value(20);
+    c.productPoints = q.value(21);
+    c.depositPoints = q.value(22);
+    if (c.kind != CardTypes::StoredValue && c.kind != CardTypes::CountCard) return {std::nullopt, KindRefusedText};
+    return {c, {}};
+}
+
+// ---- the count sheet ---------------------------------------------------------------------
+
+void CountSheet::load(const QSqlDatabase &db, const QString &memberCode)
+{
+    clear();
+    SqlQuery q(db, QStringLiteral("SELECT ID, JCXM, YC, JG FROM BASE_KH_JC WHERE BM = ? ORDER BY ID"));
+    q.add(memberCode).exec();
+    while (q.next()) {
+        CountRow row;
+        row.id = q.value(0);
+        row.JCXM = q.value(1).toString();
+        row.YC = q.value(2).toInt();
+        row.JG = centsOf(q.value(3));
+        m_rows.append(row);
+    }
+}
+
+void CountSheet::clear()
+{
+    m_rows.clear();
+    m_removed.clear();
+}
+
+void CountSheet::add(const QString &serviceCode)
+{
+    CountRow row;
+    row.JCXM = serviceCode;
+    m_rows.append(row);
+}
+
+void CountSheet::remove(int row)
+{
+    if (row < 0 || row >= m_rows.size()) return;
+    if (m_rows[row].id.isValid()) m_removed.append(m_rows[row].id);
+    m_rows.removeAt(row);
+}
+
+void CountSheet::addCounts(int row, int counts, qint64 priceCents)
+{
+    if (row < 0 || row >= m_rows.size()) return;
+    CountRow &r = m_rows[row];
+    r.JC += counts;
+    r.JG = priceCents;
+    r.YC += counts;
+}
+
+// ---- "保存" -----------------------------------------------------------------------------------
+
+Refusal CheckDeposit(Payment &payment)
+{
+    if (payment.cash.trimmed().isEmpty()) return {QStringLiteral("实收金额为空"), QStringLiteral("SCK")};
+    if (payment.account.trimmed().isEmpty()) return {QStringLiteral("请录入存款金额"), QStringLiteral("KCK")};
+    if (isOn(QStringLiteral("SYDBT")) && payment.manualNo.trimmed().isEmpty())
+        return {QStringLiteral("手工单号必须添加。"), QStringLiteral("M_SDNO")};
+    if (!payment.manualNo.trimmed().isEmpty() && isOn(QStringLiteral("SGDNO")) &&
+        DM->IsManualDnoUsed(QString(), payment.manualNo.trimmed()))
+        return {QStringLiteral("手工单号重复不能结算。"), QStringLiteral("M_SDNO")};
+    if (isOn(QStringLiteral("STYG")) &&
+        std::all_of(payment.staff.begin(), payment.staff.end(), [](const QString &s) { return s.isEmpty(); }))
+        return {QStringLiteral("您没有选择服务的员工。"), QStringLiteral("SALE_MAN")};
+    for (QString &share : payment.shares)
+        if (share.trimmed().isEmpty()) share = QStringLiteral("0");
+    return {};
+}
+
+qint64 DepositPoints(const Payment &payment, const QVariant &depositRatio)
+{
+    if (depositRatio.isNull() || depositRatio.toString().trimmed().isEmpty()) return 0;
+    const double paid = money(Cents(payment.cash) + Cents(payment.bank));
+    const double points = paid * depositRatio.toDouble() / 100.0;
+    QString text = Rounding::DecimalText(points, 2, Rounding::Tie::HalfEven);
+    return text.remove(QLatin1Char('.')).toLongLong();
+}
+
+QString LogText(const QString &cardNo, const Payment &payment)
+{
+    return QStringLiteral("会员存款成功，卡号：") + cardNo + QLatin1Char(' ') + MemberRecord::ConfirmationText(payment);
+}
+
+Result Deposit(const QSqlDatabase &db, const Card &card, const CountSheet &counts, const Payment &payment)
+{
+    Result result;
+    const bool countCard = card.kind == CardTypes::CountCard;
+    // A count card keeps no money on its account, whatever was typed.
+    const qint64 account = countCard ? 0 : Cents(payment.account);
+    result.pointsAdded = DepositPoints(payment, card.depositPoints);
+    const QString now = DateUtil::NowText();
+    const QString user = DM ? DM->CurUser : QString();
+
+    Transaction tx(db);
+    // The balance and points as they stand now, not as the panel showed them.
+    SqlQuery current(db, QStringLiteral("SELECT KYE, KJF FROM BASE_KH WHERE ID = ?"));
+    current.add(card.id).exec();
+    if (!current.next()) throw DbError(QStringLiteral("会员卡不存在：") + card.cardNo, QString());
+    result.balanceBefore = centsOf(current.value(0));
+    result.balanceAfter = countCard ? 0 : result.balanceBefore + account;
+    const qint64 pointsAfter = centsOf(current.value(1)) + result.pointsAdded;
+    result.pointsAfter = money(pointsAfter);
+    Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET KYE = ?, KJF = ? WHERE ID = ?"),
+             {money(result.balanceAfter), result.pointsAfter, card.id});
+
+    if (result.pointsAdded != 0 && isOn(QStringLiteral("XFZSJF")) && !card.referrerCode.isEmpty()) {
+        Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET KJF = ROUND(IFNULL(KJF, 0) + ?, 2) WHERE BM = ?"),
+                 {money(result.pointsAdded), card.referrerCode});
+        result.referrerRewarded = true;
+    }
+
+    for (const QVariant &id : counts.removedIds())
+        Db::Exec(db, QStringLiteral("DELETE FROM BASE_KH_JC WHERE ID = ? AND BM = ?"), {id, card.code});
+    for (const CountRow &row : counts.rows()) {
+        if (row.id.isValid()) {
+            // Counts the cashier took meanwhile stay taken: only this deposit's are added.
+            Db::Exec(db, QStringLiteral("UPDATE BASE_KH_JC SET YC = IFNULL(YC, 0) + ?, JG = ?, JC = ? WHERE ID = ?"),
+                     {row.JC, money(row.JG), row.JC, row.id});
+        } else {
+            Db::Exec(db, QStringLiteral("INSERT INTO BASE_KH_JC (BM, JCXM, YC, JG, JC) VALUES (?, ?, ?, ?, ?)"),
+                     {card.code, textOrNull(row.JCXM), row.YC, money(row.JG), row.JC});
+        }
+    }
+
+    QVariantList log{card.code,
+                     card.cardNo,
+                     card.name,
+                     card.typeCode,
+                     now,
+                     user,
+                     money(result.balanceBefore),
+                     money(account),
+                     money(Cents(payment.cash)),
+                     money(Cents(payment.bank)),
+                     money(Cents(payment.debt)),
+                     int(Rounding::JetRound(result.pointsAfter, 0)),
+                     textOrNull(payment.manualNo.trimmed()),
+                     textOrNull(payment.remark)};
+    for (const QString &s : payment.staff) log << textOrNull(s);
+    for (const QString &s : payment.shares) log << MemberRecord::StoredShare(s);
+    Db::Exec(db,
+             QStringLiteral("INSERT INTO KHCARD_LOG (KST, BM, CARDNO, KHNAME, HYCARD, MDATE, OPT_MAN, KYE, KCK, SCK, SXY, "
+                            "KQKM, KYC, KJF, M_SDNO, SM, SALE_MAN, SALE_MAN2, SALE_MAN3, SALE_MAN4, TC1, TC2, TC3, TC4) "
+                            "VALUES (4, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             log);
+    for (const CountRow &row : counts.rows()) {
+        if (row.JC <= 0) continue;
+        Db::Exec(db,
+                 QStringLiteral("INSERT INTO KHCARD_LOG (KST, BM, CARDNO, KHNAME, HYCARD, MDATE, OPT_MAN, CCXM, KYC) "
+                                "VALUES (4, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {card.code, card.cardNo, card.name, card.typeCode, now, user, textOrNull(row.JCXM), row.JC});
+    }
+    Payment logged = payment;
+    if (countCard) logged.account = QStringLiteral("0");
+    DM->WriteLog(LogText(card.cardNo, logged));
+    tx.commit();
+    return result;
+}
+
+// ---- the ticket -----------------------------------------------------------------------------
+
+TicketJob DepositTicket(const QSqlDatabase &db, const Card &card, const Payment &payment, const Result &result)
+{
+    TicketJob job;
+    job.templateFile = TicketPrint::CardTemplate(DM->GetSysParam(QStringLiteral("Print"), QStringLiteral("0")));
+    job.title = QStringLiteral("会员续款单");
+    job.cardNo = card.cardNo;
+    job.customerName = card.name;
+    job.cardTicket = true;
+    job.hasCountItems = true;
+    job.memberCode = card.code;
+    job.variables.insert(QStringLiteral("D_HJ"), AmountText(Cents(payment.cash) + Cents(payment.bank)));
+    job.variables.insert(QStringLiteral("D_XJ"), AmountText(Cents(payment.cash)));
+    job.variables.insert(QStringLiteral("D_XY"), AmountText(Cents(payment.bank)));
+    job.variables.insert(QStringLiteral("D_KYE"), AmountText(result.balanceAfter));
+    job.variables.insert(QStringLiteral("D_KJF"), QString::number(result.pointsAfter, 'g', 12));
+
+    // The deposit commission of the type stands in for the opening one.
+    MemberRecord::CardType rates;
+    SqlQuery q(db, QStringLiteral("SELECT CKTC, CKTCFS FROM BASE_CARD WHERE BM = ?"));
+    q.add(card.typeCode).exec();
+    if (q.next()) {
+        rates.KKTC = q.value(0).toDouble();
+        rates.KKTCFS = q.value(1).toString();
+    }
+    Ticket::DataSet sellers;
+    sellers.fields = {QStringLiteral("YNAME"), QStringLiteral("YTC")};
+    for (int i = 0; i < 4; ++i) {
+        if (payment.staff[i].isEmpty()) continue;
+        const QVariant name = Db::Scalar(db, QStringLiteral("SELECT NAME FROM BASE_YG WHERE BM = ?"), {payment.staff[i]});
+        sellers.rows.append({name.isValid() ? name.toString() : payment.staff[i],
+                             money(MemberRecord::SellerCommission(rates, payment, payment.shares[i]))});
+    }
+    job.dataSets.insert(QStringLiteral("frxDB_FWCPS1"), sellers);
+    return job;
+}
+
+QString ReferrerRewardText(qint64 pointsCents)
+{
+    return QStringLiteral("奖励给介绍人 ") + AmountText(pointsCents) + QStringLiteral(" 积分");
+}
+
+} // namespace CardDeposit
