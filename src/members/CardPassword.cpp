@@ -19,12 +19,25 @@ QString CleanCardText(const QString &typed)
 
 std::optional<Card> FindActiveCard(const QSqlDatabase &db, const QString &text)
 {
+    return FindCard(db, text, Lookup::Active);
+}
+
+std::optional<Card> FindCard(const QSqlDatabase &db, const QString &text, Lookup which)
+{
     if (text.isEmpty()) return std::nullopt;
+    QString where;
+    switch (which) {
+    case Lookup::Active: where = QStringLiteral("KST = 1 AND (CARDNO = ? OR ICNO = ?)"); break;
+    case Lookup::LostByCardNo: where = QStringLiteral("KST = 2 AND CARDNO = ?"); break;
+    case Lookup::ActiveOrLost: where = QStringLiteral("KST IN (1, 2) AND (CARDNO = ? OR ICNO = ?)"); break;
+    }
     SqlQuery q(db, QStringLiteral("SELECT ID, CARDNO, HBM, HNAME, WSEX, TEL, IDCARD, KNAME, KLB, VKK, CARDPWD, KJF, "
                                   "KKDATE, XFSUM, LDATE, KYE, MZ, MDATE, FWZK, CPZK, FWJF, CPJF, CKJF "
-                                  "FROM KKH_V WHERE KZ <> 1 AND KST = 1 AND (CARDNO = ? OR ICNO = ?) "
-                                  "ORDER BY ID LIMIT 1"));
-    q.add(text).add(text).exec();
+                                  "FROM KKH_V WHERE KZ <> 1 AND ") +
+                       where + QStringLiteral(" ORDER BY ID LIMIT 1"));
+    q.add(text);
+    if (which != Lookup::LostByCardNo) q.add(text);
+    q.exec();
     if (!q.next()) return std::nullopt;
     Card c;
     c.id = q.value(0);

@@ -33,6 +33,14 @@ struct Card
 // DbError.
 std::optional<Card> FindActiveCard(const QSqlDatabase &db, const QString &text);
 
+// Which main cards a card window looks up.
+enum class Lookup {
+    Active,       // KST 1, by card or inner number
+    LostByCardNo, // KST 2, by card number only
+    ActiveOrLost, // KST 1 or 2, by card or inner number
+};
+std::optional<Card> FindCard(const QSqlDatabase &db, const QString &text, Lookup which);
+
 inline const QString NoSuchMemberText = QStringLiteral("此会员并不存在");
 
 // ---- password change ---------------------------------------------------------------------

@@ -50,8 +50,8 @@ CardQueryFrame::CardQueryFrame(bool extended, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *row = new QHBoxLayout;
-    auto *caption = new QLabel(QStringLiteral("会员卡号："), this);
-    row->addWidget(caption);
+    m_caption = new QLabel(QStringLiteral("会员卡号："), this);
+    row->addWidget(m_caption);
     m_field->setPlaceholderText(QStringLiteral("请刷卡或录入卡号......"));
     m_field->setMaxLength(20);
     row->addWidget(m_field, 1);
@@ -59,10 +59,10 @@ CardQueryFrame::CardQueryFrame(bool extended, QWidget *parent)
     row->addWidget(m_query);
     outer->addLayout(row);
 
-    auto *box = new QGroupBox(QStringLiteral("会员卡信息"), this);
-    box->setLayout(m_panel);
+    m_box = new QGroupBox(QStringLiteral("会员卡信息"), this);
+    m_box->setLayout(m_panel);
     m_panel->setHorizontalSpacing(10);
-    outer->addWidget(box);
+    outer->addWidget(m_box);
 
     for (const QString &c : {QStringLiteral("会员姓名："), QStringLiteral("会员性别："), QStringLiteral("联系电话："),
                              QStringLiteral("会员卡号："), QStringLiteral("身份证号："), QStringLiteral("卡类型："),
@@ -117,13 +117,30 @@ std::optional<CardPassword::Card> CardQueryFrame::lookup()
     m_field->clear();
     m_field->setFocus();
     clearCard();
-    m_card = CardPassword::FindActiveCard(DM->db(), text);
+    if (text.isEmpty() && !m_emptyText.isEmpty()) {
+        ShowInfo(m_emptyText);
+        return std::nullopt;
+    }
+    m_card = CardPassword::FindCard(DM->db(), text, m_which);
     if (!m_card) {
-        ShowInfo(CardPassword::NoSuchMemberText);
+        ShowInfo(m_notFound);
         return std::nullopt;
     }
     showCard(&*m_card);
     return m_card;
+}
+
+void CardQueryFrame::setLookup(CardPassword::Lookup which, const QString &notFoundText, const QString &emptyText)
+{
+    m_which = which;
+    m_notFound = notFoundText;
+    m_emptyText = emptyText;
+}
+
+void CardQueryFrame::setCaptions(const QString &field, const QString &panel)
+{
+    m_caption->setText(field);
+    m_box->setTitle(panel);
 }
 
 void CardQueryFrame::clearCard()

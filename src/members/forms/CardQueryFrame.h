@@ -5,6 +5,7 @@
 #include <optional>
 
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,6 +31,14 @@ public:
     const std::optional<CardPassword::Card> &card() const { return m_card; }
     // Empties the panel and forgets the card.
     void clearCard();
+    // Which cards the lookup finds and what it says when none is found
+    // (default: active cards, "此会员并不存在"); a non-empty `emptyText` is
+    // said instead for an empty field.
+    void setLookup(CardPassword::Lookup which, const QString &notFoundText, const QString &emptyText = QString());
+
+    // The field's caption ("会员卡号：") and the panel's title ("会员卡信息").
+    void setCaptions(const QString &field, const QString &panel);
+
     // The name the panel shows.
     QString shownName() const;
 
@@ -42,10 +51,15 @@ private:
     void showCard(const CardPassword::Card *card);
 
     QLineEdit *m_field;
+    QLabel *m_caption = nullptr;
+    QGroupBox *m_box = nullptr;
     QPushButton *m_query;
     QGridLayout *m_panel;
     bool m_extended;
     int m_cells = 0;
     std::optional<CardPassword::Card> m_card;
+    CardPassword::Lookup m_which = CardPassword::Lookup::Active;
+    QString m_notFound = CardPassword::NoSuchMemberText;
+    QString m_emptyText;
     QList<QLabel *> m_values;
 };

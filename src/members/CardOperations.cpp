@@ -1,0 +1,320 @@
+#include "members/CardOperations.h"
+
+#include "core/Database.h"
+#include "core/DateUtil.h"
+#include "core/Msg.h"
+#include "core/Rounding.h"
+#include "core/Unit_DM.h"
+#include "members/CardTypes.h"
+
+#include <cmath>
+#include <optional>
+
+namespace CardOps {
+
+namespace {
+
+qint64 toCents(const QVariant &v)
+{
+    if (v.isNull()) return 0;
+    const double d = v.toDouble();
+    if (!std::isfinite(d)) return 0;
+    return std::llround(d * 100.0);
+}
+
+double fromCents(qint64 cents)
+{
+    return double(cents) / 100.0;
+}
+
+QVariant textOrNull(const QString &s)
+{
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+// The member row of a main card, read again at the time of the operation.
+struct Row
+{
+    QVariant id;
+    QString code, cardNo, name, type;
+    QVariant balance; // KYE as stored
+    int state = 0;
+};
+
+std::optional<Row> mainCard(const QSqlDatabase &db, const QString &cardNo)
+{
+    if (cardNo.isEmpty()) return std::nullopt;
+    SqlQuery q(db, QStringLiteral("SELECT ID, BM, CARDNO, NAME, HYCARD, KYE, KST FROM BASE_KH "
+                                  "WHERE KZ <> 1 AND CARDNO = ? ORDER BY ID LIMIT 1"));
+    q.add(cardNo).exec();
+    if (!q.next()) return std::nullopt;
+    Row r;
+    r.id = q.value(0);
+    r.code = q.value(1).toString();
+    r.cardNo = q.value(2).toString();
+    r.name = q.value(3).toString();
+    r.type = q.value(4).toString();
+    r.balance = q.value(5);
+    r.state = q.value(6).toInt();
+    return r;
+}
+
+// One journal row; the columns an operation does not write stay NULL.
+struct Journal
+{
+    int kst = 0;
+    QVariant balance, amount, counts, months;
+    QString otherCard, newType;
+};
+
+void writeJournal(TDM &dm, const Row &card, const Journal &j)
+{
+    Db::Exec(dm.db(),
+             QStringLiteral("INSERT INTO KHCARD_LOG (KST, BM, CARDNO, KHNAME, HYCARD, CHYCARD, DF_CARDNO, MDATE, OPT_MAN, "
+                            "KYE, KCK, KYC, TC4) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {j.kst, card.code, card.cardNo, card.name, card.type, textOrNull(j.newType), textOrNull(j.otherCard),
+              DateUtil::NowText(), dm.CurUser, j.balance, j.amount, j.counts, j.months});
+}
+
+bool hasDebt(const QSqlDatabase &db, const QString &cardNo)
+{
+    const QVariant bills = Db::Scalar(
+        db, QStringLiteral("SELECT COUNT(*) FROM XS_DAN WHERE CARDNO = ? AND DSTATUS = '1002' AND M_KQ > 0"), {cardNo});
+    if (bills.toInt() > 0) return true;
+    const QVariant journal =
+        Db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM KHCARD_LOG WHERE CARDNO = ? AND KQKM > 0"), {cardNo});
+    return journal.toInt() > 0;
+}
+
+} // namespace
+
+// ---- loss and re-activation ----------------------------------------------------------
+
+namespace {
+bool switchState(TDM &dm, const QString &cardNo, int from, int to, int kst)
+{
+    Transaction tx(dm.db());
+    const std::optional<Row> card = mainCard(dm.db(), cardNo);
+    if (!card || card->state != from) return false;
+    writeJournal(dm, *card, {kst, card->balance, {}, {}, {}, {}, {}});
+    Db::Exec(dm.db(), QStringLiteral("UPDATE BASE_KH SET KST = ? WHERE ID = ?"), {to, card->id});
+    tx.commit();
+    return true;
+}
+} // namespace
+
+bool ReportLoss(TDM &dm, const QString &cardNo)
+{
+    return switchState(dm, cardNo, 1, 2, 6);
+}
+
+bool Reactivate(TDM &dm, const QString &cardNo)
+{
+    return switchState(dm, cardNo, 2, 1, 7);
+}
+
+// ---- transfer -----------------------------------------------------------------------
+
+bool CanTransfer(const QString &kind)
+{
+    return kind == CardTypes::StoredValue;
+}
+
+TransferOutcome Transfer(TDM &dm, const QString &fromCardNo, const QString &toCardNo, const QString &amountText)
+{
+    TransferOutcome out;
+    if (fromCardNo.isEmpty()) {
+        out.message = NoGiverText;
+        return out;
+    }
+    if (toCardNo.isEmpty()) {
+        out.message = NoReceiverText;
+        return out;
+    }
+    const QString typed = amountText.trimmed();
+    if (typed.isEmpty()) {
+        out.message = EmptyAmountText;
+        out.focusAmount = true;
+        return out;
+    }
+    bool number = false;
+    const double value = typed.toDouble(&number);
+    const qint64 amount = number && std::isfinite(value) ? std::llround(value * 100.0) : 0;
+    // A negative amount would move money the other way past the balance test.
+    if (amount <= 0) {
+        out.message = ZeroAmountText;
+        out.focusAmount = true;
+        return out;
+    }
+
+    Transaction tx(dm.db());
+    const std::optional<Row> to = mainCard(dm.db(), toCardNo);
+    if (!to || to->state != 1) {
+        out.message = ReceiverGoneText;
+        return out;
+    }
+    const std::optional<Row> from = mainCard(dm.db(), fromCardNo);
+    if (from && from->state == 1 && from->code.compare(to->code, Qt::CaseInsensitive) == 0) {
+        out.message = SameMemberText;
+        return out;
+    }
+    if (!from || from->state != 1 || toCents(from->balance) < amount) {
+        out.message = ShortBalanceText;
+        return out;
+    }
+
+    const double moved = fromCents(amount);
+    writeJournal(dm, *from, {9, from->balance, moved, {}, {}, to->cardNo, {}});
+    writeJournal(dm, *to, {8, to->balance, moved, {}, {}, from->cardNo, {}});
+    Db::Exec(dm.db(), QStringLiteral("UPDATE BASE_KH SET KYE = ? WHERE CARDNO = ?"),
+             {fromCents(toCents(from->balance) - amount), from->cardNo});
+    Db::Exec(dm.db(), QStringLiteral("UPDATE BASE_KH SET KYE = ? WHERE CARDNO = ?"),
+             {fromCents(toCents(to->balance) + amount), to->cardNo});
+    tx.commit();
+    out.ok = true;
+    out.message = TransferDoneText;
+    return out;
+}
+
+// ---- replacement ---------------------------------------------------------------------
+
+bool NumberInUse(const QSqlDatabase &db, const QString &cardNo)
+{
+    return Db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM BASE_KH WHERE CARDNO = ?"), {cardNo}).toInt() > 0;
+}
+
+ReplaceOutcome Replace(TDM &dm, const QString &oldCardNo, const QString &newCardNo, const QString &newIcNo)
+{
+    ReplaceOutcome out;
+    if (newCardNo.isEmpty()) {
+        out.message = NoNewNumberText;
+        return out;
+    }
+    const QSqlDatabase db = dm.db();
+    if (Db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM BASE_KH WHERE CARDNO = ? AND KST = 1"), {newCardNo}).toInt() >
+        0) {
+        out.message = ActiveHasNumberText;
+        out.infoLine = ActiveHasNumberLine;
+        return out;
+    }
+
+    Transaction tx(db);
+    const std::optional<Row> card = mainCard(db, oldCardNo);
+    if (!card || (card->state != 1 && card->state != 2)) {
+        out.message = QStringLiteral("此会员并不存在");
+        return out;
+    }
+    writeJournal(dm, *card, {2, card->balance, {}, {}, {}, newCardNo, {}});
+    Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET ZCARDNO = ? WHERE KZ = 1 AND ZCARDNO = ?"), {newCardNo, card->cardNo});
+    Db::Exec(db, QStringLiteral("UPDATE XS_DAN SET CARDNO = ? WHERE CARDNO = ? AND DSTATUS = '1002' AND M_KQ > 0"),
+             {newCardNo, card->cardNo});
+    Db::Exec(db, QStringLiteral("UPDATE KHCARD_LOG SET CARDNO = ? WHERE CARDNO = ? AND KQKM > 0"),
+             {newCardNo, card->cardNo});
+    Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET KST = 1, CARDNO = ?, ICNO = ? WHERE ID = ?"),
+             {newCardNo, textOrNull(newIcNo), card->id});
+    tx.commit();
+    out.ok = true;
+    out.message = ReplaceDoneText;
+    return out;
+}
+
+// ---- cancellation ----------------------------------------------------------------------
+
+QString BalanceQuestion(double balance)
+{
+    return QStringLiteral("此会员卡余额为：") + Rounding::Text2(balance) + QStringLiteral(",是否要销卡?");
+}
+
+QString CountsQuestion(int counts)
+{
+    return QStringLiteral("此会员卡余次为：") + QString::number(counts) + QStringLiteral("次,是否要销卡?");
+}
+
+Outcome Cancel(TDM &dm, const QString &cardNo, const std::function<bool()> &authorise)
+{
+    Outcome out;
+    const QSqlDatabase db = dm.db();
+    const std::optional<Row> card = mainCard(db, cardNo);
+    if (!card || card->state != 1) {
+        out.message = QStringLiteral("此会员并不存在");
+        return out;
+    }
+    if (hasDebt(db, card->cardNo)) {
+        out.message = HasDebtText;
+        return out;
+    }
+    if (toCents(card->balance) > 0 && !AskYes(BalanceQuestion(card->balance.toDouble()))) return out;
+    const QVariant counts =
+        Db::Scalar(db, QStringLiteral("SELECT SUM(COALESCE(YC, 0)) FROM BASE_KH_JC WHERE BM = ?"), {card->code});
+    if (counts.toInt() > 0 && !AskYes(CountsQuestion(counts.toInt()))) return out;
+    if (!authorise || !authorise()) return out;
+
+    Transaction tx(db);
+    writeJournal(dm, *card, {3, card->balance, {}, counts.isNull() ? QVariant() : QVariant(counts.toInt()), {}, {}, {}});
+    Db::Exec(db, QStringLiteral("DELETE FROM BASE_KH WHERE CARDNO = ?"), {card->cardNo});
+    Db::Exec(db, QStringLiteral("DELETE FROM BASE_KH WHERE KZ = 1 AND ZCARDNO = ?"), {card->cardNo});
+    Db::Exec(db, QStringLiteral("DELETE FROM BASE_KH_JC WHERE BM = ?"), {card->code});
+    dm.WriteLog(QStringLiteral("会员销卡成功，卡号：") + card->cardNo);
+    tx.commit();
+    out.ok = true;
+    out.message = CancelDoneText;
+    return out;
+}
+
+// ---- renewal -------------------------------------------------------------------------------
+
+int ValidityMonths(const QSqlDatabase &db, const QString &cardNo)
+{
+    return Db::Scalar(db,
+                      QStringLiteral("SELECT C.VM FROM BASE_KH K JOIN BASE_CARD C ON C.BM = K.HYCARD "
+                                     "WHERE K.KZ <> 1 AND K.CARDNO = ? ORDER BY K.ID LIMIT 1"),
+                      {cardNo})
+        .toInt();
+}
+
+bool Renew(TDM &dm, const QString &cardNo, const QDate &start)
+{
+    if (!start.isValid()) return false;
+    Transaction tx(dm.db());
+    const std::optional<Row> card = mainCard(dm.db(), cardNo);
+    if (!card || card->state != 1) return false;
+    writeJournal(dm, *card, {11, card->balance, {}, {}, ValidityMonths(dm.db(), cardNo), {}, {}});
+    Db::Exec(dm.db(), QStringLiteral("UPDATE BASE_KH SET KKDATE = ? WHERE ID = ?"), {DateUtil::ToDb(start), card->id});
+    tx.commit();
+    return true;
+}
+
+// ---- type change ---------------------------------------------------------------------------
+
+QList<QPair<QString, QString>> EnabledTypes(const QSqlDatabase &db)
+{
+    QList<QPair<QString, QString>> out;
+    SqlQuery q(db, QStringLiteral("SELECT BM, NAME FROM BASE_CARD WHERE COALESCE(KCST, 0) = 0 ORDER BY ID"));
+    q.exec();
+    while (q.next()) out.append({q.value(0).toString(), q.value(1).toString()});
+    return out;
+}
+
+Outcome ChangeType(TDM &dm, const QString &cardNo, const QString &newType, const std::function<bool()> &authorise)
+{
+    Outcome out;
+    if (newType.isEmpty()) {
+        out.message = NoTypeText;
+        return out;
+    }
+    if (!authorise || !authorise()) return out;
+    Transaction tx(dm.db());
+    const std::optional<Row> card = mainCard(dm.db(), cardNo);
+    if (!card || card->state != 1) {
+        out.message = QStringLiteral("此会员并不存在");
+        return out;
+    }
+    writeJournal(dm, *card, {10, card->balance, {}, {}, {}, card->cardNo, newType});
+    Db::Exec(dm.db(), QStringLiteral("UPDATE BASE_KH SET HYCARD = ? WHERE CARDNO = ?"), {newType, card->cardNo});
+    tx.commit();
+    out.ok = true;
+    out.message = TypeChangedText;
+    return out;
+}
+
+} // namespace CardOps
