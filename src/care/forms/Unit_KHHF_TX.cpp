@@ -185,26 +185,19 @@ void TForm_HF_TX::pickCaller()
 
 void TForm_HF_TX::printList()
 {
-    TForm_PrintPreview preview(this);
-    preview.ReportTitle = ListTitle;
-    preview.HeadText1 = GridStamps::ShopLine(DM->ShopName);
-    preview.HeadText2 = GridStamps::PrintDateLine(Clock::today());
-    preview.FootText1 = QStringLiteral("操作人员：") + DM->CurUser;
-    preview.setPrintGrid(grid());
-    preview.exec();
+    PrintListGrid(grid(),
+                  GridTexts{ListTitle, GridStamps::ShopLine(DM->ShopName),
+                            GridStamps::PrintDateLine(Clock::today()),
+                            QStringLiteral("操作人员：") + DM->CurUser},
+                  this);
 }
 
 void TForm_HF_TX::exportList()
 {
-    TDBGridEhToExcel exporter;
-    exporter.DBGridEh = grid();
-    exporter.TitleName = caption();
-    exporter.SubTitle1 = GridStamps::ShopLine(DM->ShopName);
-    exporter.SubTitle2 = ListTitle;
-    exporter.FooterText = GridStamps::MakerLine(DM->CurUser, Clock::today());
-    exporter.UserName = DM->CurUser;
-    exporter.ShowProgress = true;
-    exporter.ExportToExcel(this);
+    ExportListGrid(grid(),
+                   GridTexts{caption(), GridStamps::ShopLine(DM->ShopName), ListTitle,
+                             GridStamps::MakerLine(DM->CurUser, Clock::today())},
+                   this);
 }
 
 void TForm_HF_TX::openRules()

@@ -189,13 +189,5 @@ void CatalogueWindow::deleteItem()
 void CatalogueWindow::exportList()
 {
     const GridTexts texts = CatalogueItems::ExportTexts(caption(), DM->ShopName, DM->CurUser, Clock::today());
-    TDBGridEhToExcel exporter;
-    exporter.DBGridEh = grid();
-    exporter.TitleName = texts.title;
-    exporter.SubTitle1 = texts.head1;
-    exporter.SubTitle2 = texts.head2;
-    exporter.FooterText = texts.foot1;
-    exporter.UserName = DM->CurUser;
-    exporter.ShowProgress = true;
-    exporter.ExportToExcel(this);
+    ExportListGrid(grid(), texts, this);
 }

@@ -128,25 +128,11 @@ void TForm_CP_KCTJ::load()
 void TForm_CP_KCTJ::printList()
 {
     const GridTexts texts = StockLevels::OutputTexts(Title, DM->ShopName, DM->CurUser, Clock::today());
-    TForm_PrintPreview preview(this);
-    preview.ReportTitle = texts.title;
-    preview.HeadText1 = texts.head1;
-    preview.HeadText2 = texts.head2;
-    preview.FootText1 = QString();
-    preview.setPrintGrid(grid());
-    preview.exec();
+    PrintListGrid(grid(), GridTexts{texts.title, texts.head1, texts.head2, QString()}, this);
 }
 
 void TForm_CP_KCTJ::exportList()
 {
     const GridTexts texts = StockLevels::OutputTexts(Title, DM->ShopName, DM->CurUser, Clock::today());
-    TDBGridEhToExcel exporter;
-    exporter.DBGridEh = grid();
-    exporter.TitleName = texts.title;
-    exporter.SubTitle1 = texts.head1;
-    exporter.SubTitle2 = texts.head2;
-    exporter.FooterText = texts.foot1;
-    exporter.UserName = DM->CurUser;
-    exporter.ShowProgress = true;
-    exporter.ExportToExcel(this);
+    ExportListGrid(grid(), texts, this);
 }

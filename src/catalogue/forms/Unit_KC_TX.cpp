@@ -75,25 +75,11 @@ void TForm_CP_KCTX::load()
 void TForm_CP_KCTX::printList()
 {
     const GridTexts texts = StockLevels::OutputTexts(Title, DM->ShopName, DM->CurUser, Clock::today());
-    TForm_PrintPreview preview(this);
-    preview.ReportTitle = texts.title;
-    preview.HeadText1 = texts.head1;
-    preview.HeadText2 = texts.head2;
-    preview.FootText1 = texts.foot1;
-    preview.setPrintGrid(grid());
-    preview.exec();
+    PrintListGrid(grid(), texts, this);
 }
 
 void TForm_CP_KCTX::exportList()
 {
     const GridTexts texts = StockLevels::OutputTexts(Title, DM->ShopName, DM->CurUser, Clock::today());
-    TDBGridEhToExcel exporter;
-    exporter.DBGridEh = grid();
-    exporter.TitleName = texts.title;
-    exporter.SubTitle1 = texts.head1;
-    exporter.SubTitle2 = texts.head2;
-    exporter.FooterText = texts.foot1;
-    exporter.UserName = DM->CurUser;
-    exporter.ShowProgress = true;
-    exporter.ExportToExcel(this);
+    ExportListGrid(grid(), texts, this);
 }

@@ -97,3 +97,15 @@ void ExportListGrid(ListGrid *grid, const QString &title, const QString &subTitl
     exporter.UserName = DM ? DM->CurUser : QString();
     exporter.ExportToExcel(parent);
 }
+
+void ExportListGrid(ListGrid *grid, const GridTexts &texts, QWidget *parent)
+{
+    TDBGridEhToExcel exporter;
+    exporter.DBGridEh = grid;
+    exporter.TitleName = texts.title;
+    exporter.SubTitle1 = texts.head1;
+    exporter.SubTitle2 = texts.head2;
+    exporter.FooterText = texts.foot1;
+    exporter.UserName = DM ? DM->CurUser : QString();
+    exporter.ExportToExcel(parent);
+}

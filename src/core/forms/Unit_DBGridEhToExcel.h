@@ -41,3 +41,6 @@ private:
 // print date, and "制表人：" + user + the print date.
 void ExportListGrid(ListGrid *grid, const QString &title, const QString &subTitle2 = QString(),
                     QWidget *parent = nullptr);
+// The export of a grid with the lines a window sets itself: the title, head1
+// and head2 as the subtitles, foot1 as the footer line.
+void ExportListGrid(ListGrid *grid, const GridTexts &texts, QWidget *parent = nullptr);

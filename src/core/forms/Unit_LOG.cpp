@@ -65,23 +65,16 @@ void TForm_LOG::Query()
 void TForm_LOG::Print()
 {
     const QDate today = Clock::today();
-    TForm_PrintPreview preview(this);
-    preview.ReportTitle = QString();
-    preview.HeadText1 = OperationLog::PrintPeriodText(m_start->date(), m_end->date());
-    preview.HeadText2 = GridStamps::PrintDateLine(today);
-    preview.FootText1 = QStringLiteral("操作人员：") + DM->CurUser;
-    preview.setPrintGrid(grid());
-    preview.exec();
+    PrintListGrid(grid(),
+                  GridTexts{QString(), OperationLog::PrintPeriodText(m_start->date(), m_end->date()),
+                            GridStamps::PrintDateLine(today), QStringLiteral("操作人员：") + DM->CurUser},
+                  this);
 }
 
 void TForm_LOG::Export()
 {
-    TDBGridEhToExcel exporter;
-    exporter.DBGridEh = grid();
-    exporter.TitleName = caption();
-    exporter.SubTitle1 = GridStamps::ShopLine(DM->ShopName);
-    exporter.SubTitle2 = m_period;
-    exporter.FooterText = GridStamps::MakerLine(DM->CurUser, Clock::today());
-    exporter.UserName = DM->CurUser;
-    exporter.ExportToExcel(this);
+    ExportListGrid(grid(),
+                   GridTexts{caption(), GridStamps::ShopLine(DM->ShopName), m_period,
+                             GridStamps::MakerLine(DM->CurUser, Clock::today())},
+                   this);
 }

@@ -316,3 +316,16 @@ void PrintListGrid(ListGrid *grid, const QString &title, const QString &head2, Q
     preview.setPrintGrid(grid);
     preview.exec();
 }
+
+void PrintListGrid(ListGrid *grid, const GridTexts &texts, QWidget *parent)
+{
+    if (!grid || !grid->model()) return;
+    TForm_PrintPreview preview(parent);
+    preview.ReportTitle = texts.title;
+    preview.HeadText1 = texts.head1;
+    preview.HeadText2 = texts.head2;
+    preview.FootText1 = texts.foot1;
+    preview.FootText2 = texts.foot2;
+    preview.setPrintGrid(grid);
+    preview.exec();
+}

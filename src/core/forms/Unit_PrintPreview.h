@@ -68,3 +68,5 @@ private:
 // The standard print of a list window: "店名：" + shop, the period or the
 // print date, and "操作人员：" + user + the print date.
 void PrintListGrid(ListGrid *grid, const QString &title, const QString &head2 = QString(), QWidget *parent = nullptr);
+// The print of a grid with the header and footer lines a window sets itself.
+void PrintListGrid(ListGrid *grid, const GridTexts &texts, QWidget *parent = nullptr);

@@ -119,11 +119,8 @@ void TForm_Base_YG::deleteEmployee()
 void TForm_Base_YG::exportList()
 {
     const QDate today = Clock::today();
-    TDBGridEhToExcel exporter;
-    exporter.DBGridEh = grid();
-    exporter.TitleName = caption();
-    exporter.SubTitle1 = GridStamps::ShopLine(DM->ShopName);
-    exporter.FooterText = GridStamps::MakerLine(DM->CurUser, today);
-    exporter.UserName = DM->CurUser;
-    exporter.ExportToExcel(this);
+    ExportListGrid(grid(),
+                   GridTexts{caption(), GridStamps::ShopLine(DM->ShopName), QString(),
+                             GridStamps::MakerLine(DM->CurUser, today)},
+                   this);
 }

@@ -53,21 +53,16 @@ bool TForm_DGSD::saveRules()
 
 void TForm_DGSD::printList()
 {
-    TForm_PrintPreview preview(this);
-    preview.ReportTitle = caption();
-    preview.HeadText2 = GridStamps::PrintDateLine(Clock::today());
-    preview.FootText1 = QStringLiteral("操作人员：") + DM->CurUser;
-    preview.setPrintGrid(grid());
-    preview.exec();
+    PrintListGrid(grid(),
+                  GridTexts{caption(), QString(), GridStamps::PrintDateLine(Clock::today()),
+                            QStringLiteral("操作人员：") + DM->CurUser},
+                  this);
 }
 
 void TForm_DGSD::exportList()
 {
-    TDBGridEhToExcel exporter;
-    exporter.DBGridEh = grid();
-    exporter.TitleName = caption();
-    exporter.SubTitle1 = GridStamps::ShopLine(DM->ShopName);
-    exporter.FooterText = GridStamps::MakerLine(DM->CurUser, Clock::today());
-    exporter.UserName = DM->CurUser;
-    exporter.ExportToExcel(this);
+    ExportListGrid(grid(),
+                   GridTexts{caption(), GridStamps::ShopLine(DM->ShopName), QString(),
+                             GridStamps::MakerLine(DM->CurUser, Clock::today())},
+                   this);
 }

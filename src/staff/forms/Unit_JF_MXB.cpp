@@ -149,24 +149,19 @@ void TForm_JF_MXB::deleteEntry()
 void TForm_JF_MXB::printList()
 {
     const QDate today = Clock::today();
-    TForm_PrintPreview preview(this);
-    preview.ReportTitle = caption();
-    preview.HeadText1 = GridStamps::ShopLine(DM->ShopName);
-    preview.HeadText2 = Rewards::PeriodLine(m_from->date(), m_to->date());
-    preview.FootText1 = GridStamps::OperatorLine(DM->CurUser, today);
-    preview.setPrintGrid(grid());
-    preview.exec();
+    PrintListGrid(grid(),
+                  GridTexts{caption(), GridStamps::ShopLine(DM->ShopName),
+                            Rewards::PeriodLine(m_from->date(), m_to->date()),
+                            GridStamps::OperatorLine(DM->CurUser, today)},
+                  this);
 }
 
 void TForm_JF_MXB::exportList()
 {
     const QDate today = Clock::today();
-    TDBGridEhToExcel exporter;
-    exporter.DBGridEh = grid();
-    exporter.TitleName = caption();
-    exporter.SubTitle1 = GridStamps::ShopLine(DM->ShopName);
-    exporter.SubTitle2 = Rewards::PeriodLine(m_from->date(), m_to->date());
-    exporter.FooterText = GridStamps::MakerLine(DM->CurUser, today);
-    exporter.UserName = DM->CurUser;
-    exporter.ExportToExcel(this);
+    ExportListGrid(grid(),
+                   GridTexts{caption(), GridStamps::ShopLine(DM->ShopName),
+                             Rewards::PeriodLine(m_from->date(), m_to->date()),
+                             GridStamps::MakerLine(DM->CurUser, today)},
+                   this);
 }
