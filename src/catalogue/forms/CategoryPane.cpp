@@ -15,8 +15,8 @@ namespace {
 constexpr int CodeRole = Qt::UserRole;
 }
 
-CategoryPane::CategoryPane(int kind, const QString &label, QWidget *parent)
-    : QWidget(parent), m_kind(kind), m_tree(new QTreeWidget(this))
+CategoryPane::CategoryPane(int kind, const QString &label, QWidget *parent, bool withRoot)
+    : QWidget(parent), m_kind(kind), m_withRoot(withRoot), m_tree(new QTreeWidget(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -41,15 +41,15 @@ void CategoryPane::LoadCategoryTree()
 {
     const QSignalBlocker block(m_tree);
     m_tree->clear();
-    auto *root = new QTreeWidgetItem(m_tree, {QStringLiteral("全部类别")});
+    QTreeWidgetItem *root = m_withRoot ? new QTreeWidgetItem(m_tree, {QStringLiteral("全部类别")}) : nullptr;
     Guarded([&] {
         for (const Categories::Category &c : Categories::Load(DM->db(), m_kind)) {
-            auto *node = new QTreeWidgetItem(root, {c.name});
+            auto *node = root ? new QTreeWidgetItem(root, {c.name}) : new QTreeWidgetItem(m_tree, {c.name});
             node->setData(0, CodeRole, c.code);
         }
     });
     m_tree->expandAll();
-    m_tree->setCurrentItem(root);
+    m_tree->setCurrentItem(root ? root : m_tree->topLevelItem(0));
     Q_EMIT categoriesChanged();
 }
 
@@ -62,15 +62,25 @@ QString CategoryPane::selectedCode() const
 QString CategoryPane::selectedName() const
 {
     const QTreeWidgetItem *item = m_tree->currentItem();
-    return item && item->parent() ? item->text(0) : QString();
+    return item && (item->parent() || !m_withRoot) ? item->text(0) : QString();
+}
+
+int CategoryPane::nodeCount() const
+{
+    if (!m_withRoot) return m_tree->topLevelItemCount();
+    const QTreeWidgetItem *root = m_tree->topLevelItem(0);
+    return root ? root->childCount() : 0;
+}
+
+QTreeWidgetItem *CategoryPane::node(int i) const
+{
+    return m_withRoot ? m_tree->topLevelItem(0)->child(i) : m_tree->topLevelItem(i);
 }
 
 void CategoryPane::selectCode(const QString &code)
 {
-    QTreeWidgetItem *root = m_tree->topLevelItem(0);
-    if (!root) return;
-    for (int i = 0; i < root->childCount(); ++i)
-        if (root->child(i)->data(0, CodeRole).toString() == code) m_tree->setCurrentItem(root->child(i));
+    for (int i = 0; i < nodeCount(); ++i)
+        if (node(i)->data(0, CodeRole).toString() == code) m_tree->setCurrentItem(node(i));
 }
 
 bool CategoryPane::askName(QString &name)
@@ -90,8 +100,7 @@ void CategoryPane::addCategory()
     Categories::Add(DM->db(), m_kind, name);
     LoadCategoryTree();
     // The new category is the last node.
-    if (QTreeWidgetItem *root = m_tree->topLevelItem(0); root && root->childCount() > 0)
-        m_tree->setCurrentItem(root->child(root->childCount() - 1));
+    if (nodeCount() > 0) m_tree->setCurrentItem(node(nodeCount() - 1));
 }
 
 void CategoryPane::renameCategory()
@@ -107,10 +116,14 @@ void CategoryPane::renameCategory()
 
 void CategoryPane::deleteCategory()
 {
-    QTreeWidgetItem *root = m_tree->topLevelItem(0);
-    if (!root || root->childCount() == 0) return;
+    if (nodeCount() == 0) return;
     if (!AskYes(QStringLiteral("您是否要删除此记录?"))) return;
     const QString code = selectedCode();
-    if (!code.isEmpty()) Categories::Remove(DM->db(), m_kind, code);
+    if (!code.isEmpty()) {
+        if (removeHook)
+            removeHook(code);
+        else
+            Categories::Remove(DM->db(), m_kind, code);
+    }
     LoadCategoryTree();
 }
