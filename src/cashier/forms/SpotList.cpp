@@ -70,8 +70,8 @@ SpotList::SpotList(BedsAndTags::Kind kind, Pictures pictures, QWidget *parent)
     m_detail->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_detail->setSelectionMode(QAbstractItemView::SingleSelection);
     m_icons->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_detail->header()->setDefaultSectionSize(110);
-    m_detail->header()->resizeSection(0, 90);
+    const QList<int> widths = beds ? QList<int>{70, 90, 150, 90, 110, 60} : QList<int>{70, 150, 90, 110, 60};
+    for (int c = 0; c < widths.size(); ++c) m_detail->header()->resizeSection(c, widths[c]);
 
     auto *stack = new QStackedLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);

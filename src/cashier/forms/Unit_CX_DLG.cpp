@@ -75,7 +75,7 @@ TForm_CX::TForm_CX(QWidget *parent)
         m_services->load({});
         m_products->load({});
     });
-    resize(900, 560);
+    resize(980, 560);
 }
 
 QWidget *TForm_CX::makePage(Promotion::ItemList *list, ListGrid *grid, QComboBox *categories,

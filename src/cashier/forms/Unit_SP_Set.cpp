@@ -92,7 +92,7 @@ TForm_SP_Set::TForm_SP_Set(QWidget *parent)
 
     m_rooms->LoadCategoryTree();
     listTags();
-    resize(760, 480);
+    resize(840, 480);
 }
 
 QAction *TForm_SP_Set::bedButton(const QString &text) const
