@@ -8,6 +8,7 @@
 #include "core/Msg.h"
 
 #include <QColor>
+#include <QLocale>
 #include <cmath>
 
 namespace Points {
@@ -97,6 +98,13 @@ bool GiftModel::setData(const QModelIndex &index, const QVariant &value, int rol
 QVariant GiftModel::data(const QModelIndex &index, int role) const
 {
     if (role == Qt::ForegroundRole && (index.column() == 1 || index.column() == 2)) return QColor(Qt::red);
+    if (role == Qt::DisplayRole && index.column() == 1 && index.row() < rowCountLoaded()) {
+        const QVariant price = value(index.row(), QStringLiteral("JG"));
+        if (price.isNull()) return QString();
+        QLocale grouped(QLocale::C);
+        grouped.setNumberOptions(QLocale::DefaultNumberOptions);
+        return QString(QStringLiteral("￥") + grouped.toString(Rounding::Text2(price.toDouble()).toDouble(), 'f', 2));
+    }
     return ListModel::data(index, role);
 }
 
@@ -118,9 +126,13 @@ void Exchange::clear()
 
 bool Exchange::lookup(const QString &cardNo)
 {
-    clear();
+    // Everything is read before anything shown is dropped, so a failed read
+    // leaves the visit as it was.
     std::optional<Member> found = FindMember(m_db, cardNo, false);
-    if (!found) return false;
+    if (!found) {
+        clear();
+        return false;
+    }
 
     QList<JournalRow> journal;
     SqlQuery j(m_db, QStringLiteral("SELECT ID, LPID, LPNAME, LPCOU, DJF, MDATE, OPT_MAN, KH_ID, KH_NAME, KH_CARDNO, KH_JF "
@@ -156,6 +168,7 @@ bool Exchange::lookup(const QString &cardNo)
         gifts.append(gift);
     }
 
+    clear();
     m_member = found;
     m_loadedPoints = found->points;
     m_journal = journal;
@@ -179,6 +192,7 @@ Exchange::Result Exchange::exchange(int gift, const QString &operatorName)
     r.name = m_member->name;
     r.cardNo = m_member->cardNo;
     r.pointsBefore = m_member->points;
+    r.when = DateUtil::NowText();
     m_journal.append(r);
     m_member->points = PointsToStore(m_member->points - g.points);
     g.stock -= 1;
