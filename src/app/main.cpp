@@ -60,13 +60,22 @@
 #include "core/forms/Unit_vqpt.h"
 #include "members/forms/Unit_Base_HYCard.h"
 #include "members/forms/Unit_INIT_PWD.h"
+#include "members/forms/Unit_JC.h"
 #include "members/forms/Unit_KH_Find.h"
 #include "members/forms/Unit_KH_M.h"
 #include "members/forms/Unit_KH_WH.h"
 #include "members/forms/Unit_KZDSJ.h"
+#include "members/forms/Unit_ZRB_BK.h"
+#include "members/forms/Unit_ZRB_CK.h"
+#include "members/forms/Unit_ZRB_CKTYPE.h"
 #include "members/forms/Unit_ZRB_CPWD.h"
 #include "members/forms/Unit_ZRB_CXYE.h"
 #include "members/forms/Unit_ZRB_DPWD.h"
+#include "members/forms/Unit_ZRB_GS.h"
+#include "members/forms/Unit_ZRB_QXGS.h"
+#include "members/forms/Unit_ZRB_TK.h"
+#include "members/forms/Unit_ZRB_XQ.h"
+#include "members/forms/Unit_ZRB_ZZ.h"
 #include "staff/forms/Unit_BASE_YGTCSET.h"
 #include "staff/forms/Unit_Base_YG.h"
 #include "staff/forms/Unit_DGSD.h"
@@ -157,6 +166,15 @@ void registerEntries()
     Entries::addWindow<TForm_HY_EPWD>(QStringLiteral("TForm_HY_EPWD"), QStringLiteral("会员卡密码清除"));
     Entries::addWindow<TForm_INIT_PWD>(QStringLiteral("TForm_INIT_PWD"), QStringLiteral("会员卡密码批量设置"));
     Entries::addWindow<TForm_HY_CXYE>(QStringLiteral("TForm_HY_CXYE"), QStringLiteral("会员余额余次查询"));
+    Entries::addWindow<TForm_HY_CK>(QStringLiteral("TForm_HY_CK"), QStringLiteral("会员存款续次"));
+    Entries::addWindow<TForm_JC>(QStringLiteral("TForm_JC")); // shared count dialog
+    Entries::addWindow<TForm_HY_BK>(QStringLiteral("TForm_HY_BK"), QStringLiteral("会员补卡"));
+    Entries::addWindow<TForm_HYK_GS>(QStringLiteral("TForm_HYK_GS"), QStringLiteral("会员卡挂失"));
+    Entries::addWindow<TForm_HYK_QXGS>(QStringLiteral("TForm_HYK_QXGS"), QStringLiteral("会员卡激活"));
+    Entries::addWindow<TForm_HY_TK>(QStringLiteral("TForm_HY_TK"), QStringLiteral("会员销卡"));
+    Entries::addWindow<TForm_HYK_ZZ>(QStringLiteral("TForm_HYK_ZZ"), QStringLiteral("会员卡转账"));
+    Entries::addWindow<TForm_HY_XQ>(QStringLiteral("TForm_HY_XQ"), QStringLiteral("会员卡续期"));
+    Entries::addWindow<TForm_HYK_CTYPE>(QStringLiteral("TForm_HYK_CTYPE"), QStringLiteral("会员卡更改类型"));
     // Staff.
     Entries::addWindow<TForm_Base_YG>(QStringLiteral("TForm_Base_YG"), QStringLiteral("员工信息设置"));
     Entries::addWindow<TForm_YZW>(QStringLiteral("TForm_YZW"), QStringLiteral("员工职务设置"));
