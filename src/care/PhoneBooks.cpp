@@ -20,9 +20,9 @@ void PhoneBooks::SetupBook(ListModel &model, Book book)
 
 void PhoneBooks::SetupReceiverList(ListModel &model)
 {
-    model.setColumns({ListColumn::Text(QStringLiteral("NAME"), QStringLiteral("名称"), 100).ro(),
-                      ListColumn::Text(QStringLiteral("TEL"), QStringLiteral("电话号码"), 120).ro(),
-                      ListColumn::Text(QStringLiteral("FS"), QStringLiteral("短信发送情况"), 120).ro()});
+    model.setColumns({ListColumn::Text(QStringLiteral("NAME"), QStringLiteral("名称"), 70).ro(),
+                      ListColumn::Text(QStringLiteral("TEL"), QStringLiteral("电话号码"), 110).ro(),
+                      ListColumn::Text(QStringLiteral("FS"), QStringLiteral("短信发送情况"), 90).ro()});
     model.setQuery(QStringLiteral("SELECT ID, NAME, TEL, FS FROM BASE_TEL WHERE TP = ? ORDER BY ID"), {ReceiverMark});
 }
 
