@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTimer>
+#include <memory>
 
 using AttendanceRecords::Mode;
 
@@ -217,6 +219,31 @@ private Q_SLOTS:
         window.deleteLeave();
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM YG_KQ_REPORT_JQ")).toInt(), authorised ? 0 : 1);
         QCOMPARE(asked, 3);
+    }
+
+    void timeCellsStoreTimes()
+    {
+        TestShop shop;
+        fill(shop);
+        ScriptedMsg msg;
+        FixedClock clock("2026-03-05 20:00:00");
+        shop.exec(QStringLiteral("INSERT INTO YG_KQ_REPORT (YBM, BC, SXB, WDATE, CDZT, QKTYPE, FTM, FKM) VALUES "
+                                 "('E1', 1002, 1, '2026-03-05 09:05:42', 1, 1, 5, -50)"));
+        TForm_KQ_MOD window;
+        window.punchEmployeeBox()->setCurrentIndex(window.punchEmployeeBox()->findData(QStringLiteral("E1")));
+        window.queryPunches();
+        QTableView *view = window.punchGrid()->view();
+        const QModelIndex cell = view->model()->index(0, 3);
+        QAbstractItemDelegate *delegate = view->itemDelegateForIndex(cell);
+        std::unique_ptr<QWidget> editor(delegate->createEditor(view, {}, cell));
+        auto *box = qobject_cast<QDateTimeEdit *>(editor.get());
+        QVERIFY(box);
+        delegate->setEditorData(box, cell);
+        delegate->setModelData(box, view->model(), cell); // the same minute: untouched
+        QVERIFY(!window.punches()->hasPendingChanges());
+        box->setDateTime(QDateTime(QDate(2026, 3, 5), QTime(9, 10)));
+        delegate->setModelData(box, view->model(), cell);
+        QCOMPARE(window.punches()->value(0, QStringLiteral("WDATE")).toString(), QStringLiteral("2026-03-05 09:10:00"));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "staff/forms/Unit_KQ_MOD.h"
 
 #include "core/Clock.h"
+#include "core/DateUtil.h"
 #include "core/ErrorLog.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
@@ -15,12 +16,45 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QStyledItemDelegate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+// The time cells are edited in a date-and-time box, so that what is written
+// is always a stored time the day ranges of the lists and reports compare.
+class TimeCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *box = new QDateTimeEdit(parent);
+        box->setDisplayFormat(QStringLiteral("yyyy/MM/dd HH:mm"));
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        const QDateTime when = DateUtil::Parse(index.data(Qt::EditRole));
+        static_cast<QDateTimeEdit *>(editor)->setDateTime(when.isValid() ? when : Clock::now());
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        const QDateTime typed = static_cast<QDateTimeEdit *>(editor)->dateTime();
+        const QDateTime stored = DateUtil::Parse(index.data(Qt::EditRole));
+        const QString minute = QStringLiteral("yyyyMMddHHmm");
+        if (stored.isValid() && stored.toString(minute) == typed.toString(minute)) return; // unchanged
+        const QTime t = typed.time();
+        model->setData(index, DateUtil::ToDb(QDateTime(typed.date(), QTime(t.hour(), t.minute()))), Qt::EditRole);
+    }
+};
+} // namespace
 
 TForm_KQ_MOD::TForm_KQ_MOD(QWidget *parent)
     : QDialog(parent), m_pages(new QTabWidget(this)), m_from(Inputs::DateBox(this)), m_to(Inputs::DateBox(this)),
@@ -39,6 +73,9 @@ TForm_KQ_MOD::TForm_KQ_MOD(QWidget *parent)
     AttendanceRecords::SetupLeaveList(*m_leaves, m_lookups);
     m_punchGrid->setModel(m_punches);
     m_leaveGrid->setModel(m_leaves);
+    m_punchGrid->view()->setItemDelegateForColumn(3, new TimeCellDelegate(this));
+    m_leaveGrid->view()->setItemDelegateForColumn(2, new TimeCellDelegate(this));
+    m_leaveGrid->view()->setItemDelegateForColumn(3, new TimeCellDelegate(this));
 
     m_pages->addTab(makePage(true), QStringLiteral("日常考勤"));
     m_pages->addTab(makePage(false), QStringLiteral("假期"));
