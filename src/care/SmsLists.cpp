@@ -316,7 +316,7 @@ QList<Sms::Recipient> Sms::Extract(const QSqlDatabase &db, Extraction kind, cons
         QVariantList values;
         dayRange(values);
         return rows(db,
-                    QStringLiteral("SELECT K.NAME, K.SEX, K.BDAY, K.TEL, L.MDATE, K.KJF FROM KHCARD_LOG L"
+                    QStringLiteral("SELECT K.NAME, K.SEX, NULL, K.TEL, L.MDATE, K.KJF FROM KHCARD_LOG L"
                                    " INNER JOIN BASE_KH K ON K.BM = L.BM"
                                    " WHERE L.KST = 1 AND LEN(K.TEL) > 0 AND L.MDATE") +
                         range.arg(QStringLiteral("L.MDATE")) + QStringLiteral(" ORDER BY L.ID"),
@@ -332,7 +332,7 @@ QList<Sms::Recipient> Sms::Extract(const QSqlDatabase &db, Extraction kind, cons
         dayRange(values);
         values << f.itemCode;
         return rows(db,
-                    QStringLiteral("SELECT * FROM (SELECT K.NAME, K.SEX, K.BDAY, K.TEL, D.RU_DATE, K.KJF FROM XS_DAN D"
+                    QStringLiteral("SELECT * FROM (SELECT K.NAME, K.SEX, NULL, K.TEL, D.RU_DATE, K.KJF FROM XS_DAN D"
                                    " INNER JOIN BASE_KH K ON D.KH_ID = K.BM"
                                    " WHERE D.KH_TYPE = '1001' AND D.DSTATUS = '1002' AND LEN(K.TEL) > 0 AND D.RU_DATE") +
                         range.arg(QStringLiteral("D.RU_DATE")) + line +

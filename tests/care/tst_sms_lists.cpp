@@ -24,7 +24,7 @@ void addShop(TestShop &shop)
         " ('K100', '甲', '1001', '111', 0, 1, 'S1', 50, 12, '2023-06-20 00:00:00', '1990-06-12 00:00:00', 1001,"
         "  '2024-01-01 09:00:00'),"
         " ('K101', '乙', '1002', '222', 0, 1, 'S2', 0, 0, '2024-06-11 00:00:00', '1991-01-05 00:00:00', 1001,"
-        "  '2024-06-11 09:00:00'),"
+        "  '2024-06-01 09:00:00'),"
         " ('K102', '丙', '1001', '333', 1, 1, 'S1', 0, 0, NULL, '1990-06-12 00:00:00', 1001, NULL),"
         " ('K103', '丁', '1002', '', 0, 1, 'S1', 10, 0, NULL, NULL, NULL, NULL)"));
     shop.exec(QStringLiteral("INSERT INTO BASE_KH_JC (BM, JCXM, YC) VALUES ('K101', 'F1', 1)"));
@@ -93,12 +93,13 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QString>("extra"); // item or card type
         QTest::addColumn<QStringList>("phones");
+        QTest::addColumn<QString>("firstDate"); // the date the first row shows
         auto row = [](const char *name, Extraction k, QStringList sexes, QDate from, QDate to, QString extra,
-                      QStringList phones) {
-            QTest::newRow(name) << int(k) << sexes << from << to << extra << phones;
+                      QStringList phones, QString firstDate = QString()) {
+            QTest::newRow(name) << int(k) << sexes << from << to << extra << phones << firstDate;
         };
         const QStringList male{QStringLiteral("1001")};
-        row("members", Extraction::Members, Both, {}, {}, {}, {"111", "222"});
+        row("members", Extraction::Members, Both, {}, {}, {}, {"111", "222"}, "2024-01-01");
         row("members, male", Extraction::Members, male, {}, {}, {}, {"111"});
         row("members, no sex", Extraction::Members, {}, {}, {}, {}, {});
         row("birthday today", Extraction::BirthdayToday, {}, {}, {}, {}, {"111", "333"});
@@ -107,13 +108,13 @@ private Q_SLOTS:
         row("all customers", Extraction::AllCustomers, Both, {}, {}, {}, {"111", "222", "444"});
         row("no visit beside a walk-in bill", Extraction::NoVisit, {}, Today, Today, {}, {"222"});
         row("no visit, other days", Extraction::NoVisit, {}, Today.addDays(1), Today.addDays(3), {}, {"111", "222"});
-        row("card issued", Extraction::CardIssued, {}, Today.addDays(-1), Today.addDays(-1), {}, {"222"});
+        row("card issued", Extraction::CardIssued, {}, Today.addDays(-1), Today.addDays(-1), {}, {"222"}, "2024-06-11");
         row("card issued, not that day", Extraction::CardIssued, {}, Today, Today, {}, {});
-        row("item buyers", Extraction::ItemBuyers, {}, Today, Today, "F1", {"111", "444"});
+        row("item buyers", Extraction::ItemBuyers, {}, Today, Today, "F1", {"111", "444"}, "2024-06-12");
         row("item buyers, other item", Extraction::ItemBuyers, {}, Today, Today, "F2", {});
         row("item buyers, no item", Extraction::ItemBuyers, {}, Today, Today, "", {});
         row("item buyers, day before", Extraction::ItemBuyers, {}, Today.addDays(-1), Today.addDays(-1), "F1", {});
-        row("dye records", Extraction::DyeRecords, {}, {}, {}, {}, {"555"});
+        row("dye records", Extraction::DyeRecords, {}, {}, {}, {}, {"555"}, "2024-05-01");
         row("perm records", Extraction::PermRecords, {}, {}, {}, {}, {"666"});
         row("low balance", Extraction::LowBalance, {}, {}, {}, {}, {"111", ""});
         row("low counts", Extraction::LowCounts, {}, {}, {}, {}, {"222"});
@@ -129,6 +130,7 @@ private Q_SLOTS:
         QFETCH(QDate, to);
         QFETCH(QString, extra);
         QFETCH(QStringList, phones);
+        QFETCH(QString, firstDate);
         TestShop shop;
         FixedClock clock(QStringLiteral("2024-06-12 15:00:00"));
         addShop(shop);
@@ -139,7 +141,9 @@ private Q_SLOTS:
         f.itemCode = extra;
         f.cardType = extra;
         f.today = Today;
-        QCOMPARE(phonesOf(Sms::Extract(shop.db(), Extraction(kind), f)), phones);
+        const QList<Sms::Recipient> rows = Sms::Extract(shop.db(), Extraction(kind), f);
+        QCOMPARE(phonesOf(rows), phones);
+        if (!firstDate.isEmpty()) QCOMPARE(rows.first().date, firstDate);
     }
 
     void memberFieldsAndSharedPhone()
