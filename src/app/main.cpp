@@ -3,9 +3,13 @@
 // entry.
 #include "care/forms/Unit_Birthday_TX.h"
 #include "care/forms/Unit_GK_YY.h"
+#include "care/forms/Unit_JFDH.h"
+#include "care/forms/Unit_JFFX.h"
+#include "care/forms/Unit_JF_QL.h"
 #include "care/forms/Unit_JKINFO.h"
 #include "care/forms/Unit_KHHF_TX.h"
 #include "care/forms/Unit_KHYY_TX.h"
+#include "care/forms/Unit_LP.h"
 #include "care/forms/Unit_PFJC.h"
 #include "care/forms/Unit_RFZL.h"
 #include "care/forms/Unit_SSJL.h"
@@ -14,6 +18,8 @@
 #include "care/forms/Unit_SY_TFZL.h"
 #include "care/forms/Unit_TFZL.h"
 #include "care/forms/Unit_YGBirthday_TX.h"
+#include "cashier/forms/Unit_CX_DLG.h"
+#include "cashier/forms/Unit_SP_Set.h"
 #include "catalogue/forms/StockToZero.h"
 #include "catalogue/forms/Unit_Base_FW.h"
 #include "catalogue/forms/Unit_CJ_WH.h"
@@ -155,6 +161,9 @@ void registerEntries()
     Entries::addWindow<TForm_CP_KCTJ>(QStringLiteral("TForm_CP_KCTJ"), QStringLiteral("查询库存"));
     Entries::addWindow<TForm_CP_KCTX>(QStringLiteral("TForm_CP_KCTX"), QStringLiteral("产品库存提醒"));
     Entries::addCommand({QStringLiteral("StockToZero"), QStringLiteral("库存清零"), false, {}}, &RunStockToZero);
+    // Cashier.
+    Entries::addWindow<TForm_SP_Set>(QStringLiteral("TForm_SP_Set"), QStringLiteral("房间床位手牌设置"));
+    Entries::addWindow<TForm_CX>(QStringLiteral("TForm_CX"), QStringLiteral("促销方案设置"));
     // Members.
     Entries::addWindow<TForm_BASE_HYCARD>(QStringLiteral("TForm_BASE_HYCARD"), QStringLiteral("会员卡类型设置"));
     Entries::addWindow<TForm_KSJ>(QStringLiteral("TForm_KSJ"), QStringLiteral("会员卡自动升级设置"));
@@ -197,6 +206,10 @@ void registerEntries()
     Entries::addWindow<TForm_HF_TX>(QStringLiteral("TForm_HF_TX"), QStringLiteral("顾客回访管理"));
     Entries::addWindow<TForm_BIR_TX>(QStringLiteral("TForm_BIR_TX"), QStringLiteral("会员生日提醒"));
     Entries::addWindow<TForm_YGBIR_TX>(QStringLiteral("TForm_YGBIR_TX")); // staff-birthday label, no right
+    Entries::addWindow<TForm_LP>(QStringLiteral("TForm_LP"), QStringLiteral("积分礼品设置"));
+    Entries::addWindow<TForm_JFDH>(QStringLiteral("TForm_JFDH"), QStringLiteral("积分兑礼品"));
+    Entries::addWindow<TForm_JFFX>(QStringLiteral("TForm_JFFX"), QStringLiteral("积分返现金"));
+    Entries::addWindow<TForm_KFQL>(QStringLiteral("TForm_KFQL"), QStringLiteral("积分修改"));
     // The cashier's record dialogs.
     Entries::addWindow<TForm_SY_TFZL>(QStringLiteral("TForm_SY_TFZL"));
     Entries::addWindow<TForm_SY_RFZL>(QStringLiteral("TForm_SY_RFZL"));

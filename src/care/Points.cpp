@@ -218,31 +218,43 @@ bool Exchange::undo(int row)
 void Exchange::save()
 {
     if (!m_member) return;
-    if (std::llround(m_member->points * 100) != std::llround(m_loadedPoints * 100)) {
-        Db::Exec(m_db, QStringLiteral("UPDATE BASE_KH SET KJF = ? WHERE ID = ?"),
-                 {PointsToStore(m_member->points), m_member->id});
-        m_loadedPoints = m_member->points;
-    }
-
-    for (const QVariant &id : std::as_const(m_undone))
-        Db::Exec(m_db, QStringLiteral("DELETE FROM JF_LOG WHERE ID = ?"), {id});
-    m_undone.clear();
+    // Points and stock are written as changes to what the database holds now,
+    // so a sale or another window that moved them since the lookup is kept;
+    // everything goes in one transaction, and the window's state follows only
+    // once it is committed.
     const QString now = DateUtil::NowText();
+    QList<QVariant> newIds;
+    {
+        Transaction t(m_db);
+        const double change = m_member->points - m_loadedPoints;
+        if (std::llround(change * 100) != 0)
+            Db::Exec(m_db, QStringLiteral("UPDATE BASE_KH SET KJF = ROUND(KJF + ?, 2) WHERE ID = ?"),
+                     {PointsToStore(change), m_member->id});
+        for (const QVariant &id : std::as_const(m_undone))
+            Db::Exec(m_db, QStringLiteral("DELETE FROM JF_LOG WHERE ID = ?"), {id});
+        for (const JournalRow &r : std::as_const(m_journal)) {
+            if (!r.id.isNull()) continue;
+            Db::Exec(m_db,
+                     QStringLiteral("INSERT INTO JF_LOG (LPID, LPNAME, LPCOU, DJF, OPT_MAN, KH_ID, KH_NAME, KH_CARDNO, KH_JF, "
+                                    "MDATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {r.giftId, r.giftName, r.count, r.points, r.opt, r.code, r.name, r.cardNo, r.pointsBefore, now});
+            newIds.append(Db::Scalar(m_db, QStringLiteral("SELECT last_insert_rowid()")));
+        }
+        for (const Gift &g : std::as_const(m_gifts)) {
+            if (g.stock == g.loadedStock) continue;
+            Db::Exec(m_db, QStringLiteral("UPDATE BASE_LP SET COU = COU + ? WHERE ID = ?"),
+                     {g.stock - g.loadedStock, g.id});
+        }
+        t.commit();
+    }
+    m_loadedPoints = m_member->points;
+    m_undone.clear();
     for (JournalRow &r : m_journal) {
         if (!r.id.isNull()) continue;
-        Db::Exec(m_db,
-                 QStringLiteral("INSERT INTO JF_LOG (LPID, LPNAME, LPCOU, DJF, OPT_MAN, KH_ID, KH_NAME, KH_CARDNO, KH_JF, MDATE) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {r.giftId, r.giftName, r.count, r.points, r.opt, r.code, r.name, r.cardNo, r.pointsBefore, now});
-        r.id = Db::Scalar(m_db, QStringLiteral("SELECT last_insert_rowid()"));
+        r.id = newIds.takeFirst();
         r.when = now;
     }
-
-    for (Gift &g : m_gifts) {
-        if (g.stock == g.loadedStock) continue;
-        Db::Exec(m_db, QStringLiteral("UPDATE BASE_LP SET COU = ? WHERE ID = ?"), {g.stock, g.id});
-        g.loadedStock = g.stock;
-    }
+    for (Gift &g : m_gifts) g.loadedStock = g.stock;
 }
 
 // ---- the cash-back -----------------------------------------------------------------
@@ -277,8 +289,9 @@ CashBackOutcome CashBack(TDM &dm, const std::optional<Member> &member, const QSt
 
     QSqlDatabase db = dm.db();
     Transaction t(db);
-    Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET KJF = ? WHERE ID = ?"),
-             {PointsToStore(member->points - points), member->id});
+    // Taken off what the card holds now, so points a sale added since the
+    // lookup are kept.
+    Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET KJF = ROUND(KJF - ?, 2) WHERE ID = ?"), {points, member->id});
     Db::Exec(db,
              QStringLiteral("INSERT INTO JF_LOG (LPID, LPNAME, LPCOU, DJF, FX, OPT_MAN, KH_ID, KH_NAME, KH_CARDNO, KH_JF, MDATE) "
                             "VALUES (NULL, NULL, NULL, ?, ?, ?, ?, ?, ?, ?, ?)"),

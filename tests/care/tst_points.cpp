@@ -113,6 +113,29 @@ private Q_SLOTS:
         if (!giftDeleted) QCOMPARE(shop.scalar(QStringLiteral("SELECT COU FROM BASE_LP WHERE ID = ?"), {gift}).toInt(), 4);
     }
 
+    void changesMadeMeanwhileAreKept()
+    {
+        // A sale adds points and another window takes a towel between the
+        // lookup and the save: both stay counted.
+        TestShop shop;
+        shop.dm.CurUser = QStringLiteral("admin");
+        addMembers(shop, 100);
+        const int gift = addGift(shop, QStringLiteral("毛巾"), 30, 5);
+        Points::Exchange ex(shop.db());
+        QVERIFY(ex.lookup(QStringLiteral("8001")));
+        ex.exchange(0, QStringLiteral("admin"));
+        shop.exec(QStringLiteral("UPDATE BASE_KH SET KJF = KJF + 12.5 WHERE BM = 'K1'"));
+        shop.exec(QStringLiteral("UPDATE BASE_LP SET COU = COU - 1 WHERE ID = ?"), {gift});
+        ex.save();
+        QCOMPARE(pointsOf(shop, QStringLiteral("K1")), 82.5);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COU FROM BASE_LP WHERE ID = ?"), {gift}).toInt(), 3);
+
+        const auto member = Points::FindMember(shop.db(), QStringLiteral("8001"), true);
+        shop.exec(QStringLiteral("UPDATE BASE_KH SET KJF = KJF + 10 WHERE BM = 'K1'"));
+        QVERIFY(Points::CashBack(shop.dm, member, QStringLiteral("1"), 5.0).done);
+        QCOMPARE(pointsOf(shop, QStringLiteral("K1")), 72.5);
+    }
+
     void newLookupDropsPending()
     {
         TestShop shop;
