@@ -9,13 +9,16 @@
 #include "care/forms/Unit_JKINFO.h"
 #include "care/forms/Unit_KHHF_TX.h"
 #include "care/forms/Unit_KHYY_TX.h"
+#include "care/forms/Unit_LBSMS.h"
 #include "care/forms/Unit_LP.h"
 #include "care/forms/Unit_PFJC.h"
 #include "care/forms/Unit_RFZL.h"
+#include "care/forms/Unit_SMS.h"
 #include "care/forms/Unit_SSJL.h"
 #include "care/forms/Unit_SY_MTZL.h"
 #include "care/forms/Unit_SY_RFZL.h"
 #include "care/forms/Unit_SY_TFZL.h"
+#include "care/forms/Unit_TEL.h"
 #include "care/forms/Unit_TFZL.h"
 #include "care/forms/Unit_YGBirthday_TX.h"
 #include "cashier/forms/Unit_CX_DLG.h"
@@ -87,6 +90,9 @@
 #include "staff/forms/Unit_DGSD.h"
 #include "staff/forms/Unit_GZXM.h"
 #include "staff/forms/Unit_JF_MXB.h"
+#include "staff/forms/Unit_KQDK.h"
+#include "staff/forms/Unit_KQDK_SG.h"
+#include "staff/forms/Unit_KQ_MOD.h"
 #include "staff/forms/Unit_KQ_PB.h"
 #include "staff/forms/Unit_KQ_SET.h"
 #include "staff/forms/Unit_YG_FZ.h"
@@ -195,6 +201,9 @@ void registerEntries()
     Entries::addWindow<TForm_GZXM>(QStringLiteral("TForm_GZXM"), QStringLiteral("工资项目设置"));
     Entries::addWindow<TForm_KQ_SET>(QStringLiteral("TForm_KQ_SET"), QStringLiteral("班次设置"));
     Entries::addWindow<TForm_PB>(QStringLiteral("TForm_PB"), QStringLiteral("员工排班"));
+    Entries::addWindow<TForm_KQDK>(QStringLiteral("TForm_KQDK"), QStringLiteral("考勤打卡"));
+    Entries::addWindow<TForm_KQDK_SG>(QStringLiteral("TForm_KQDK_SG"), QStringLiteral("手工签卡"));
+    Entries::addWindow<TForm_KQ_MOD>(QStringLiteral("TForm_KQ_MOD"), QStringLiteral("修改考勤记录"));
     // Care.
     Entries::addWindow<TForm_TFZL>(QStringLiteral("TForm_TFZL"), QStringLiteral("烫发资料管理"));
     Entries::addWindow<TForm_RFZL>(QStringLiteral("TForm_RFZL"), QStringLiteral("染发资料管理"));
@@ -210,6 +219,9 @@ void registerEntries()
     Entries::addWindow<TForm_JFDH>(QStringLiteral("TForm_JFDH"), QStringLiteral("积分兑礼品"));
     Entries::addWindow<TForm_JFFX>(QStringLiteral("TForm_JFFX"), QStringLiteral("积分返现金"));
     Entries::addWindow<TForm_KFQL>(QStringLiteral("TForm_KFQL"), QStringLiteral("积分修改"));
+    Entries::addWindow<TForm_SMS>(QStringLiteral("TForm_SMS"), QStringLiteral("短信群发"));
+    Entries::addWindow<TForm_LBSMS>(QStringLiteral("TForm_LBSMS"), QStringLiteral("当日营业数据报送"), true);
+    Entries::addWindow<TForm_TEL>(QStringLiteral("TForm_TEL")); // the main window's phone-list button
     // The cashier's record dialogs.
     Entries::addWindow<TForm_SY_TFZL>(QStringLiteral("TForm_SY_TFZL"));
     Entries::addWindow<TForm_SY_RFZL>(QStringLiteral("TForm_SY_RFZL"));
