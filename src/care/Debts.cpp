@@ -84,7 +84,7 @@ void Debts::SetupDebtList(ListModel &model)
         ListColumn::Text(QStringLiteral("KH_ID"), QStringLiteral("会员编码"), 80).ro(),
         ListColumn::Text(QStringLiteral("KH_NAME"), QStringLiteral("客户名称"), 90).ro(),
         ListColumn::Text(QStringLiteral("CARDNO"), QStringLiteral("会员卡号"), 100).ro(),
-        ListColumn::Text(QStringLiteral("DNO"), QStringLiteral("流水单号码"), 140).ro(),
+        ListColumn::Text(QStringLiteral("DNO"), QStringLiteral("流水单号码"), 175).ro(),
         ListColumn::Date(QStringLiteral("RU_DATE"), QStringLiteral("下单时间"), 90).ro(),
         ListColumn::Money(QStringLiteral("M_YS"), QStringLiteral("应收"), 80).ro(),
         ListColumn::Money(QStringLiteral("M_KQ"), QStringLiteral("欠款"), 80).ro(),
@@ -215,14 +215,14 @@ TicketJob Debts::Ticket(const Debt &debt, const Repayment &repayment, const QStr
 void Debts::SetupJournal(ListModel &model)
 {
     model.keyField = QStringLiteral("ID");
-    ListColumn paidOn = ListColumn::Date(QStringLiteral("MDATE"), QStringLiteral("还款日期"), 130).ro();
+    ListColumn paidOn = ListColumn::Date(QStringLiteral("MDATE"), QStringLiteral("还款日期"), 150).ro();
     paidOn.dateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     model.setColumns({
         ListColumn::Text(QStringLiteral("ID"), QStringLiteral("序号"), 50).ro(),
         ListColumn::Text(QStringLiteral("KH_NAME"), QStringLiteral("客户姓名"), 80).ro(),
         ListColumn::Text(QStringLiteral("KH_BM"), QStringLiteral("客户编码"), 80).ro(),
         ListColumn::Text(QStringLiteral("CARDNO"), QStringLiteral("会员卡号"), 100).ro(),
-        ListColumn::Text(QStringLiteral("DNO"), QStringLiteral("消费/存款单号"), 140).ro(),
+        ListColumn::Text(QStringLiteral("DNO"), QStringLiteral("消费/存款单号"), 175).ro(),
         ListColumn::Text(QStringLiteral("OPT_MAN"), QStringLiteral("操作员"), 70).ro(),
         YuanColumn(QStringLiteral("KQM"), QStringLiteral("欠款金额")),
         YuanColumn(QStringLiteral("HKM"), QStringLiteral("现金还款金额")),
