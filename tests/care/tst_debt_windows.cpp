@@ -41,8 +41,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("staffEnabled");
         QTest::addColumn<QString>("staff1");
         QTest::addColumn<QString>("rate2");
-        QTest::newRow("bill debt") << "B1" << false << "" << "";
-        QTest::newRow("card-operation debt") << "7" << true << "Y1" << "70";
+        QTest::addColumn<QString>("byPosition");
+        QTest::addColumn<QString>("shown1");
+        QTest::newRow("bill debt") << "B1" << false << "" << "" << "0" << "";
+        QTest::newRow("card-operation debt") << "7" << true << "Y1" << "70" << "0" << "Y1:小张";
+        QTest::newRow("card-operation debt, staff by position") << "7" << true << "Y1" << "70" << "1" << "Y1:小张";
     }
     void dialogBoxesByKind()
     {
@@ -50,14 +53,20 @@ private Q_SLOTS:
         QFETCH(bool, staffEnabled);
         QFETCH(QString, staff1);
         QFETCH(QString, rate2);
+        QFETCH(QString, byPosition);
+        QFETCH(QString, shown1);
         TestShop shop;
         addDebts(shop);
+        DM->PickStaffByPosition = byPosition;
         TForm_QK_TX list;
         TForm_HKQR dialog;
         dialog.setDebt(Debts::DebtOfRow(*list.model(), rowOf(list.model(), dno)));
         QCOMPARE(dialog.staffBox(0)->isEnabled(), staffEnabled);
         QCOMPARE(dialog.rateBox(3)->isEnabled(), staffEnabled);
         QCOMPARE(dialog.staffCode(0), staff1);
+        QCOMPARE(dialog.staffBox(0)->currentText(), shown1);
+        // Picked by position, a box holds only the chosen employee.
+        QCOMPARE(dialog.staffBox(2)->count(), byPosition == QLatin1String("1") ? 0 : 3);
         QCOMPARE(dialog.rateBox(1)->text(), rate2);
         QCOMPARE(dialog.cashBox()->text(), dno == QLatin1String("B1") ? QStringLiteral("100.00") : QStringLiteral("50.00"));
         QVERIFY(dialog.bankBox()->text().isEmpty());
