@@ -1,6 +1,7 @@
 // The grid widget, the print preview and the export as a window uses them.
 #include "core/ListModel.h"
 #include "core/forms/ListGrid.h"
+#include "core/forms/ListWindow.h"
 #include "core/forms/Unit_DBGridEhToExcel.h"
 #include "core/forms/Unit_PrintPreview.h"
 #include "support/TestShop.h"
@@ -87,6 +88,34 @@ private Q_SLOTS:
         QCOMPARE(f.model.value(0, QStringLiteral("SVAL")).toString(), QStringLiteral("42"));
         QCOMPARE(f.grid.view()->currentIndex(), f.model.index(1, 0));
         QCOMPARE(f.model.editingRow(), -1); // leaving the row posted it
+    }
+
+    void toolBarButtonSeesTextStillTyped()
+    {
+        // A tool-bar button takes no focus, so the cell editor is still open
+        // when it runs: the text typed so far must reach the model first.
+        TestShop shop;
+        shop.exec(QStringLiteral("INSERT INTO BASE_SET (ITEMS, SVAL) VALUES ('A', '1')"));
+        ListWindow window(QStringLiteral("设置"));
+        ListModel model(shop.db(), QStringLiteral("BASE_SET"));
+        model.setColumns({ListColumn::Text(QStringLiteral("ITEMS"), QStringLiteral("键")),
+                          ListColumn::Text(QStringLiteral("SVAL"), QStringLiteral("值"))});
+        model.setQuery(QStringLiteral("SELECT * FROM BASE_SET ORDER BY ITEMS"));
+        window.grid()->setModel(&model);
+        QString seen;
+        QAction *save = window.addButton(QStringLiteral("保存"),
+                                         [&] { seen = model.value(0, QStringLiteral("SVAL")).toString(); });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.grid()->setCurrentRow(0, 1);
+        window.grid()->view()->setFocus();
+        window.grid()->view()->edit(model.index(0, 1));
+        auto *editor = window.grid()->view()->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->setFocus();
+        editor->setText(QStringLiteral("77"));
+        save->trigger();
+        QCOMPARE(seen, QStringLiteral("77"));
     }
 
     void frozenColumnsStayAndAct()

@@ -31,7 +31,7 @@ TForm_SMSSET::TForm_SMSSET(QWidget *parent)
         grid()->view()->edit(grid()->view()->currentIndex());
     });
     addButton(QStringLiteral("保存"), [this] {
-        CommitGridEditor(grid());
+        grid()->commitEditor();
         if (!m_model->post() && m_model->refusedRow() >= 0) grid()->setCurrentRow(m_model->refusedRow());
     });
     addButton(QStringLiteral("删除"), [this] {

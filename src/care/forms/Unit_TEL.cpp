@@ -9,14 +9,6 @@
 #include <QHeaderView>
 #include <QTableView>
 
-void CommitGridEditor(ListGrid *grid)
-{
-    QWidget *editor = QApplication::focusWidget();
-    QTableView *view = grid->view();
-    if (!editor || editor->parentWidget() != view->viewport()) return;
-    QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget *, editor));
-}
-
 PhoneBookWindow::PhoneBookWindow(const QString &caption, PhoneBooks::Book book, QWidget *parent)
     : ListWindow(caption, parent), m_model(new ListModel(DM->db(), QStringLiteral("BASE_TEL"), this))
 {
@@ -30,7 +22,7 @@ PhoneBookWindow::PhoneBookWindow(const QString &caption, PhoneBooks::Book book, 
         if (r >= 0) grid()->setCurrentRow(r, 0);
     });
     addButton(QStringLiteral("保存"), [this] {
-        CommitGridEditor(grid());
+        grid()->commitEditor();
         if (!m_model->post() && m_model->refusedRow() >= 0) grid()->setCurrentRow(m_model->refusedRow());
     });
     addButton(QStringLiteral("删除"), [this, ask] {

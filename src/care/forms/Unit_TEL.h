@@ -5,10 +5,6 @@
 class ListGrid;
 class ListModel;
 
-// Writes the text of a cell still being typed into the grid's model, so that
-// a button that posts the row (which leaves the grid's focus alone) saves it.
-void CommitGridEditor(ListGrid *grid);
-
 // The grid "联系人", "电话" over one book of BASE_TEL: "增加" appends, a row
 // is written when posted (on leaving it, or by "保存"), "删除" deletes the
 // current row at once, "退出" closes. A database error leaves the grid as

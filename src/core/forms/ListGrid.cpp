@@ -2,6 +2,7 @@
 
 #include "core/ListModel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -330,4 +331,17 @@ bool ListGrid::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ListGrid::commitEditor()
+{
+    QWidget *editor = QApplication::focusWidget();
+    for (QTableView *view : {m_view, m_frozen}) {
+        if (!view || !editor || !view->viewport()->isAncestorOf(editor)) continue;
+        // The editor itself or a part of it (a spin box's line edit).
+        QWidget *top = editor;
+        while (top->parentWidget() && top->parentWidget() != view->viewport())
+            top = top->parentWidget();
+        QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget *, top));
+    }
 }

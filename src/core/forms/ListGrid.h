@@ -27,6 +27,10 @@ public:
     // Clicking these titles sorts the loaded rows.
     void setSortableColumns(const QList<int> &columns);
     void setReadOnly(bool readOnly);
+    // Hands the text of a cell being typed to the model, as leaving the cell
+    // would. Buttons of a tool bar take no focus, so without this a click on
+    // "保存" would not see what is still in the editor.
+    void commitEditor();
     // Keeps the first `count` columns in place while the others scroll
     // sideways (0: none).
     void setFrozenColumns(int count);

@@ -30,7 +30,10 @@ ListWindow::ListWindow(const QString &caption, QWidget *parent)
 
 QAction *ListWindow::addButton(const QString &text, std::function<void()> action)
 {
-    return m_toolBar->addAction(text, this, [action = std::move(action)] { Guarded(action); });
+    return m_toolBar->addAction(text, this, [this, action = std::move(action)] {
+        m_grid->commitEditor();
+        Guarded(action);
+    });
 }
 
 QAction *ListWindow::button(const QString &text) const
