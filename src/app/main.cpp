@@ -3,6 +3,7 @@
 // entry.
 #include "care/forms/Unit_Birthday_TX.h"
 #include "care/forms/Unit_GK_YY.h"
+#include "care/forms/Unit_HKMan.h"
 #include "care/forms/Unit_JFDH.h"
 #include "care/forms/Unit_JFFX.h"
 #include "care/forms/Unit_JF_QL.h"
@@ -12,6 +13,7 @@
 #include "care/forms/Unit_LBSMS.h"
 #include "care/forms/Unit_LP.h"
 #include "care/forms/Unit_PFJC.h"
+#include "care/forms/Unit_QK_TX.h"
 #include "care/forms/Unit_RFZL.h"
 #include "care/forms/Unit_SMS.h"
 #include "care/forms/Unit_SSJL.h"
@@ -222,6 +224,8 @@ void registerEntries()
     Entries::addWindow<TForm_SMS>(QStringLiteral("TForm_SMS"), QStringLiteral("短信群发"));
     Entries::addWindow<TForm_LBSMS>(QStringLiteral("TForm_LBSMS"), QStringLiteral("当日营业数据报送"), true);
     Entries::addWindow<TForm_TEL>(QStringLiteral("TForm_TEL")); // the main window's phone-list button
+    Entries::addWindow<TForm_QK_TX>(QStringLiteral("TForm_QK_TX"), QStringLiteral("会员欠款提醒"));
+    Entries::addWindow<TForm_HKMAN>(QStringLiteral("TForm_HKMAN"), QStringLiteral("会员还款管理"));
     // The cashier's record dialogs.
     Entries::addWindow<TForm_SY_TFZL>(QStringLiteral("TForm_SY_TFZL"));
     Entries::addWindow<TForm_SY_RFZL>(QStringLiteral("TForm_SY_RFZL"));
