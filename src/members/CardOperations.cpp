@@ -204,6 +204,13 @@ ReplaceOutcome Replace(TDM &dm, const QString &oldCardNo, const QString &newCard
         out.message = QStringLiteral("此会员并不存在");
         return out;
     }
+    // Card numbers are unique: a lost or unopened card that holds the number
+    // would make the write fail, so it is refused here with a word.
+    if (Db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM BASE_KH WHERE CARDNO = ? AND ID <> ?"), {newCardNo, card->id})
+            .toInt() > 0) {
+        out.message = ActiveHasNumberText;
+        return out;
+    }
     writeJournal(dm, *card, {2, card->balance, {}, {}, {}, newCardNo, {}});
     Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET ZCARDNO = ? WHERE KZ = 1 AND ZCARDNO = ?"), {newCardNo, card->cardNo});
     Db::Exec(db, QStringLiteral("UPDATE XS_DAN SET CARDNO = ? WHERE CARDNO = ? AND DSTATUS = '1002' AND M_KQ > 0"),

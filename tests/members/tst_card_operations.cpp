@@ -159,6 +159,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << NoNewNumberText << "";
         QTest::newRow("an active card has it") << "003" << ActiveHasNumberText << ActiveHasNumberLine;
         QTest::newRow("its own number while active") << "001" << ActiveHasNumberText << ActiveHasNumberLine;
+        // 007 is not opened: the number is taken all the same.
+        QTest::newRow("a card not active has it") << "007" << ActiveHasNumberText << "";
     }
     void replacementRefusals()
     {
@@ -205,10 +207,11 @@ private Q_SLOTS:
     void replacementFailureLeavesNothing()
     {
         Shop shop;
-        // 007 (not opened) holds the number: only an active card is refused
-        // beforehand, so the card row's update fails on the unique number.
+        // 007 (not opened) holds the number: refused before anything moves.
         shop.exec(QStringLiteral("INSERT INTO XS_DAN (DNO, CARDNO, DSTATUS, M_KQ) VALUES ('B1', '001', '1002', 30)"));
-        QVERIFY_THROWS_EXCEPTION(std::exception, Replace(shop.dm, QStringLiteral("001"), QStringLiteral("007"), QString()));
+        const ReplaceOutcome out = Replace(shop.dm, QStringLiteral("001"), QStringLiteral("007"), QString());
+        QVERIFY(!out.ok);
+        QCOMPARE(out.message, ActiveHasNumberText);
         QCOMPARE(shop.journalRows(2), 0);
         QCOMPARE(shop.scalar(QStringLiteral("SELECT ZCARDNO FROM BASE_KH WHERE CARDNO = '004'")).toString(),
                  QStringLiteral("001"));
