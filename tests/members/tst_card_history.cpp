@@ -2,7 +2,12 @@
 // their log lines and the card's validity start, and deleting rows.
 #include "core/Errors.h"
 #include "core/ListModel.h"
+#include "core/forms/Unit_Input_PWD.h"
 #include "members/CardHistory.h"
+#include "members/forms/Unit_HYK_MOD.h"
+
+#include <QComboBox>
+#include <QDateEdit>
 #include "support/TestShop.h"
 
 using namespace CardHistory;
@@ -226,6 +231,35 @@ private Q_SLOTS:
         QCOMPARE(shop.logLines(), log);
         QVERIFY(shop.rowOf(id) < 0);
         QCOMPARE(shop.scalar(QStringLiteral("SELECT KYE FROM BASE_KH WHERE BM = 'K100'")).toDouble(), 80.0);
+    }
+
+    // The window's "保存" writes only behind the administrator's password;
+    // refused, the edits stay pending.
+    void saveButtonAsksAdministrator()
+    {
+        Shop shop;
+        QList<int> asked;
+        bool allow = false;
+        SetAuthorisationHook([&](int right) {
+            asked << right;
+            return allow;
+        });
+        TForm_HYK_MOD w;
+        w.fromBox()->setDate(QDate(2024, 3, 1));
+        w.toBox()->setDate(QDate(2024, 3, 31));
+        w.kindBox()->setCurrentIndex(1); // 开卡
+        w.runQuery();
+        QCOMPARE(w.model()->rowCount(), 2);
+        w.model()->setValue(0, QStringLiteral("SM"), QStringLiteral("改"));
+        w.saveEdits();
+        QVERIFY(w.model()->hasPendingChanges());
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM KHCARD_LOG WHERE SM IS NOT NULL")).toInt(), 0);
+        allow = true;
+        w.saveEdits();
+        QCOMPARE(asked, (QList<int>{0, 0}));
+        QVERIFY(!w.model()->hasPendingChanges());
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT SM FROM KHCARD_LOG WHERE ID = 1")).toString(), QStringLiteral("改"));
+        SetAuthorisationHook({});
     }
 
     void cancellationLogLine()
