@@ -1,0 +1,212 @@
+#include "members/MemberImport.h"
+
+#include "core/Clock.h"
+#include "core/Database.h"
+#include "core/DateUtil.h"
+#include "core/Errors.h"
+#include "core/Passwords.h"
+#include "core/Rounding.h"
+#include "members/MemberRecord.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+using MemberImportSheet::Cell;
+using MemberImportSheet::Sheet;
+
+namespace MemberImport {
+
+namespace {
+
+enum Column {
+    TypeName = 1, CardNo, Balance, Name, Sex, Tel, Addr, IdCard, Points, Birthday, Calendar, CardPwd, OpenedAt
+};
+
+// A text column: NULL when the cell is empty.
+QVariant TextValue(const Cell &cell)
+{
+    return cell.text.isEmpty() ? QVariant() : QVariant(cell.text);
+}
+
+double Cents2(double value)
+{
+    return double(Rounding::RoundHalfUp(value * 100.0)) / 100.0;
+}
+
+std::optional<double> Number(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+double BalanceOf(const Cell &cell, int sheetRow)
+{
+    if (cell.value.typeId() == QMetaType::Double)
+        return Cents2(cell.value.toDouble());
+    if (const auto v = Number(cell.text))
+        return Cents2(*v);
+    throw AppError(QStringLiteral("row %1: the balance is not a number").arg(sheetRow));
+}
+
+QString OpenedAtOf(const Cell &cell, int sheetRow)
+{
+    if (cell.isBlank())
+        return DateUtil::NowText();
+    QDateTime when;
+    if (cell.value.typeId() == QMetaType::Double)
+        when = MemberImportSheet::SerialToDateTime(cell.value.toDouble());
+    else
+        when = DateUtil::Parse(cell.value.typeId() == QMetaType::QString ? QVariant(cell.text.trimmed()) : cell.value);
+    if (!when.isValid())
+        throw AppError(QStringLiteral("row %1: the opening date is not a date").arg(sheetRow));
+    return DateUtil::ToDb(when);
+}
+
+} // namespace
+
+int DataRowCount(const Sheet &sheet)
+{
+    return std::max(0, sheet.lastUsedRow() - (FirstDataRow - 1));
+}
+
+QString ProgressText(int k, int n)
+{
+    return QStringLiteral("导入：") + QString::number(k) + QStringLiteral(" 个，共:") + QString::number(n);
+}
+
+QString MemberCode(const QTime &now, int sheetRow)
+{
+    return QStringLiteral("L") + now.toString(QStringLiteral("HH")) + now.toString(QStringLiteral("ss"))
+         + QString::number(sheetRow);
+}
+
+QDate BirthdayDate(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^\\s*(\\d{4})\\s*(?:[-/.]|年)\\s*(\\d{1,2})\\s*(?:[-/.]|月)\\s*(\\d{1,2})\\s*日?(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?)?\\s*$"));
+    const auto m = form.match(text);
+    if (!m.hasMatch())
+        return {};
+    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
+QString ImportRow(const QSqlDatabase &db, const Sheet &sheet, int sheetRow)
+{
+    auto cell = [&](int column) { return sheet.cell(sheetRow, column); };
+    // Spaces and single quotes are never part of a card number.
+    const QString cardNo = MemberRecord::StripTyped(cell(CardNo).text);
+    if (cell(TypeName).isBlank() || cardNo.isEmpty() || cell(Balance).isBlank())
+        return QStringLiteral("错误：必填项目为空");
+    const QString prefix = QStringLiteral("错误：卡号：") + cardNo + QStringLiteral(" ---");
+
+    if (Db::Scalar(db, QStringLiteral("SELECT 1 FROM BASE_KH WHERE CARDNO = ? LIMIT 1"), {cardNo}).isValid())
+        return prefix + QStringLiteral(" 卡号已经存在 。");
+    const QVariant typeCode =
+        Db::Scalar(db, QStringLiteral("SELECT BM FROM BASE_CARD WHERE NAME = ? ORDER BY ID LIMIT 1"),
+                   {cell(TypeName).text});
+    if (!typeCode.isValid())
+        return prefix + QStringLiteral(" 卡名称不存在 。");
+
+    const QString birthdayText = cell(Birthday).text;
+    QVariant bday, bdtype;
+    if (!birthdayText.isEmpty()) {
+        const QDate day = BirthdayDate(birthdayText);
+        if (!day.isValid())
+            return prefix + birthdayText + QStringLiteral(" 生日格式错误 。");
+        bday = DateUtil::ToDb(day);
+        bdtype = cell(Calendar).text == QStringLiteral("公历") ? MemberRecord::SolarBirthday
+                                                                : MemberRecord::LunarBirthday;
+    }
+
+    const double balance = BalanceOf(cell(Balance), sheetRow);
+    const QString openedAt = OpenedAtOf(cell(OpenedAt), sheetRow);
+    const double points = Cents2(Number(cell(Points).text).value_or(0.0));
+    const QString sexText = cell(Sex).text;
+    const QVariant sex = sexText == QStringLiteral("男")   ? QVariant(MemberRecord::Male)
+                       : sexText == QStringLiteral("女") ? QVariant(MemberRecord::Female)
+                                                          : QVariant();
+    const QString pwd = cell(CardPwd).text;
+
+    Db::Exec(db,
+             QStringLiteral("INSERT INTO BASE_KH (BM, HYCARD, CARDNO, KYE, NAME, SEX, TEL, ADDR, IDCARD, KST, "
+                            "KKDATE, KJF, BDTYPE, BDAY, CARDPWD, XFSUM, KZ, MDATE) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, 0, 0, ?)"),
+             {MemberCode(Clock::now().time(), sheetRow), typeCode, cardNo, balance, TextValue(cell(Name)), sex,
+              TextValue(cell(Tel)), TextValue(cell(Addr)), TextValue(cell(IdCard)), openedAt, points, bdtype, bday,
+              pwd.isEmpty() ? QVariant() : QVariant(Passwords::Digest(pwd)), DateUtil::NowText()});
+    return QStringLiteral("成功：卡号：") + cardNo;
+}
+
+int Run(const QSqlDatabase &db, const Sheet &sheet, const std::function<void(const QString &)> &progress,
+        const std::function<void(const QString &)> &message)
+{
+    const int n = DataRowCount(sheet);
+    int stored = 0;
+    for (int k = 1; k <= n; ++k) {
+        if (progress)
+            progress(ProgressText(k, n));
+        const QString text = ImportRow(db, sheet, FirstDataRow + k - 1);
+        if (text.startsWith(QStringLiteral("成功")))
+            ++stored;
+        if (message)
+            message(text);
+    }
+    return stored;
+}
+
+} // namespace MemberImport
+
+#include <QDir>
+#include <QFile>
+#include <xlsxwriter.h>
+
+namespace MemberImport {
+
+QStringList ColumnTitles()
+{
+    return {QStringLiteral("卡类型名称"), QStringLiteral("卡号"), QStringLiteral("余额"),
+            QStringLiteral("姓名"),       QStringLiteral("性别(男/女)"), QStringLiteral("电话"),
+            QStringLiteral("地址"),       QStringLiteral("身份证"), QStringLiteral("积分"),
+            QStringLiteral("生日(yyyy-mm-dd)"), QStringLiteral("生日类型(公历/农历)"),
+            QStringLiteral("卡密码"),     QStringLiteral("开卡日期")};
+}
+
+QString TemplateFile(const QString &rptDir)
+{
+    const QDir dir(rptDir);
+    const QString xls = dir.filePath(QStringLiteral("会员数据导入格式.xls"));
+    if (QFile::exists(xls))
+        return xls;
+    const QString xlsx = dir.filePath(QStringLiteral("会员数据导入格式.xlsx"));
+    if (QFile::exists(xlsx))
+        return xlsx;
+    if (!QDir().mkpath(rptDir))
+        return QString();
+    const QByteArray path = QFile::encodeName(xlsx);
+    lxw_workbook *book = workbook_new(path.constData());
+    if (!book)
+        return QString();
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format *bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_format *text = workbook_add_format(book);
+    format_set_num_format(text, "@");
+    worksheet_write_string(sheet, 0, 0, QStringLiteral("会员数据导入（第3行起每行一个会员；前三列必填）").toUtf8().constData(), bold);
+    const QStringList titles = ColumnTitles();
+    for (int c = 0; c < titles.size(); ++c) {
+        worksheet_write_string(sheet, 1, lxw_col_t(c), titles[c].toUtf8().constData(), bold);
+        // Card numbers, phones, identity cards and passwords keep leading zeros.
+        const bool asText = c == 1 || c == 5 || c == 7 || c == 11;
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 14, asText ? text : nullptr);
+    }
+    if (workbook_close(book) != LXW_NO_ERROR) {
+        QFile::remove(xlsx);
+        return QString();
+    }
+    return xlsx;
+}
+
+} // namespace MemberImport

@@ -1,0 +1,54 @@
+#pragma once
+#include "members/MemberImportSheet.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Members with their opened cards appended to BASE_KH from a spreadsheet:
+// the first worksheet, two heading rows, one member per row from row 3.
+// Columns: 1 card type name, 2 card number, 3 balance (these three required),
+// 4 name, 5 sex, 6 phone, 7 address, 8 identity card, 9 points, 10 birthday,
+// 11 its calendar, 12 card password, 13 opening date.
+namespace MemberImport {
+
+inline const int FirstDataRow = 3;
+
+// The number of data rows of a sheet.
+int DataRowCount(const MemberImportSheet::Sheet &sheet);
+
+// "导入：k 个，共:n".
+QString ProgressText(int k, int n);
+
+// The member code of an imported row: "L" + hour + second (two digits each)
+// + the sheet row number.
+QString MemberCode(const QTime &now, int sheetRow);
+
+// A birthday cell's text as a date: "yyyy-M-d", "yyyy/M/d", "yyyy.M.d",
+// "yyyy年M月d日", each with an optional time after it. Invalid otherwise.
+QDate BirthdayDate(const QString &text);
+
+// Imports one sheet row: the message for the list ("成功：..." or
+// "错误：..."). Raises AppError when the balance or the opening date cannot
+// be read as a number or date, and DbError when the row cannot be stored.
+QString ImportRow(const QSqlDatabase &db, const MemberImportSheet::Sheet &sheet, int sheetRow);
+
+// Imports every data row in order, reporting the progress line before each
+// row and each row's message. Returns the number of members stored. An error
+// ends it with the error raised; the rows stored before it stay.
+int Run(const QSqlDatabase &db, const MemberImportSheet::Sheet &sheet,
+        const std::function<void(const QString &)> &progress,
+        const std::function<void(const QString &)> &message);
+
+} // namespace MemberImport
+
+namespace MemberImport {
+// The column titles of the template, one per sheet column.
+QStringList ColumnTitles();
+// The template in the folder `rptDir`: "会员数据导入格式.xls" when the shop
+// has one, else "会员数据导入格式.xlsx", written there when missing (title
+// row, column titles). Empty when neither exists nor can be written.
+QString TemplateFile(const QString &rptDir);
+} // namespace MemberImport

@@ -1,0 +1,280 @@
+// Member import: the worksheet reader on files written here, and the row
+// rules (required cells, existing card numbers, type names, birthdays, sex,
+// password digests, opening dates, an error part-way).
+#include "core/Errors.h"
+#include "core/ListModel.h"
+#include "core/Passwords.h"
+#include "members/MemberImport.h"
+#include "members/MemberImportSheet.h"
+#include "members/forms/Unit_INPUT_HY.h"
+#include "support/TestShop.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <xlsxwriter.h>
+
+using namespace MemberImport;
+using MemberImportSheet::Sheet;
+
+namespace {
+// A cell as written: "#12.5" a number, "@1990-05-01" a date cell, "?1" a
+// boolean, anything else text.
+void WriteCell(lxw_workbook *book, lxw_worksheet *ws, int r, int c, const QString &spec)
+{
+    if (spec.isEmpty())
+        return;
+    if (spec.startsWith(QLatin1Char('#'))) {
+        worksheet_write_number(ws, r, c, spec.mid(1).toDouble(), nullptr);
+    } else if (spec.startsWith(QLatin1Char('@'))) {
+        static lxw_format *dateFormat = nullptr;
+        dateFormat = workbook_add_format(book);
+        format_set_num_format(dateFormat, "yyyy/m/d");
+        const QDateTime when = QDateTime::fromString(spec.mid(1), QStringLiteral("yyyy-MM-dd HH:mm"));
+        const QDate d = when.isValid() ? when.date() : QDate::fromString(spec.mid(1), QStringLiteral("yyyy-MM-dd"));
+        lxw_datetime dt = {d.year(), d.month(), d.day(), when.isValid() ? when.time().hour() : 0,
+                           when.isValid() ? when.time().minute() : 0, 0};
+        worksheet_write_datetime(ws, r, c, &dt, dateFormat);
+    } else if (spec.startsWith(QLatin1Char('?'))) {
+        worksheet_write_boolean(ws, r, c, spec.mid(1).toInt(), nullptr);
+    } else {
+        worksheet_write_string(ws, r, c, spec.toUtf8().constData(), nullptr);
+    }
+}
+
+// Writes an .xlsx whose first sheet has the two heading rows and then
+// `rows` (cells separated by '|'); a second sheet that must not be read.
+QString WriteBook(const QString &file, const QStringList &rows)
+{
+    lxw_workbook *book = workbook_new(file.toUtf8().constData());
+    lxw_worksheet *ws = workbook_add_worksheet(book, "会员");
+    workbook_add_worksheet(book, "其他");
+    worksheet_write_string(ws, 0, 0, "会员数据导入", nullptr);
+    const QStringList titles = ColumnTitles();
+    for (int c = 0; c < titles.size(); ++c)
+        worksheet_write_string(ws, 1, c, titles[c].toUtf8().constData(), nullptr);
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList cells = rows[r].split(QLatin1Char('|'));
+        for (int c = 0; c < cells.size(); ++c)
+            WriteCell(book, ws, r + 2, c, cells[c]);
+    }
+    workbook_close(book);
+    return file;
+}
+
+Sheet Read(const QString &file)
+{
+    QString error;
+    const auto sheet = MemberImportSheet::ReadFirstSheet(file, &error);
+    if (!sheet)
+        qFatal("sheet not read: %s", qPrintable(error));
+    return *sheet;
+}
+
+void AddTypes(TestShop &shop)
+{
+    shop.exec(QStringLiteral("INSERT INTO BASE_CARD (BM, NAME, LB, VM) VALUES ('S1', '金卡', '1001', 12), "
+                             "('S2', '次卡', '1002', 0)"));
+    shop.exec(QStringLiteral("INSERT INTO BASE_KH (BM, NAME, CARDNO, HYCARD, KST, KYE) VALUES "
+                             "('K100', '老会员', '8001', 'S1', 1, 10)"));
+}
+} // namespace
+
+class TestMemberImport : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void reader_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text") << "张三" << QVariant(QStringLiteral("张三")) << "张三";
+        QTest::newRow("whole number") << "#13800138000" << QVariant(13800138000.0) << "13800138000";
+        QTest::newRow("fraction") << "#12.5" << QVariant(12.5) << "12.5";
+        QTest::newRow("date") << "@1990-05-01" << QVariant(QDate(1990, 5, 1)) << "1990-05-01";
+        QTest::newRow("date and time") << "@2023-02-03 09:30"
+                                       << QVariant(QDateTime(QDate(2023, 2, 3), QTime(9, 30))) << "2023-02-03 09:30:00";
+        QTest::newRow("before March 1900") << "@1900-02-10" << QVariant(QDate(1900, 2, 10)) << "1900-02-10";
+        QTest::newRow("boolean") << "?1" << QVariant(true) << "TRUE";
+    }
+    void reader()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        TempShop dir;
+        const Sheet sheet = Read(WriteBook(dir.file(QStringLiteral("a.xlsx")), {QStringLiteral("|") + cell}));
+        QCOMPARE(sheet.lastUsedRow(), 3);
+        QCOMPARE(sheet.cell(3, 2).value, value);
+        QCOMPARE(sheet.cell(3, 2).text, text);
+        QVERIFY(sheet.cell(3, 1).isBlank());
+        QCOMPARE(sheet.cell(2, 2).text, QStringLiteral("卡号"));
+    }
+
+    void unreadableFile()
+    {
+        TempShop dir;
+        QFile f(dir.file(QStringLiteral("x.xls")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a spreadsheet");
+        f.close();
+        QString error;
+        QVERIFY(!MemberImportSheet::ReadFirstSheet(f.fileName(), &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void birthday_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("iso") << "1990-05-01" << QDate(1990, 5, 1);
+        QTest::newRow("slashes, one digit") << "1990/5/1" << QDate(1990, 5, 1);
+        QTest::newRow("dots") << "1990.12.31" << QDate(1990, 12, 31);
+        QTest::newRow("chinese") << "1990年5月1日" << QDate(1990, 5, 1);
+        QTest::newRow("with time") << "1990-05-01 00:00:00" << QDate(1990, 5, 1);
+        QTest::newRow("no such day") << "1990-02-30" << QDate();
+        QTest::newRow("words") << "五月一日" << QDate();
+        QTest::newRow("number") << "19900501" << QDate();
+    }
+    void birthday()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, day);
+        QCOMPARE(BirthdayDate(text), day);
+    }
+
+    // One data row against a shop with the types 金卡 and 次卡 and card 8001.
+    void row_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("message");
+        // The stored row: BM, HYCARD, CARDNO, KYE, NAME, SEX, TEL, KST, KKDATE, KJF, BDTYPE, BDAY, XFSUM.
+        QTest::addColumn<QString>("stored");
+        const QString now = QStringLiteral("2024-03-05 14:07:09");
+        QTest::newRow("full row")
+            << "金卡|#9001|#100.256|张三|男|#13800138000|北京|110101199001011234|#12.5|@1990-05-01|公历|#123456|@2023-01-02"
+            << "成功：卡号：9001"
+            << "L14093|S1|9001|100.26|张三|1001|13800138000|1|2023-01-02 00:00:00|12.5|1001|1990-05-01 00:00:00|0";
+        QTest::newRow("texts, no birthday, opened now")
+            << "次卡|A 9'02|50|李四|女|021-555|||积分多||农历||"
+            << "成功：卡号：A902"
+            << "L14093|S2|A902|50|李四|1002|021-555|1|" + now + "|0|||0";
+        QTest::newRow("other sex, lunar birthday as text")
+            << "金卡|9003|#0|王五|未知||||#3|1988/2/3|农历||2023-06-01 10:00:00"
+            << "成功：卡号：9003"
+            << "L14093|S1|9003|0|王五|||1|2023-06-01 10:00:00|3|1002|1988-02-03 00:00:00|0";
+        QTest::newRow("type missing") << "|9004|#1" << "错误：必填项目为空" << "";
+        QTest::newRow("card missing") << "金卡||#1" << "错误：必填项目为空" << "";
+        QTest::newRow("balance missing") << "金卡|9004|" << "错误：必填项目为空" << "";
+        QTest::newRow("card exists") << "金卡|8001|#1" << "错误：卡号：8001 --- 卡号已经存在 。" << "";
+        QTest::newRow("card exists in other case") << "金卡|8001 |#1" << "错误：卡号：8001 --- 卡号已经存在 。" << "";
+        QTest::newRow("no such type") << "银卡|9005|#1" << "错误：卡号：9005 --- 卡名称不存在 。" << "";
+        QTest::newRow("bad birthday") << "金卡|9006|#1|赵六||||||五月||" << "错误：卡号：9006 ---五月 生日格式错误 。"
+                                      << "";
+    }
+    void row()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        TestShop shop;
+        FixedClock clock(QStringLiteral("2024-03-05 14:07:09"));
+        AddTypes(shop);
+        const Sheet sheet = Read(WriteBook(shop.file(QStringLiteral("m.xlsx")), {row}));
+        QCOMPARE(ImportRow(shop.db(), sheet, 3), message);
+        const int members = shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_KH")).toInt();
+        QCOMPARE(members, stored.isEmpty() ? 1 : 2);
+        if (stored.isEmpty())
+            return;
+        QSqlQuery q(shop.db());
+        QVERIFY(q.exec(QStringLiteral("SELECT BM, HYCARD, CARDNO, KYE, NAME, SEX, TEL, KST, KKDATE, KJF, BDTYPE, "
+                                      "BDAY, XFSUM, CARDPWD, MDATE FROM BASE_KH WHERE ID = (SELECT MAX(ID) FROM BASE_KH)")));
+        QVERIFY(q.next());
+        QStringList got;
+        for (int i = 0; i < 13; ++i)
+            got << q.value(i).toString();
+        QCOMPARE(got.join(QLatin1Char('|')), stored);
+        QCOMPARE(q.value(14).toString(), QStringLiteral("2024-03-05 14:07:09"));
+        const QString pwd = q.value(13).toString();
+        if (row.contains(QStringLiteral("#123456"))) {
+            QVERIFY(Passwords::IsDigest(pwd));
+            QVERIFY(Passwords::Matches(pwd, QStringLiteral("123456")));
+        } else {
+            QVERIFY(q.value(13).isNull());
+        }
+    }
+
+    // A whole file: the progress lines, duplicates within the file, a bad
+    // row followed by a good one, and the first row whose balance cannot be
+    // read ending the import with the rows before it kept.
+    void run()
+    {
+        TestShop shop;
+        FixedClock clock(QStringLiteral("2024-03-05 14:07:09"));
+        AddTypes(shop);
+        const Sheet sheet = Read(WriteBook(shop.file(QStringLiteral("m.xlsx")),
+                                           {QStringLiteral("金卡|9001|#1"), QStringLiteral("金卡|9001|#2"),
+                                            QStringLiteral("金卡|9002|#3|||||||1990-13-01"),
+                                            QStringLiteral("金卡|9003|#4"), QStringLiteral("金卡|9004|很多"),
+                                            QStringLiteral("金卡|9005|#5")}));
+        QStringList progress, messages;
+        bool raised = false;
+        try {
+            Run(shop.db(), sheet, [&](const QString &t) { progress << t; }, [&](const QString &t) { messages << t; });
+        } catch (const AppError &) {
+            raised = true;
+        }
+        QVERIFY(raised);
+        QCOMPARE(progress.first(), QStringLiteral("导入：1 个，共:6"));
+        QCOMPARE(progress.last(), QStringLiteral("导入：5 个，共:6"));
+        QCOMPARE(messages, QStringList({QStringLiteral("成功：卡号：9001"),
+                                        QStringLiteral("错误：卡号：9001 --- 卡号已经存在 。"),
+                                        QStringLiteral("错误：卡号：9002 ---1990-13-01 生日格式错误 。"),
+                                        QStringLiteral("成功：卡号：9003")}));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT GROUP_CONCAT(BM) FROM BASE_KH WHERE BM LIKE 'L%'")).toString(),
+                 QStringLiteral("L14093,L14096"));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM KHCARD_LOG")).toInt(), 0);
+    }
+
+    void headingsOnly()
+    {
+        TestShop shop;
+        AddTypes(shop);
+        const Sheet sheet = Read(WriteBook(shop.file(QStringLiteral("m.xlsx")), {}));
+        QCOMPARE(DataRowCount(sheet), 0);
+        QStringList progress;
+        QCOMPARE(Run(shop.db(), sheet, [&](const QString &t) { progress << t; }, {}), 0);
+        QVERIFY(progress.isEmpty());
+    }
+
+    // The window: Cancel at the question stops before the file dialog; an
+    // import lists each row's outcome, clears the progress line and shows
+    // the new members in the grid.
+    void window()
+    {
+        TestShop shop;
+        AddTypes(shop);
+        ScriptedMsg msg;
+        const QString file = WriteBook(shop.file(QStringLiteral("m.xlsx")),
+                                       {QStringLiteral("金卡|9001|#1"), QStringLiteral("银卡|9002|#1")});
+        int asked = 0;
+        TForm_INPUT_HY::ChooseFile = [&](QWidget *) { ++asked; return file; };
+        TForm_INPUT_HY w;
+        QCOMPARE(w.memberModel()->rowCountLoaded(), 1);
+        msg.answer(false);
+        w.importFile();
+        QCOMPARE(asked, 0);
+        QCOMPARE(msg.last(), QStringLiteral("您是否要导入会员数据 ？"));
+        w.importFile();
+        QCOMPARE(asked, 1);
+        QCOMPARE(w.messageList()->count(), 2);
+        QCOMPARE(w.messageList()->item(1)->text(), QStringLiteral("错误：卡号：9002 --- 卡名称不存在 。"));
+        QVERIFY(w.progressLabel()->text().isEmpty());
+        QCOMPARE(w.memberModel()->rowCountLoaded(), 2);
+        QCOMPARE(w.memberModel()->footerText(4), QStringLiteral("11.00"));
+        TForm_INPUT_HY::ChooseFile = nullptr;
+    }
+};
+
+SALON_TEST_MAIN(TestMemberImport)
+#include "tst_member_import.moc"
