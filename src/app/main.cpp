@@ -70,12 +70,14 @@
 #include "core/forms/Unit_Wait.h"
 #include "core/forms/Unit_vqpt.h"
 #include "members/forms/Unit_Base_HYCard.h"
+#include "members/forms/Unit_HYK_MOD.h"
 #include "members/forms/Unit_INIT_PWD.h"
 #include "members/forms/Unit_JC.h"
 #include "members/forms/Unit_KH_Find.h"
 #include "members/forms/Unit_KH_M.h"
 #include "members/forms/Unit_KH_WH.h"
 #include "members/forms/Unit_KZDSJ.h"
+#include "members/forms/Unit_MKIC.h"
 #include "members/forms/Unit_ZRB_BK.h"
 #include "members/forms/Unit_ZRB_CK.h"
 #include "members/forms/Unit_ZRB_CKTYPE.h"
@@ -191,6 +193,8 @@ void registerEntries()
     Entries::addWindow<TForm_HY_TK>(QStringLiteral("TForm_HY_TK"), QStringLiteral("会员销卡"));
     Entries::addWindow<TForm_HYK_ZZ>(QStringLiteral("TForm_HYK_ZZ"), QStringLiteral("会员卡转账"));
     Entries::addWindow<TForm_HY_XQ>(QStringLiteral("TForm_HY_XQ"), QStringLiteral("会员卡续期"));
+    Entries::addWindow<TForm_MKIC>(QStringLiteral("TForm_MKIC"), QStringLiteral("IC卡制卡"));
+    Entries::addWindow<TForm_HYK_MOD>(QStringLiteral("TForm_HYK_MOD"), QStringLiteral("会员卡历史数据修改"));
     Entries::addWindow<TForm_HYK_CTYPE>(QStringLiteral("TForm_HYK_CTYPE"), QStringLiteral("会员卡更改类型"));
     // Staff.
     Entries::addWindow<TForm_Base_YG>(QStringLiteral("TForm_Base_YG"), QStringLiteral("员工信息设置"));
