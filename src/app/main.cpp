@@ -72,6 +72,7 @@
 #include "members/forms/Unit_Base_HYCard.h"
 #include "members/forms/Unit_HYK_MOD.h"
 #include "members/forms/Unit_INIT_PWD.h"
+#include "members/forms/Unit_INPUT_HY.h"
 #include "members/forms/Unit_JC.h"
 #include "members/forms/Unit_KH_Find.h"
 #include "members/forms/Unit_KH_M.h"
@@ -84,6 +85,7 @@
 #include "members/forms/Unit_ZRB_CPWD.h"
 #include "members/forms/Unit_ZRB_CXYE.h"
 #include "members/forms/Unit_ZRB_DPWD.h"
+#include "members/forms/Unit_ZRB_FK.h"
 #include "members/forms/Unit_ZRB_GS.h"
 #include "members/forms/Unit_ZRB_QXGS.h"
 #include "members/forms/Unit_ZRB_TK.h"
@@ -195,6 +197,8 @@ void registerEntries()
     Entries::addWindow<TForm_HY_XQ>(QStringLiteral("TForm_HY_XQ"), QStringLiteral("会员卡续期"));
     Entries::addWindow<TForm_MKIC>(QStringLiteral("TForm_MKIC"), QStringLiteral("IC卡制卡"));
     Entries::addWindow<TForm_HYK_MOD>(QStringLiteral("TForm_HYK_MOD"), QStringLiteral("会员卡历史数据修改"));
+    Entries::addWindow<TForm_INPUT_HY>(QStringLiteral("TForm_INPUT_HY"), QStringLiteral("会员Excel数据导入"));
+    Entries::addWindow<TForm_HY_FK>(QStringLiteral("TForm_HY_FK"), QStringLiteral("会员卡附属卡"));
     Entries::addWindow<TForm_HYK_CTYPE>(QStringLiteral("TForm_HYK_CTYPE"), QStringLiteral("会员卡更改类型"));
     // Staff.
     Entries::addWindow<TForm_Base_YG>(QStringLiteral("TForm_Base_YG"), QStringLiteral("员工信息设置"));
