@@ -36,6 +36,18 @@ void Entries::addCommand(const EntryDef &entry, std::function<void(QWidget *)> r
     commands().insert(entry.id, std::move(run));
 }
 
+QStringList Entries::ids()
+{
+    QStringList all = registry().keys();
+    all.sort();
+    return all;
+}
+
+bool Entries::isCommand(const QString &id)
+{
+    return commands().contains(id);
+}
+
 bool Entries::has(const QString &id)
 {
     return registry().contains(id);

@@ -36,6 +36,9 @@ void addWindow(const QString &id, const QString &right = QString(), bool busy = 
 // A command entry opens no window: open() runs it after the right check.
 void addCommand(const EntryDef &entry, std::function<void(QWidget *parent)> run);
 bool has(const QString &id);
+// Every registered id, sorted; commands included.
+QStringList ids();
+bool isCommand(const QString &id);
 const EntryDef *find(const QString &id);
 
 // The right check of the main window; the default lets everything through.
