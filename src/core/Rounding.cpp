@@ -91,3 +91,9 @@ qint64 Rounding::RoundHalfUp(double value)
     const bool up = fraction > 0.5 || DecimalText(fraction, 1, Tie::HalfAwayFromZero) == QLatin1String("0.5");
     return static_cast<qint64>(whole) + (up ? 1 : 0);
 }
+
+qint64 Rounding::ToCents(double amount)
+{
+    if (!std::isfinite(amount)) return 0;
+    return std::llround(amount * 100.0);
+}

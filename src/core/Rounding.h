@@ -27,3 +27,13 @@ namespace Rounding {
 // (-2.5 and -2.7 give -2). NaN gives 0; values beyond 64 bits saturate.
 qint64 RoundHalfUp(double value);
 } // namespace Rounding
+
+namespace Rounding {
+// Money as whole cents, for sums and comparisons that must be exact: a stored
+// amount to the nearest cent (NaN and infinities give 0), and back.
+qint64 ToCents(double amount);
+inline double FromCents(qint64 cents)
+{
+    return double(cents) / 100.0;
+}
+} // namespace Rounding

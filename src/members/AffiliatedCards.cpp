@@ -3,7 +3,9 @@
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/Errors.h"
+#include "core/Rounding.h"
 #include "core/Unit_DM.h"
+#include "members/MainCard.h"
 
 #include <cmath>
 #include <optional>
@@ -14,47 +16,10 @@ namespace {
 
 qint64 toCents(const QVariant &v)
 {
-    if (v.isNull()) return 0;
-    const double d = v.toDouble();
-    if (!std::isfinite(d)) return 0;
-    return std::llround(d * 100.0);
+    return v.isNull() ? 0 : Rounding::ToCents(v.toDouble());
 }
 
-double fromCents(qint64 cents)
-{
-    return double(cents) / 100.0;
-}
-
-// A main card's member row, read again at the time of the operation.
-struct MainRow
-{
-    QVariant id;
-    QString code, cardNo, name, sex, tel, type;
-    QVariant password;
-    qint64 balance = 0;
-    int state = 0;
-};
-
-std::optional<MainRow> mainCard(const QSqlDatabase &db, const QString &cardNo)
-{
-    if (cardNo.isEmpty()) return std::nullopt;
-    SqlQuery q(db, QStringLiteral("SELECT ID, BM, CARDNO, NAME, SEX, TEL, HYCARD, CARDPWD, KYE, KST FROM BASE_KH "
-                                  "WHERE KZ <> 1 AND CARDNO = ? ORDER BY ID LIMIT 1"));
-    q.add(cardNo).exec();
-    if (!q.next()) return std::nullopt;
-    MainRow r;
-    r.id = q.value(0);
-    r.code = q.value(1).toString();
-    r.cardNo = q.value(2).toString();
-    r.name = q.value(3).toString();
-    r.sex = q.value(4).toString();
-    r.tel = q.value(5).toString();
-    r.type = q.value(6).toString();
-    r.password = q.value(7);
-    r.balance = toCents(q.value(8));
-    r.state = q.value(9).toInt();
-    return r;
-}
+using Rounding::FromCents;
 
 const QString CardColumns = QStringLiteral("SELECT ID, CARDNO, BM, NAME, HYCARD, KYE FROM BASE_KH ");
 
@@ -75,17 +40,18 @@ void journal(TDM &dm, int kst, const QString &code, const QString &cardNo, const
              qint64 balance, const QVariant &amount, const QVariant &otherCard, int opening)
 {
     Db::Exec(dm.db(),
-             QStringLiteral("INSERT INTO KHCARD_LOG (KST, BM, CARDNO, KHNAME, HYCARD, DF_CARDNO, MDATE, OPT_MAN, KYE, "
-                            "KCK, KKC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {kst, code, cardNo, name, type, otherCard, DateUtil::NowText(), dm.CurUser, fromCents(balance), amount,
-              opening});
+             QStringLiteral(
+                 "INSERT INTO KHCARD_LOG (KST, BM, CARDNO, KHNAME, HYCARD, DF_CARDNO, MDATE, OPT_MAN, KYE, "
+                 "KCK, KKC) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {kst, code, cardNo, name, type, otherCard, DateUtil::NowText(), dm.CurUser, FromCents(balance),
+              amount, opening});
 }
 
 // The checks Open and Transfer share, against the rows as they are now.
-QString refusal(const std::optional<MainRow> &main, qint64 outCents)
+QString refusal(const std::optional<MainCard> &main, qint64 outCents)
 {
     if (!main || main->state != 1) return NoSuchMemberText;
-    if (main->balance < outCents) return ShortBalanceText;
+    if (main->balanceCents() < outCents) return ShortBalanceText;
     return {};
 }
 
@@ -123,8 +89,8 @@ std::optional<Card> Find(const QSqlDatabase &db, const QString &cardNo)
 QString CheckAmounts(const QSqlDatabase &db, const QString &mainCardNo, qint64 outCents, bool transferOnly,
                      const QString &cardType)
 {
-    const std::optional<MainRow> main = mainCard(db, mainCardNo);
-    if (!main || main->balance < outCents) return ShortBalanceText;
+    const std::optional<MainCard> main = ReadMainCard(db, mainCardNo);
+    if (!main || main->balanceCents() < outCents) return ShortBalanceText;
     if (!transferOnly && cardType.isEmpty()) return NoTypeText;
     return {};
 }
@@ -134,7 +100,7 @@ Outcome Open(TDM &dm, const QString &mainCardNo, qint64 outCents, qint64 inCents
     Outcome out;
     const QSqlDatabase db = dm.db();
     Transaction tx(db);
-    const std::optional<MainRow> main = mainCard(db, mainCardNo);
+    const std::optional<MainCard> main = ReadMainCard(db, mainCardNo);
     out.message = refusal(main, outCents);
     if (out.message.isEmpty() && cardType.isEmpty()) out.message = NoTypeText;
     if (!out.message.isEmpty()) return out;
@@ -149,14 +115,15 @@ Outcome Open(TDM &dm, const QString &mainCardNo, qint64 outCents, qint64 inCents
     card.typeCode = cardType;
     card.balance = inCents;
     Db::Exec(db,
-             QStringLiteral("INSERT INTO BASE_KH (BM, CARDNO, NAME, SEX, TEL, CARDPWD, KYE, HYCARD, KST, KZ, MDATE, "
-                            "KKDATE, ZCARDNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, 1, ?, ?, ?)"),
-             {code, card.cardNo, main->name, main->sex, main->tel, main->password, fromCents(inCents), cardType, now,
-              now, main->cardNo});
+             QStringLiteral(
+                 "INSERT INTO BASE_KH (BM, CARDNO, NAME, SEX, TEL, CARDPWD, KYE, HYCARD, KST, KZ, MDATE, "
+                 "KKDATE, ZCARDNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, 1, ?, ?, ?)"),
+             {code, card.cardNo, main->name, main->sex, main->tel, main->password, FromCents(inCents),
+              cardType, now, now, main->cardNo});
     card.id = Db::Scalar(db, QStringLiteral("SELECT ID FROM BASE_KH WHERE BM = ?"), {code});
 
-    const qint64 mainAfter = main->balance - outCents;
-    Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET KYE = ? WHERE ID = ?"), {fromCents(mainAfter), main->id});
+    const qint64 mainAfter = main->balanceCents() - outCents;
+    Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET KYE = ? WHERE ID = ?"), {FromCents(mainAfter), main->id});
 
     Db::Exec(db,
              QStringLiteral("INSERT INTO BASE_KH_JC (BM, JCXM, YC, JG, JC) "
@@ -164,8 +131,9 @@ Outcome Open(TDM &dm, const QString &mainCardNo, qint64 outCents, qint64 inCents
              {code, cardType});
 
     journal(dm, 1, code, card.cardNo, card.name, cardType, inCents, {}, {}, 1);
-    journal(dm, 9, main->code, main->cardNo, main->name, main->type, mainAfter, fromCents(outCents), card.cardNo, 0);
-    journal(dm, 8, code, card.cardNo, card.name, cardType, inCents, fromCents(inCents), main->cardNo, 0);
+    journal(dm, 9, main->code, main->cardNo, main->name, main->type, mainAfter, FromCents(outCents),
+            card.cardNo, 0);
+    journal(dm, 8, code, card.cardNo, card.name, cardType, inCents, FromCents(inCents), main->cardNo, 0);
     tx.commit();
 
     out.ok = true;
@@ -180,7 +148,7 @@ Outcome Transfer(TDM &dm, const QString &mainCardNo, const QString &cardNo, qint
     Outcome out;
     const QSqlDatabase db = dm.db();
     Transaction tx(db);
-    const std::optional<MainRow> main = mainCard(db, mainCardNo);
+    const std::optional<MainCard> main = ReadMainCard(db, mainCardNo);
     out.message = refusal(main, outCents);
     if (!out.message.isEmpty()) return out;
     std::optional<Card> card = Find(db, cardNo);
@@ -192,12 +160,14 @@ Outcome Transfer(TDM &dm, const QString &mainCardNo, const QString &cardNo, qint
         return out;
     }
 
-    const qint64 mainAfter = main->balance - outCents;
+    const qint64 mainAfter = main->balanceCents() - outCents;
     card->balance += inCents;
-    Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET KYE = ? WHERE ID = ?"), {fromCents(mainAfter), main->id});
-    Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET KYE = ? WHERE ID = ?"), {fromCents(card->balance), card->id});
-    journal(dm, 9, main->code, main->cardNo, main->name, main->type, mainAfter, fromCents(outCents), card->cardNo, 0);
-    journal(dm, 8, card->code, card->cardNo, card->name, card->typeCode, card->balance, fromCents(inCents),
+    Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET KYE = ? WHERE ID = ?"), {FromCents(mainAfter), main->id});
+    Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET KYE = ? WHERE ID = ?"),
+             {FromCents(card->balance), card->id});
+    journal(dm, 9, main->code, main->cardNo, main->name, main->type, mainAfter, FromCents(outCents),
+            card->cardNo, 0);
+    journal(dm, 8, card->code, card->cardNo, card->name, card->typeCode, card->balance, FromCents(inCents),
             main->cardNo, 0);
     tx.commit();
 
@@ -257,8 +227,10 @@ QString AddItem(const QSqlDatabase &db, const QString &memberCode, const QString
 
 bool AddCounts(const QSqlDatabase &db, const QVariant &rowId, int counts, qint64 priceCents)
 {
-    return Db::Change(db, QStringLiteral("UPDATE BASE_KH_JC SET YC = COALESCE(YC, 0) + ?, JG = ?, JC = ? WHERE ID = ?"),
-                      {counts, fromCents(priceCents), counts, rowId}) > 0;
+    return Db::Change(
+               db,
+               QStringLiteral("UPDATE BASE_KH_JC SET YC = COALESCE(YC, 0) + ?, JG = ?, JC = ? WHERE ID = ?"),
+               {counts, FromCents(priceCents), counts, rowId}) > 0;
 }
 
 void DeleteItem(TDM &dm, const QString &mainName, const QString &cardNo, const QVariant &rowId,

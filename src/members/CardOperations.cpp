@@ -6,6 +6,7 @@
 #include "core/Rounding.h"
 #include "core/Unit_DM.h"
 #include "members/CardTypes.h"
+#include "members/MainCard.h"
 
 #include <cmath>
 #include <optional>
@@ -16,47 +17,14 @@ namespace {
 
 qint64 toCents(const QVariant &v)
 {
-    if (v.isNull()) return 0;
-    const double d = v.toDouble();
-    if (!std::isfinite(d)) return 0;
-    return std::llround(d * 100.0);
+    return v.isNull() ? 0 : Rounding::ToCents(v.toDouble());
 }
 
-double fromCents(qint64 cents)
-{
-    return double(cents) / 100.0;
-}
+using Rounding::FromCents;
 
 QVariant textOrNull(const QString &s)
 {
     return s.isEmpty() ? QVariant() : QVariant(s);
-}
-
-// The member row of a main card, read again at the time of the operation.
-struct Row
-{
-    QVariant id;
-    QString code, cardNo, name, type;
-    QVariant balance; // KYE as stored
-    int state = 0;
-};
-
-std::optional<Row> mainCard(const QSqlDatabase &db, const QString &cardNo)
-{
-    if (cardNo.isEmpty()) return std::nullopt;
-    SqlQuery q(db, QStringLiteral("SELECT ID, BM, CARDNO, NAME, HYCARD, KYE, KST FROM BASE_KH "
-                                  "WHERE KZ <> 1 AND CARDNO = ? ORDER BY ID LIMIT 1"));
-    q.add(cardNo).exec();
-    if (!q.next()) return std::nullopt;
-    Row r;
-    r.id = q.value(0);
-    r.code = q.value(1).toString();
-    r.cardNo = q.value(2).toString();
-    r.name = q.value(3).toString();
-    r.type = q.value(4).toString();
-    r.balance = q.value(5);
-    r.state = q.value(6).toInt();
-    return r;
 }
 
 // One journal row; the columns an operation does not write stay NULL.
@@ -67,7 +35,7 @@ struct Journal
     QString otherCard, newType;
 };
 
-void writeJournal(TDM &dm, const Row &card, const Journal &j)
+void writeJournal(TDM &dm, const MainCard &card, const Journal &j)
 {
     Db::Exec(dm.db(),
              QStringLiteral("INSERT INTO KHCARD_LOG (KST, BM, CARDNO, KHNAME, HYCARD, CHYCARD, DF_CARDNO, MDATE, OPT_MAN, "
@@ -94,7 +62,7 @@ namespace {
 bool switchState(TDM &dm, const QString &cardNo, int from, int to, int kst)
 {
     Transaction tx(dm.db());
-    const std::optional<Row> card = mainCard(dm.db(), cardNo);
+    const std::optional<MainCard> card = ReadMainCard(dm.db(), cardNo);
     if (!card || card->state != from) return false;
     writeJournal(dm, *card, {kst, card->balance, {}, {}, {}, {}, {}});
     Db::Exec(dm.db(), QStringLiteral("UPDATE BASE_KH SET KST = ? WHERE ID = ?"), {to, card->id});
@@ -148,12 +116,12 @@ TransferOutcome Transfer(TDM &dm, const QString &fromCardNo, const QString &toCa
     }
 
     Transaction tx(dm.db());
-    const std::optional<Row> to = mainCard(dm.db(), toCardNo);
+    const std::optional<MainCard> to = ReadMainCard(dm.db(), toCardNo);
     if (!to || to->state != 1) {
         out.message = ReceiverGoneText;
         return out;
     }
-    const std::optional<Row> from = mainCard(dm.db(), fromCardNo);
+    const std::optional<MainCard> from = ReadMainCard(dm.db(), fromCardNo);
     if (from && from->state == 1 && from->code.compare(to->code, Qt::CaseInsensitive) == 0) {
         out.message = SameMemberText;
         return out;
@@ -163,13 +131,13 @@ TransferOutcome Transfer(TDM &dm, const QString &fromCardNo, const QString &toCa
         return out;
     }
 
-    const double moved = fromCents(amount);
+    const double moved = FromCents(amount);
     writeJournal(dm, *from, {9, from->balance, moved, {}, {}, to->cardNo, {}});
     writeJournal(dm, *to, {8, to->balance, moved, {}, {}, from->cardNo, {}});
     Db::Exec(dm.db(), QStringLiteral("UPDATE BASE_KH SET KYE = ? WHERE CARDNO = ?"),
-             {fromCents(toCents(from->balance) - amount), from->cardNo});
+             {FromCents(toCents(from->balance) - amount), from->cardNo});
     Db::Exec(dm.db(), QStringLiteral("UPDATE BASE_KH SET KYE = ? WHERE CARDNO = ?"),
-             {fromCents(toCents(to->balance) + amount), to->cardNo});
+             {FromCents(toCents(to->balance) + amount), to->cardNo});
     tx.commit();
     out.ok = true;
     out.message = TransferDoneText;
@@ -199,7 +167,7 @@ ReplaceOutcome Replace(TDM &dm, const QString &oldCardNo, const QString &newCard
     }
 
     Transaction tx(db);
-    const std::optional<Row> card = mainCard(db, oldCardNo);
+    const std::optional<MainCard> card = ReadMainCard(db, oldCardNo);
     if (!card || (card->state != 1 && card->state != 2)) {
         out.message = QStringLiteral("此会员并不存在");
         return out;
@@ -241,7 +209,7 @@ Outcome Cancel(TDM &dm, const QString &cardNo, const std::function<bool()> &auth
 {
     Outcome out;
     const QSqlDatabase db = dm.db();
-    const std::optional<Row> card = mainCard(db, cardNo);
+    const std::optional<MainCard> card = ReadMainCard(db, cardNo);
     if (!card || card->state != 1) {
         out.message = QStringLiteral("此会员并不存在");
         return out;
@@ -283,7 +251,7 @@ bool Renew(TDM &dm, const QString &cardNo, const QDate &start)
 {
     if (!start.isValid()) return false;
     Transaction tx(dm.db());
-    const std::optional<Row> card = mainCard(dm.db(), cardNo);
+    const std::optional<MainCard> card = ReadMainCard(dm.db(), cardNo);
     if (!card || card->state != 1) return false;
     writeJournal(dm, *card, {11, card->balance, {}, {}, ValidityMonths(dm.db(), cardNo), {}, {}});
     Db::Exec(dm.db(), QStringLiteral("UPDATE BASE_KH SET KKDATE = ? WHERE ID = ?"), {DateUtil::ToDb(start), card->id});
@@ -311,7 +279,7 @@ Outcome ChangeType(TDM &dm, const QString &cardNo, const QString &newType, const
     }
     if (!authorise || !authorise()) return out;
     Transaction tx(dm.db());
-    const std::optional<Row> card = mainCard(dm.db(), cardNo);
+    const std::optional<MainCard> card = ReadMainCard(dm.db(), cardNo);
     if (!card || card->state != 1) {
         out.message = QStringLiteral("此会员并不存在");
         return out;
