@@ -50,6 +50,12 @@ ReaderSettings ReadReaderSettings(TDM &dm)
     return s;
 }
 
+int ReadCardNumber(TDM &dm, QString &cardNo)
+{
+    const ReaderSettings s = ReadReaderSettings(dm);
+    return ReadICCardNo(s.icType, s.port, s.rate, s.key, cardNo);
+}
+
 int PasswordLength(const QString &icType)
 {
     return icType == ContactlessType ? 12 : 6;

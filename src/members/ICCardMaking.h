@@ -19,6 +19,9 @@ struct ReaderSettings
     QString key;    // IC_ICPWD: the key the card is given
 };
 ReaderSettings ReadReaderSettings(TDM &dm);
+// Reads the number of the card on the reader with the shop's settings, as the
+// member and deposit windows do: 0 and the number, or the library's error.
+int ReadCardNumber(TDM &dm, QString &cardNo);
 
 // The card password box: twelve hexadecimal digits for contactless cards
 // (kind "3"), six for every other kind, with its preset.

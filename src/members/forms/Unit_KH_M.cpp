@@ -11,9 +11,10 @@
 #include "core/forms/Entries.h"
 #include "core/forms/Inputs.h"
 #include "core/forms/Keyboard.h"
-#include "core/forms/TicketOutput.h"
 #include "core/forms/MainEntries.h"
+#include "core/forms/TicketOutput.h"
 #include "members/CardTypes.h"
+#include "members/ICCardMaking.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -637,13 +638,8 @@ void TForm_KH_MK::findReferrer()
 void TForm_KH_MK::readICCard()
 {
     if (!m_ic->isEnabled()) return;
-    const QString icType = DM->GetSysParam(QStringLiteral("IC_ICTYPE"), QStringLiteral("0"));
-    const int port = Devices::CardReaderPort(DM->GetTextParam(QStringLiteral("IC_COM"), QStringLiteral("COM1")));
-    const int rate = Devices::CardReaderBaudRate(DM->GetSysParam(QStringLiteral("IC_ICRATE"), QStringLiteral("9600")));
-    QString key = DM->GetTextParam(QStringLiteral("IC_ICPWD"), Devices::DefaultCardKey);
-    if (key.isEmpty()) key = Devices::DefaultCardKey;
     QString cardNo;
-    if (ReadICCardNo(icType, port, rate, key, cardNo) != 0) {
+    if (ICCardMaking::ReadCardNumber(*DM, cardNo) != 0) {
         ShowInfo(S("读取IC卡失败"));
         return;
     }

@@ -13,6 +13,7 @@
 #include "core/forms/TicketOutput.h"
 #include "members/CardPassword.h"
 #include "members/CardTypes.h"
+#include "members/ICCardMaking.h"
 #include "members/forms/Unit_JC.h"
 
 #include <QComboBox>
@@ -435,13 +436,8 @@ void TForm_HY_CK::pickStaff(int slot)
 void TForm_HY_CK::readICCard()
 {
     if (!m_ic->isEnabled()) return;
-    const QString icType = DM->GetSysParam(QStringLiteral("IC_ICTYPE"), QStringLiteral("0"));
-    const int port = Devices::CardReaderPort(DM->GetTextParam(QStringLiteral("IC_COM"), QStringLiteral("COM1")));
-    const int rate = Devices::CardReaderBaudRate(DM->GetSysParam(QStringLiteral("IC_ICRATE"), QStringLiteral("9600")));
-    QString key = DM->GetTextParam(QStringLiteral("IC_ICPWD"), Devices::DefaultCardKey);
-    if (key.isEmpty()) key = Devices::DefaultCardKey;
     QString cardNo;
-    if (ReadICCardNo(icType, port, rate, key, cardNo) != 0) {
+    if (ICCardMaking::ReadCardNumber(*DM, cardNo) != 0) {
         ShowInfo(QStringLiteral("读取IC卡失败"));
         return;
     }
