@@ -1,0 +1,55 @@
+#include "cashier/BedBoard.h"
+
+#include "core/Database.h"
+
+using namespace BedsAndTags;
+
+BedBoard::Buttons BedBoard::ButtonsFor(const Spot *spot, Buttons current)
+{
+    if (!spot) return {};
+    if (spot->state == Occupied) {
+        current.settle = true;
+        current.free = true;
+    } else {
+        current.settle = false;
+        current.open = true;
+    }
+    return current;
+}
+
+QString BedBoard::RefusalToOpen(const Spot &spot)
+{
+    if (spot.state != Occupied) return {};
+    return spot.kind == Bed ? QStringLiteral("床位已经被占用.") : QStringLiteral("手牌已经被占用.");
+}
+
+BedBoard::Choice BedBoard::ChoiceFor(const Spot &spot, bool settle)
+{
+    Choice c;
+    if (spot.kind == Bed) {
+        c.bedName = spot.roomName + QLatin1Char('-') + spot.name;
+        c.bedId = QString::number(spot.id);
+    } else {
+        c.tagName = spot.name;
+        c.tagId = QString::number(spot.id);
+    }
+    if (settle) c.billNo = spot.billNo;
+    return c;
+}
+
+QString BedBoard::FreeQuestion(Kind kind)
+{
+    return kind == Bed ? QStringLiteral("您是否要把此床位置为空闲?") : QStringLiteral("您是否要把此手牌置为空闲?");
+}
+
+QString BedBoard::Tip(const Spot &spot)
+{
+    if (spot.state != Free && spot.state != Occupied) return {};
+    return (spot.kind == Bed ? QStringLiteral("床位 [") : QStringLiteral("手牌 [")) + spot.name +
+           QStringLiteral("] 状态为: ") + StateText(spot.state);
+}
+
+void BedBoard::Release(const QSqlDatabase &db, qint64 id)
+{
+    Db::Exec(db, QStringLiteral("UPDATE BASE_CWSP SET ST = 0, STDATE = NULL, DNO = NULL WHERE ID = ?"), {id});
+}
