@@ -24,7 +24,9 @@
 #include "care/forms/Unit_TEL.h"
 #include "care/forms/Unit_TFZL.h"
 #include "care/forms/Unit_YGBirthday_TX.h"
+#include "cashier/forms/Unit_CWSP_SY.h"
 #include "cashier/forms/Unit_CX_DLG.h"
+#include "cashier/forms/Unit_GK_DANCX.h"
 #include "cashier/forms/Unit_SP_Set.h"
 #include "catalogue/forms/StockToZero.h"
 #include "catalogue/forms/Unit_Base_FW.h"
@@ -139,6 +141,9 @@ void RegisterAllEntries()
                         &RunStockToZero);
     // Cashier.
     Entries::addWindow<TForm_SP_Set>(QStringLiteral("TForm_SP_Set"), QStringLiteral("房间床位手牌设置"));
+    // The board: its menu item tests the right, and the cashier opens it to pick a bed or tag.
+    Entries::addWindow<TForm_CWSP_SY>(QStringLiteral("TForm_CWSP_SY"));
+    Entries::addWindow<TForm_GK_QUERY>(QStringLiteral("TForm_GK_QUERY"), QStringLiteral("顾客消费单据查询"));
     Entries::addWindow<TForm_CX>(QStringLiteral("TForm_CX"), QStringLiteral("促销方案设置"));
     // Members.
     Entries::addWindow<TForm_BASE_HYCARD>(QStringLiteral("TForm_BASE_HYCARD"),
