@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/Passwords.h"
 #include "core/Rounding.h"
+#include "core/TextUtil.h"
 #include "members/MemberRecord.h"
 
 #include <QRegularExpression>
@@ -131,11 +132,15 @@ QString ImportRow(const QSqlDatabase &db, const Sheet &sheet, int sheetRow)
     const QString pwd = cell(CardPwd).text;
 
     Db::Exec(db,
-             QStringLiteral("INSERT INTO BASE_KH (BM, HYCARD, CARDNO, KYE, NAME, SEX, TEL, ADDR, IDCARD, KST, "
-                            "KKDATE, KJF, BDTYPE, BDAY, CARDPWD, XFSUM, KZ, MDATE) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, 0, 0, ?)"),
-             {MemberCode(Clock::now().time(), sheetRow), typeCode, cardNo, balance, TextValue(cell(Name)), sex,
-              TextValue(cell(Tel)), TextValue(cell(Addr)), TextValue(cell(IdCard)), openedAt, points, bdtype, bday,
+             QStringLiteral(
+                 "INSERT INTO BASE_KH (BM, HYCARD, CARDNO, KYE, NAME, FPY, SEX, TEL, ADDR, IDCARD, KST, "
+                 "KKDATE, KJF, BDTYPE, BDAY, CARDPWD, XFSUM, KZ, MDATE) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, 0, 0, ?)"),
+             // The short code, as the member window makes it, so that an
+             // imported member is found by short-code search too.
+             {MemberCode(Clock::now().time(), sheetRow), typeCode, cardNo, balance, TextValue(cell(Name)),
+              GetPYCode(TextValue(cell(Name)).toString()), sex, TextValue(cell(Tel)), TextValue(cell(Addr)),
+              TextValue(cell(IdCard)), openedAt, points, bdtype, bday,
               pwd.isEmpty() ? QVariant() : QVariant(Passwords::Digest(pwd)), DateUtil::NowText()});
     return QStringLiteral("成功：卡号：") + cardNo;
 }

@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "core/ListModel.h"
 #include "core/Passwords.h"
+#include "core/TextUtil.h"
 #include "members/MemberImport.h"
 #include "members/MemberImportSheet.h"
 #include "members/forms/Unit_INPUT_HY.h"
@@ -195,6 +196,11 @@ private Q_SLOTS:
             got << q.value(i).toString();
         QCOMPARE(got.join(QLatin1Char('|')), stored);
         QCOMPARE(q.value(14).toString(), QStringLiteral("2024-03-05 14:07:09"));
+        // The short code is made from the name, so short-code search finds the member.
+        QCOMPARE(
+            shop.scalar(QStringLiteral("SELECT FPY FROM BASE_KH WHERE ID = (SELECT MAX(ID) FROM BASE_KH)"))
+                .toString(),
+            GetPYCode(q.value(4).toString()));
         const QString pwd = q.value(13).toString();
         if (row.contains(QStringLiteral("#123456"))) {
             QVERIFY(Passwords::IsDigest(pwd));
