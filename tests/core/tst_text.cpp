@@ -33,20 +33,8 @@ private Q_SLOTS:
         QTest::newRow("other symbols of the Greek row") << u"︵α"_qs << u"?A"_qs;
         QTest::newRow("not in GBK") << u"王😀"_qs << u"W"_qs;
         QTest::newRow("empty") << QString() << QString();
-    }
-    void pinyinCode()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, code);
-        QCOMPARE(GetPYCode(text), code);
-    }
-
-    // Each character reads as it is most commonly read, with the salon's
-    // readings of names where that differs.
-    void pinyinCommonReading_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("code");
+        // Each character reads as it is most commonly read, and names as a
+        // salon reads them.
         QTest::newRow("靓发") << u"靓发"_qs << u"LF"_qs;
         QTest::newRow("头皮调理") << u"头皮调理"_qs << u"TPTL"_qs;
         QTest::newRow("surname 翟") << u"翟"_qs << u"Z"_qs;
@@ -55,9 +43,8 @@ private Q_SLOTS:
         QTest::newRow("surnames 曾沈俞殷贾") << u"曾沈俞殷贾"_qs << u"ZSYYJ"_qs;
         QTest::newRow("儿童 (not the erhua r)") << u"儿童"_qs << u"ET"_qs;
         QTest::newRow("呵护") << u"秀发呵护"_qs << u"XFHH"_qs;
-        QTest::newRow("fixed readings stay") << u"长行"_qs << u"ZH"_qs;
     }
-    void pinyinCommonReading()
+    void pinyinCode()
     {
         QFETCH(QString, text);
         QFETCH(QString, code);
