@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
     ShopFolder::setPath(dir.path());
     const QString work = ShopFolder::databaseFile();
     QString error;
-    if (args.isEmpty()) {
+    if (args.isEmpty() || args[0].isEmpty()) {
         if (!Schema::CreateDatabase(work, &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;

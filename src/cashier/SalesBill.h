@@ -49,8 +49,9 @@ public:
     // The stored ID; null for a new row.
     QVariant id() const { return m_id; }
 
-    // A column's value: null when empty in the database or never set; an
-    // invalid QVariant for a name the table does not have.
+    // A column's value, in its kind (QString, qint64, double, or the date
+    // text): an empty QVariant when null in the database, never set, or for a
+    // name the table does not have.
     QVariant value(QAnyStringView column) const;
     bool isNull(QAnyStringView column) const { return value(column).isNull(); }
     QString text(QAnyStringView column) const { return value(column).toString(); }
@@ -60,8 +61,9 @@ public:
 
     // Sets a column, converted to its kind: a whole-number column takes a
     // number or numeric text, a number column the same, a time column a
-    // QDateTime, a QDate or a date text (stored in the text form). An empty
-    // text or a null value makes the column null. Returns false, changing
+    // QDateTime, a QDate or a date text (stored in the text form). A null
+    // value makes the column null, and so does an empty text in a number or
+    // time column (a text column keeps the empty text). Returns false, changing
     // nothing, for an unknown column, a column the cashier never writes (ID,
     // DNO, which the bill gives, and M_JC, which only reports read) or a value
     // that is not of the column's kind. A line's discount factor CP_YH above 1
