@@ -55,6 +55,7 @@ std::optional<QVariantMap> open(const QString &id, const QVariantMap &inputs = {
                                 bool busy = false);
 
 // Creates the window with its inputs set, without running it (tests, and
-// callers that show a window non-modally). The caller owns the window.
+// callers that show a window non-modally); a window larger than the screen
+// is made to fit it. The caller owns the window.
 QDialog *create(const QString &id, const QVariantMap &inputs = {}, QWidget *parent = nullptr);
 } // namespace Entries

@@ -1,16 +1,19 @@
 #include "core/forms/ListGrid.h"
 
 #include "core/ListModel.h"
+#include "core/Msg.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 // The footer row, drawn under the grid's columns.
 class FooterBar : public QWidget
@@ -64,11 +67,17 @@ private:
 };
 
 namespace {
-// Pick-list cells: a drop-down of names that stores the code.
+// The cells' editors. Pick-list cells: a drop-down of names that stores the
+// code. Enter in an editor goes to the grid, which commits the cell and moves
+// on only when the value was taken.
 class PickDelegate : public QStyledItemDelegate
 {
 public:
-    PickDelegate(ListModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+    using EnterHandler = std::function<void(PickDelegate *delegate, QWidget *editor)>;
+    PickDelegate(ListModel *model, QObject *parent, EnterHandler onEnter)
+        : QStyledItemDelegate(parent), m_model(model), m_onEnter(std::move(onEnter))
+    {
+    }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -99,8 +108,24 @@ public:
         QStyledItemDelegate::setModelData(editor, model, index);
     }
 
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            auto *editor = qobject_cast<QWidget *>(object);
+            if (editor && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                !(key->modifiers() & ~Qt::KeypadModifier)) {
+                m_onEnter(this, editor);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
     ListModel *m_model;
+    EnterHandler m_onEnter;
 };
 } // namespace
 
@@ -157,7 +182,7 @@ void ListGrid::setModel(ListModel *model)
     m_model = model;
     m_footer->setModel(model);
     m_view->setModel(model);
-    m_view->setItemDelegate(new PickDelegate(model, m_view));
+    m_view->setItemDelegate(new PickDelegate(model, m_view, [this](PickDelegate *d, QWidget *e) { enterInEditor(d, e); }));
     applyColumns();
     connect(model, &QAbstractItemModel::modelReset, this, &ListGrid::applyColumns);
     connect(model, &ListModel::footersChanged, m_footer, qOverload<>(&QWidget::update));
@@ -249,7 +274,8 @@ void ListGrid::attachFrozen()
     if (!m_frozen || !m_model) return;
     if (m_frozen->model() != m_model) {
         m_frozen->setModel(m_model);
-        m_frozen->setItemDelegate(new PickDelegate(m_model, m_frozen));
+        m_frozen->setItemDelegate(
+            new PickDelegate(m_model, m_frozen, [this](PickDelegate *d, QWidget *e) { enterInEditor(d, e); }));
     }
     m_frozen->setSelectionModel(m_view->selectionModel());
     m_frozen->setEditTriggers(m_view->editTriggers());
@@ -317,6 +343,43 @@ void ListGrid::moveToNextCell()
         }
     } while (m_view->isColumnHidden(col));
     m_view->setCurrentIndex(m_model->index(row, col));
+}
+
+void ListGrid::enterInEditor(QAbstractItemDelegate *delegate, QWidget *editor)
+{
+    // The editor is committed and closed here, before the current cell moves:
+    // the model may refuse the value with a message, whose box runs its own
+    // event loop while the editor still exists. The messages shown while the
+    // cell is committed are counted on their way to the program's Msg.
+    class Counting final : public Msg
+    {
+    public:
+        explicit Counting(Msg &next) : m_next(next) {}
+        void info(const QString &text) override { ++shown, m_next.info(text); }
+        void warning(const QString &text) override { ++shown, m_next.warning(text); }
+        bool ask(const QString &text) override { return m_next.ask(text); }
+        int shown = 0;
+
+    private:
+        Msg &m_next;
+    };
+    Counting counting(Msg::instance());
+    const QPointer<QAbstractItemDelegate> alive(delegate);
+    const QPointer<QWidget> open(editor);
+    {
+        struct Installed
+        {
+            Msg &previous;
+            explicit Installed(Counting &c) : previous(Msg::instance()) { Msg::install(&c); }
+            ~Installed() { Msg::install(&previous); }
+        } installed(counting);
+        Q_EMIT delegate->commitData(editor);
+    }
+    if (!alive || !open) return;
+    Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // A refused value keeps the cell so that it can be typed again.
+    if (counting.shown > 0) return;
+    moveToNextCell();
 }
 
 bool ListGrid::eventFilter(QObject *watched, QEvent *event)
