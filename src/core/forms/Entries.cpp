@@ -6,8 +6,8 @@
 
 #include <QDialog>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QHash>
+#include <QScreen>
 #include <memory>
 
 namespace {
@@ -26,7 +26,8 @@ QHash<QString, std::function<void(QWidget *)>> &commands()
 std::function<bool(const QString &)> rightCheck;
 
 // A window laid out for a larger screen opens within the one it is shown on
-// (a counter PC has 1024 x 768), leaving room for its frame and title bar.
+// (a counter PC has 1024 x 768), leaving room for its frame and title bar:
+// every window made here, for a run or for a caller, fits its screen.
 void fitScreen(QWidget *window)
 {
     const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();

@@ -28,8 +28,7 @@ struct EntryDef
 namespace Entries {
 void add(const EntryDef &entry);
 // Registers a window class under its own name.
-template <class Window>
-void addWindow(const QString &id, const QString &right = QString(), bool busy = false)
+template <class Window> void addWindow(const QString &id, const QString &right = QString(), bool busy = false)
 {
     add({id, right, busy, [](QWidget *parent) -> QDialog * { return new Window(parent); }});
 }
@@ -55,7 +54,6 @@ std::optional<QVariantMap> open(const QString &id, const QVariantMap &inputs = {
                                 bool busy = false);
 
 // Creates the window with its inputs set, without running it (tests, and
-// callers that show a window non-modally); a window larger than the screen
-// is made to fit it. The caller owns the window.
+// callers that show a window non-modally). The caller owns the window.
 QDialog *create(const QString &id, const QVariantMap &inputs = {}, QWidget *parent = nullptr);
 } // namespace Entries

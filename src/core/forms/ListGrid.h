@@ -3,15 +3,13 @@
 #include <QWidget>
 
 class ListModel;
-class QAbstractItemDelegate;
 class QAbstractItemModel;
 class FooterBar;
 
 // The grid of a list window: a table over a ListModel with the footer row
 // under it. It shows pick-list columns as drop-downs of names, posts the row
 // in edit when the user moves to another row (and stays on a refused row),
-// moves to the next cell on Enter once the cell's value is taken (a refused
-// value keeps the cell), and sorts on the titles the window allows.
+// moves to the next cell on Enter, and sorts on the titles the window allows.
 class ListGrid : public QWidget
 {
     Q_OBJECT
@@ -47,7 +45,6 @@ protected:
 private:
     void applyColumns();
     void moveToNextCell();
-    void enterInEditor(QAbstractItemDelegate *delegate, QWidget *editor);
     void sortBy(int column);
     void attachFrozen();
     void placeFrozen();
