@@ -28,7 +28,8 @@ struct EntryDef
 namespace Entries {
 void add(const EntryDef &entry);
 // Registers a window class under its own name.
-template <class Window> void addWindow(const QString &id, const QString &right = QString(), bool busy = false)
+template <class Window>
+void addWindow(const QString &id, const QString &right = QString(), bool busy = false)
 {
     add({id, right, busy, [](QWidget *parent) -> QDialog * { return new Window(parent); }});
 }
