@@ -139,7 +139,7 @@ private Q_SLOTS:
 
         const auto typeAndEnter = [&](const QString &text) -> bool {
             grid.setCurrentRow(0, 1);
-            if (!view->edit(model.index(0, 1))) return false;
+            view->edit(model.index(0, 1));
             auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(model.index(0, 1)));
             if (!editor) return false;
             editor->setFocus();
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(msg.shown, QStringList{QStringLiteral("录入的数据错误，请重新录入。")});
         QCOMPARE(model.value(0, QStringLiteral("SVAL")).toString(), QStringLiteral("0"));
         QCOMPARE(grid.view()->currentIndex(), model.index(0, 1));
-        QCOMPARE(view->state(), QAbstractItemView::NoState);
+        QVERIFY(!view->indexWidget(model.index(0, 1))); // the editor is closed
 
         msg.shown.clear();
         QVERIFY(typeAndEnter(QStringLiteral("5")));

@@ -140,6 +140,8 @@ private Q_SLOTS:
         ScriptedMsg msg;
         addData(shop);
         TForm_BASE_HYCARD w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.pages()->setCurrentIndex(1);
         w.itemGrid(CardTypes::ServiceTerms)->setCurrentRow(1); // 101: one row, every type
         QCOMPARE(w.terms()->rowCount(), 1);

@@ -67,16 +67,11 @@ private:
 };
 
 namespace {
-// The cells' editors. Pick-list cells: a drop-down of names that stores the
-// code. Enter in an editor goes to the grid, which commits the cell and moves
-// on only when the value was taken.
+// Pick-list cells: a drop-down of names that stores the code.
 class PickDelegate : public QStyledItemDelegate
 {
 public:
-    using EnterHandler = std::function<void(PickDelegate *delegate, QWidget *editor)>;
-    PickDelegate(ListModel *model, QObject *parent, EnterHandler onEnter)
-        : QStyledItemDelegate(parent), m_model(model), m_onEnter(std::move(onEnter))
-    {}
+    PickDelegate(ListModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override
@@ -110,24 +105,8 @@ public:
         QStyledItemDelegate::setModelData(editor, model, index);
     }
 
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            auto *editor = qobject_cast<QWidget *>(object);
-            if (editor && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                !(key->modifiers() & ~Qt::KeypadModifier)) {
-                m_onEnter(this, editor);
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-
 private:
     ListModel *m_model;
-    EnterHandler m_onEnter;
 };
 // Enter in a cell editor: commits it, closes it and runs `moveOn` once the
 // value was taken.
@@ -185,6 +164,8 @@ ListGrid::ListGrid(QWidget *parent)
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->installEventFilter(this);
+    // Cell editors are made in the viewport: Enter in them comes here first.
+    m_view->viewport()->installEventFilter(this);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer,
             qOverload<>(&QWidget::update));
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, m_footer,
@@ -226,9 +207,7 @@ void ListGrid::setModel(ListModel *model)
     m_model = model;
     m_footer->setModel(model);
     m_view->setModel(model);
-    m_view->setItemDelegate(new PickDelegate(model, m_view, [this](PickDelegate *d, QWidget *e) {
-        EnterInEditor(d, e, [this] { moveToNextCell(); });
-    }));
+    m_view->setItemDelegate(new PickDelegate(model, m_view));
     applyColumns();
     connect(model, &QAbstractItemModel::modelReset, this, &ListGrid::applyColumns);
     connect(model, &ListModel::footersChanged, m_footer, qOverload<>(&QWidget::update));
@@ -281,6 +260,7 @@ void ListGrid::setFrozenColumns(int count)
     if (!m_frozen) {
         m_frozen = new QTableView(m_view);
         m_frozen->setFocusPolicy(Qt::NoFocus);
+        m_frozen->viewport()->installEventFilter(this);
         m_frozen->verticalHeader()->hide();
         m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         m_frozen->horizontalHeader()->setHighlightSections(false);
@@ -321,9 +301,7 @@ void ListGrid::attachFrozen()
     if (!m_frozen || !m_model) return;
     if (m_frozen->model() != m_model) {
         m_frozen->setModel(m_model);
-        m_frozen->setItemDelegate(new PickDelegate(m_model, m_frozen, [this](PickDelegate *d, QWidget *e) {
-            EnterInEditor(d, e, [this] { moveToNextCell(); });
-        }));
+        m_frozen->setItemDelegate(new PickDelegate(m_model, m_frozen));
     }
     m_frozen->setSelectionModel(m_view->selectionModel());
     m_frozen->setEditTriggers(m_view->editTriggers());
@@ -397,6 +375,26 @@ void ListGrid::moveToNextCell()
 
 bool ListGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    for (QTableView *view : {m_view, m_frozen}) {
+        if (!view) continue;
+        // An editor is polished once its delegate's filter is on it; this one,
+        // installed after it, sees Enter before the delegate does.
+        if (watched == view->viewport() && event->type() == QEvent::ChildPolished) {
+            if (auto *editor = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                editor->installEventFilter(this);
+        }
+        auto *editor = qobject_cast<QWidget *>(watched);
+        if (editor && editor->parentWidget() == view->viewport() && event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                !(key->modifiers() & ~Qt::KeypadModifier)) {
+                if (QAbstractItemDelegate *delegate = view->itemDelegateForIndex(view->currentIndex())) {
+                    EnterInEditor(delegate, editor, [this] { moveToNextCell(); });
+                    return true;
+                }
+            }
+        }
+    }
     if (watched == m_view && m_frozen &&
         (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
         QTimer::singleShot(0, this, &ListGrid::placeFrozen);
