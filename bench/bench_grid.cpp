@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -35,21 +36,41 @@ int main(int argc, char *argv[])
         t.commit();
     }
 
+    // The direct fetch of the same statement: every value of every row.
+    QElapsedTimer t;
+    t.start();
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("SELECT * FROM G ORDER BY BM"));
+        QList<QVariantList> rows;
+        const int n = q.record().count();
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i) row << q.value(i);
+            rows << row;
+        }
+        std::printf("direct fetch of %lld rows: %lld ms\n", qlonglong(rows.size()), t.elapsed());
+    }
+
     ListModel model(db, QStringLiteral("G"));
     model.setColumns({ListColumn::Text(QStringLiteral("BM"), QStringLiteral("编码")),
                       ListColumn::Text(QStringLiteral("NAME"), QStringLiteral("姓名")).count(),
                       ListColumn::Text(QStringLiteral("TEL"), QStringLiteral("电话")),
                       ListColumn::Money(QStringLiteral("KYE"), QStringLiteral("余额")).sum(),
                       ListColumn::Date(QStringLiteral("MDATE"), QStringLiteral("日期"))});
-    QElapsedTimer t;
-    t.start();
+    t.restart();
     model.setQuery(QStringLiteral("SELECT * FROM G ORDER BY BM"));
     const QString count = model.footerText(1), sum = model.footerText(3);
     std::printf("open 20000 rows (first %d shown, footers %s / %s): %lld ms\n", model.rowCount(), qPrintable(count),
                 qPrintable(sum), t.elapsed());
     t.restart();
+    model.fetchAll();
+    const qint64 fetched = t.elapsed();
     const GridSnapshot s = model.snapshot();
-    std::printf("fetch all and take the display texts: %lld ms\n", t.elapsed());
+    std::printf("fetch all: %lld ms, then the display texts: %lld ms (together %lld ms)\n", fetched,
+                t.elapsed() - fetched, t.elapsed());
     t.restart();
     if (!XlsxExport::Write(dir.filePath(QStringLiteral("bench.xlsx")), s, {QStringLiteral("会员"), {}, {}, {}}, &error))
         std::fprintf(stderr, "%s\n", qPrintable(error));
