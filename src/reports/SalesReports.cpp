@@ -52,35 +52,32 @@ Statement BillList(const BuildInput &in)
 Statement DaySummary(const BuildInput &in)
 {
     StatementBuilder b(in);
-    const QString sums =
-        QStringLiteral("SUM(D.C_WK + D.C_MK), ") + MoneyText(QStringLiteral("SUM(D.M_FWS)")) + QStringLiteral(", ") +
-        MoneyText(QStringLiteral("SUM(D.M_CPS)")) + QStringLiteral(", ") +
-        MoneyText(QStringLiteral("SUM(D.M_FWS + D.M_CPS)")) + QStringLiteral(", ") +
-        MoneyText(QStringLiteral("SUM(D.M_YH)")) + QStringLiteral(", ") + MoneyText(QStringLiteral("SUM(D.M_YS)")) +
-        QStringLiteral(", ") + MoneyText(QStringLiteral("SUM(D.M_XJ) - SUM(D.M_ZL)")) + QStringLiteral(", ") +
-        MoneyText(QStringLiteral("SUM(D.M_HY)")) + QStringLiteral(", ") + MoneyText(QStringLiteral("SUM(D.M_XY)")) +
-        QStringLiteral(", ") + MoneyText(QStringLiteral("SUM(D.M_DJ)")) + QStringLiteral(", ") +
-        MoneyText(QStringLiteral("SUM(D.M_MD)"));
-    b.sql(QStringLiteral("SELECT 0 AS 排序, ") + Day +
-          QStringLiteral(" AS 客户消费日期, SUM(D.C_WK + D.C_MK) AS 顾客人数, ") +
-          MoneyText(QStringLiteral("SUM(D.M_FWS)")) + QStringLiteral(" AS 消费服务, ") +
-          MoneyText(QStringLiteral("SUM(D.M_CPS)")) + QStringLiteral(" AS 购买产品, ") +
-          MoneyText(QStringLiteral("SUM(D.M_FWS + D.M_CPS)")) + QStringLiteral(" AS 消费合计, ") +
-          MoneyText(QStringLiteral("SUM(D.M_YH)")) + QStringLiteral(" AS 优惠, ") +
-          MoneyText(QStringLiteral("SUM(D.M_YS)")) + QStringLiteral(" AS 应收, ") +
-          MoneyText(QStringLiteral("SUM(D.M_XJ) - SUM(D.M_ZL)")) + QStringLiteral(" AS 现金, ") +
-          MoneyText(QStringLiteral("SUM(D.M_HY)")) + QStringLiteral(" AS 会员卡, ") +
-          MoneyText(QStringLiteral("SUM(D.M_XY)")) + QStringLiteral(" AS 银行卡, ") +
-          MoneyText(QStringLiteral("SUM(D.M_DJ)")) + QStringLiteral(" AS 代金券, ") +
-          MoneyText(QStringLiteral("SUM(D.M_MD)")) + QStringLiteral(" AS 免单 FROM XS_DAN D WHERE D.M_YS > 0 AND "));
-    SettledIn(b).sql(QStringLiteral(" GROUP BY ") + Day +
-                     QStringLiteral(" UNION ALL SELECT 1, '合计', ") + sums +
+    const QList<std::pair<QString, QString>> sums{
+        {QStringLiteral("顾客人数"), QStringLiteral("SUM(D.C_WK + D.C_MK)")},
+        {QStringLiteral("消费服务"), MoneyText(QStringLiteral("SUM(D.M_FWS)"))},
+        {QStringLiteral("购买产品"), MoneyText(QStringLiteral("SUM(D.M_CPS)"))},
+        {QStringLiteral("消费合计"), MoneyText(QStringLiteral("SUM(D.M_FWS + D.M_CPS)"))},
+        {QStringLiteral("优惠"), MoneyText(QStringLiteral("SUM(D.M_YH)"))},
+        {QStringLiteral("应收"), MoneyText(QStringLiteral("SUM(D.M_YS)"))},
+        {QStringLiteral("现金"), MoneyText(QStringLiteral("SUM(D.M_XJ) - SUM(D.M_ZL)"))},
+        {QStringLiteral("会员卡"), MoneyText(QStringLiteral("SUM(D.M_HY)"))},
+        {QStringLiteral("银行卡"), MoneyText(QStringLiteral("SUM(D.M_XY)"))},
+        {QStringLiteral("代金券"), MoneyText(QStringLiteral("SUM(D.M_DJ)"))},
+        {QStringLiteral("免单"), MoneyText(QStringLiteral("SUM(D.M_MD)"))},
+    };
+    QString detail, total, titles = QStringLiteral("客户消费日期");
+    for (const auto &[title, expr] : sums) {
+        detail += QStringLiteral(", ") + expr + QStringLiteral(" AS ") + title;
+        total += QStringLiteral(", ") + expr;
+        titles += QStringLiteral(", ") + title;
+    }
+    b.sql(QStringLiteral("SELECT 0 AS 排序, ") + Day + QStringLiteral(" AS 客户消费日期") + detail +
+          QStringLiteral(" FROM XS_DAN D WHERE D.M_YS > 0 AND "));
+    SettledIn(b).sql(QStringLiteral(" GROUP BY ") + Day + QStringLiteral(" UNION ALL SELECT 1, '合计'") + total +
                      QStringLiteral(" FROM XS_DAN D WHERE D.M_YS > 0 AND "));
     SettledIn(b);
     Statement st = b.done();
-    st.sql = Ordered(QStringLiteral("客户消费日期, 顾客人数, 消费服务, 购买产品, 消费合计, 优惠, 应收, 现金, 会员卡, "
-                                    "银行卡, 代金券, 免单"),
-                     st.sql, QStringLiteral("客户消费日期"));
+    st.sql = Ordered(titles, st.sql, QStringLiteral("客户消费日期"));
     return st;
 }
 
