@@ -30,13 +30,17 @@ public:
     QLabel *progressLabel() const { return m_progress; }
     QPushButton *importButton() const { return m_import; }
 
+    // Closing waits for a running import to end.
+    void reject() override;
+
 private:
     void loadMembers();
-    void addMessage(const QString &text);
 
     ListModel *m_members;
     ListGrid *m_grid;
     QLabel *m_progress;
     QListWidget *m_messages;
     QPushButton *m_import;
+    QPushButton *m_exit = nullptr;
+    bool m_importing = false;
 };
