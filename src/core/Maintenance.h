@@ -22,8 +22,9 @@ QString Folder(TDM &dm);
 // The file of a backup in that folder.
 QString TargetIn(const QString &folder, const QString &fileName);
 // Copies the database of the connection to `target`, replacing a file of
-// that name. False (and the reason in *error) when it cannot; an existing
-// target is then left as it was.
+// that name; the copy is read back (integrity_check) before it takes the
+// target's place. False (and the reason in *error) when it cannot; an
+// existing target is then left as it was.
 bool CopyDatabase(const QSqlDatabase &db, const QString &target, QString *error = nullptr);
 } // namespace Backup
 
