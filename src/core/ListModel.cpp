@@ -126,7 +126,7 @@ void ListModel::setQuery(const QString &sql, const QVariantList &values)
         query.setForwardOnly(true);
         bool ok = query.prepare(sql);
         if (ok) {
-            for (const QVariant &v : values) query.addBindValue(v);
+            for (const QVariant &v : values) query.addBindValue(Db::BoundValue(v));
             ok = query.exec();
         }
         if (!ok) throw DbError(query.lastError().text(), sql);

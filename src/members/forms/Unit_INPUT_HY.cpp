@@ -81,6 +81,12 @@ void TForm_INPUT_HY::loadMembers()
     m_members->fetchAll();
 }
 
+void TForm_INPUT_HY::addMessage(const QString &text)
+{
+    m_messages->addItem(text);
+    m_messages->scrollToBottom();
+}
+
 void TForm_INPUT_HY::reject()
 {
     // The window stays until the import has ended.
@@ -123,25 +129,28 @@ void TForm_INPUT_HY::importFile()
         QCoreApplication::processEvents();
         shown.restart();
     };
-    // An unreadable file or an error part-way ends the import; the rows
-    // stored before it stay. A file too large to read is refused with a word.
+    // An unreadable file, a file too large to read or an error part-way ends
+    // the import with its reason in the list and in a message; the rows
+    // stored before it stay.
+    QString stopped;
     try {
         QString error;
         const auto sheet = MemberImportSheet::ReadFirstSheet(file, &error, int(MemberImport::ColumnTitles().size()));
-        if (!sheet && error == MemberImportSheet::TooBigText)
-            ShowWarning(error);
-        if (!sheet)
-            throw AppError(QStringLiteral("member import: ") + error);
+        if (!sheet) {
+            ErrorLog::write(QStringLiteral("member import: ") + error);
+            throw AppError(error == MemberImportSheet::TooBigText ? error : MemberImport::UnreadableText(file));
+        }
         MemberImport::Run(
             DM->db(), *sheet, [&](const QString &text) { progress = text; },
             [&](const QString &text) { pending.append(text); }, idle);
     } catch (const AppError &e) {
-        ErrorLog::write(e.message());
+        stopped = e.message();
     } catch (const std::bad_alloc &) {
         ErrorLog::write(QStringLiteral("member import: out of memory"));
-        ShowWarning(MemberImportSheet::TooBigText);
+        stopped = MemberImportSheet::TooBigText;
     } catch (const std::exception &e) {
         ErrorLog::write(QStringLiteral("member import: ") + QString::fromLocal8Bit(e.what()));
+        stopped = ErrorPolicy::FailedPrefix + QString::fromLocal8Bit(e.what());
     }
     flush();
     m_progress->clear();
@@ -149,6 +158,10 @@ void TForm_INPUT_HY::importFile()
     m_import->setEnabled(true);
     m_exit->setEnabled(true);
     Guarded([this] { loadMembers(); });
+    if (!stopped.isEmpty()) {
+        addMessage(stopped);
+        ShowInfo(stopped);
+    }
 }
 
 void TForm_INPUT_HY::openTemplate()

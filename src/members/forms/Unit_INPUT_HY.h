@@ -35,6 +35,7 @@ public:
 
 private:
     void loadMembers();
+    void addMessage(const QString &text);
 
     ListModel *m_members;
     ListGrid *m_grid;
