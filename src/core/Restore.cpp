@@ -7,6 +7,7 @@
 #include "core/Errors.h"
 #include "core/Maintenance.h"
 #include "core/Schema.h"
+#include "core/SettingsKeys.h"
 #include "core/ShopFolder.h"
 #include "core/Unit_DM.h"
 
@@ -86,7 +87,9 @@ QString Restore::Run(TDM &dm, const QString &file, Outcome *outcome)
     // The database as it is now goes to the backup folder first.
     Outcome done;
     const QString folder = Backup::Folder(dm);
-    QDir().mkpath(folder);
+    // The shop's own DataBK is made when missing; a folder set in BKPATH
+    // never is (an absent USB stick's path would fill the local disk).
+    if (QDir(folder) == QDir(SettingsKeys::DefaultBackupFolder())) QDir().mkpath(folder);
     done.preBackup = Backup::TargetIn(
         folder, QStringLiteral("恢复前备份") + Backup::Stamp(Clock::now()) + QStringLiteral(".SDB"));
     QString why;
