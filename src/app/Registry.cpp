@@ -57,6 +57,7 @@
 #include "core/forms/Unit_MOD_PWD.h"
 #include "core/forms/Unit_PWD_ZH.h"
 #include "core/forms/Unit_Quit.h"
+#include "core/forms/Unit_Restore.h"
 #include "core/forms/Unit_SET.h"
 #include "core/forms/Unit_SYG.h"
 #include "core/forms/Unit_SYS_MAN.h"
@@ -121,6 +122,8 @@ void RegisterAllEntries()
     Entries::addWindow<TForm_BWL>(QStringLiteral("TForm_BWL"));
     Entries::addWindow<TForm_LOG>(QStringLiteral("TForm_LOG"), QStringLiteral("查看系统操作日志"));
     Entries::addWindow<TForm_BK>(QStringLiteral("TForm_BK"));
+    Entries::addWindow<TForm_Upload>(QStringLiteral("DataUpload"));
+    Entries::addCommand({QStringLiteral("DataRestore"), QString(), false, {}}, &RunRestore);
     Entries::addWindow<TForm_Clear_DB>(QStringLiteral("TForm_Clear_DB"), QStringLiteral("清除历史数据"));
     Entries::addWindow<TForm_INIT_DB>(QStringLiteral("TForm_INIT_DB"), QStringLiteral("数据库初始化"));
     // Shared pickers: opened by other windows, no right of their own.
