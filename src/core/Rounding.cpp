@@ -97,3 +97,14 @@ qint64 Rounding::ToCents(double amount)
     if (!std::isfinite(amount)) return 0;
     return std::llround(amount * 100.0);
 }
+
+double Rounding::DivRound(long double x, int decimals)
+{
+    const double value = double(x);
+    if (!std::isfinite(value)) return value;
+    decimals = qBound(0, decimals, 15);
+    // The double nearest to 10^-decimals, as a correctly rounded literal gives it.
+    const double f = QStringLiteral("1e-%1").arg(decimals).toDouble();
+    const long double whole = std::nearbyintl(static_cast<long double>(value) / static_cast<long double>(f));
+    return double(whole * static_cast<long double>(f)) + 0.0; // never -0
+}

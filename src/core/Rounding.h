@@ -37,3 +37,14 @@ inline double FromCents(qint64 cents)
     return double(cents) / 100.0;
 }
 } // namespace Rounding
+
+namespace Rounding {
+// Rounding to `decimals` places by division, the rounding of line totals and
+// of the sums of wages: x is taken as a double; f is the double nearest to
+// 10^-decimals (slightly above one hundredth or one tenth); the quotient x / f
+// in extended precision goes to the nearest whole number, an exact half to
+// the even one; the result is that number times f, as a double. So 0.135
+// gives 0.14 while 0.125, 0.375 and 0.875 give 0.12, 0.37 and 0.87, and to
+// one decimal 12.35 and 12.25 give 12.3 and 12.2.
+double DivRound(long double x, int decimals);
+} // namespace Rounding

@@ -255,6 +255,38 @@ private Q_SLOTS:
         QFETCH(qint64, rounded);
         QCOMPARE(Rounding::RoundHalfUp(value), rounded);
     }
+
+    // Rounding by division: the nearer cent or tenth, a decimal half going the
+    // way its binary value lies and an exact binary half to the even digit.
+    void divRound_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("rounded");
+        QTest::newRow("0.125, an exact binary half") << 0.125 << 2 << 0.12;
+        QTest::newRow("0.375") << 0.375 << 2 << 0.37;
+        QTest::newRow("0.875") << 0.875 << 2 << 0.87;
+        QTest::newRow("0.135, stored above the half") << 0.135 << 2 << 0.14;
+        QTest::newRow("2.675, stored below the half") << 2.675 << 2 << 2.67;
+        QTest::newRow("0.005") << 0.005 << 2 << 0.0;
+        QTest::newRow("negative") << -0.135 << 2 << -0.14;
+        QTest::newRow("negative to zero") << -0.004 << 2 << 0.0;
+        QTest::newRow("a sum with binary noise") << 0.1 + 0.2 << 2 << 0.3;
+        QTest::newRow("large amount") << 123456.789 << 2 << 123456.79;
+        QTest::newRow("12.25 to one decimal") << 12.25 << 1 << 12.2;
+        QTest::newRow("12.75 to one decimal") << 12.75 << 1 << 12.7;
+        QTest::newRow("12.35 to one decimal") << 12.35 << 1 << 12.3;
+        QTest::newRow("whole") << 12.5 << 0 << 12.0;
+    }
+    void divRound()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(double, rounded);
+        // The whole number times f may lie an ulp off the decimal's own double.
+        const double got = Rounding::DivRound(value, decimals);
+        QVERIFY2(qAbs(got - rounded) < 1e-9, qPrintable(QString::number(got, 'g', 17)));
+    }
 };
 
 SALON_TEST_MAIN(TestText)
