@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/Errors.h"
+#include "core/JetFunctions.h"
 #include "core/Msg.h"
 #include "core/Rounding.h"
 
@@ -525,6 +526,7 @@ QString ListModel::footerText(int column) const
         } else {
             for (const ListRow &row : m_rows) sum += (c.compute ? c.compute(row) : row.get(c.field)).toDouble();
         }
+        if (!c.numberFormat.isEmpty()) return Jet::Format(sum, c.numberFormat).toString();
         return Rounding::Text2(sum);
     }
     }
@@ -541,6 +543,7 @@ QString ListModel::displayText(int r, int column) const
     if (c.pick) return c.pick->nameOf(v);
     if (c.decimals >= 0) {
         double x = 0;
+        if (isNumber(v, &x) && !c.numberFormat.isEmpty()) return Jet::Format(x, c.numberFormat).toString();
         if (isNumber(v, &x)) return Rounding::DecimalText(x, c.decimals, Rounding::Tie::HalfAwayFromZero);
     }
     if (!c.dateFormat.isEmpty()) {
