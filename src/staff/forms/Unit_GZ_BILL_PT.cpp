@@ -3,10 +3,10 @@
 #include "core/ErrorLog.h"
 #include "core/Msg.h"
 #include "core/Unit_DM.h"
-#include "core/forms/Entries.h"
 #include "core/forms/Inputs.h"
 #include "core/forms/ListGrid.h"
 #include "staff/Rewards.h"
+#include "staff/forms/StaffPick.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -46,16 +46,7 @@ TForm_GZ_BILL_PT::TForm_GZ_BILL_PT(QWidget *parent)
     // The employee box: those in service, or the staff picker when staff are
     // picked by position.
     m_pick->setVisible(DM->PickStaffByPosition != QLatin1String("0"));
-    connect(m_pick, &QPushButton::clicked, this, [this] {
-        Guarded([this] {
-            const auto result = Entries::open(
-                QStringLiteral("TForm_SYG"), {{QStringLiteral("ShowPositionFilter"), 1}, {QStringLiteral("MultiSelect"), 0}},
-                {QStringLiteral("SelectedCodes")}, this);
-            if (!result) return;
-            const QString code = result->value(QStringLiteral("SelectedCodes")).toStringList().value(0);
-            m_employee->setCurrentIndex(qMax(0, m_employee->findData(code)));
-        });
-    });
+    connect(m_pick, &QPushButton::clicked, this, [this] { Guarded([this] { PickStaffInto(m_employee, this); }); });
 
     Guarded([this] {
         const QList<PickList::Item> staff = Rewards::EmployeeItems(DM->db(), true);
