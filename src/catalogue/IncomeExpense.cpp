@@ -5,6 +5,7 @@
 #include "core/DateUtil.h"
 #include "core/Errors.h"
 #include "core/Msg.h"
+#include "core/Rounding.h"
 #include "core/TextUtil.h"
 #include "core/Unit_DM.h"
 
@@ -147,7 +148,8 @@ void IncomeExpense::RecordModel::setAmountText(int r, const QString &text)
     if (r < 0 || r >= rowCount()) return;
     const std::optional<double> amount = AmountOf(text);
     if (!amount) ShowInfo(QStringLiteral("录入的数据错误，请重新录入。"));
-    setValue(r, QStringLiteral("SZ_MONEY"), amount.value_or(0.0));
+    // Stored to the cent, as the money it is: 12.345 is 12.35.
+    setValue(r, QStringLiteral("SZ_MONEY"), Rounding::Text2(amount.value_or(0.0)).toDouble());
 }
 
 void IncomeExpense::RecordModel::setDateText(int r, const QString &text)

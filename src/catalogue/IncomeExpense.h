@@ -38,7 +38,8 @@ QString DateOf(const QString &text, const QDate &today);
 
 // The record list: the item chosen copies the item's kind, the amount and
 // date cells read typed text (a refused amount shows "录入的数据错误，请重新录入。"
-// and becomes 0), edits pending until save().
+// and becomes 0; an amount is kept to the cent, halves away from zero),
+// edits pending until save().
 class RecordModel : public ListModel
 {
     Q_OBJECT

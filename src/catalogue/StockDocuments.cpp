@@ -534,10 +534,20 @@ bool Delete(const Head &head)
     return true;
 }
 
+bool Adjusted(const Head &stocktaking)
+{
+    return !stocktaking.RK_DNO.isEmpty() || !stocktaking.CK_DNO.isEmpty();
+}
+
 bool Adjust(Head &stocktaking, LineModel &lines)
 {
     if (!stocktaking.audited() || stocktaking.isNew()) {
         ShowInfo(QStringLiteral("请先审核单据。"));
+        return false;
+    }
+    // A second run would book the same differences again.
+    if (Adjusted(stocktaking)) {
+        ShowInfo(AdjustedText);
         return false;
     }
     const QString refusal = WriteRefusal(stocktaking, lines);
@@ -586,6 +596,20 @@ bool Adjust(Head &stocktaking, LineModel &lines)
     };
     Head written = stocktaking;
     Transaction t(db);
+    // The stored head decides: another counter may have adjusted it, or
+    // cancelled its audit, since it was shown.
+    SqlQuery stored(db, QStringLiteral("SELECT DSTATUS, RK_DNO, CK_DNO FROM JXC_DAN WHERE ID = ?"));
+    stored.add(stocktaking.id).exec();
+    if (!stored.next()) return false;
+    if (stored.value(0).toString() != Audited || !stored.value(1).toString().isEmpty() ||
+        !stored.value(2).toString().isEmpty()) {
+        // The shown head takes what is stored, so the window offers no second run.
+        stocktaking.DSTATUS = stored.value(0).toString();
+        stocktaking.RK_DNO = stored.value(1).toString();
+        stocktaking.CK_DNO = stored.value(2).toString();
+        ShowInfo(stocktaking.audited() ? AdjustedText : QStringLiteral("请先审核单据。"));
+        return false;
+    }
     if (!surplus.isEmpty()) {
         write(StockIn, inNo, surplus);
         written.RK_DNO = inNo;

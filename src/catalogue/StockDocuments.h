@@ -150,8 +150,13 @@ bool Delete(const Head &head);
 // unaudited stock-in of the surpluses and one stock-out of the shortages
 // (kind "1002", source document the stocktaking), whose numbers the
 // stocktaking keeps in RK_DNO and CK_DNO; all in one transaction, with the
-// messages of each step. False when refused, without differences or failed.
+// messages of each step. A stocktaking adjusted once (shown or stored with
+// either number) is refused with AdjustedText, so its differences are
+// booked only once. False when refused, without differences or failed.
 bool Adjust(Head &stocktaking, LineModel &lines);
+inline const QString AdjustedText = QStringLiteral("此盘点单已经调帐。");
+// Whether the stocktaking holds the number of a generated stock-in or stock-out.
+bool Adjusted(const Head &stocktaking);
 
 // ---- printing ------------------------------------------------------------------------------
 // The print texts of the document (names as the history list shows them).

@@ -39,12 +39,18 @@ inline double FromCents(qint64 cents)
 } // namespace Rounding
 
 namespace Rounding {
-// Rounding to `decimals` places by division, the rounding of line totals and
-// of the sums of wages: x is taken as a double; f is the double nearest to
-// 10^-decimals (slightly above one hundredth or one tenth); the quotient x / f
-// in extended precision goes to the nearest whole number, an exact half to
-// the even one; the result is that number times f, as a double. So 0.135
-// gives 0.14 while 0.125, 0.375 and 0.875 give 0.12, 0.37 and 0.87, and to
-// one decimal 12.35 and 12.25 give 12.3 and 12.2.
-double DivRound(long double x, int decimals);
+// Amounts to one or two decimals the way the cashier rounds line totals and
+// the change: `value` divided by the double nearest 10^-decimals, the quotient
+// taken with a 64-bit mantissa and rounded to the nearest whole number (an
+// exact half to the even one), times that double again. So a decimal half
+// goes the way its binary value lies: 0.135 gives 0.14, 12.35 to one decimal
+// 12.3; a binary half goes down: 0.125 gives 0.12, 12.25 to one decimal 12.2.
+// `decimals` is 1 or 2 (0 to 4 work the same way); NaN and infinities are
+// returned as they are.
+double RoundByDivision(double value, int decimals);
+
+// The plain text of a number in messages and spoken sentences: at most 15
+// significant digits, never an exponent, no trailing zeros and no point
+// after a whole number: 370, 12.5, -0.05; 0.1 + 0.2 reads 0.3.
+QString PlainText(double value);
 } // namespace Rounding

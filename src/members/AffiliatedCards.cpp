@@ -181,6 +181,9 @@ Outcome Transfer(TDM &dm, const QString &mainCardNo, const QString &cardNo, qint
 Outcome Delete(TDM &dm, const QString &mainName, const QString &cardNo)
 {
     Outcome out;
+    // The balance is tested on the row as it is inside the write, so money
+    // moved onto the card meanwhile is never deleted with it.
+    Transaction tx(dm.db());
     const std::optional<Card> card = Find(dm.db(), cardNo);
     if (!card) {
         out.message = NoSuchMemberText;
@@ -192,6 +195,7 @@ Outcome Delete(TDM &dm, const QString &mainName, const QString &cardNo)
     }
     dm.WriteLog(QStringLiteral("删除附属卡：") + mainName + QStringLiteral(" 会员卡号:") + card->cardNo);
     Db::Exec(dm.db(), QStringLiteral("DELETE FROM BASE_KH WHERE ID = ?"), {card->id});
+    tx.commit();
     out.ok = true;
     out.card = *card;
     return out;

@@ -2,10 +2,10 @@
 
 #include "core/Database.h"
 #include "core/DateUtil.h"
-#include "core/Errors.h"
 #include "core/Rounding.h"
 #include "core/Unit_DM.h"
 #include "members/CardTypes.h"
+#include "members/MainCard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,11 +43,12 @@ namespace CardDeposit {
 Lookup FindCard(const QSqlDatabase &db, const QString &text, const QString &icType)
 {
     if (text.isEmpty()) return {std::nullopt, EnterCardText};
+    const QVariant id = FindMainCardId(db, text, CardStates::Active, icType == QLatin1String("1"));
+    if (!id.isValid()) return {std::nullopt, NoSuchMemberText};
     SqlQuery q(db, QStringLiteral("SELECT ID, CARDNO, HBM, HNAME, HYCARD, KNAME, KLB, WSEX, TEL, IDCARD, VKK, JS_MBM, "
                                   "KJF, MDATE, XFSUM, LDATE, KYE, QK, FWZK, CPZK, FWJF, CPJF, CKJF "
-                                  "FROM KKH_V WHERE KZ <> 1 AND KST = 1 AND (CARDNO = ? OR (? = 1 AND ICNO = ?)) "
-                                  "ORDER BY ID LIMIT 1"));
-    q.add(text).add(icType == QLatin1String("1") ? 1 : 0).add(text).exec();
+                                  "FROM KKH_V WHERE ID = ?"));
+    q.add(id).exec();
     if (!q.next()) return {std::nullopt, NoSuchMemberText};
     Card c;
     c.id = q.value(0);
@@ -167,10 +168,19 @@ Result Deposit(const QSqlDatabase &db, const Card &card, const CountSheet &count
     const QString user = DM ? DM->CurUser : QString();
 
     Transaction tx(db);
-    // The balance and points as they stand now, not as the panel showed them.
-    SqlQuery current(db, QStringLiteral("SELECT KYE, KJF FROM BASE_KH WHERE ID = ?"));
+    // The balance and points as they stand now, not as the panel showed them;
+    // a card lost, cancelled, renumbered or retyped meanwhile takes nothing.
+    SqlQuery current(db, QStringLiteral("SELECT KYE, KJF, KST, KZ, CARDNO, HYCARD FROM BASE_KH WHERE ID = ?"));
     current.add(card.id).exec();
-    if (!current.next()) throw DbError(QStringLiteral("会员卡不存在：") + card.cardNo, QString());
+    if (!current.next() || current.value(2).toInt() != 1 || current.value(3).toInt() == 1) {
+        result.refusal = CardGoneText;
+        return result;
+    }
+    if (current.value(4).toString().compare(card.cardNo, Qt::CaseInsensitive) != 0 ||
+        current.value(5).toString() != card.typeCode) {
+        result.refusal = CardChangedText;
+        return result;
+    }
     result.balanceBefore = centsOf(current.value(0));
     result.balanceAfter = countCard ? 0 : result.balanceBefore + account;
     const qint64 pointsAfter = centsOf(current.value(1)) + result.pointsAdded;

@@ -37,9 +37,10 @@ inline const QString EnterCardText = QStringLiteral("请录入卡号 。");
 inline const QString NoSuchMemberText = QStringLiteral("此会员并不存在");
 inline const QString KindRefusedText = QStringLiteral("只有储值卡和计次卡可以存款存次。");
 
-// "查询": the first active main card (KZ <> 1, KST 1) with that card number,
-// or that inner number too when the reader kind `icType` is "1". Only
-// stored-value and count cards are kept. Raises DbError.
+// "查询": the active main card (KZ <> 1, KST 1) with that card number, or
+// that inner number too when the reader kind `icType` is "1" (the shared
+// lookup, FindMainCardId). Only stored-value and count cards are kept.
+// Raises DbError.
 Lookup FindCard(const QSqlDatabase &db, const QString &text, const QString &icType);
 
 // One count item of the member in the window. JC is what this deposit adds.
@@ -88,12 +89,17 @@ struct Result
     qint64 pointsAdded = 0;       // cents of a point
     double pointsAfter = 0;
     bool referrerRewarded = false; // the referrer got the same points
+    // Not empty when the card was lost, cancelled or changed after it was
+    // looked up: the deposit is refused with this text and nothing written.
+    QString refusal;
 };
 
 // The deposit, in one transaction: the card's balance (a count card's
 // becomes 0) and points, the referrer's points when XFZSJF is "1", the count
 // rows, the journal money row and one row per item with counts added, and
-// the operation log. Nothing is written when a step fails. Raises DbError.
+// the operation log. The card is read again first: one that is no longer
+// active, or whose number or type changed, is refused (Result::refusal).
+// Nothing is written when a step fails. Raises DbError.
 Result Deposit(const QSqlDatabase &db, const Card &card, const CountSheet &counts, const MemberRecord::Payment &payment);
 
 // The log text of a deposit.

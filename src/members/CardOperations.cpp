@@ -205,6 +205,61 @@ QString CountsQuestion(int counts)
     return QStringLiteral("此会员卡余次为：") + QString::number(counts) + QStringLiteral("次,是否要销卡?");
 }
 
+namespace {
+// What a cancellation gives up: the card's balance and counts, and those of
+// each affiliated card deleted with it. Read for the questions and again
+// inside the write; the two must agree.
+struct GivenUp
+{
+    struct Card
+    {
+        MainCard row;
+        QVariant counts; // SUM(YC) of its count rows; NULL without any
+        bool operator==(const Card &o) const
+        {
+            return row.id == o.row.id && row.balanceCents() == o.row.balanceCents() && o.counts == counts;
+        }
+    };
+    Card main;
+    QList<Card> affiliated;
+    bool operator==(const GivenUp &o) const { return main == o.main && affiliated == o.affiliated; }
+    qint64 affiliatedCents() const
+    {
+        qint64 sum = 0;
+        for (const Card &c : affiliated) sum += c.row.balanceCents();
+        return sum;
+    }
+    int affiliatedCounts() const
+    {
+        int sum = 0;
+        for (const Card &c : affiliated) sum += c.counts.toInt();
+        return sum;
+    }
+};
+
+QVariant countsOf(const QSqlDatabase &db, const QString &memberCode)
+{
+    const QVariant v =
+        Db::Scalar(db, QStringLiteral("SELECT SUM(COALESCE(YC, 0)) FROM BASE_KH_JC WHERE BM = ?"), {memberCode});
+    return v.isNull() ? QVariant() : QVariant(v.toInt());
+}
+
+GivenUp readGivenUp(const QSqlDatabase &db, const MainCard &card)
+{
+    GivenUp g;
+    g.main = {card, countsOf(db, card.code)};
+    for (const MainCard &a : ReadAffiliatedRows(db, card.cardNo)) g.affiliated.append({a, countsOf(db, a.code)});
+    return g;
+}
+} // namespace
+
+QString AffiliatedQuestion(int cards, double balance, int counts)
+{
+    return QStringLiteral("此会员卡有附属卡 ") + QString::number(cards) + QStringLiteral(" 张，余额共：") +
+           Rounding::Text2(balance) + QStringLiteral("，余次共：") + QString::number(counts) +
+           QStringLiteral("次，将一并删除,是否要销卡?");
+}
+
 Outcome Cancel(TDM &dm, const QString &cardNo, const std::function<bool()> &authorise)
 {
     Outcome out;
@@ -218,18 +273,42 @@ Outcome Cancel(TDM &dm, const QString &cardNo, const std::function<bool()> &auth
         out.message = HasDebtText;
         return out;
     }
+    const GivenUp asked = readGivenUp(db, *card);
     if (toCents(card->balance) > 0 && !AskYes(BalanceQuestion(card->balance.toDouble()))) return out;
-    const QVariant counts =
-        Db::Scalar(db, QStringLiteral("SELECT SUM(COALESCE(YC, 0)) FROM BASE_KH_JC WHERE BM = ?"), {card->code});
-    if (counts.toInt() > 0 && !AskYes(CountsQuestion(counts.toInt()))) return out;
+    const int counts = asked.main.counts.toInt();
+    if (counts > 0 && !AskYes(CountsQuestion(counts))) return out;
+    if ((asked.affiliatedCents() != 0 || asked.affiliatedCounts() > 0) &&
+        !AskYes(AffiliatedQuestion(int(asked.affiliated.size()), FromCents(asked.affiliatedCents()),
+                                   asked.affiliatedCounts())))
+        return out;
     if (!authorise || !authorise()) return out;
 
+    // The card as it is now: what was asked about must be what is given up.
     Transaction tx(db);
-    writeJournal(dm, *card, {3, card->balance, {}, counts.isNull() ? QVariant() : QVariant(counts.toInt()), {}, {}, {}});
-    Db::Exec(db, QStringLiteral("DELETE FROM BASE_KH WHERE CARDNO = ?"), {card->cardNo});
-    Db::Exec(db, QStringLiteral("DELETE FROM BASE_KH WHERE KZ = 1 AND ZCARDNO = ?"), {card->cardNo});
-    Db::Exec(db, QStringLiteral("DELETE FROM BASE_KH_JC WHERE BM = ?"), {card->code});
-    dm.WriteLog(QStringLiteral("会员销卡成功，卡号：") + card->cardNo);
+    const std::optional<MainCard> now = ReadMainCard(db, cardNo);
+    if (!now || now->state != 1) {
+        out.message = CardGoneText;
+        return out;
+    }
+    if (hasDebt(db, now->cardNo)) {
+        out.message = HasDebtText;
+        return out;
+    }
+    const GivenUp given = readGivenUp(db, *now);
+    if (!(given == asked)) {
+        out.message = CardChangedText;
+        return out;
+    }
+    writeJournal(dm, *now, {3, now->balance, {}, given.main.counts, {}, {}, {}});
+    // Each affiliated card leaves its own row, so its money is accounted for.
+    for (const GivenUp::Card &a : given.affiliated) writeJournal(dm, a.row, {3, a.row.balance, {}, a.counts, {}, {}, {}});
+    Db::Exec(db, QStringLiteral("DELETE FROM BASE_KH WHERE CARDNO = ?"), {now->cardNo});
+    for (const GivenUp::Card &a : given.affiliated) {
+        Db::Exec(db, QStringLiteral("DELETE FROM BASE_KH WHERE ID = ?"), {a.row.id});
+        Db::Exec(db, QStringLiteral("DELETE FROM BASE_KH_JC WHERE BM = ?"), {a.row.code});
+    }
+    Db::Exec(db, QStringLiteral("DELETE FROM BASE_KH_JC WHERE BM = ?"), {now->code});
+    dm.WriteLog(QStringLiteral("会员销卡成功，卡号：") + now->cardNo);
     tx.commit();
     out.ok = true;
     out.message = CancelDoneText;

@@ -89,12 +89,20 @@ inline const QString HasDebtText = QStringLiteral("此会员有欠费记录不�
 inline const QString CancelDoneText = QStringLiteral("会员销卡成功");
 QString BalanceQuestion(double balance);
 QString CountsQuestion(int counts);
+// Asked when the card's affiliated cards hold money or counts: how many
+// cards, and the balance and counts they hold together, all deleted with
+// the card.
+QString AffiliatedQuestion(int cards, double balance, int counts);
 
-// "销卡": refuses a card with open debts, asks about a balance and about
-// remaining counts, then `authorise` (the prompt with right 2); on going on
-// writes row 3, deletes the member, its affiliated cards and its count rows
-// and logs it. A stop by a question or the prompt gives ok false and no
-// message.
+// "销卡": refuses a card with open debts, asks about a balance, about
+// remaining counts and about what affiliated cards hold, then `authorise` (the prompt
+// with right 2). On going on, in one transaction, it reads the card again
+// and refuses when it is no longer active (CardGoneText), has a debt, or
+// holds other money or counts than were asked about (CardChangedText);
+// else it writes row 3 for the card and one for each affiliated card (its
+// balance and counts), deletes the member, its affiliated cards and their
+// count rows, and logs it. A stop by a question or the prompt gives ok false
+// and no message.
 Outcome Cancel(TDM &dm, const QString &cardNo, const std::function<bool()> &authorise);
 
 // ---- renewal -------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "core/Passwords.h"
 #include "core/Unit_DM.h"
 #include "members/CardTypes.h"
+#include "members/MainCard.h"
 
 namespace CardPassword {
 
@@ -24,20 +25,14 @@ std::optional<Card> FindActiveCard(const QSqlDatabase &db, const QString &text)
 
 std::optional<Card> FindCard(const QSqlDatabase &db, const QString &text, Lookup which)
 {
-    if (text.isEmpty()) return std::nullopt;
-    QString where;
-    switch (which) {
-    case Lookup::Active: where = QStringLiteral("KST = 1 AND (CARDNO = ? OR ICNO = ?)"); break;
-    case Lookup::LostByCardNo: where = QStringLiteral("KST = 2 AND CARDNO = ?"); break;
-    case Lookup::ActiveOrLost: where = QStringLiteral("KST IN (1, 2) AND (CARDNO = ? OR ICNO = ?)"); break;
-    }
+    const QVariant id = which == Lookup::Active         ? FindMainCardId(db, text, CardStates::Active, true)
+                        : which == Lookup::LostByCardNo ? FindMainCardId(db, text, CardStates::Lost, false)
+                                                        : FindMainCardId(db, text, CardStates::ActiveOrLost, true);
+    if (!id.isValid()) return std::nullopt;
     SqlQuery q(db, QStringLiteral("SELECT ID, CARDNO, HBM, HNAME, WSEX, TEL, IDCARD, KNAME, KLB, VKK, CARDPWD, KJF, "
                                   "KKDATE, XFSUM, LDATE, KYE, MZ, MDATE, FWZK, CPZK, FWJF, CPJF, CKJF "
-                                  "FROM KKH_V WHERE KZ <> 1 AND ") +
-                       where + QStringLiteral(" ORDER BY ID LIMIT 1"));
-    q.add(text);
-    if (which != Lookup::LostByCardNo) q.add(text);
-    q.exec();
+                                  "FROM KKH_V WHERE ID = ?"));
+    q.add(id).exec();
     if (!q.next()) return std::nullopt;
     Card c;
     c.id = q.value(0);
@@ -83,12 +78,12 @@ Outcome ChangePassword(TDM &dm, const QString &cardNo, const QString &oldPasswor
                        const QString &confirm)
 {
     if (newPassword != confirm) return {false, MismatchText};
-    // The stored password is read again: the panel may be older than the row.
-    SqlQuery q(dm.db(), QStringLiteral("SELECT CARDPWD FROM BASE_KH WHERE KZ <> 1 AND CARDNO = ? ORDER BY ID LIMIT 1"));
-    q.add(cardNo).exec();
-    if (!q.next() || !OldPasswordMatches(q.value(0), oldPassword)) return {false, WrongOldText};
-
+    // The card is read again inside the write: the panel may be older than
+    // the row, and a card lost or cancelled meanwhile keeps its password.
     Transaction tx(dm.db());
+    const std::optional<MainCard> card = ReadMainCard(dm.db(), cardNo);
+    if (!card || card->state != 1) return {false, CardGoneText};
+    if (!OldPasswordMatches(card->password, oldPassword)) return {false, WrongOldText};
     Db::Exec(dm.db(),
              QStringLiteral("UPDATE BASE_KH SET CARDPWD = ? WHERE (KZ = 1 AND ZCARDNO = ?) OR (KZ <> 1 AND CARDNO = ?)"),
              {StoredForm(newPassword), cardNo, cardNo});
@@ -97,12 +92,15 @@ Outcome ChangePassword(TDM &dm, const QString &cardNo, const QString &oldPasswor
     return {true, ChangedText};
 }
 
-void ClearPassword(TDM &dm, const QString &cardNo)
+bool ClearPassword(TDM &dm, const QString &cardNo)
 {
     Transaction tx(dm.db());
-    Db::Exec(dm.db(), QStringLiteral("UPDATE BASE_KH SET CARDPWD = NULL WHERE KZ <> 1 AND CARDNO = ?"), {cardNo});
-    dm.WriteLog(QStringLiteral("会员卡密码清除成功,卡号：") + cardNo);
+    const std::optional<MainCard> card = ReadMainCard(dm.db(), cardNo);
+    if (!card || card->state != 1) return false;
+    Db::Exec(dm.db(), QStringLiteral("UPDATE BASE_KH SET CARDPWD = NULL WHERE ID = ?"), {card->id});
+    dm.WriteLog(QStringLiteral("会员卡密码清除成功,卡号：") + card->cardNo);
     tx.commit();
+    return true;
 }
 
 bool RunBatch(TDM &dm, const QString &password, const std::function<bool()> &authorise)

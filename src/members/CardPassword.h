@@ -1,4 +1,6 @@
 #pragma once
+#include "members/MainCard.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -28,12 +30,13 @@ struct Card
     QVariant serviceDiscount, productDiscount, servicePoints, productPoints, depositPoints;
 };
 
-// The first active main card (KZ <> 1, KST 1) whose card number or inner
-// number is the text; nothing for an empty text or no such card. Raises
-// DbError.
+// The active main card (KZ <> 1, KST 1) whose card number is the text, else
+// the first whose inner number is (FindMainCardId); nothing for an empty
+// text or no such card. Raises DbError.
 std::optional<Card> FindActiveCard(const QSqlDatabase &db, const QString &text);
 
-// Which main cards a card window looks up.
+// Which main cards a card window looks up (a card number is always
+// preferred to an inner number).
 enum class Lookup {
     Active,       // KST 1, by card or inner number
     LostByCardNo, // KST 2, by card number only
@@ -59,7 +62,8 @@ struct Outcome
 // password only a card without a password (NULL), any other a match.
 bool OldPasswordMatches(const QVariant &stored, const QString &typedOld);
 
-// "修改": checks the entries against the card's stored password and stores
+// "修改": checks the entries against the card's stored password (read again
+// inside the write; a card no longer active gives CardGoneText) and stores
 // the new one on the main card and on its affiliated cards, then logs it.
 // Raises DbError.
 Outcome ChangePassword(TDM &dm, const QString &cardNo, const QString &oldPassword, const QString &newPassword,
@@ -70,8 +74,9 @@ Outcome ChangePassword(TDM &dm, const QString &cardNo, const QString &oldPasswor
 inline const QString ClearedText = QStringLiteral("会员卡密码清除成功");
 
 // "清除" once authorised: the main card's password becomes NULL (affiliated
-// cards keep theirs), then logged. Raises DbError.
-void ClearPassword(TDM &dm, const QString &cardNo);
+// cards keep theirs), then logged. False, with nothing written, when the
+// card is no longer active (CardGoneText). Raises DbError.
+bool ClearPassword(TDM &dm, const QString &cardNo);
 
 // ---- batch setting ---------------------------------------------------------------------------
 

@@ -8,14 +8,11 @@ qint64 MainCard::balanceCents() const
     return balance.isNull() ? 0 : Rounding::ToCents(balance.toDouble());
 }
 
-std::optional<MainCard> ReadMainCard(const QSqlDatabase &db, const QString &cardNo)
+namespace {
+const QString Columns = QStringLiteral("SELECT ID, BM, CARDNO, NAME, SEX, TEL, HYCARD, CARDPWD, KYE, KST FROM BASE_KH ");
+
+MainCard fromRow(const SqlQuery &q)
 {
-    if (cardNo.isEmpty()) return std::nullopt;
-    SqlQuery q(db,
-               QStringLiteral("SELECT ID, BM, CARDNO, NAME, SEX, TEL, HYCARD, CARDPWD, KYE, KST FROM BASE_KH "
-                              "WHERE KZ <> 1 AND CARDNO = ? ORDER BY ID LIMIT 1"));
-    q.add(cardNo).exec();
-    if (!q.next()) return std::nullopt;
     MainCard r;
     r.id = q.value(0);
     r.code = q.value(1).toString();
@@ -28,4 +25,37 @@ std::optional<MainCard> ReadMainCard(const QSqlDatabase &db, const QString &card
     r.balance = q.value(8);
     r.state = q.value(9).toInt();
     return r;
+}
+} // namespace
+
+std::optional<MainCard> ReadMainCard(const QSqlDatabase &db, const QString &cardNo)
+{
+    if (cardNo.isEmpty()) return std::nullopt;
+    SqlQuery q(db, Columns + QStringLiteral("WHERE KZ <> 1 AND CARDNO = ? ORDER BY ID LIMIT 1"));
+    q.add(cardNo).exec();
+    if (!q.next()) return std::nullopt;
+    return fromRow(q);
+}
+
+QList<MainCard> ReadAffiliatedRows(const QSqlDatabase &db, const QString &mainCardNo)
+{
+    QList<MainCard> rows;
+    if (mainCardNo.isEmpty()) return rows;
+    SqlQuery q(db, Columns + QStringLiteral("WHERE KZ = 1 AND ZCARDNO = ? ORDER BY ID"));
+    q.add(mainCardNo).exec();
+    while (q.next()) rows.append(fromRow(q));
+    return rows;
+}
+
+QVariant FindMainCardId(const QSqlDatabase &db, const QString &text, CardStates states, bool byInnerNumber)
+{
+    if (text.isEmpty()) return {};
+    const QString state = states == CardStates::Active ? QStringLiteral("KST = 1")
+                          : states == CardStates::Lost ? QStringLiteral("KST = 2")
+                                                       : QStringLiteral("KST IN (1, 2)");
+    SqlQuery q(db, QStringLiteral("SELECT ID FROM KKH_V WHERE KZ <> 1 AND ") + state +
+                       QStringLiteral(" AND (CARDNO = ? OR (? = 1 AND ICNO = ?)) "
+                                      "ORDER BY CASE WHEN CARDNO = ? THEN 0 ELSE 1 END, ID LIMIT 1"));
+    q.add(text).add(byInnerNumber ? 1 : 0).add(text).add(text).exec();
+    return q.next() ? q.value(0) : QVariant();
 }

@@ -3,12 +3,14 @@
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/DateUtil.h"
+#include "core/ErrorLog.h"
 #include "core/Errors.h"
 #include "core/Passwords.h"
 #include "core/Rounding.h"
 #include "core/TextUtil.h"
 #include "members/MemberRecord.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -29,9 +31,10 @@ QVariant TextValue(const Cell &cell)
     return cell.text.isEmpty() ? QVariant() : QVariant(cell.text);
 }
 
+// Money and points are kept to the cent, halves away from zero.
 double Cents2(double value)
 {
-    return double(Rounding::RoundHalfUp(value * 100.0)) / 100.0;
+    return Rounding::Text2(value).toDouble();
 }
 
 std::optional<double> Number(const QString &text)
@@ -43,16 +46,16 @@ std::optional<double> Number(const QString &text)
     return v;
 }
 
-double BalanceOf(const Cell &cell, int sheetRow)
+double BalanceOf(const Cell &cell, int sheetRow, const QString &cardNo)
 {
     if (cell.value.typeId() == QMetaType::Double)
         return Cents2(cell.value.toDouble());
     if (const auto v = Number(cell.text))
         return Cents2(*v);
-    throw AppError(QStringLiteral("row %1: the balance is not a number").arg(sheetRow));
+    throw AppError(StoppedText(sheetRow, cardNo, QStringLiteral("余额“") + cell.text + QStringLiteral("”不是数值")));
 }
 
-QString OpenedAtOf(const Cell &cell, int sheetRow)
+QString OpenedAtOf(const Cell &cell, int sheetRow, const QString &cardNo)
 {
     if (cell.isBlank())
         return DateUtil::NowText();
@@ -62,7 +65,8 @@ QString OpenedAtOf(const Cell &cell, int sheetRow)
     else
         when = DateUtil::Parse(cell.value.typeId() == QMetaType::QString ? QVariant(cell.text.trimmed()) : cell.value);
     if (!when.isValid())
-        throw AppError(QStringLiteral("row %1: the opening date is not a date").arg(sheetRow));
+        throw AppError(
+            StoppedText(sheetRow, cardNo, QStringLiteral("开卡日期“") + cell.text + QStringLiteral("”不是日期")));
     return DateUtil::ToDb(when);
 }
 
@@ -84,6 +88,34 @@ QString MemberCode(const QTime &now, int sheetRow)
          + QString::number(sheetRow);
 }
 
+QString FreeMemberCode(const QSqlDatabase &db, const QTime &now, int sheetRow, CodeSteps *steps)
+{
+    CodeSteps local;
+    CodeSteps &s = steps ? *steps : local;
+    const QString stamp = now.toString(QStringLiteral("HHss"));
+    if (stamp != s.stamp) {
+        s.stamp = stamp;
+        s.step = 0;
+    }
+    for (;;) {
+        const QString code = MemberCode(now, sheetRow + s.step);
+        if (!Db::Scalar(db, QStringLiteral("SELECT 1 FROM BASE_KH WHERE BM = ?"), {code}).isValid())
+            return code;
+        ++s.step;
+    }
+}
+
+QString StoppedText(int sheetRow, const QString &cardNo, const QString &reason)
+{
+    return QStringLiteral("错误：第 ") + QString::number(sheetRow) + QStringLiteral(" 行 卡号：") + cardNo
+         + QStringLiteral(" --- ") + reason + QStringLiteral("，导入已停止。");
+}
+
+QString UnreadableText(const QString &file)
+{
+    return QStringLiteral("文件无法读取：") + QDir::toNativeSeparators(file);
+}
+
 QDate BirthdayDate(const QString &text)
 {
     static const QRegularExpression form(QStringLiteral(
@@ -94,7 +126,7 @@ QDate BirthdayDate(const QString &text)
     return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
-QString ImportRow(const QSqlDatabase &db, const Sheet &sheet, int sheetRow)
+QString ImportRow(const QSqlDatabase &db, const Sheet &sheet, int sheetRow, CodeSteps *steps)
 {
     auto cell = [&](int column) { return sheet.cell(sheetRow, column); };
     // Spaces and single quotes are never part of a card number.
@@ -122,8 +154,8 @@ QString ImportRow(const QSqlDatabase &db, const Sheet &sheet, int sheetRow)
                                                                 : MemberRecord::LunarBirthday;
     }
 
-    const double balance = BalanceOf(cell(Balance), sheetRow);
-    const QString openedAt = OpenedAtOf(cell(OpenedAt), sheetRow);
+    const double balance = BalanceOf(cell(Balance), sheetRow, cardNo);
+    const QString openedAt = OpenedAtOf(cell(OpenedAt), sheetRow, cardNo);
     const double points = Cents2(Number(cell(Points).text).value_or(0.0));
     const QString sexText = cell(Sex).text;
     const QVariant sex = sexText == QStringLiteral("男")   ? QVariant(MemberRecord::Male)
@@ -138,7 +170,7 @@ QString ImportRow(const QSqlDatabase &db, const Sheet &sheet, int sheetRow)
                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, 0, 0, ?)"),
              // The short code, as the member window makes it, so that an
              // imported member is found by short-code search too.
-             {MemberCode(Clock::now().time(), sheetRow), typeCode, cardNo, balance, TextValue(cell(Name)),
+             {FreeMemberCode(db, Clock::now().time(), sheetRow, steps), typeCode, cardNo, balance, TextValue(cell(Name)),
               GetPYCode(TextValue(cell(Name)).toString()), sex, TextValue(cell(Tel)), TextValue(cell(Addr)),
               TextValue(cell(IdCard)), openedAt, points, bdtype, bday,
               pwd.isEmpty() ? QVariant() : QVariant(Passwords::Digest(pwd)), DateUtil::NowText()});
@@ -150,10 +182,19 @@ int Run(const QSqlDatabase &db, const Sheet &sheet, const std::function<void(con
 {
     const int n = DataRowCount(sheet);
     int stored = 0;
+    CodeSteps steps;
     for (int k = 1; k <= n; ++k) {
         if (progress)
             progress(ProgressText(k, n));
-        const QString text = ImportRow(db, sheet, FirstDataRow + k - 1);
+        const int sheetRow = FirstDataRow + k - 1;
+        QString text;
+        try {
+            text = ImportRow(db, sheet, sheetRow, &steps);
+        } catch (const DbError &e) {
+            ErrorLog::write(QStringLiteral("member import: ") + e.message() + QStringLiteral(" | ") + e.statement());
+            throw AppError(StoppedText(sheetRow, MemberRecord::StripTyped(sheet.cell(sheetRow, CardNo).text),
+                                       QStringLiteral("无法保存")));
+        }
         if (text.startsWith(QStringLiteral("成功")))
             ++stored;
         if (message)

@@ -26,18 +26,41 @@ QString ProgressText(int k, int n);
 // + the sheet row number.
 QString MemberCode(const QTime &now, int sheetRow);
 
+// How far an import had to step past codes already held: later rows of the
+// same hour and second start from there, so a second import in the same
+// hour finds its free codes without trying each held one again.
+struct CodeSteps
+{
+    QString stamp; // hour and second the step belongs to
+    int step = 0;
+};
+// The code of MemberCode, or, when a member holds it already (an earlier
+// import at the same hour and second), the first free one with a higher
+// row number. Raises DbError.
+QString FreeMemberCode(const QSqlDatabase &db, const QTime &now, int sheetRow, CodeSteps *steps = nullptr);
+
+// The message of a row that ends the import: "错误：第 n 行 卡号：x --- " +
+// reason + "，导入已停止。".
+QString StoppedText(int sheetRow, const QString &cardNo, const QString &reason);
+// "文件无法读取：" + the file, for a file that is no readable spreadsheet.
+QString UnreadableText(const QString &file);
+
 // A birthday cell's text as a date: "yyyy-M-d", "yyyy/M/d", "yyyy.M.d",
 // "yyyy年M月d日", each with an optional time after it. Invalid otherwise.
 QDate BirthdayDate(const QString &text);
 
-// Imports one sheet row: the message for the list ("成功：..." or
-// "错误：..."). Raises AppError when the balance or the opening date cannot
-// be read as a number or date, and DbError when the row cannot be stored.
-QString ImportRow(const QSqlDatabase &db, const MemberImportSheet::Sheet &sheet, int sheetRow);
+// Imports one sheet row under a free member code: the message for the list
+// ("成功：..." or "错误：..."). Raises AppError with StoppedText when the
+// balance or the opening date cannot be read as a number or date, and
+// DbError when the row cannot be stored.
+QString ImportRow(const QSqlDatabase &db, const MemberImportSheet::Sheet &sheet, int sheetRow,
+                  CodeSteps *steps = nullptr);
 
 // Imports every data row in order, reporting the progress line before each
 // row and each row's message. Returns the number of members stored. An error
-// ends it with the error raised; the rows stored before it stay.
+// ends it, raised as AppError with its StoppedText (naming the row;
+// "无法保存" for a database error, which is logged); the rows stored before
+// it stay.
 int Run(const QSqlDatabase &db, const MemberImportSheet::Sheet &sheet,
         const std::function<void(const QString &)> &progress,
         const std::function<void(const QString &)> &message);

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/DateUtil.h"
+#include "core/Errors.h"
 #include "core/Msg.h"
 #include "core/Passwords.h"
 #include "core/Rounding.h"
@@ -271,8 +272,6 @@ Refusal CheckOpening(const QSqlDatabase &db, const Member &member, Payment &paym
         stop.silent = true;
         return stop;
     }
-    if (Db::Scalar(db, QStringLiteral("SELECT 1 FROM BASE_KH WHERE BM = ? LIMIT 1"), {member.BM}).isValid())
-        return {QStringLiteral("编码重复,请重新录入编码。"), QStringLiteral("BM")};
     if (payment.cash.trimmed().isEmpty()) return {QStringLiteral("实收金额为空"), QStringLiteral("SCK")};
     if (member.CARDNO.isEmpty()) return {QStringLiteral("会员卡号为空"), QStringLiteral("CARDNO")};
     if (member.HYCARD.isEmpty()) return {QStringLiteral("请选择会员卡类型"), QStringLiteral("HYCARD")};
@@ -285,7 +284,7 @@ Refusal CheckOpening(const QSqlDatabase &db, const Member &member, Payment &paym
     for (QString &share : payment.shares)
         if (share.trimmed().isEmpty()) share = QStringLiteral("0");
     if (Db::Scalar(db, QStringLiteral("SELECT 1 FROM BASE_KH WHERE CARDNO = ? LIMIT 1"), {member.CARDNO}).isValid())
-        return {QStringLiteral("此会员卡已经使用。"), QStringLiteral("CARDNO")};
+        return {CardTakenText, QStringLiteral("CARDNO")};
     return {};
 }
 
@@ -338,6 +337,18 @@ OpeningResult OpenCard(const QSqlDatabase &db, Member &member, const CardType &t
     member.KST = 1;
 
     Transaction tx(db);
+    // Another counter may have opened a card meanwhile: a card number taken
+    // is refused; a proposed member code taken gives way to the next free one.
+    if (Db::Scalar(db, QStringLiteral("SELECT 1 FROM BASE_KH WHERE CARDNO = ? LIMIT 1"), {member.CARDNO}).isValid()) {
+        result.refusal = CardTakenText;
+        return result;
+    }
+    if (Db::Scalar(db, QStringLiteral("SELECT 1 FROM BASE_KH WHERE BM = ? LIMIT 1"), {member.BM}).isValid()) {
+        const QString free = DM->GetNewKHNo();
+        if (free.isEmpty()) throw DbError(QStringLiteral("no member code"), QStringLiteral("GetNewKHNo"));
+        result.takenCode = member.BM;
+        member.BM = free;
+    }
     QVariantList values = personalValues(member);
     values << member.BM << textOrNull(member.MDATE) << textOrNull(member.CARDNO) << textOrNull(member.ICNO)
            << (member.password.isEmpty() ? QVariant() : QVariant(Passwords::Digest(member.password))) << type.BM
@@ -437,6 +448,12 @@ TicketJob OpeningTicket(const QSqlDatabase &db, const Member &member, const Card
     }
     job.dataSets.insert(QStringLiteral("frxDB_FWCPS1"), sellers);
     return job;
+}
+
+QString CodeChangedText(const QString &taken, const QString &given)
+{
+    return QStringLiteral("顾客编码 ") + taken + QStringLiteral(" 已经被使用，此会员的编码改为 ") + given +
+           QStringLiteral(" 。");
 }
 
 QString ReferrerRewardText(int points)

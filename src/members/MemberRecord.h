@@ -148,7 +148,9 @@ CellCheck CheckPrice(const QString &text);
 Refusal CheckMember(const Member &member);
 // Every check of a new member and the card, in order, after CheckMember.
 // A duplicate phone number is asked ("手机号码重复,是否允许录入 ？"); Cancel
-// stops silently. Empty shares become 0. Raises DbError.
+// stops silently. Empty shares become 0. A proposed member code taken
+// meanwhile is no refusal: the opening gives the next free one. Raises
+// DbError.
 Refusal CheckOpening(const QSqlDatabase &db, const Member &member, Payment &payment);
 // The question before the card is opened (caption "确认提示").
 QString ConfirmationText(const Payment &payment);
@@ -160,10 +162,18 @@ struct OpeningResult
 {
     // Opening points the referrer also got (XFZSJF "1"); nullopt when none.
     std::optional<int> referrerPoints;
+    // The proposed member code when another member took it meanwhile (the
+    // member then has the next free code); empty otherwise.
+    QString takenCode;
+    // Not empty when the card was not opened: the card number was taken
+    // meanwhile (CardTakenText). Nothing is written then.
+    QString refusal;
 };
 // Opens the card, in one transaction: the member row with its balance,
 // points, opening time and state, the count rows, the journal row KST 1, and
-// the referrer's reward. Nothing is written when a step fails. Raises DbError.
+// the referrer's reward. The card number and the member code are tested
+// again inside it (a taken code is replaced by the next free one, in
+// `member`). Nothing is written when a step fails. Raises DbError.
 OpeningResult OpenCard(const QSqlDatabase &db, Member &member, const CardType &type,
                        const QList<CountRow> &counts, const Payment &payment);
 
@@ -189,6 +199,9 @@ qint64 SellerCommission(const CardType &type, const Payment &payment, const QStr
 TicketJob OpeningTicket(const QSqlDatabase &db, const Member &member, const CardType &type, const Payment &payment);
 
 inline const QString SuccessText = QStringLiteral("会员添加成功。");
+inline const QString CardTakenText = QStringLiteral("此会员卡已经使用。");
+// Said when the proposed member code was taken and the next free one given.
+QString CodeChangedText(const QString &taken, const QString &given);
 inline const QString EditedText = QStringLiteral("会员信息修改成功。");
 QString ReferrerRewardText(int points);
 

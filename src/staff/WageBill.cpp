@@ -13,7 +13,7 @@
 namespace {
 double r2(double x)
 {
-    return Rounding::DivRound(x, 2);
+    return Rounding::RoundByDivision(x, 2);
 }
 
 // Codes compare without case, as codes typed by users do.

@@ -15,7 +15,7 @@
 // sums, for every employee in service, the rewards, penalties and attendance
 // amounts, the commission lines of the five commission views, and the
 // progressive and store-turnover tiers; every sum is rounded to the cent by
-// division (Rounding::DivRound).
+// division (Rounding::RoundByDivision).
 namespace WageBill {
 // The days a bill sums, as stored-text bounds: from inclusive, to exclusive.
 struct Period

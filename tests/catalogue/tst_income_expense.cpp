@@ -151,6 +151,9 @@ private Q_SLOTS:
         QTest::newRow("number then letters") << "12abc" << -1.0;
         QTest::newRow("negative") << "-5" << -1.0;
         QTest::newRow("point first") << ".5" << -1.0;
+        QTest::newRow("half a cent goes up") << "12.345" << 12.35;
+        QTest::newRow("below half a cent") << "12.3446" << 12.34;
+        QTest::newRow("binary noise") << "0.30000000000000004" << 0.3;
     }
     void amounts()
     {
@@ -163,7 +166,9 @@ private Q_SLOTS:
         const int r = model.append();
         model.setValue(r, QStringLiteral("SZ_MONEY"), 99.0);
         QVERIFY(model.setData(model.index(r, RecordModel::AmountColumn), text, Qt::EditRole));
-        QCOMPARE(model.value(r, QStringLiteral("SZ_MONEY")).toDouble(), amount < 0 ? 0.0 : amount);
+        // Exactly the amount, not merely close to it.
+        QCOMPARE(QString::number(model.value(r, QStringLiteral("SZ_MONEY")).toDouble(), 'g', 17),
+                 QString::number(amount < 0 ? 0.0 : amount, 'g', 17));
         QCOMPARE(msg.texts(), amount < 0 ? QStringList{"录入的数据错误，请重新录入。"} : QStringList{});
     }
 

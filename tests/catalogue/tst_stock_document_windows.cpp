@@ -154,8 +154,8 @@ private Q_SLOTS:
         QCOMPARE(shop.msg.last(), QStringLiteral("盘库入库单已经生成请到入库操作里面审核 。"));
         QCOMPARE(w.history()->displayText(0, 7), w.head().RK_DNO);
         QVERIFY(!w.head().RK_DNO.isEmpty());
-        // Still offered after a run.
-        QVERIFY(w.button(QStringLiteral("调帐"))->isEnabled());
+        // Not offered again once adjusted.
+        QVERIFY(!w.button(QStringLiteral("调帐"))->isEnabled());
         w.cancelAudit();
         QVERIFY(!w.button(QStringLiteral("调帐"))->isEnabled());
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM JXC_DAN WHERE DY_DNO = ?"), {w.head().RU_DNO}).toInt(), 1);

@@ -435,6 +435,49 @@ private Q_SLOTS:
             QCOMPARE(shop.stock(QStringLiteral("P1")).toInt(), p1.toInt());
         }
     }
+
+    // A stocktaking is adjusted once: a second run, from this window or from
+    // one that still shows it unadjusted, is refused, so auditing the pair
+    // brings stock to the counted quantities and no further.
+    void adjustmentRunsOnce()
+    {
+        Shop shop;
+        Head h = NewHead(Stocktaking, false);
+        h.RU_MAN = QStringLiteral("Y1");
+        LineModel lines(shop.db(), Stocktaking, shop.picks);
+        lines.load(h.RU_DNO);
+        lines.addProducts({QStringLiteral("P1"), QStringLiteral("P3")}, h.RU_DNO);
+        lines.setNumberText(0, QStringLiteral("CP_COU"), QStringLiteral("12"));
+        lines.setNumberText(1, QStringLiteral("CP_COU"), QStringLiteral("0"));
+        QVERIFY(Save(h, lines));
+        QVERIFY(Audit(h, lines));
+        const Head shownElsewhere = h;
+        QVERIFY(!Adjusted(h));
+        QVERIFY(Adjust(h, lines));
+        QVERIFY(Adjusted(h));
+
+        shop.msg.clear();
+        QVERIFY(!Adjust(h, lines));
+        QCOMPARE(shop.msg.texts(), QStringList{QStringLiteral("此盘点单已经调帐。")});
+        Head stale = shownElsewhere;
+        QVERIFY(!Adjust(stale, lines));
+        QCOMPARE(shop.msg.last(), AdjustedText);
+        QCOMPARE(stale.RK_DNO, h.RK_DNO);
+        QCOMPARE(stale.CK_DNO, h.CK_DNO);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM JXC_DAN WHERE DY_DNO = ?"), {h.RU_DNO}).toInt(), 2);
+
+        for (const auto &[kind, number] : {std::pair{StockIn, h.RK_DNO}, std::pair{StockOut, h.CK_DNO}}) {
+            ListModel heads(shop.db(), QStringLiteral("JXC_DAN"));
+            SetupHistory(heads, kind, shop.picks);
+            FindHistory(heads, kind, number, std::nullopt);
+            Head generated = HeadOf(heads.row(0));
+            LineModel generatedLines(shop.db(), kind, shop.picks);
+            generatedLines.load(generated.RU_DNO);
+            QVERIFY(Audit(generated, generatedLines));
+        }
+        QCOMPARE(shop.stock(QStringLiteral("P1")).toInt(), 12);
+        QCOMPARE(shop.stock(QStringLiteral("P3")).toInt(), 0);
+    }
 };
 
 SALON_TEST_MAIN(TestStockDocuments)

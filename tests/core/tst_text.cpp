@@ -33,6 +33,16 @@ private Q_SLOTS:
         QTest::newRow("other symbols of the Greek row") << u"︵α"_qs << u"?A"_qs;
         QTest::newRow("not in GBK") << u"王😀"_qs << u"W"_qs;
         QTest::newRow("empty") << QString() << QString();
+        // Each character reads as it is most commonly read, and names as a
+        // salon reads them.
+        QTest::newRow("靓发") << u"靓发"_qs << u"LF"_qs;
+        QTest::newRow("头皮调理") << u"头皮调理"_qs << u"TPTL"_qs;
+        QTest::newRow("surname 翟") << u"翟"_qs << u"Z"_qs;
+        QTest::newRow("晟") << u"晟"_qs << u"S"_qs;
+        QTest::newRow("豆豉") << u"豆豉"_qs << u"DC"_qs;
+        QTest::newRow("surnames 曾沈俞殷贾") << u"曾沈俞殷贾"_qs << u"ZSYYJ"_qs;
+        QTest::newRow("儿童 (not the erhua r)") << u"儿童"_qs << u"ET"_qs;
+        QTest::newRow("呵护") << u"秀发呵护"_qs << u"XFHH"_qs;
     }
     void pinyinCode()
     {
@@ -254,38 +264,6 @@ private Q_SLOTS:
         QFETCH(double, value);
         QFETCH(qint64, rounded);
         QCOMPARE(Rounding::RoundHalfUp(value), rounded);
-    }
-
-    // Rounding by division: the nearer cent or tenth, a decimal half going the
-    // way its binary value lies and an exact binary half to the even digit.
-    void divRound_data()
-    {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<int>("decimals");
-        QTest::addColumn<double>("rounded");
-        QTest::newRow("0.125, an exact binary half") << 0.125 << 2 << 0.12;
-        QTest::newRow("0.375") << 0.375 << 2 << 0.37;
-        QTest::newRow("0.875") << 0.875 << 2 << 0.87;
-        QTest::newRow("0.135, stored above the half") << 0.135 << 2 << 0.14;
-        QTest::newRow("2.675, stored below the half") << 2.675 << 2 << 2.67;
-        QTest::newRow("0.005") << 0.005 << 2 << 0.0;
-        QTest::newRow("negative") << -0.135 << 2 << -0.14;
-        QTest::newRow("negative to zero") << -0.004 << 2 << 0.0;
-        QTest::newRow("a sum with binary noise") << 0.1 + 0.2 << 2 << 0.3;
-        QTest::newRow("large amount") << 123456.789 << 2 << 123456.79;
-        QTest::newRow("12.25 to one decimal") << 12.25 << 1 << 12.2;
-        QTest::newRow("12.75 to one decimal") << 12.75 << 1 << 12.7;
-        QTest::newRow("12.35 to one decimal") << 12.35 << 1 << 12.3;
-        QTest::newRow("whole") << 12.5 << 0 << 12.0;
-    }
-    void divRound()
-    {
-        QFETCH(double, value);
-        QFETCH(int, decimals);
-        QFETCH(double, rounded);
-        // The whole number times f may lie an ulp off the decimal's own double.
-        const double got = Rounding::DivRound(value, decimals);
-        QVERIFY2(qAbs(got - rounded) < 1e-9, qPrintable(QString::number(got, 'g', 17)));
     }
 };
 

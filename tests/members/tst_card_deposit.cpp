@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "members/CardDeposit.h"
+#include "members/MainCard.h"
 #include "support/TestShop.h"
 
 using namespace CardDeposit;
@@ -62,25 +63,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("icType");
         QTest::addColumn<QString>("found"); // member code, or the message
-        QTest::newRow("empty") << "" << "0" << EnterCardText;
-        QTest::newRow("stored value") << "A001" << "0" << "K1";
-        QTest::newRow("count card") << "A002" << "0" << "K2";
-        QTest::newRow("lost") << "A003" << "0" << NoSuchMemberText;
-        QTest::newRow("not opened") << "A004" << "0" << NoSuchMemberText;
-        QTest::newRow("affiliated") << "A005" << "0" << NoSuchMemberText;
-        QTest::newRow("type missing") << "A007" << "0" << NoSuchMemberText;
-        QTest::newRow("discount card") << "A006" << "0" << KindRefusedText;
-        QTest::newRow("inner number, reader kind 1") << "IC01" << "1" << "K1";
-        QTest::newRow("inner number, other reader") << "IC01" << "2" << NoSuchMemberText;
-        QTest::newRow("quote is plain text") << "A001' OR '1'='1" << "0" << NoSuchMemberText;
+        QTest::addColumn<QString>("k1Inner"); // another inner number for K1
+        QTest::newRow("empty") << "" << "0" << EnterCardText << "";
+        QTest::newRow("stored value") << "A001" << "0" << "K1" << "";
+        QTest::newRow("count card") << "A002" << "0" << "K2" << "";
+        QTest::newRow("lost") << "A003" << "0" << NoSuchMemberText << "";
+        QTest::newRow("not opened") << "A004" << "0" << NoSuchMemberText << "";
+        QTest::newRow("affiliated") << "A005" << "0" << NoSuchMemberText << "";
+        QTest::newRow("type missing") << "A007" << "0" << NoSuchMemberText << "";
+        QTest::newRow("discount card") << "A006" << "0" << KindRefusedText << "";
+        QTest::newRow("inner number, reader kind 1") << "IC01" << "1" << "K1" << "";
+        QTest::newRow("inner number, other reader") << "IC01" << "2" << NoSuchMemberText << "";
+        QTest::newRow("quote is plain text") << "A001' OR '1'='1" << "0" << NoSuchMemberText << "";
+        // K1 (older) carries A002 as its inner number: the card A002 itself wins.
+        QTest::newRow("card number before an older inner number") << "A002" << "1" << "K2" << "A002";
     }
     void lookup()
     {
         QFETCH(QString, text);
         QFETCH(QString, icType);
         QFETCH(QString, found);
+        QFETCH(QString, k1Inner);
         TestShop shop;
         fill(shop);
+        if (!k1Inner.isEmpty()) shop.exec(QStringLiteral("UPDATE BASE_KH SET ICNO = ? WHERE BM = 'K1'"), {k1Inner});
         const Lookup l = FindCard(shop.db(), text, icType);
         QCOMPARE(l.card ? l.card->code : l.message, found);
     }
@@ -273,6 +279,41 @@ private Q_SLOTS:
         QCOMPARE(r.referrerRewarded, XFZSJF == QLatin1String("1"));
         QCOMPARE(ReferrerRewardText(r.pointsAdded), QStringLiteral("奖励给介绍人 15 积分"));
         QCOMPARE(shop.scalar(QStringLiteral("SELECT KJF FROM BASE_KH WHERE BM = 'K9'")).toDouble(), referrerPoints);
+    }
+
+    // The card changed after the lookup: the deposit is refused and writes nothing.
+    void staleCardIsRefused_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("reported lost") << "UPDATE BASE_KH SET KST = 2 WHERE ID = 1" << CardGoneText;
+        QTest::newRow("cancelled") << "DELETE FROM BASE_KH WHERE ID = 1" << CardGoneText;
+        QTest::newRow("replaced by a new number") << "UPDATE BASE_KH SET CARDNO = 'B001' WHERE ID = 1"
+                                                  << CardChangedText;
+        QTest::newRow("type changed") << "UPDATE BASE_KH SET HYCARD = 'H2' WHERE ID = 1" << CardChangedText;
+        QTest::newRow("balance moved: still taken") << "UPDATE BASE_KH SET KYE = 40 WHERE ID = 1" << QString();
+    }
+    void staleCardIsRefused()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, refusal);
+        TestShop shop;
+        fill(shop);
+        const Card card = cardOf(shop, QStringLiteral("A001"));
+        shop.exec(meanwhile);
+        const QVariant before = shop.scalar(QStringLiteral("SELECT KYE FROM BASE_KH WHERE ID = 1"));
+        CountSheet none;
+        const Result r = Deposit(shop.db(), card, none, pay(QStringLiteral("50"), QStringLiteral("0"), QStringLiteral("50")));
+        QCOMPARE(r.refusal, refusal);
+        const int journal = shop.scalar(QStringLiteral("SELECT COUNT(*) FROM KHCARD_LOG")).toInt();
+        if (!refusal.isEmpty()) {
+            QCOMPARE(shop.scalar(QStringLiteral("SELECT KYE FROM BASE_KH WHERE ID = 1")), before);
+            QCOMPARE(journal, 0);
+            QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_LOG")).toInt(), 0);
+        } else {
+            QCOMPARE(shop.scalar(QStringLiteral("SELECT KYE FROM BASE_KH WHERE ID = 1")).toDouble(), 90.0);
+            QCOMPARE(journal, 1);
+        }
     }
 
     void failedDepositWritesNothing()

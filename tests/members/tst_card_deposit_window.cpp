@@ -142,6 +142,26 @@ private Q_SLOTS:
         QVERIFY(w.saveButton()->isEnabled());
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM KHCARD_LOG")).toInt(), 0);
     }
+
+    // A card reported lost at another counter while the window was open: the
+    // deposit is refused with a word, nothing is written and "保存" stays off.
+    void cardLostMeanwhile()
+    {
+        TestShop shop;
+        fill(shop);
+        ScriptedMsg msg;
+        TForm_HY_CK w;
+        w.InitCardNo = QStringLiteral("A001");
+        w.prepare();
+        w.edit(QStringLiteral("SCK"))->setText(QStringLiteral("100"));
+        shop.exec(QStringLiteral("UPDATE BASE_KH SET KST = 2 WHERE ID = 1"));
+        w.save();
+        QCOMPARE(msg.last(), QStringLiteral("此会员卡已经挂失或注销。"));
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QVERIFY(!w.saveButton()->isEnabled());
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT KYE FROM BASE_KH WHERE ID = 1")).toDouble(), 1234.5);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM KHCARD_LOG")).toInt(), 0);
+    }
 };
 
 SALON_TEST_MAIN(TestCardDepositWindow)

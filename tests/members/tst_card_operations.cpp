@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "members/CardOperations.h"
 #include "members/CardPassword.h"
+#include "members/MainCard.h"
 #include "support/TestShop.h"
 
 using namespace CardOps;
@@ -76,6 +77,10 @@ private Q_SLOTS:
         QTest::newRow("replacement: lost card") << either << "002" << "002";
         QTest::newRow("replacement: not opened") << either << "007" << "";
         QTest::newRow("replacement: affiliated") << either << "004" << "";
+        // 003 (older) carries 005 as its inner number: the card 005 itself wins.
+        QTest::newRow("card number before an older inner number") << active << "005" << "005";
+        QTest::newRow("card number before an older inner number, either state") << either << "005" << "005";
+        QTest::newRow("inner number alone") << active << "IC9" << "001";
     }
     void lookup()
     {
@@ -84,6 +89,7 @@ private Q_SLOTS:
         QFETCH(QString, found);
         Shop shop;
         shop.exec(QStringLiteral("UPDATE BASE_KH SET ICNO = 'IC2' WHERE CARDNO = '002'"));
+        shop.exec(QStringLiteral("UPDATE BASE_KH SET ICNO = '005' WHERE CARDNO = '003'"));
         const auto card = CardPassword::FindCard(shop.db(), typed, CardPassword::Lookup(which));
         QCOMPARE(card ? card->cardNo : QString(), found);
     }
@@ -291,6 +297,67 @@ private Q_SLOTS:
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_KH_JC WHERE BM = 'K104'")).toInt(), 2);
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM KHCARD_LOG WHERE CARDNO = '001'")).toInt(), 2);
         QCOMPARE(shop.journal(3), QStringLiteral("K100|001|张三|S1|100.0||||4||收银员|") + Now);
+    }
+
+    // Affiliated cards go with their main card, and every cent they held is
+    // in the journal: one row 3 per card, with its balance and counts.
+    void cancellationAccountsForAffiliatedCards()
+    {
+        Shop shop;
+        FixedClock clock(Now);
+        shop.exec(QStringLiteral("UPDATE BASE_KH SET KYE = 50 WHERE CARDNO = '004'"));
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH (BM, NAME, CARDNO, HYCARD, KST, KZ, ZCARDNO, KYE) VALUES "
+                                 "('K107', '张三附二', 'F001-K107', 'S1', 1, 1, '001', 0.25)"));
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH_JC (BM, JCXM, YC, JG, JC) VALUES ('K103', 'F1', 2, 10, 0)"));
+        ScriptedMsg msg;
+        msg.answer(true);
+        msg.answer(false);
+        QVERIFY(!Cancel(shop.dm, QStringLiteral("001"), [] { return true; }).ok);
+        QCOMPARE(msg.texts(), (QStringList{BalanceQuestion(100), AffiliatedQuestion(2, 50.25, 2)}));
+        QCOMPARE(msg.texts().last(), QStringLiteral("此会员卡有附属卡 2 张，余额共：50.25，余次共：2次，将一并删除,是否要销卡?"));
+        QCOMPARE(shop.journalRows(3), 0);
+
+        msg.clear();
+        QVERIFY(Cancel(shop.dm, QStringLiteral("001"), [] { return true; }).ok);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT GROUP_CONCAT(R, ' ') FROM (SELECT CARDNO || ':' || KYE || ':' || "
+                                            "IFNULL(KYC, '-') AS R FROM KHCARD_LOG WHERE KST = 3 ORDER BY ID)"))
+                     .toString(),
+                 QStringLiteral("001:100.0:- 004:50.0:2 F001-K107:0.25:-"));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT ROUND(SUM(KYE), 2) FROM KHCARD_LOG WHERE KST = 3")).toDouble(), 150.25);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_KH WHERE CARDNO IN ('001', '004', 'F001-K107')")).toInt(), 0);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_KH_JC WHERE BM = 'K103'")).toInt(), 0);
+    }
+
+    // What changes while the questions and the prompt are open refuses the
+    // cancellation; nothing is written.
+    void cancellationReadsTheCardAgain_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("deposit from another counter") << "UPDATE BASE_KH SET KYE = 600 WHERE CARDNO = '001'"
+                                                      << CardChangedText;
+        QTest::newRow("money onto the affiliated card") << "UPDATE BASE_KH SET KYE = 5 WHERE CARDNO = '004'"
+                                                        << CardChangedText;
+        QTest::newRow("counts added") << "INSERT INTO BASE_KH_JC (BM, JCXM, YC) VALUES ('K100', 'F1', 1)"
+                                      << CardChangedText;
+        QTest::newRow("reported lost") << "UPDATE BASE_KH SET KST = 2 WHERE CARDNO = '001'" << CardGoneText;
+        QTest::newRow("debt left") << "INSERT INTO KHCARD_LOG (KST, BM, CARDNO, KQKM) VALUES (4, 'K100', '001', 5)"
+                                   << HasDebtText;
+    }
+    void cancellationReadsTheCardAgain()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, message);
+        Shop shop;
+        ScriptedMsg msg;
+        const Outcome out = Cancel(shop.dm, QStringLiteral("001"), [&] {
+            shop.exec(meanwhile);
+            return true;
+        });
+        QVERIFY(!out.ok);
+        QCOMPARE(out.message, message);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_KH WHERE CARDNO IN ('001', '004')")).toInt(), 2);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM KHCARD_LOG WHERE KST = 3")).toInt(), 0);
     }
 
     void renewal_data()

@@ -132,11 +132,28 @@ private Q_SLOTS:
         addCards(shop);
         const QString digest = Passwords::Digest(QStringLiteral("654"));
         shop.exec(QStringLiteral("UPDATE BASE_KH SET CARDPWD = ?"), {digest});
-        ClearPassword(shop.dm, QStringLiteral("001"));
+        QVERIFY(ClearPassword(shop.dm, QStringLiteral("001")));
         QVERIFY(storedOf(shop, QStringLiteral("001")).isNull());
         QCOMPARE(storedOf(shop, QStringLiteral("004")).toString(), digest);
         QCOMPARE(storedOf(shop, QStringLiteral("005")).toString(), digest);
         QCOMPARE(lastLog(shop), QStringLiteral("会员卡密码清除成功,卡号：001"));
+    }
+
+    // A card lost after the lookup keeps its password: change and clearing
+    // read it again and refuse.
+    void lostCardKeepsItsPassword()
+    {
+        TestShop shop;
+        addCards(shop);
+        const QString digest = Passwords::Digest(QStringLiteral("654"));
+        shop.exec(QStringLiteral("UPDATE BASE_KH SET CARDPWD = ? WHERE CARDNO = '002'"), {digest});
+        const Outcome out = ChangePassword(shop.dm, QStringLiteral("002"), QStringLiteral("654"), QStringLiteral("1"),
+                                           QStringLiteral("1"));
+        QVERIFY(!out.ok);
+        QCOMPARE(out.message, CardGoneText);
+        QVERIFY(!ClearPassword(shop.dm, QStringLiteral("002")));
+        QCOMPARE(storedOf(shop, QStringLiteral("002")).toString(), digest);
+        QCOMPARE(lastLog(shop), QString());
     }
 
     void batch_data()

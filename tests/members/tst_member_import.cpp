@@ -10,7 +10,9 @@
 #include "members/forms/Unit_INPUT_HY.h"
 #include "support/TestShop.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QListWidget>
 #include <xlsxwriter.h>
 
@@ -172,6 +174,15 @@ private Q_SLOTS:
         QTest::newRow("no such type") << "银卡|9005|#1" << "错误：卡号：9005 --- 卡名称不存在 。" << "";
         QTest::newRow("bad birthday") << "金卡|9006|#1|赵六||||||五月||" << "错误：卡号：9006 ---五月 生日格式错误 。"
                                       << "";
+        // Money and points to the nearest cent, halves away from zero.
+        QTest::newRow("below half a cent") << "金卡|9007|#12.3446||||||#0.0049"
+                                           << "成功：卡号：9007"
+                                           << "L14093|S1|9007|12.34||||1|" + now + "|0|||0";
+        QTest::newRow("half a cent") << "金卡|9008|#12.345||||||#0.005"
+                                     << "成功：卡号：9008"
+                                     << "L14093|S1|9008|12.35||||1|" + now + "|0.01|||0";
+        QTest::newRow("balance as text") << "金卡|9009|0.125" << "成功：卡号：9009"
+                                         << "L14093|S1|9009|0.13||||1|" + now + "|0|||0";
     }
     void row()
     {
@@ -224,13 +235,13 @@ private Q_SLOTS:
                                             QStringLiteral("金卡|9003|#4"), QStringLiteral("金卡|9004|很多"),
                                             QStringLiteral("金卡|9005|#5")}));
         QStringList progress, messages;
-        bool raised = false;
+        QString stopped;
         try {
             Run(shop.db(), sheet, [&](const QString &t) { progress << t; }, [&](const QString &t) { messages << t; });
-        } catch (const AppError &) {
-            raised = true;
+        } catch (const AppError &e) {
+            stopped = e.message();
         }
-        QVERIFY(raised);
+        QCOMPARE(stopped, QStringLiteral("错误：第 7 行 卡号：9004 --- 余额“很多”不是数值，导入已停止。"));
         QCOMPARE(progress.first(), QStringLiteral("导入：1 个，共:6"));
         QCOMPARE(progress.last(), QStringLiteral("导入：5 个，共:6"));
         QCOMPARE(messages, QStringList({QStringLiteral("成功：卡号：9001"),
@@ -240,6 +251,64 @@ private Q_SLOTS:
         QCOMPARE(shop.scalar(QStringLiteral("SELECT GROUP_CONCAT(BM) FROM BASE_KH WHERE BM LIKE 'L%'")).toString(),
                  QStringLiteral("L14093,L14096"));
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM KHCARD_LOG")).toInt(), 0);
+    }
+
+    // A row whose balance or opening date is no value ends the import with
+    // the row named; the rows before it are stored.
+    void stops_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("balance with a group separator")
+            << "金卡|9002|1,000" << "错误：第 4 行 卡号：9002 --- 余额“1,000”不是数值，导入已停止。";
+        QTest::newRow("opening date with no such month")
+            << "金卡|9002|#5||||||||||2024-13-45"
+            << "错误：第 4 行 卡号：9002 --- 开卡日期“2024-13-45”不是日期，导入已停止。";
+    }
+    void stops()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, message);
+        TestShop shop;
+        AddTypes(shop);
+        const Sheet sheet = Read(WriteBook(shop.file(QStringLiteral("m.xlsx")),
+                                           {QStringLiteral("金卡|9001|#1"), row, QStringLiteral("金卡|9003|#1")}));
+        QStringList messages;
+        QString stopped;
+        try {
+            Run(shop.db(), sheet, {}, [&](const QString &t) { messages << t; });
+        } catch (const AppError &e) {
+            stopped = e.message();
+        }
+        QCOMPARE(stopped, message);
+        QCOMPARE(messages, QStringList{QStringLiteral("成功：卡号：9001")});
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT GROUP_CONCAT(CARDNO) FROM BASE_KH WHERE BM LIKE 'L%'")).toString(),
+                 QStringLiteral("9001"));
+    }
+
+    // A second import in the same hour and second: each member gets a code
+    // no one holds, in the form "L" + hour + second + a row number.
+    void secondImportInTheSameSecond()
+    {
+        TestShop shop;
+        FixedClock clock(QStringLiteral("2024-03-05 14:07:09"));
+        AddTypes(shop);
+        const auto import = [&shop](const QString &name, const QStringList &rows) {
+            QStringList messages;
+            Run(shop.db(), Read(WriteBook(shop.file(name), rows)), {}, [&](const QString &t) { messages << t; });
+            return messages;
+        };
+        import(QStringLiteral("a.xlsx"), {QStringLiteral("金卡|9001|#1"), QStringLiteral("金卡|9002|#1")});
+        // A member typed by hand may hold a code of the form too.
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH (BM, CARDNO, HYCARD, KST) VALUES ('L14096', 'X1', 'S1', 1)"));
+        QCOMPARE(import(QStringLiteral("b.xlsx"), {QStringLiteral("金卡|9101|#1"), QStringLiteral("金卡|9102|#1"),
+                                                   QStringLiteral("金卡|9103|#1")}),
+                 (QStringList{QStringLiteral("成功：卡号：9101"), QStringLiteral("成功：卡号：9102"),
+                              QStringLiteral("成功：卡号：9103")}));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT GROUP_CONCAT(R) FROM (SELECT CARDNO || '=' || BM AS R FROM BASE_KH "
+                                            "WHERE CARDNO LIKE '9%' ORDER BY ID)"))
+                     .toString(),
+                 QStringLiteral("9001=L14093,9002=L14094,9101=L14095,9102=L14097,9103=L14098"));
     }
 
     void headingsOnly()
@@ -278,6 +347,43 @@ private Q_SLOTS:
         QVERIFY(w.progressLabel()->text().isEmpty());
         QCOMPARE(w.memberModel()->rowCountLoaded(), 2);
         QCOMPARE(w.memberModel()->footerText(4), QStringLiteral("11.00"));
+        TForm_INPUT_HY::ChooseFile = nullptr;
+    }
+
+    // The window says why an import stopped, in the list and in a message:
+    // a file that is no spreadsheet, and a row with a balance that is no
+    // value (the rows before it are stored and shown).
+    void windowSaysWhyItStopped()
+    {
+        TestShop shop;
+        AddTypes(shop);
+        ScriptedMsg msg;
+        QFile junk(shop.file(QStringLiteral("junk.xlsx")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("just some text");
+        junk.close();
+        const QString bad = WriteBook(shop.file(QStringLiteral("m.xlsx")),
+                                      {QStringLiteral("金卡|9001|#1"), QStringLiteral("金卡|9002|1,000")});
+        QString file = junk.fileName();
+        TForm_INPUT_HY::ChooseFile = [&](QWidget *) { return file; };
+        TForm_INPUT_HY w;
+
+        w.importFile();
+        const QString unreadable = UnreadableText(junk.fileName());
+        QVERIFY(unreadable.startsWith(QStringLiteral("文件无法读取：")));
+        QCOMPARE(w.messageList()->count(), 1);
+        QCOMPARE(w.messageList()->item(0)->text(), unreadable);
+        QCOMPARE(msg.last(), unreadable);
+        QVERIFY(w.importButton()->isEnabled());
+
+        file = bad;
+        w.importFile();
+        const QString stopped = QStringLiteral("错误：第 4 行 卡号：9002 --- 余额“1,000”不是数值，导入已停止。");
+        QCOMPARE(w.messageList()->count(), 3);
+        QCOMPARE(w.messageList()->item(1)->text(), QStringLiteral("成功：卡号：9001"));
+        QCOMPARE(w.messageList()->item(2)->text(), stopped);
+        QCOMPARE(msg.last(), stopped);
+        QCOMPARE(w.memberModel()->rowCountLoaded(), 2);
         TForm_INPUT_HY::ChooseFile = nullptr;
     }
 };

@@ -137,7 +137,8 @@ private Q_SLOTS:
         QTest::newRow("empty code") << "" << "BM=" << true << "顾客编码为空" << "BM";
         QTest::newRow("phone taken, cancelled") << "" << "TEL=13800000000" << false << "(silent)" << "";
         QTest::newRow("phone taken, allowed") << "" << "TEL=13800000000" << true << "" << "";
-        QTest::newRow("code taken") << "" << "BM=k100" << true << "编码重复,请重新录入编码。" << "BM";
+        // The proposed code taken by another counter is no refusal: the opening takes the next free one.
+        QTest::newRow("code taken") << "" << "BM=k100" << true << "" << "";
         QTest::newRow("empty cash") << "" << "cash=" << true << "实收金额为空" << "SCK";
         QTest::newRow("empty card") << "" << "CARDNO=" << true << "会员卡号为空" << "CARDNO";
         QTest::newRow("no type") << "" << "HYCARD=" << true << "请选择会员卡类型" << "HYCARD";
@@ -291,6 +292,46 @@ private Q_SLOTS:
         QVERIFY(shop.scalar(QStringLiteral("SELECT JS_MBM FROM BASE_KH WHERE BM = 'K2'")).isNull());
         QCOMPARE(shop.scalar(QStringLiteral("SELECT KJF FROM BASE_KH WHERE BM = 'K100'")).toDouble(), 10.0);
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM JL_LOG")).toInt(), 0);
+    }
+
+    // Another counter opened a member meanwhile: a taken code gives way to
+    // the next free one, said; a taken card number refuses and writes nothing.
+    void openingTakenMeanwhile_data()
+    {
+        QTest::addColumn<QString>("other"); // BM|CARDNO of the member opened meanwhile
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("code") << "K2|Z9" << "K2" << "K3" << "";
+        QTest::newRow("card number") << "K7|C001" << "" << "" << CardTakenText;
+    }
+    void openingTakenMeanwhile()
+    {
+        QFETCH(QString, other);
+        QFETCH(QString, taken);
+        QFETCH(QString, code);
+        QFETCH(QString, refusal);
+        TestShop shop;
+        fill(shop);
+        Member m = newMember();
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH (ID, BM, CARDNO, HYCARD, KST) VALUES (2, ?, ?, 'S1', 1)"),
+                  {other.section(QLatin1Char('|'), 0, 0), other.section(QLatin1Char('|'), 1)});
+        const OpeningResult result = OpenCard(shop.db(), m, *LoadType(shop.db(), QStringLiteral("S1")),
+                                              PresetCounts(shop.db(), QStringLiteral("S1")),
+                                              payment("500", "0", "500", "0"));
+        QCOMPARE(result.refusal, refusal);
+        QCOMPARE(result.takenCode, taken);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_KH")).toInt(), 2);
+            QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_KH_JC")).toInt(), 0);
+            QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM KHCARD_LOG")).toInt(), 0);
+            return;
+        }
+        QCOMPARE(m.BM, code);
+        QCOMPARE(CodeChangedText(taken, code), QStringLiteral("顾客编码 K2 已经被使用，此会员的编码改为 K3 。"));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT BM FROM BASE_KH WHERE CARDNO = 'C001'")).toString(), code);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT BM) FROM BASE_KH_JC")).toString(), code);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT BM FROM KHCARD_LOG WHERE KST = 1")).toString(), code);
     }
 
     // A step that fails late leaves nothing of the opening behind.

@@ -142,6 +142,33 @@ private Q_SLOTS:
         QVERIFY(w.okButton()->isEnabled());
     }
 
+    // Another counter takes the proposed code while the confirmation is
+    // open: the member is opened under the next free code, and that is said.
+    void codeTakenMeanwhile()
+    {
+        TestShop shop;
+        fill(shop);
+        shop.dm.SetSysParam(QStringLiteral("SYPT"), QStringLiteral("2"));
+        ScriptedMsg msg;
+        TForm_KH_MK w;
+        w.prepare();
+        QCOMPARE(w.edit(QStringLiteral("BM"))->text(), QStringLiteral("K2"));
+        TForm_KH_MK::Confirm = [&](QWidget *, const QString &) {
+            shop.exec(QStringLiteral("INSERT INTO BASE_KH (ID, BM, NAME, CARDNO, HYCARD, KST) VALUES "
+                                     "(2, 'K2', '王五', 'B001', 'S1', 1)"));
+            return true;
+        };
+        w.edit(QStringLiteral("NAME"))->setText(QStringLiteral("李四"));
+        w.edit(QStringLiteral("CARDNO"))->setText(QStringLiteral("C001"));
+        chooseType(w, QStringLiteral("S1"));
+        w.confirm();
+        QCOMPARE(msg.texts(), (QStringList{QStringLiteral("顾客编码 K2 已经被使用，此会员的编码改为 K3 。"),
+                                           QStringLiteral("会员添加成功。")}));
+        QCOMPARE(w.edit(QStringLiteral("BM"))->text(), QStringLiteral("K3"));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT BM FROM BASE_KH WHERE CARDNO = 'C001'")).toString(), QStringLiteral("K3"));
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+
     void edit()
     {
         TestShop shop;

@@ -299,7 +299,7 @@ void StockDocumentWindow::updateButtons()
     button(QStringLiteral("审核"))->setEnabled(has && !isNew && !audited);
     button(QStringLiteral("取消审核"))->setEnabled(has && !isNew && audited);
     button(QStringLiteral("删除"))->setEnabled(has && !isNew && !audited);
-    if (QAction *adjust = button(QStringLiteral("调帐"))) adjust->setEnabled(has && !isNew && audited);
+    if (QAction *adjust = button(QStringLiteral("调帐"))) adjust->setEnabled(has && !isNew && audited && !Adjusted(m_head));
     m_headGroup->setEnabled(open);
     for (QAction *a : std::as_const(m_lineButtons)) a->setEnabled(open);
     m_linesGrid->setReadOnly(!open);

@@ -94,13 +94,16 @@ void TForm_INPUT_HY::importFile()
     if (file.isEmpty())
         return;
     m_import->setEnabled(false);
-    // An unreadable file or an error part-way ends the import without a
-    // word; the rows stored before it stay.
+    // An unreadable file or an error part-way ends the import with its
+    // reason in the list and in a message; the rows stored before it stay.
+    QString stopped;
     try {
         QString error;
         const auto sheet = MemberImportSheet::ReadFirstSheet(file, &error);
-        if (!sheet)
-            throw AppError(QStringLiteral("member import: ") + error);
+        if (!sheet) {
+            ErrorLog::write(QStringLiteral("member import: ") + error);
+            throw AppError(MemberImport::UnreadableText(file));
+        }
         MemberImport::Run(
             DM->db(), *sheet,
             [this](const QString &text) {
@@ -112,11 +115,15 @@ void TForm_INPUT_HY::importFile()
                 m_messages->repaint();
             });
     } catch (const AppError &e) {
-        ErrorLog::write(e.message());
+        stopped = e.message();
     }
     m_progress->clear();
     m_import->setEnabled(true);
     loadMembers();
+    if (!stopped.isEmpty()) {
+        addMessage(stopped);
+        ShowInfo(stopped);
+    }
 }
 
 void TForm_INPUT_HY::openTemplate()

@@ -824,6 +824,16 @@ void TForm_KH_MK::confirm()
             m_ok->setEnabled(true);
             return;
         }
+        if (!result.refusal.isEmpty()) {
+            m_ok->setEnabled(true);
+            ShowInfo(result.refusal);
+            if (QWidget *w = box(QStringLiteral("CARDNO"))) w->setFocus();
+            return;
+        }
+        if (!result.takenCode.isEmpty()) {
+            edit(QStringLiteral("BM"))->setText(member.BM);
+            ShowInfo(CodeChangedText(result.takenCode, member.BM));
+        }
         if (result.referrerPoints) ShowInfo(ReferrerRewardText(*result.referrerPoints));
         ShowInfo(SuccessText);
         // The opening ticket follows the receipt setting SYPT: "0" asks,

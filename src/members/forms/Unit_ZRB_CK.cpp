@@ -536,6 +536,12 @@ void TForm_HY_CK::save()
             m_save->setEnabled(true);
             return;
         }
+        // A card lost or changed meanwhile: said, and looked up again before
+        // anything can be saved.
+        if (!result.refusal.isEmpty()) {
+            ShowInfo(result.refusal);
+            return;
+        }
         if (result.referrerRewarded) ShowInfo(ReferrerRewardText(result.pointsAdded));
         ShowInfo(SavedText);
         // The ticket follows the receipt setting SYPT: "0" asks, "1" prints,

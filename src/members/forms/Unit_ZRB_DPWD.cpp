@@ -30,7 +30,10 @@ void TForm_HY_EPWD::clearPassword()
 {
     if (!m_frame->card()) return;
     if (!AskAuthorisation(0, this)) return;
-    CardPassword::ClearPassword(*DM, m_frame->card()->cardNo);
+    if (!CardPassword::ClearPassword(*DM, m_frame->card()->cardNo)) {
+        ShowInfo(CardGoneText);
+        return;
+    }
     ShowInfo(CardPassword::ClearedText);
     accept();
 }
