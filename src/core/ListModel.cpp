@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/Errors.h"
+#include "core/JetFunctions.h"
 #include "core/Msg.h"
 #include "core/Rounding.h"
 
@@ -568,6 +569,7 @@ QString ListModel::footerText(int column) const
         auto add = [&](const ListRow &row) { sum += (c.compute ? c.compute(row) : row.get(c.field)).toDouble(); };
         for (const ListRow &row : m_rows) add(row);
         for (qsizetype i = m_unshownAt; i < m_unshown.size(); ++i) add(m_unshown[i]);
+        if (!c.numberFormat.isEmpty()) return Jet::Format(sum, c.numberFormat).toString();
         return Rounding::Text2(sum);
     }
     }
@@ -583,6 +585,7 @@ QString ListModel::displayText(int r, int column) const
     if (c.pick) return c.pick->nameOf(v);
     if (c.decimals >= 0) {
         double x = 0;
+        if (isNumber(v, &x) && !c.numberFormat.isEmpty()) return Jet::Format(x, c.numberFormat).toString();
         if (isNumber(v, &x)) return Rounding::DecimalText(x, c.decimals, Rounding::Tie::HalfAwayFromZero);
     }
     if (!c.dateFormat.isEmpty()) {

@@ -46,6 +46,7 @@ struct ListColumn
     std::optional<std::pair<QVariant, QVariant>> check; // check box: {checked, unchecked} values
     int decimals = -1;                           // numbers shown with this many decimals
     QString dateFormat;                          // dates shown in this form ("yyyy-MM-dd")
+    QString numberFormat;                        // numbers (and their sum) shown in this form ("#,##0.00")
     Footer footer = Footer::None;
     QString footerText;                          // Footer::Text
     std::function<QVariant(const ListRow &)> compute;
