@@ -281,35 +281,33 @@ int Db::Change(const QSqlDatabase &db, const QString &sql, const QVariantList &v
 SqlQuery::SqlQuery(const QSqlDatabase &db, const QString &sql) : m_query(db), m_sql(sql)
 {
     if (!db.isOpen()) throw DbError(QStringLiteral("数据库未连接。"), sql);
-    if (!m_query.prepare(sql)) throw DbError(m_query.lastError().text(), sql);
+    if (!m_query.prepare(sql)) throw DbError(m_query.lastError().text(), sql, m_query.lastError().nativeErrorCode());
 }
 
-namespace {
 // A QString is always text, also when it is null (QString()); only an empty
 // QVariant binds SQL NULL. Otherwise an unset text field would silently
 // compare as NULL and match nothing.
-QVariant boundValue(const QVariant &value)
+QVariant Db::BoundValue(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QString && value.toString().isNull()) return QStringLiteral("");
     return value;
 }
-} // namespace
 
 SqlQuery &SqlQuery::bind(const QString &placeholder, const QVariant &value)
 {
-    m_query.bindValue(placeholder, boundValue(value));
+    m_query.bindValue(placeholder, Db::BoundValue(value));
     return *this;
 }
 
 SqlQuery &SqlQuery::add(const QVariant &value)
 {
-    m_query.addBindValue(boundValue(value));
+    m_query.addBindValue(Db::BoundValue(value));
     return *this;
 }
 
 SqlQuery &SqlQuery::exec()
 {
-    if (!m_query.exec()) throw DbError(m_query.lastError().text(), m_sql);
+    if (!m_query.exec()) throw DbError(m_query.lastError().text(), m_sql, m_query.lastError().nativeErrorCode());
     return *this;
 }
 

@@ -29,6 +29,9 @@ QSqlQuery Exec(const QSqlDatabase &db, const QString &sql, const QVariantList &v
 QVariant Scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // Rows changed by an INSERT, UPDATE or DELETE.
 int Change(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// The value a statement is given for `value`: an empty QVariant binds NULL, a
+// QString binds text, also a null one (the rule of every statement).
+QVariant BoundValue(const QVariant &value);
 } // namespace Db
 
 // A prepared statement that raises DbError when it cannot be prepared or run.

@@ -157,7 +157,7 @@ bool SerialPoleDisplay::show(const QString &port, const QString &rate, const QSt
     serial.setDataBits(QSerialPort::Data8);
     serial.setParity(QSerialPort::NoParity);
     serial.setStopBits(QSerialPort::OneStop);
-    serial.setFlowControl(QSerialPort::NoFlowControl);
+    serial.setFlowControl(QSerialPort::SoftwareControl); // XON/XOFF, as the displays expect
     if (!serial.open(QIODevice::WriteOnly)) return false;
     QThread::msleep(10);
 

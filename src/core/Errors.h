@@ -17,12 +17,29 @@ private:
 class DbError : public AppError
 {
 public:
-    DbError(const QString &message, const QString &statement)
-        : AppError(message), m_statement(statement)
+    // `code`: SQLite's result code as the driver reports it, when known.
+    DbError(const QString &message, const QString &statement, const QString &code = {})
+        : AppError(message), m_statement(statement), m_code(code)
     {
     }
     const QString &statement() const { return m_statement; }
+    // Another connection held the database longer than the busy timeout
+    // (SQLITE_BUSY or SQLITE_LOCKED, plain or extended).
+    bool busy() const
+    {
+        bool ok = false;
+        const int primary = m_code.toInt(&ok) & 0xFF;
+        return ok && (primary == 5 || primary == 6);
+    }
+    // What the user is told when an operation failed on this error and its
+    // transaction left the database unchanged.
+    QString notDoneText() const
+    {
+        if (busy()) return QStringLiteral("数据库正忙，操作未完成，请稍后再试。");
+        return QStringLiteral("操作未完成，数据没有改动：") + message();
+    }
 
 private:
     QString m_statement;
+    QString m_code;
 };

@@ -8,9 +8,6 @@
 #include "core/ShopFolder.h"
 #include "core/Unit_DM.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 QString ExitBackup::Folder(const QString &bkpath)
 {
     QString folder = bkpath.trimmed();
@@ -24,24 +21,20 @@ QString ExitBackup::FileName(const QString &folder, const QDate &day)
     return folder + QStringLiteral("重要数据备份") + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".SDB");
 }
 
-bool ExitBackup::CopyDatabase(const QSqlDatabase &db, const QString &file)
+bool ExitBackup::CopyDatabase(const QSqlDatabase &db, const QString &file, QString *refused)
 {
-    const QFileInfo target(file);
-    if (!QDir().mkpath(target.absolutePath())) {
-        ErrorLog::write(QStringLiteral("backup: cannot make the folder ") + target.absolutePath());
-        return false;
-    }
     QString why;
     if (Backup::CopyDatabase(db, file, &why)) return true;
     ErrorLog::write(QStringLiteral("backup to ") + file + QStringLiteral(": ") + why);
+    if (refused) *refused = Backup::Refusal(db, file);
     return false;
 }
 
-bool ExitBackup::Run(TDM &dm, QString *file)
+bool ExitBackup::Run(TDM &dm, QString *file, QString *refused)
 {
     const QString target = FileName(Folder(dm.GetTextParam(QStringLiteral("BKPATH"))), Clock::today());
     if (file) *file = target;
-    if (dm.Connected()) return CopyDatabase(dm.db(), target);
+    if (dm.Connected()) return CopyDatabase(dm.db(), target, refused);
 
     // Not logged in yet: a connection of its own for the copy.
     const QString name = QStringLiteral("exit-backup");
@@ -50,7 +43,7 @@ bool ExitBackup::Run(TDM &dm, QString *file)
         QString why;
         const QSqlDatabase db = Db::Open(ShopFolder::databaseFile(), name, &why);
         if (db.isValid())
-            done = CopyDatabase(db, target);
+            done = CopyDatabase(db, target, refused);
         else
             ErrorLog::write(QStringLiteral("backup: ") + why);
     }

@@ -119,7 +119,7 @@ void ListModel::setQuery(const QString &sql, const QVariantList &values)
     m_query.setForwardOnly(true);
     bool ok = m_query.prepare(sql);
     if (ok) {
-        for (const QVariant &v : values) m_query.addBindValue(v);
+        for (const QVariant &v : values) m_query.addBindValue(Db::BoundValue(v));
         ok = m_query.exec();
     }
     if (!ok) {

@@ -10,7 +10,10 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <QSqlQuery>
+
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // ---- backup ------------------------------------------------------------------------------
@@ -50,16 +53,48 @@ bool syncFile(const QString &file)
     if (!f.open(QIODevice::ReadWrite)) return false;
     return ::fsync(f.handle()) == 0;
 }
+
+// The file SQLite opened as the connection's main database.
+QString databaseFile(const QSqlDatabase &db)
+{
+    if (!db.isOpen()) return {};
+    QSqlQuery q = Db::Exec(db, QStringLiteral("PRAGMA database_list"));
+    while (q.next())
+        if (q.value(1).toString() == QLatin1String("main")) return q.value(2).toString();
+    return {};
+}
+
+// Whether two paths name one existing file: same device and inode, so any
+// symbolic or hard link is seen through.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa{}, sb{};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 } // namespace
+
+QString Backup::Refusal(const QSqlDatabase &db, const QString &target)
+{
+    const QFileInfo info(target);
+    if (target.trimmed().isEmpty() || !info.absoluteDir().exists())
+        return QStringLiteral("备份文件夹不存在：") + QDir::toNativeSeparators(info.absolutePath());
+    if (info.isDir()) return QStringLiteral("备份文件不能是文件夹：") + QDir::toNativeSeparators(info.absoluteFilePath());
+    const QString database = databaseFile(db);
+    if (!database.isEmpty())
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            if (sameFile(target, database + QLatin1String(suffix)))
+                return QStringLiteral("不能备份到正在使用的数据库文件：") + QDir::toNativeSeparators(info.absoluteFilePath());
+    return {};
+}
 
 bool Backup::CopyDatabase(const QSqlDatabase &db, const QString &target, QString *error)
 {
+    if (const QString refused = Refusal(db, target); !refused.isEmpty()) return fail(error, refused);
     // An absolute path is never read as a "file:" URI by SQLite.
     const QFileInfo info(target);
     const QString absolute = info.absoluteFilePath();
     const QDir folder = info.absoluteDir();
-    if (target.trimmed().isEmpty() || !folder.exists()) return fail(error, QStringLiteral("folder missing: ") + target);
-    if (info.isDir()) return fail(error, QStringLiteral("target is a folder: ") + target);
 
     // A fresh name beside the target: the copy is complete before it takes
     // the target's place, so a failure never leaves a half-written backup.

@@ -21,9 +21,16 @@ QString FileName(const QDateTime &when);
 QString Folder(TDM &dm);
 // The file of a backup in that folder.
 QString TargetIn(const QString &folder, const QString &fileName);
+// Why `target` cannot take a backup of the connection's database, said to
+// the user, or "" when it can: a folder that does not exist (it is never
+// made: an absent USB stick's path would fill the local disk), a folder, or
+// the open database itself or one of its journal files (also through a
+// symbolic or hard link).
+QString Refusal(const QSqlDatabase &db, const QString &target);
 // Copies the database of the connection to `target`, replacing a file of
-// that name. False (and the reason in *error) when it cannot; an existing
-// target is then left as it was.
+// that name. False (and the reason in *error: the Refusal, or the technical
+// cause) when it cannot; an existing target is then left as it was, and a
+// refused target is not touched at all.
 bool CopyDatabase(const QSqlDatabase &db, const QString &target, QString *error = nullptr);
 } // namespace Backup
 

@@ -261,21 +261,26 @@ private Q_SLOTS:
         QFETCH(int, lineSpeed);
         QCOMPARE(Devices::PoleDisplayBaudRate(stored), rate);
 
-        // The line speed is read while the port is open: right after the
-        // value arrives, during the wait before the lamp code.
+        // The line settings are read while the port is open: right after the
+        // value arrives, during the wait before the lamp code. The line runs
+        // with XON/XOFF flow control both ways.
         Pty pty;
         QVERIFY(pty.isOpen());
         int seen = -1;
+        tcflag_t inputFlags = 0;
         std::thread watcher([&] {
             pollfd p{pty.master(), POLLIN, 0};
             if (poll(&p, 1, 3000) <= 0) return;
             termios t{};
-            if (tcgetattr(pty.master(), &t) == 0) seen = int(cfgetospeed(&t));
+            if (tcgetattr(pty.master(), &t) != 0) return;
+            seen = int(cfgetospeed(&t));
+            inputFlags = t.c_iflag;
         });
         const bool sent = ShowPoleDisplay(pty.path(), stored, QStringLiteral("1"), QStringLiteral("8"));
         watcher.join();
         QVERIFY(sent);
         QCOMPARE(seen, lineSpeed);
+        QCOMPARE(inputFlags & (IXON | IXOFF), tcflag_t(IXON | IXOFF));
     }
 
     void displayFailureGivesFalse_data()

@@ -1,7 +1,6 @@
 // Leaving the program and locking the screen: the exit dialog's choices and
 // its daily backup, the main window's close, and the screen lock.
 #include "core/Database.h"
-#include "core/ShopFolder.h"
 #include "core/forms/Entries.h"
 #include "core/forms/MainEntries.h"
 #include "core/forms/Unit_Lock.h"
@@ -11,6 +10,7 @@
 #include "support/UserDigests.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -76,7 +76,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("folder");
         QTest::newRow("folder without separator") << "bak" << "bak";
         QTest::newRow("folder with separator") << "bak/" << "bak";
-        QTest::newRow("missing folder is made") << "new/bak" << "new/bak";
         QTest::newRow("no setting: DataBK") << "-" << "DataBK";
     }
     void automaticBackupOfTheDay()
@@ -86,6 +85,7 @@ private Q_SLOTS:
         TestShop shop;
         ScriptedMsg msg;
         FixedClock clock(QStringLiteral("2024-03-15 21:30:00"));
+        QDir(shop.path()).mkpath(folder);
         if (bkpath != QLatin1String("-")) shop.dm.SetSysParam(QStringLiteral("BKPATH"), shop.file(bkpath));
         shop.exec(QStringLiteral("INSERT INTO XS_DAN (DNO) VALUES ('XS1')"));
         const QString backup = shop.file(folder + QLatin1Char('/') + BackupName);
@@ -118,14 +118,19 @@ private Q_SLOTS:
         TestShop shop;
         ScriptedMsg msg;
         FixedClock clock(QStringLiteral("2024-03-15 21:30:00"));
-        // A folder below a plain file cannot be made.
-        shop.dm.SetSysParam(QStringLiteral("BKPATH"), ShopFolder::databaseFile() + QStringLiteral("/bak"));
+        // The folder of a USB stick that is not plugged in: refused, as by
+        // the backup window, and never made on the local disk.
+        const QString stick = shop.file(QStringLiteral("media/usb"));
+        shop.dm.SetSysParam(QStringLiteral("BKPATH"), stick);
         msg.answer(endAnyway);
         TForm_Quit quit;
         quit.PressOK();
         QCOMPARE(msg.shown.size(), 1);
         QCOMPARE(msg.shown[0].kind, QStringLiteral("ask"));
-        QVERIFY(msg.shown[0].text.contains(BackupName));
+        QCOMPARE(msg.shown[0].text, QStringLiteral("数据自动备份失败，备份文件：%1/%2\n备份文件夹不存在：%1\n"
+                                                   "是否不备份直接退出系统？")
+                                        .arg(stick, BackupName));
+        QVERIFY(!QFileInfo::exists(shop.file(QStringLiteral("media"))));
         QCOMPARE(quit.result(), int(endAnyway ? QDialog::Accepted : QDialog::Rejected));
     }
 

@@ -157,6 +157,30 @@ private Q_SLOTS:
         QVERIFY(!f.model.setData(f.model.index(0, 0), QStringLiteral("9"), Qt::EditRole)); // read-only
     }
 
+    // An "empty means all" filter lists alike whether its text is null or
+    // empty, in the list and in a plain statement; only an empty QVariant is NULL.
+    void nullAndEmptyTextBindAlike_data()
+    {
+        QTest::addColumn<QVariant>("filter");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("empty text") << QVariant(QStringLiteral("")) << 3;
+        QTest::newRow("null text") << QVariant(QString()) << 3;
+        QTest::newRow("a kind") << QVariant(QStringLiteral("1002")) << 1;
+        QTest::newRow("no value: NULL") << QVariant() << 0;
+    }
+    void nullAndEmptyTextBindAlike()
+    {
+        QFETCH(QVariant, filter);
+        QFETCH(int, rows);
+        ListFixture f;
+        const QString sql = QStringLiteral("SELECT * FROM T WHERE ? = '' OR KIND = ? ORDER BY BM");
+        f.model.setQuery(sql, {filter, filter});
+        QCOMPARE(f.model.rowCount(), rows);
+        QCOMPARE(Db::Scalar(f.db(), QStringLiteral("SELECT COUNT(*) FROM (") + sql + QLatin1Char(')'), {filter, filter})
+                     .toInt(),
+                 rows);
+    }
+
     void longListFetchesAsShown()
     {
         ListFixture f;

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <unistd.h>
+
 namespace {
 const QDate Day(2024, 3, 1);
 const char *const Dates[] = {"2024-02-29 23:59:59", "2024-03-01 00:00:00", "2024-03-01 18:30:00",
@@ -156,16 +158,59 @@ private Q_SLOTS:
     void backupFailureLeavesNothing_data()
     {
         QTest::addColumn<QString>("target");
-        QTest::newRow("missing folder") << "nowhere/x.SDB";
-        QTest::newRow("target is a folder") << "Data";
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("missing folder") << "nowhere/x.SDB" << "备份文件夹不存在：<shop>/nowhere";
+        QTest::newRow("target is a folder") << "Data" << "备份文件不能是文件夹：<shop>/Data";
     }
     void backupFailureLeavesNothing()
     {
         QFETCH(QString, target);
+        QFETCH(QString, refusal);
         TestShop shop;
+        refusal.replace(QStringLiteral("<shop>"), shop.path());
         const QStringList before = QDir(shop.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-        QVERIFY(!Backup::CopyDatabase(shop.db(), shop.file(target)));
+        QString error;
+        QVERIFY(!Backup::CopyDatabase(shop.db(), shop.file(target), &error));
+        QCOMPARE(error, refusal);
+        QCOMPARE(Backup::Refusal(shop.db(), shop.file(target)), refusal);
         QCOMPARE(QDir(shop.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+
+    // A backup onto the open database (or its journal) is refused before
+    // anything is written, however the path reaches the file.
+    void backupOntoTheDatabaseIsRefused_data()
+    {
+        QTest::addColumn<QString>("target"); // relative to the shop
+        QTest::addColumn<QString>("link");   // "symbolic", "hard" or "": how target reaches the database
+        QTest::newRow("the file itself") << "Data/Veve.db" << "";
+        QTest::newRow("a roundabout path") << "Rpt/../Data/./Veve.db" << "";
+        QTest::newRow("its write-ahead log") << "Data/Veve.db-wal" << "";
+        QTest::newRow("a symbolic link") << "usb/Veve.SDB" << "symbolic";
+        QTest::newRow("a hard link") << "usb/Veve.SDB" << "hard";
+    }
+    void backupOntoTheDatabaseIsRefused()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, link);
+        TestShop shop;
+        QDir(shop.path()).mkpath(QStringLiteral("Rpt"));
+        QDir(shop.path()).mkpath(QStringLiteral("usb"));
+        const QString database = ShopFolder::databaseFile();
+        const QString path = shop.file(target);
+        if (link == QLatin1String("symbolic")) QVERIFY(QFile::link(database, path));
+        if (link == QLatin1String("hard"))
+            QCOMPARE(::link(QFile::encodeName(database).constData(), QFile::encodeName(path).constData()), 0);
+        shop.exec(QStringLiteral("INSERT INTO XS_DAN (DNO) VALUES ('XS1'), ('XS2')"));
+        const QStringList files = QDir(shop.file(QStringLiteral("Data"))).entryList(QDir::Files);
+
+        QString error;
+        QVERIFY(!Backup::CopyDatabase(shop.db(), path, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("不能备份到正在使用的数据库文件：")), qPrintable(error));
+        QCOMPARE(QDir(shop.file(QStringLiteral("Data"))).entryList(QDir::Files), files);
+        QCOMPARE(shop.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM XS_DAN")).toInt(), 2);
+        // Another file in the same folder is a good target.
+        QVERIFY2(Backup::CopyDatabase(shop.db(), shop.file(QStringLiteral("Data/copy.SDB")), &error), qPrintable(error));
     }
 
     void clearPeriod_data()

@@ -1,5 +1,7 @@
 // The backup, clearing and initialisation windows: what each asks before it
 // acts, what it reports, and what it writes.
+#include "core/Database.h"
+#include "core/ErrorLog.h"
 #include "core/ShopFolder.h"
 #include "core/forms/Unit_BK.h"
 #include "core/forms/Unit_Cls_DB.h"
@@ -9,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -113,6 +116,55 @@ private Q_SLOTS:
         QCOMPARE(w.isVisible(), !done);
     }
 
+    // Another machine holds a write longer than the wait: the operation
+    // changes nothing and says so.
+    void busyDatabaseChangesNothingAndSaysSo_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("clearing by period") << "period";
+        QTest::newRow("clearing by card") << "card";
+        QTest::newRow("initialisation") << "init";
+    }
+    void busyDatabaseChangesNothingAndSaysSo()
+    {
+        QFETCH(QString, window);
+        Shop shop;
+        shop.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+        QString why;
+        const QSqlDatabase other = Db::Open(ShopFolder::databaseFile(), QStringLiteral("other machine"), &why);
+        QVERIFY2(other.isValid(), qPrintable(why));
+        Db::Exec(other, QStringLiteral("BEGIN IMMEDIATE"));
+        const QString busy = QStringLiteral("数据库正忙，操作未完成，请稍后再试。");
+        const int logRows = shop.count("SELECT COUNT(*) FROM BASE_LOG");
+        if (window == QLatin1String("init")) {
+            shop.msg.answer(true);
+            shop.msg.answer(true);
+            TForm_INIT_DB w;
+            w.show();
+            w.Start();
+            QCOMPARE(shop.msg.texts(), QStringList({TForm_INIT_DB::Question, TForm_INIT_DB::Confirm, busy}));
+            QVERIFY(w.isVisible());
+        } else {
+            shop.msg.answer(true);
+            TForm_Clear_DB w;
+            w.pages()->setCurrentIndex(window == QLatin1String("card") ? 1 : 0);
+            w.kindBoxes()[0]->setChecked(true);
+            w.cardLogBox()->setChecked(true);
+            w.cardNo()->setText(QStringLiteral("8002"));
+            w.Start();
+            QCOMPARE(shop.msg.texts(), QStringList({TForm_Clear_DB::Question, busy}));
+            QVERIFY(w.progressBar()->isHidden());
+        }
+        Db::Exec(other, QStringLiteral("ROLLBACK"));
+        Db::Close(QStringLiteral("other machine"));
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM KHCARD_LOG"), 2);
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM BASE_USER"), 2);
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM BASE_LOG"), logRows);
+        QFile log(ErrorLog::filePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("locked")));
+    }
+
     void backup_data()
     {
         QTest::addColumn<QString>("folder");
@@ -120,11 +172,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("written"); // relative to the shop; empty: none
         QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("said"); // the message, when it differs from the status
         QTest::newRow("default folder")
-            << "" << false << "" << "DataBK/重要数据备份20240301-09240507.SDB" << "备份数据库成功";
-        QTest::newRow("missing folder") << "<shop>/gone" << false << "" << "" << "备份数据库失败";
-        QTest::newRow("chosen file") << "" << true << "<shop>/usb.SDB" << "usb.SDB" << "备份数据库成功";
-        QTest::newRow("save dialog cancelled") << "" << true << "" << "" << "";
+            << "" << false << "" << "DataBK/重要数据备份20240301-09240507.SDB" << "备份数据库成功" << "";
+        QTest::newRow("missing folder") << "<shop>/gone" << false << "" << "" << "备份数据库失败"
+                                        << "备份数据库失败\n备份文件夹不存在：<shop>/gone";
+        QTest::newRow("chosen file") << "" << true << "<shop>/usb.SDB" << "usb.SDB" << "备份数据库成功" << "";
+        QTest::newRow("save dialog cancelled") << "" << true << "" << "" << "" << "";
+        QTest::newRow("the open database chosen")
+            << "" << true << "<shop>/Data/Veve.db" << "" << "备份数据库失败"
+            << "备份数据库失败\n不能备份到正在使用的数据库文件：<shop>/Data/Veve.db";
     }
     void backup()
     {
@@ -133,7 +190,10 @@ private Q_SLOTS:
         QFETCH(QString, chosen);
         QFETCH(QString, written);
         QFETCH(QString, status);
+        QFETCH(QString, said);
         Shop shop;
+        said.replace(QStringLiteral("<shop>"), shop.path());
+        if (said.isEmpty()) said = status;
         QDir(shop.path()).mkdir(QStringLiteral("DataBK"));
         shop.dm.SetSysParam(QStringLiteral("BKPATH"), QString(folder).replace(QStringLiteral("<shop>"), shop.path()));
         QString proposed;
@@ -147,7 +207,9 @@ private Q_SLOTS:
         else w.DefaultBackup();
         TForm_BK::ChooseFile = nullptr;
         QCOMPARE(w.statusText(), status);
-        QCOMPARE(shop.msg.texts(), status.isEmpty() ? QStringList{} : QStringList{status});
+        QCOMPARE(shop.msg.texts(), said.isEmpty() ? QStringList{} : QStringList{said});
+        QCOMPARE(shop.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        QCOMPARE(shop.count("SELECT COUNT(*) FROM KHCARD_LOG"), 2);
         QCOMPARE(w.isVisible(), status.isEmpty());
         if (toFile) QCOMPARE(proposed, shop.file(QStringLiteral("DataBK/重要数据备份20240301-09240507.SDB")));
         if (!written.isEmpty()) QVERIFY(QFileInfo(shop.file(written)).size() > 0);

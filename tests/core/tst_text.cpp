@@ -33,6 +33,16 @@ private Q_SLOTS:
         QTest::newRow("other symbols of the Greek row") << u"︵α"_qs << u"?A"_qs;
         QTest::newRow("not in GBK") << u"王😀"_qs << u"W"_qs;
         QTest::newRow("empty") << QString() << QString();
+        // Each character reads as it is most commonly read, and names as a
+        // salon reads them.
+        QTest::newRow("靓发") << u"靓发"_qs << u"LF"_qs;
+        QTest::newRow("头皮调理") << u"头皮调理"_qs << u"TPTL"_qs;
+        QTest::newRow("surname 翟") << u"翟"_qs << u"Z"_qs;
+        QTest::newRow("晟") << u"晟"_qs << u"S"_qs;
+        QTest::newRow("豆豉") << u"豆豉"_qs << u"DC"_qs;
+        QTest::newRow("surnames 曾沈俞殷贾") << u"曾沈俞殷贾"_qs << u"ZSYYJ"_qs;
+        QTest::newRow("儿童 (not the erhua r)") << u"儿童"_qs << u"ET"_qs;
+        QTest::newRow("呵护") << u"秀发呵护"_qs << u"XFHH"_qs;
     }
     void pinyinCode()
     {

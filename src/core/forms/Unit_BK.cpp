@@ -77,7 +77,12 @@ void TForm_BK::copyTo(const QString &target)
     if (!ok) ErrorLog::write(QStringLiteral("backup: ") + error);
     const QString text = ok ? QStringLiteral("备份数据库成功") : QStringLiteral("备份数据库失败");
     m_status->setText(text);
-    if (ok) ShowInfo(text);
-    else ShowWarning(text);
+    if (ok) {
+        ShowInfo(text);
+    } else {
+        // A refused target is said; other causes are in the error log.
+        const QString refused = Backup::Refusal(DM->db(), target);
+        ShowWarning(refused.isEmpty() ? text : text + QLatin1Char('\n') + refused);
+    }
     accept();
 }

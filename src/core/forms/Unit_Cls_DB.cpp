@@ -107,8 +107,11 @@ void TForm_Clear_DB::clearPeriod()
             m_progress->repaint();
         });
     } catch (const DbError &e) {
-        // Nothing was deleted; the operation ends without a word.
+        // Nothing was deleted: say so, and why.
         ErrorLog::write(e.message() + QStringLiteral(" [") + e.statement() + QLatin1Char(']'));
+        m_progress->setVisible(false);
+        ShowWarning(e.notDoneText());
+        return;
     }
     m_progress->setVisible(false);
     if (done) ShowInfo(QStringLiteral("清除完毕"));
@@ -125,6 +128,7 @@ void TForm_Clear_DB::clearCard()
         HistoryClear::ClearCard(*DM, cardNo, m_cardLog->isChecked(), m_cardSales->isChecked());
     } catch (const DbError &e) {
         ErrorLog::write(e.message() + QStringLiteral(" [") + e.statement() + QLatin1Char(']'));
+        ShowWarning(e.notDoneText());
         return;
     }
     ShowInfo(QStringLiteral("清除完毕"));

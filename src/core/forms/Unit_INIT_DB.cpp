@@ -64,9 +64,10 @@ void TForm_INIT_DB::Start()
             m_progress->repaint();
         });
     } catch (const DbError &e) {
-        // The database is as it was; the operation ends without a word.
+        // The database is as it was: say so, and why.
         ErrorLog::write(e.message() + QStringLiteral(" [") + e.statement() + QLatin1Char(']'));
         m_progress->setValue(0);
+        ShowWarning(e.notDoneText());
         return;
     }
     ShowInfo(Done);

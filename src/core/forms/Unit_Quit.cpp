@@ -40,13 +40,15 @@ void TForm_Quit::PressOK()
         MainEntries::OpenOwn(QStringLiteral("TForm_BK"), QStringLiteral("数据备份"), {}, this);
         break;
     case AutoBackup: {
-        QString file;
+        QString file, refused;
         bool done = false;
         {
             Busy busy;
-            done = DM && ExitBackup::Run(*DM, &file);
+            done = DM && ExitBackup::Run(*DM, &file, &refused);
         }
-        if (!done && !AskYes(ExitBackup::FailedText + file + QLatin1Char('\n') + ExitBackup::ExitAnywayText))
+        if (!refused.isEmpty()) refused += QLatin1Char('\n');
+        if (!done &&
+            !AskYes(ExitBackup::FailedText + file + QLatin1Char('\n') + refused + ExitBackup::ExitAnywayText))
             return;
         break;
     }
