@@ -2,6 +2,7 @@
 
 #include "cashier/BillQuery.h"
 #include "cashier/MemberViews.h"
+#include "cashier/forms/TitledPane.h"
 #include "core/ErrorLog.h"
 #include "core/ListModel.h"
 #include "core/Unit_DM.h"
@@ -23,16 +24,6 @@ ListGrid *ReadOnlyGrid(ListModel *model, QWidget *parent)
     grid->setReadOnly(true);
     grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     return grid;
-}
-
-QWidget *TitledPane(const QString &title, QWidget *content, QWidget *parent)
-{
-    auto *pane = new QWidget(parent);
-    auto *layout = new QVBoxLayout(pane);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(title, pane));
-    layout->addWidget(content);
-    return pane;
 }
 } // namespace
 
