@@ -120,6 +120,7 @@ void ListModel::setQuery(const QString &sql, const QVariantList &values)
     bool ok = m_query.prepare(sql);
     if (ok) {
         for (const QVariant &v : values) m_query.addBindValue(Db::BoundValue(v));
+        Db::Record(sql, m_query.boundValues());
         ok = m_query.exec();
     }
     if (!ok) {
