@@ -144,8 +144,9 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
 {
     const QString card = busiestCard(db);
     const QString inner =
-        Db::Scalar(db, QStringLiteral("SELECT ICNO FROM BASE_KH WHERE ICNO <> '' AND KST = 1 AND KZ = 0 ORDER BY ID "
-                                      "DESC LIMIT 1"))
+        Db::Scalar(db, QStringLiteral("SELECT k.ICNO FROM BASE_KH k JOIN BASE_CARD c ON c.BM = k.HYCARD WHERE "
+                                      "k.ICNO <> '' AND k.KST = 1 AND k.KZ = 0 AND c.LB IN ('1001', '1002') "
+                                      "ORDER BY k.ID DESC LIMIT 1"))
             .toString();
     const QString tel = Db::Scalar(db, QStringLiteral("SELECT TEL FROM BASE_KH ORDER BY ID LIMIT 1")).toString();
     std::vector<Entry> entries;

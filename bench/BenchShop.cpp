@@ -267,7 +267,7 @@ void Generator::catalogue()
         items.push_back(it);
         w.run(QStringLiteral("INSERT INTO BASE_FW (BM, NAME, FPY, FLB, FDW, FJG, FDZ, FJF, FZT) "
                              "VALUES (?, ?, ?, ?, ?, ?, 1, 1, 1)"),
-              {it.bm, serviceCats[c] + QString::number(i + 1), QStringLiteral("XM%1").arg(i + 1), it.flb, it.unit,
+              {it.bm, QString(serviceCats[c] + QString::number(i + 1)), QStringLiteral("XM%1").arg(i + 1), it.flb, it.unit,
                money(it.price)});
     }
     const QStringList productCats = {"洗发水", "护发素", "发膜", "定型", "面膜", "精华", "染膏", "烫药"};
@@ -284,7 +284,7 @@ void Generator::catalogue()
         products.push_back(p);
         w.run(QStringLiteral("INSERT INTO BASE_CP (BM, NAME, FPY, FTM, FLB, FDW, FJG, BXH, FKC, FKCSX, FKCXX, FDZ, "
                              "FJF, FZT, FCGJG, FCBJG) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 200, 10, 1, 1, 1, ?, ?)"),
-              {p.bm, productCats[i % productCats.size()] + QString::number(i + 1), QStringLiteral("CP%1").arg(i + 1),
+              {p.bm, QString(productCats[i % productCats.size()] + QString::number(i + 1)), QStringLiteral("CP%1").arg(i + 1),
                QStringLiteral("69%1").arg(10000000000LL + i), p.flb, p.unit, money(p.price),
                p.consumable ? 1 : 0, money(p.price / 2), money(p.price / 2)});
     }
@@ -865,7 +865,7 @@ void Generator::run()
     const QDate first = o.lastDay.addYears(-5).addDays(1);
     const int days = int(first.daysTo(o.lastDay)) + 1;
     // Day weights: growth over the years, busy weekends and holidays.
-    std::vector<double> weight(size_t(days));
+    std::vector<double> weight(static_cast<size_t>(days));
     double sum = 0;
     for (int i = 0; i < days; ++i) {
         const QDate d = first.addDays(i);
@@ -892,7 +892,7 @@ void Generator::run()
         billCarry += totalBills * weight[size_t(i)] / sum;
         const int n = int(billCarry);
         billCarry -= n;
-        std::vector<int> minutes(size_t(n));
+        std::vector<int> minutes(static_cast<size_t>(n));
         for (int &mnt : minutes) mnt = 570 + r.below(720); // 09:30 to 21:30
         std::sort(minutes.begin(), minutes.end());
         for (int mnt : minutes) bill(d, mnt);

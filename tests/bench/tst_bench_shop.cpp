@@ -56,6 +56,50 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
+    // Each check finds the fault it is there for (on a copy of the shop).
+    void checksFindFaults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("payment") << "UPDATE XS_DAN SET M_XJ = M_XJ + 0.01 WHERE ID = (SELECT MAX(ID) FROM XS_DAN "
+                                    "WHERE DSTATUS = '1002' AND M_MD = 0)"
+                                 << "bill payments";
+        QTest::newRow("balance") << "UPDATE BASE_KH SET KYE = KYE + 1 WHERE ID = (SELECT MIN(ID) FROM BASE_KH)"
+                                 << "card balance";
+        QTest::newRow("counts") << "UPDATE BASE_KH_JC SET YC = YC + 1 WHERE ID = (SELECT MIN(ID) FROM BASE_KH_JC)"
+                                << "card counts";
+        QTest::newRow("stock") << "UPDATE BASE_CP SET FKC = FKC - 1 WHERE ID = (SELECT MIN(ID) FROM BASE_CP)"
+                               << "stock on hand";
+        QTest::newRow("bill number") << "UPDATE XS_DAN SET ID = ID + 100000 WHERE ID = (SELECT MAX(ID) FROM XS_DAN)"
+                                     << "bill number";
+        QTest::newRow("orphan line") << "DELETE FROM XS_DAN WHERE DNO = (SELECT DNO FROM XS_CPS LIMIT 1)"
+                                     << "bill line without a bill";
+        QTest::newRow("orphan document line") << "DELETE FROM JXC_DAN WHERE DLB = 1 AND ID = (SELECT MIN(ID) FROM "
+                                                 "JXC_DAN WHERE DLB = 1)"
+                                              << "document line without a document";
+    }
+    void checksFindFaults()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reported);
+        const QString copy = m_dir.filePath(QStringLiteral("faulty-%1.db").arg(QTest::currentDataTag()));
+        QString error;
+        {
+            QSqlDatabase db = Db::Open(database(m_folder), QStringLiteral("copy"), &error);
+            QVERIFY2(db.isValid(), qPrintable(error));
+            Db::Exec(db, QStringLiteral("VACUUM INTO ?"), {copy});
+        }
+        Db::Close(QStringLiteral("copy"));
+        {
+            QSqlDatabase db = Db::Open(copy, QStringLiteral("faulty"), &error);
+            QVERIFY2(db.isValid(), qPrintable(error));
+            QVERIFY(Db::Change(db, fault) > 0);
+        }
+        Db::Close(QStringLiteral("faulty"));
+        const QStringList faults = BenchShop::Check(copy);
+        QVERIFY2(!faults.filter(reported).isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
     // The shop holds every kind of row the benchmark reads.
     void everyKindIsThere()
     {
