@@ -1,8 +1,11 @@
 #include "BenchRunner.h"
 
+#include "cashier/SalesBill.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/ListModel.h"
+#include "core/ShopFolder.h"
+#include "core/Unit_DM.h"
 #include "core/XlsxExport.h"
 #include "members/CardDeposit.h"
 #include "members/CardPassword.h"
@@ -138,6 +141,37 @@ int openList(const QSqlDatabase &db, const std::pair<QString, QVariantList> &sta
     return model.rowCount();
 }
 
+// The number of the bill the write entry saves and removes again.
+const QString BenchBillNo = QStringLiteral("XS2099123199999999");
+
+// A walk-in bill of six service lines with staff and four product lines, at
+// the shop's prices.
+SalesBill tenLineBill(const QSqlDatabase &db)
+{
+    SalesBill bill = SalesBill::Create(BenchBillNo);
+    bill.head().set("KH_TYPE", SalesBill::CustomerWalkIn);
+    bill.head().set("KH_NAME", QStringLiteral("散客"));
+    bill.head().set("RU_MAN", QStringLiteral("admin"));
+    QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT * FROM (SELECT 0 AS P, BM, FJG FROM BASE_FW ORDER BY ID LIMIT 6) "
+                                              "UNION ALL SELECT * FROM (SELECT 1, BM, FJG FROM BASE_CP WHERE BXH = 0 "
+                                              "ORDER BY ID LIMIT 4)"));
+    const QString employee = Db::Scalar(db, QStringLiteral("SELECT MIN(BM) FROM BASE_YG")).toString();
+    while (q.next()) {
+        const auto kind = q.value(0).toInt() ? SalesBill::Product : SalesBill::Service;
+        BillRow &line = bill.addLine(kind);
+        line.set("BM", q.value(1));
+        line.set("CP_JG", q.value(2));
+        line.set("CP_COU", 1);
+        line.set("CP_YH", 1.0);
+        line.set("JCXF", 0);
+        line.set("TC_MAN1", employee);
+        line.set("TC1", kind == SalesBill::Service ? 5.0 : 100.0);
+        bill.UpdateLineTotal(kind, int(bill.lines(kind).size()) - 1, QStringLiteral("0"));
+    }
+    bill.UpdateTotals();
+    return bill;
+}
+
 } // namespace
 
 std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
@@ -149,7 +183,35 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
                                       "ORDER BY k.ID DESC LIMIT 1"))
             .toString();
     const QString tel = Db::Scalar(db, QStringLiteral("SELECT TEL FROM BASE_KH ORDER BY ID LIMIT 1")).toString();
+    // The settled bill with the most lines.
+    const QString stored = Db::Scalar(db, QStringLiteral("SELECT c.DNO FROM XS_CPS c JOIN XS_DAN d ON d.DNO = c.DNO "
+                                                         "WHERE d.DSTATUS = '1002' AND d.ID > (SELECT MAX(ID) - 5000 "
+                                                         "FROM XS_DAN) GROUP BY c.DNO ORDER BY COUNT(*) DESC, c.DNO "
+                                                         "LIMIT 1"))
+                               .toString();
     std::vector<Entry> entries;
+    entries.push_back({QStringLiteral("bill loaded (SalesBill)"),
+                       [stored](const QSqlDatabase &db) {
+                           const auto bill = SalesBill::Load(db, stored);
+                           return bill ? int(bill->lines(SalesBill::Service).size() +
+                                             bill->lines(SalesBill::Product).size())
+                                       : 0;
+                       },
+                       {}});
+    entries.push_back({QStringLiteral("ten-line bill written (SalesBill)"),
+                       [](const QSqlDatabase &db) {
+                           SalesBill bill = tenLineBill(db);
+                           bill.Write(db);
+                           return int(bill.lines(SalesBill::Service).size() + bill.lines(SalesBill::Product).size());
+                       },
+                       [](const QSqlDatabase &db) {
+                           Transaction t(db);
+                           for (const char *table : {"XS_CPS", "XS_XHS", "XS_DAN"})
+                               Db::Exec(db, QStringLiteral("DELETE FROM ") + QLatin1String(table) +
+                                                QStringLiteral(" WHERE DNO = ?"),
+                                        {BenchBillNo});
+                           t.commit();
+                       }});
     entries.push_back({QStringLiteral("card lookup by card number (CardPassword)"),
                        [card](const QSqlDatabase &db) {
                            return CardPassword::FindCard(db, card, CardPassword::Lookup::Active) ? 1 : 0;
@@ -205,12 +267,22 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
 bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString &filter, std::vector<Result> *results,
                       QString *error)
 {
-    const QString file = QDir(shopFolder).filePath(QStringLiteral("Data/Veve.db"));
-    const QString connection = QStringLiteral("bench");
+    // The program's side runs on the data module's connection, as the
+    // program does (the bill write takes its numbering from it).
+    ShopFolder::setPath(QDir(shopFolder).absolutePath());
+    const QString file = ShopFolder::databaseFile();
     bool ok = false;
     {
-        QSqlDatabase db = Db::Open(file, connection, error);
-        if (!db.isValid()) return false;
+        TDM dm;
+        TDM *before = DM;
+        DM = &dm;
+        struct Restore
+        {
+            TDM *previous;
+            ~Restore() { DM = previous; }
+        } restore{before};
+        if (!dm.Connect(error)) return false;
+        const QSqlDatabase db = dm.db();
         Direct direct(file);
         if (!direct.error().isEmpty()) {
             if (error) *error = direct.error();
@@ -259,7 +331,6 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
             }
         }
     }
-    Db::Close(connection);
     return ok;
 }
 

@@ -27,6 +27,7 @@
 #include "cashier/forms/Unit_CWSP_SY.h"
 #include "cashier/forms/Unit_CX_DLG.h"
 #include "cashier/forms/Unit_GK_DANCX.h"
+#include "cashier/forms/Unit_QTSY_MOD.h"
 #include "cashier/forms/Unit_SP_Set.h"
 #include "catalogue/forms/StockToZero.h"
 #include "catalogue/forms/Unit_Base_FW.h"
@@ -145,6 +146,7 @@ void RegisterAllEntries()
     Entries::addWindow<TForm_CWSP_SY>(QStringLiteral("TForm_CWSP_SY"));
     Entries::addWindow<TForm_GK_QUERY>(QStringLiteral("TForm_GK_QUERY"), QStringLiteral("顾客消费单据查询"));
     Entries::addWindow<TForm_CX>(QStringLiteral("TForm_CX"), QStringLiteral("促销方案设置"));
+    Entries::addWindow<TForm_QTSY_MOD>(QStringLiteral("TForm_QTSY_MOD"), QStringLiteral("收银单日期单号修改"));
     // Members.
     Entries::addWindow<TForm_BASE_HYCARD>(QStringLiteral("TForm_BASE_HYCARD"),
                                           QStringLiteral("会员卡类型设置"));

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <limits>
 
+// The division rule needs the x87 extended format (64-bit mantissa); with a
+// narrower long double the quotient of a decimal half would round otherwise.
+static_assert(std::numeric_limits<long double>::digits == 64, "long double must carry a 64-bit mantissa");
+
 QString Rounding::DecimalText(double value, int decimals, Tie tie)
 {
     decimals = qBound(0, decimals, 15);
@@ -96,4 +100,42 @@ qint64 Rounding::ToCents(double amount)
 {
     if (!std::isfinite(amount)) return 0;
     return std::llround(amount * 100.0);
+}
+
+double Rounding::RoundByDivision(double value, int decimals)
+{
+    if (!std::isfinite(value)) return value;
+    decimals = qBound(0, decimals, 4);
+    static const double Factors[] = {1.0, 0.1, 0.01, 0.001, 0.0001};
+    const long double f = Factors[decimals]; // the double nearest 10^-decimals, widened exactly
+    const long double quotient = static_cast<long double>(value) / f;
+    // Nearest whole number, an exact half to the even one, whatever the
+    // floating-point environment says.
+    long double whole = std::floor(quotient);
+    const long double rest = quotient - whole;
+    if (rest > 0.5L || (rest == 0.5L && std::fmod(whole, 2.0L) != 0)) whole += 1;
+    return static_cast<double>(whole * f);
+}
+
+QString Rounding::PlainText(double value)
+{
+    if (!std::isfinite(value)) return QString::number(value);
+    if (value == 0) return QStringLiteral("0");
+    // 15 significant digits, correctly rounded: "d.dddddddddddddde+XX".
+    const QString sci = QString::number(std::fabs(value), 'e', 14);
+    const qsizetype ePos = sci.indexOf(QLatin1Char('e'));
+    QString digits = sci.left(ePos).remove(QLatin1Char('.'));
+    const int exponent = sci.mid(ePos + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0'))) digits.chop(1);
+
+    QString out;
+    if (exponent < 0) {
+        out = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+    } else if (digits.size() <= exponent + 1) {
+        out = digits + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
+    } else {
+        out = digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
+    }
+    if (value < 0) out.prepend(QLatin1Char('-'));
+    return out;
 }

@@ -37,3 +37,20 @@ inline double FromCents(qint64 cents)
     return double(cents) / 100.0;
 }
 } // namespace Rounding
+
+namespace Rounding {
+// Amounts to one or two decimals the way the cashier rounds line totals and
+// the change: `value` divided by the double nearest 10^-decimals, the quotient
+// taken with a 64-bit mantissa and rounded to the nearest whole number (an
+// exact half to the even one), times that double again. So a decimal half
+// goes the way its binary value lies: 0.135 gives 0.14, 12.35 to one decimal
+// 12.3; a binary half goes down: 0.125 gives 0.12, 12.25 to one decimal 12.2.
+// `decimals` is 1 or 2 (0 to 4 work the same way); NaN and infinities are
+// returned as they are.
+double RoundByDivision(double value, int decimals);
+
+// The plain text of a number in messages and spoken sentences: at most 15
+// significant digits, never an exponent, no trailing zeros and no point
+// after a whole number: 370, 12.5, -0.05; 0.1 + 0.2 reads 0.3.
+QString PlainText(double value);
+} // namespace Rounding
