@@ -58,7 +58,12 @@ public:
             if (!s) continue;
             for (int i = 0; i < st.values.size(); ++i) bind(s, i + 1, st.values.at(i));
             int rc;
-            while ((rc = sqlite3_step(s)) == SQLITE_ROW) ++rows;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+                // Read every column, as the program's side does.
+                for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
+                    if (sqlite3_column_type(s, c) == SQLITE_TEXT) sqlite3_column_text(s, c);
+                ++rows;
+            }
             if (rc != SQLITE_DONE) m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
             sqlite3_reset(s);
             sqlite3_clear_bindings(s);
