@@ -194,9 +194,8 @@ QSqlDatabase openUri(const QString &file, const QString &name, const char *mode,
         if (!refused.isEmpty()) return fail(refused);
     }
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
-        !q.exec(QStringLiteral("PRAGMA foreign_keys=ON")))
-        return fail(q.lastError().text());
+    for (const QString &pragma : Db::ConnectionPragmas())
+        if (!q.exec(pragma)) return fail(q.lastError().text());
     return db;
 }
 
@@ -208,9 +207,37 @@ QHash<QString, int> &levels()
 }
 } // namespace
 
+QStringList Db::ConnectionPragmas()
+{
+    return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL"),
+            QStringLiteral("PRAGMA foreign_keys=ON")};
+}
+
+namespace {
+Db::Recorder &recorder()
+{
+    static Db::Recorder r;
+    return r;
+}
+} // namespace
+
+void Db::SetRecorder(Recorder r)
+{
+    recorder() = std::move(r);
+}
+
+void Db::Record(const QString &sql, const QVariantList &values)
+{
+    if (recorder()) recorder()(sql, values);
+}
+
 bool Db::RegisterFunctions(QSqlDatabase &db)
 {
-    sqlite3 *h = handleOf(db);
+    return RegisterFunctions(handleOf(db));
+}
+
+bool Db::RegisterFunctions(sqlite3 *h)
+{
     if (!h) return false;
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     const int volatileFn = SQLITE_UTF8;
@@ -400,6 +427,7 @@ SqlQuery &SqlQuery::add(const QVariant &value)
 
 SqlQuery &SqlQuery::exec()
 {
+    if (recorder()) recorder()(m_sql, m_query.boundValues());
     if (!m_query.exec()) throw DbError(m_query.lastError().text(), m_sql, m_query.lastError().nativeErrorCode());
     return *this;
 }

@@ -6,6 +6,8 @@
 #include <QVariantList>
 #include <functional>
 
+struct sqlite3;
+
 // The one connection factory. Every connection it opens runs in WAL mode with
 // synchronous FULL and carries the program's SQL functions and collations:
 // FORMAT, DATEDIFF, DATEADD, ROUND (ties to even), STR, MID, SWITCH, LEN,
@@ -49,6 +51,17 @@ void SetFileSystemProbe(std::function<QByteArray(const QString &file)> probe);
 
 // Registers the functions and collations (Open and Create already do).
 bool RegisterFunctions(QSqlDatabase &db);
+// The same on a connection opened with SQLite's own API.
+bool RegisterFunctions(sqlite3 *handle);
+// The pragmas every connection runs with, in order.
+QStringList ConnectionPragmas();
+
+// Statement recording (off by default): while a recorder is set, every
+// statement run through SqlQuery, Exec and the list models is handed to it
+// with its bound values before it runs. An empty function switches it off.
+using Recorder = std::function<void(const QString &sql, const QVariantList &values)>;
+void SetRecorder(Recorder recorder);
+void Record(const QString &sql, const QVariantList &values);
 
 // Runs a statement with positional (?) values; raises DbError on failure.
 QSqlQuery Exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});

@@ -164,6 +164,7 @@ void ListModel::setQuery(const QString &sql, const QVariantList &values)
     bool ok = query.prepare(sql);
     if (ok) {
         for (const QVariant &v : values) query.addBindValue(Db::BoundValue(v));
+        Db::Record(sql, query.boundValues());
         ok = query.exec();
     }
     if (!ok) throw DbError(query.lastError().text(), sql);
