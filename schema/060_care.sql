@@ -76,14 +76,18 @@ CREATE TABLE HF_SET (
   HFDAYS  INTEGER
 );
 
--- Follow-up visits; HF_ID is the ID of the followed-up line or bill.
+-- Follow-up visits; HF_ID is the ID of the followed-up line or bill, and
+-- HF_TYPE tells which: the purchase's kind, 1 or 2 an XS_CPS line, 3 an
+-- XS_DAN bill (line and bill IDs overlap). Rows without HF_TYPE were written
+-- before it was kept and belong to either.
 CREATE TABLE HF_LOG (
   ID      INTEGER PRIMARY KEY AUTOINCREMENT,
   HF_ID   TEXT,
   FDATE   TEXT,
   HF_MAN  TEXT,
   HFSM    TEXT,
-  MDATE   TEXT DEFAULT (datetime('now', 'localtime'))
+  MDATE   TEXT DEFAULT (datetime('now', 'localtime')),
+  HF_TYPE INTEGER
 );
 
 -- Quick SMS texts.

@@ -54,6 +54,12 @@ INSERT INTO YG_KQ_SET (BS, NAME, FKM) VALUES
   ('9009', '进修', 0),
   ('9011', '加班', 0);
 
+-- The bill-total follow-up rule, edited in place on its page of the rules
+-- window. Without a minimum and a number of days it lists no bill until the
+-- shop fills them in. (Initialisation empties HF_SET; the page then offers to
+-- add the rule again.)
+INSERT INTO HF_SET (TXTYPE, BM, BMONEY, HFDAYS) VALUES (3, '', NULL, NULL);
+
 -- Counters: the first member, category, service item, product, supplier and
 -- employee get ID 100, the first card type 1000. Sales bills and stock
 -- documents start at 0: their first row is written with ID 0 (TDM::NewDanID).

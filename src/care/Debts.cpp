@@ -175,8 +175,9 @@ Debts::RepayResult Debts::Repay(const QSqlDatabase &db, const Debt &debt, const 
     const qint64 repaid = Cents(repayment.cash) + Cents(repayment.bank);
     Transaction transaction(db);
     const std::optional<double> open = OpenAmount(db, debt);
-    // Repaid elsewhere since the list was read: nothing is taken.
-    if (!open || Cents(*open) < repaid) return RepayResult::NoLongerOpen;
+    // Changed since the list was read (repaid or corrected elsewhere, or
+    // gone): nothing is taken, so the journal's debt before is the stored one.
+    if (!open || Cents(*open) != Cents(debt.amount) || Cents(*open) < repaid) return RepayResult::NoLongerOpen;
     const double left = FromCents(Cents(*open) - repaid);
     if (debt.kind == BillDebt)
         Db::Exec(db, QStringLiteral("UPDATE XS_DAN SET M_KQ = ? WHERE DNO = ?"), {left, debt.dno});

@@ -75,8 +75,8 @@ QList<PickList::Item> StaffInService(const QSqlDatabase &db);
 enum class RepayResult { Done, NoLongerOpen };
 // Lowers the debt at its source by cash + bank card and appends the journal
 // row (KQM the listed debt), in one transaction. A bill debt keeps no
-// employees. When the source is no longer open (repaid meanwhile, or gone)
-// nothing is written. The new amount is written to the cent, so a debt repaid
+// employees. When the source no longer holds the listed amount (repaid or
+// changed meanwhile, or gone) nothing is written. The new amount is written to the cent, so a debt repaid
 // in full reads 0 and leaves the list. Raises DbError (nothing written).
 RepayResult Repay(const QSqlDatabase &db, const Debt &debt, const Repayment &repayment, const QString &operatorName);
 

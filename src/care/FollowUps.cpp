@@ -149,6 +149,7 @@ void FollowUps::SetupVisits(ListModel &model, std::shared_ptr<PickList> staff, s
     model.initNew = [current, today](ListRow &row) {
         const Purchase p = current();
         row.set(QStringLiteral("HF_ID"), p.id.toString());
+        row.set(QStringLiteral("HF_TYPE"), p.kind);
         row.set(QStringLiteral("FDATE"), today().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
     };
     // The last step before a record is written: tie it to its purchase and
@@ -156,7 +157,8 @@ void FollowUps::SetupVisits(ListModel &model, std::shared_ptr<PickList> staff, s
     const QSqlDatabase db = model.database();
     model.check = [db, current](const ListRow &row, int) -> QString {
         const Purchase p = current();
-        if (!p.valid() || row.get(QStringLiteral("HF_ID")).toString() != p.id.toString())
+        if (!p.valid() || row.get(QStringLiteral("HF_ID")).toString() != p.id.toString() ||
+            (!row.get(QStringLiteral("HF_TYPE")).isNull() && row.get(QStringLiteral("HF_TYPE")).toInt() != p.kind))
             return QStringLiteral("请先选择回访的消费记录。");
         try {
             MarkFollowedUp(db, p);
@@ -169,6 +171,9 @@ void FollowUps::SetupVisits(ListModel &model, std::shared_ptr<PickList> staff, s
 
 void FollowUps::LoadVisits(ListModel &model, const Purchase &purchase)
 {
-    model.setQuery(QStringLiteral("SELECT ID, HF_ID, FDATE, HF_MAN, HFSM FROM HF_LOG WHERE HF_ID = ? ORDER BY ID"),
-                   {purchase.valid() ? purchase.id.toString() : QString()});
+    // A line and a bill may share an ID: the kind tells their visits apart
+    // (rows from before the kind was kept show with either).
+    model.setQuery(QStringLiteral("SELECT ID, HF_ID, HF_TYPE, FDATE, HF_MAN, HFSM FROM HF_LOG"
+                                  " WHERE HF_ID = ? AND (HF_TYPE IS NULL OR HF_TYPE = ?) ORDER BY ID"),
+                   {purchase.valid() ? purchase.id.toString() : QString(), purchase.kind});
 }

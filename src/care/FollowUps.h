@@ -64,10 +64,12 @@ void MarkFollowedUp(const QSqlDatabase &db, const Purchase &purchase);
 // The row-by-row list of one purchase's visits: "回访日期", "回访人员" (code
 // shown by name, read-only: the staff picker fills it), "回访说明". A row is
 // written when posted; just before, it is tied to the purchase that
-// `current` gives and that purchase is marked followed up. A new row dates
+// `current` gives (HF_ID its ID, HF_TYPE its kind) and that purchase is
+// marked followed up. A new row dates
 // from `today()`. Deletion asks "您是否准备删除此记录。" and leaves the mark.
 void SetupVisits(ListModel &model, std::shared_ptr<PickList> staff, std::function<Purchase()> current,
                  std::function<QDate()> today);
+// The visits of the purchase: its ID and kind, and rows kept without a kind.
 void LoadVisits(ListModel &model, const Purchase &purchase); // raises DbError
 
 } // namespace FollowUps

@@ -22,6 +22,17 @@ QString KindCaption(const QString &kind)
     return QString();
 }
 
+namespace {
+// The card's points as stored now; none when the card is gone. Raises DbError.
+std::optional<double> StoredPoints(const QSqlDatabase &db, const QVariant &id)
+{
+    SqlQuery q(db, QStringLiteral("SELECT KJF FROM BASE_KH WHERE ID = ?"));
+    q.add(id).exec();
+    if (!q.next()) return std::nullopt;
+    return q.value(0).toDouble();
+}
+} // namespace
+
 std::optional<Member> FindMember(const QSqlDatabase &db, const QString &cardNo, bool mainOnly)
 {
     if (cardNo.isEmpty()) return std::nullopt;
@@ -215,18 +226,31 @@ bool Exchange::undo(int row)
     return true;
 }
 
-void Exchange::save()
+bool Exchange::save()
 {
-    if (!m_member) return;
+    if (!m_member) return true;
     // Points and stock are written as changes to what the database holds now,
     // so a sale or another window that moved them since the lookup is kept;
-    // everything goes in one transaction, and the window's state follows only
-    // once it is committed.
+    // the points are checked against what the card holds now, inside the
+    // write; everything goes in one transaction, and the window's state
+    // follows only once it is committed.
     const QString now = DateUtil::NowText();
     QList<QVariant> newIds;
+    double drift = 0;
     {
         Transaction t(m_db);
         const double change = m_member->points - m_loadedPoints;
+        const double held = StoredPoints(m_db, m_member->id).value_or(m_loadedPoints);
+        drift = held - m_loadedPoints;
+        if (std::llround(change * 100) < 0 && std::llround((held + change) * 100) < 0) {
+            // Spent meanwhile: nothing is written; the window now shows the
+            // points held less the exchanges still pending.
+            m_loadedPoints = PointsToStore(m_loadedPoints + drift);
+            m_member->points = PointsToStore(m_member->points + drift);
+            for (JournalRow &r : m_journal)
+                if (r.id.isNull()) r.pointsBefore = PointsToStore(r.pointsBefore + drift);
+            return false;
+        }
         if (std::llround(change * 100) != 0)
             Db::Exec(m_db, QStringLiteral("UPDATE BASE_KH SET KJF = ROUND(KJF + ?, 2) WHERE ID = ?"),
                      {PointsToStore(change), m_member->id});
@@ -234,10 +258,12 @@ void Exchange::save()
             Db::Exec(m_db, QStringLiteral("DELETE FROM JF_LOG WHERE ID = ?"), {id});
         for (const JournalRow &r : std::as_const(m_journal)) {
             if (!r.id.isNull()) continue;
+            // The points before each exchange, as the card held them.
             Db::Exec(m_db,
                      QStringLiteral("INSERT INTO JF_LOG (LPID, LPNAME, LPCOU, DJF, OPT_MAN, KH_ID, KH_NAME, KH_CARDNO, KH_JF, "
                                     "MDATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {r.giftId, r.giftName, r.count, r.points, r.opt, r.code, r.name, r.cardNo, r.pointsBefore, now});
+                     {r.giftId, r.giftName, r.count, r.points, r.opt, r.code, r.name, r.cardNo,
+                      PointsToStore(r.pointsBefore + drift), now});
             newIds.append(Db::Scalar(m_db, QStringLiteral("SELECT last_insert_rowid()")));
         }
         for (const Gift &g : std::as_const(m_gifts)) {
@@ -247,14 +273,17 @@ void Exchange::save()
         }
         t.commit();
     }
+    m_member->points = PointsToStore(m_member->points + drift);
     m_loadedPoints = m_member->points;
     m_undone.clear();
     for (JournalRow &r : m_journal) {
         if (!r.id.isNull()) continue;
         r.id = newIds.takeFirst();
         r.when = now;
+        r.pointsBefore = PointsToStore(r.pointsBefore + drift);
     }
     for (Gift &g : m_gifts) g.loadedStock = g.stock;
+    return true;
 }
 
 // ---- the cash-back -----------------------------------------------------------------
@@ -289,13 +318,17 @@ CashBackOutcome CashBack(TDM &dm, const std::optional<Member> &member, const QSt
 
     QSqlDatabase db = dm.db();
     Transaction t(db);
-    // Taken off what the card holds now, so points a sale added since the
-    // lookup are kept.
+    // Checked and taken off what the card holds now, inside the write: points
+    // a sale added since the lookup are kept, and points spent meanwhile
+    // cannot be paid out twice.
+    const std::optional<double> held = StoredPoints(db, member->id);
+    if (!held) return {false, NoSuchMemberText};
+    if (std::llround(points * 100) > std::llround(*held * 100)) return {false, NotEnoughText};
     Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET KJF = ROUND(KJF - ?, 2) WHERE ID = ?"), {points, member->id});
     Db::Exec(db,
              QStringLiteral("INSERT INTO JF_LOG (LPID, LPNAME, LPCOU, DJF, FX, OPT_MAN, KH_ID, KH_NAME, KH_CARDNO, KH_JF, MDATE) "
                             "VALUES (NULL, NULL, NULL, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {points, cash, dm.CurUser, member->code, member->name, member->cardNo, member->points, DateUtil::NowText()});
+             {points, cash, dm.CurUser, member->code, member->name, member->cardNo, *held, DateUtil::NowText()});
     t.commit();
     return {true, CashBackDoneText};
 }

@@ -102,9 +102,12 @@ public:
     Result exchange(int gift, const QString &operatorName);
     // "取消": undoes an exchange whose gift is still in the catalogue.
     bool undo(int row);
-    // "保存": the member's points, then the journal, then the catalogue; not
-    // in one transaction. Raises DbError.
-    void save();
+    // "保存": the member's points, then the journal, then the catalogue, in
+    // one transaction, each as a change to what is stored now. False, with
+    // nothing written, when the card no longer holds the points the pending
+    // exchanges take (spent meanwhile); the member's points shown are then
+    // those held less the pending exchanges. Raises DbError.
+    bool save();
 
 private:
     QSqlDatabase m_db;
@@ -135,8 +138,10 @@ struct CashBackOutcome
     bool done = false;
     QString message; // empty when nothing happens
 };
-// "兑换": checks, then in one transaction lowers the member's points and
-// writes the journal row. A failure rolls both back and raises DbError.
+// "兑换": checks, then in one transaction reads the points the card holds
+// now, refuses with NotEnoughText when they no longer cover the cash, lowers
+// them and writes the journal row (KH_JF the points held). A failure rolls
+// both back and raises DbError.
 CashBackOutcome CashBack(TDM &dm, const std::optional<Member> &member, const QString &cashText, double rate);
 
 // ---- edit and clearing -------------------------------------------------------------

@@ -85,6 +85,11 @@ QString AttendanceRecords::CheckEntry(const Entry &entry)
 {
     if (entry.code.isEmpty()) return ClockIn::NoReason;
     if (entry.employee.isEmpty()) return QStringLiteral("请录入工号回车。");
+    if (entry.mode == Mode::Leave) {
+        if (toDbMinute(entry.secondTime) < toDbMinute(entry.firstTime)) return LeaveEndsBeforeText;
+    } else if (!entry.first && !entry.second) {
+        return NothingTickedText;
+    }
     return {};
 }
 

@@ -61,7 +61,13 @@ struct Entry
     bool late = false, early = false;
     QString amount1, amount2; // as typed
 };
-// The refusal of "保存", empty when it may write.
+inline const QString NothingTickedText = QStringLiteral("请选择要保存的考勤。");
+inline const QString LeaveEndsBeforeText = QStringLiteral("结束时间不能早于开始时间。");
+inline const QString SavedText = QStringLiteral("考勤记录保存成功。");
+inline const QString SaveFailedText = QStringLiteral("考勤记录保存失败，请重新保存。");
+// The refusal of "保存", empty when it may write: no shift, reason or leave
+// kind; no employee loaded; neither time ticked outside leave; a leave
+// ending before it starts (to the minute, as stored).
 QString CheckEntry(const Entry &entry);
 // Writes the entry's rows in one transaction. Raises DbError.
 void SaveEntry(const QSqlDatabase &db, const Entry &entry);

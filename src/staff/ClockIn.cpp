@@ -124,16 +124,19 @@ ClockIn::Punch ClockIn::ShiftPunch(const QSqlDatabase &db, const QString &card, 
             punch.result = ResultRepeat;
             return punch;
         }
-        punch.result = cdzt == Late ? ResultLate : cdzt == Early ? ResultEarly : ResultOnTime;
         const double amount = cdzt == OnTime ? 0.0 : FineFor(fine, punch.minutes, fineMode);
         punch.amount = amount == 0 ? 0.0 : -amount;
         Db::Exec(db,
                  QStringLiteral("INSERT INTO YG_KQ_REPORT (FTM, YBM, BC, SXB, WDATE, CDZT, QKTYPE, FKM) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                  {punch.minutes, code, bc, sxb, DateUtil::ToDb(now), cdzt, CardPunch, punch.amount});
+        // Judged only once stored: a result on the screen is a punch on record.
+        punch.result = cdzt == Late ? ResultLate : cdzt == Early ? ResultEarly : ResultOnTime;
         punch.written = true;
     } catch (const DbError &e) {
         logError(e);
+        punch.failed = true;
+        punch.result = ResultNotRecorded;
     }
     return punch;
 }
@@ -153,6 +156,7 @@ QString ClockIn::OutInPunch(const QSqlDatabase &db, const QString &card, const Q
         if (written) *written = true;
     } catch (const DbError &e) {
         logError(e);
+        return NotRecordedText;
     }
     return {};
 }

@@ -28,6 +28,9 @@ inline const QString ResultEarly = QStringLiteral("早退");
 inline const QString ResultRepeat = QStringLiteral("重复打卡");
 inline const QString ResultNoShift = QStringLiteral("无此班次");
 inline const QString NoReason = QStringLiteral("请先选择班次");
+// A punch the database did not take: the result label and the message.
+inline const QString ResultNotRecorded = QStringLiteral("未记录");
+inline const QString NotRecordedText = QStringLiteral("打卡未能保存，本次打卡未记录，请重新打卡。");
 
 // The out-of-store reasons in the order the boxes offer them.
 QList<PickList::Item> Reasons();
@@ -57,18 +60,20 @@ struct Punch
     int minutes = 0;
     double amount = 0; // as stored in FKM
     bool written = false;
+    bool failed = false; // a database error: nothing stored, result ResultNotRecorded
 };
 
 // A shift punch of the card at `now` (the clock's now): finds the employee
 // and today's shift of his schedule, then records an arrival, a departure or
-// refuses a repeat. A database error ends the punch where it stood: the
-// result keeps what was set so far and nothing more is written.
+// refuses a repeat. The result of an arrival or departure is given only once
+// its row is stored; a database error writes nothing and gives
+// ResultNotRecorded with `failed` set (the employee stays shown).
 Punch ShiftPunch(const QSqlDatabase &db, const QString &card, const QString &fineMode, const QDateTime &now);
 
 // An out-of-store punch: NoReason without a reason; nothing for an unknown
 // card; otherwise the row with the reason, in or out. Returns the message to
-// show (empty for none); *written tells whether a row was stored. Database
-// errors are logged and write nothing.
+// show (empty for none); *written tells whether a row was stored. A database
+// error is logged, writes nothing and gives NotRecordedText.
 QString OutInPunch(const QSqlDatabase &db, const QString &card, const QString &reason, int inOut,
                    const QDateTime &now, bool *written = nullptr);
 } // namespace ClockIn

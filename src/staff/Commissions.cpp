@@ -175,6 +175,19 @@ CashRateModel::CashRateModel(const QSqlDatabase &db, QObject *parent)
         row.set(QStringLiteral("BM"), m_bm);
         newRate(row);
     };
+    check = [this](const ListRow &row, int index) { return checkRow(row, index); };
+}
+
+QString CashRateModel::checkRow(const ListRow &r, int index) const
+{
+    // One rate per position of an item or tier (the table's key): said in
+    // words before the database would refuse it.
+    const QString position = r.get(QStringLiteral("YBM")).toString().trimmed();
+    for (int i = 0; i < rowCountLoaded(); ++i) {
+        if (i != index && row(i).get(QStringLiteral("YBM")).toString().trimmed() == position)
+            return PositionTaken;
+    }
+    return {};
 }
 
 void CashRateModel::setPositions(const QList<PickList::Item> &items)

@@ -30,6 +30,7 @@ constexpr int ProductCardRate = 2;
 
 inline const QString DataError = QStringLiteral("录入的数据错误，请重新录入。");
 inline const QString EmptyValue = QStringLiteral("值不能为空。");
+inline const QString PositionTaken = QStringLiteral("此职务已经存在。");
 
 std::shared_ptr<PickList> ModeList();     // 固定 / 比例
 std::shared_ptr<PickList> CardKindList(); // 储值卡 / 计次卡 / 折扣卡 / 积分卡
@@ -90,6 +91,9 @@ public:
     bool addPositions(const QStringList &positions);
     // Asks, then deletes the row at once. False when not deleted.
     bool deleteRow(int r);
+    // The check of a row before it is posted: its position not given a
+    // rate by another row (PositionTaken); empty to accept.
+    QString checkRow(const ListRow &row, int index) const;
 
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 

@@ -77,9 +77,9 @@ Employees::Refusal Employees::Check(const QSqlDatabase &db, const Form &form)
     return {};
 }
 
-QVariant Employees::LeavingDate(const QString &state, const QVariant &stored)
+QVariant Employees::LeavingDate(const QString &state, const QString &storedState, const QVariant &stored)
 {
-    return state == Left ? QVariant(DateUtil::NowText()) : stored;
+    return state == Left && storedState != Left ? QVariant(DateUtil::NowText()) : stored;
 }
 
 QColor Employees::LeftColour()

@@ -67,9 +67,10 @@ bool CardTaken(const QSqlDatabase &db, const QString &card, const QVariant &id);
 // Raises DbError.
 Refusal Check(const QSqlDatabase &db, const Form &form);
 
-// The leaving date the dialog writes: the clock's now when the state is
-// "1002" (each time the dialog is confirmed), else the stored value.
-QVariant LeavingDate(const QString &state, const QVariant &stored);
+// The leaving date the dialog writes: the clock's now when the state turns
+// to "1002" (from another state, or on a new row), else the stored value,
+// so confirming a leaver's dialog again keeps the day the employee left.
+QVariant LeavingDate(const QString &state, const QString &storedState, const QVariant &stored);
 
 // Prepares the list of "员工管理": the columns in order (read-only), leavers
 // drawn in the leaving colour, a new row in service joining now with a base

@@ -159,20 +159,31 @@ private Q_SLOTS:
 
     void staleDebtTakesNothing_data()
     {
+        QTest::addColumn<QString>("dno");      // B1 a bill debt of 100, 7 a card debt of 50
         QTest::addColumn<double>("meanwhile"); // the debt at its source when the repayment is written
-        QTest::newRow("repaid in full elsewhere") << 0.0;
-        QTest::newRow("lowered below the repayment") << 20.0;
+        QTest::newRow("bill repaid in full elsewhere") << "B1" << 0.0;
+        QTest::newRow("bill lowered below the repayment") << "B1" << 20.0;
+        QTest::newRow("bill lowered, repayment still fits") << "B1" << 80.0;
+        QTest::newRow("bill raised") << "B1" << 120.0;
+        QTest::newRow("bill a cent lower") << "B1" << 99.99;
+        QTest::newRow("card debt lowered, repayment still fits") << "7" << 45.0;
     }
     void staleDebtTakesNothing()
     {
+        QFETCH(QString, dno);
         QFETCH(double, meanwhile);
         TestShop shop;
         addDebts(shop, 100, 50);
-        const Debts::Debt listedDebt = debtOf(QStringLiteral("B1"));
-        shop.exec(QStringLiteral("UPDATE XS_DAN SET M_KQ = ? WHERE DNO = 'B1'"), {meanwhile});
-        QCOMPARE(Debts::Repay(shop.db(), listedDebt, pay(60, 0), QStringLiteral("u")), Debts::RepayResult::NoLongerOpen);
+        const Debts::Debt listedDebt = debtOf(dno);
+        const QString source = dno == QLatin1String("B1") ? QStringLiteral("XS_DAN SET M_KQ = ? WHERE DNO = 'B1'")
+                                                          : QStringLiteral("KHCARD_LOG SET KQKM = ? WHERE ID = 7");
+        shop.exec(QStringLiteral("UPDATE ") + source, {meanwhile});
+        QCOMPARE(Debts::Repay(shop.db(), listedDebt, pay(30, 0), QStringLiteral("u")), Debts::RepayResult::NoLongerOpen);
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM KHHK_LOG")).toInt(), 0);
-        QCOMPARE(shop.scalar(QStringLiteral("SELECT M_KQ FROM XS_DAN WHERE DNO = 'B1'")).toDouble(), meanwhile);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT M_KQ FROM XS_DAN WHERE DNO = 'B1'")).toDouble(),
+                 dno == QLatin1String("B1") ? meanwhile : 100.0);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT KQKM FROM KHCARD_LOG WHERE ID = 7")).toDouble(),
+                 dno == QLatin1String("7") ? meanwhile : 50.0);
     }
 
     void cardDebtPreloadsItsStaff()

@@ -204,8 +204,9 @@ private Q_SLOTS:
         visits.setValue(r, QStringLiteral("HFSM"), QStringLiteral("满意"));
         QVERIFY(visits.post());
 
-        QCOMPARE(shop.scalar(QStringLiteral("SELECT HF_ID || '|' || FDATE || '|' || HF_MAN FROM HF_LOG")).toString(),
-                 purchase.id.toString() + QStringLiteral("|2024-05-09 00:00:00|Y1"));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT HF_ID || '|' || HF_TYPE || '|' || FDATE || '|' || HF_MAN FROM HF_LOG"))
+                     .toString(),
+                 purchase.id.toString() + QStringLiteral("|%1|2024-05-09 00:00:00|Y1").arg(kind));
         const QString lineMark = shop.scalar(QStringLiteral("SELECT COALESCE(HFTX1, 0) FROM XS_CPS")).toString();
         const QString billMark = shop.scalar(QStringLiteral("SELECT COALESCE(HFTX1, 0) FROM XS_DAN")).toString();
         QCOMPARE(lineMark, kind == FollowUps::BillKind ? "0" : "1");
@@ -240,7 +241,56 @@ private Q_SLOTS:
         QVERIFY(msg.shown.isEmpty());
     }
 
-    // Each page adds rules of its own kind; the bill-total page only edits.
+    // A bill and a line with the same ID (bills count from 0, lines from 1)
+    // each show their own visits; a visit kept without a kind shows with both.
+    void lineAndBillKeepVisitsApart_data()
+    {
+        QTest::addColumn<int>("visitKind"); // 0: a row without a kind
+        QTest::addColumn<bool>("onLine");
+        QTest::addColumn<bool>("onBill");
+        QTest::newRow("visit of the bill") << int(FollowUps::BillKind) << false << true;
+        QTest::newRow("visit of the service line") << int(FollowUps::ServiceKind) << true << false;
+        QTest::newRow("visit kept without a kind") << 0 << true << true;
+    }
+    void lineAndBillKeepVisitsApart()
+    {
+        QFETCH(int, visitKind);
+        QFETCH(bool, onLine);
+        QFETCH(bool, onBill);
+        TestShop shop;
+        ScriptedMsg msg;
+        addBase(shop);
+        shop.exec(QStringLiteral("UPDATE XS_DAN SET ID = 5"));
+        shop.exec(line("1001", "F1", 50));
+        shop.exec(QStringLiteral("UPDATE XS_CPS SET ID = 5"));
+        const FollowUps::Purchase lineP{FollowUps::ServiceKind, 5};
+        const FollowUps::Purchase billP{FollowUps::BillKind, 5};
+        if (visitKind == 0) {
+            shop.exec(QStringLiteral("INSERT INTO HF_LOG (HF_ID, FDATE, HF_MAN, HFSM) VALUES ('5', '2024-05-09 00:00:00', 'Y1', '旧')"));
+        } else {
+            const FollowUps::Purchase p = visitKind == FollowUps::BillKind ? billP : lineP;
+            ListModel visits(shop.db(), QStringLiteral("HF_LOG"));
+            FollowUps::SetupVisits(visits, std::make_shared<PickList>(), [&] { return p; },
+                                   [] { return QDate(2024, 5, 9); });
+            FollowUps::LoadVisits(visits, p);
+            const int r = visits.append();
+            visits.setValue(r, QStringLiteral("HFSM"), QStringLiteral("满意"));
+            QVERIFY(visits.post());
+        }
+        const auto shown = [&](const FollowUps::Purchase &p) {
+            ListModel visits(shop.db(), QStringLiteral("HF_LOG"));
+            FollowUps::SetupVisits(visits, std::make_shared<PickList>(), [&] { return p; },
+                                   [] { return QDate(2024, 5, 9); });
+            FollowUps::LoadVisits(visits, p);
+            visits.fetchAll();
+            return visits.rowCount();
+        };
+        QCOMPARE(shown(lineP), onLine ? 1 : 0);
+        QCOMPARE(shown(billP), onBill ? 1 : 0);
+    }
+
+    // Each page adds rules of its own kind; the bill-total page edits its
+    // one rule, which a new shop has.
     void rulePages_data()
     {
         QTest::addColumn<int>("page");
@@ -260,17 +310,57 @@ private Q_SLOTS:
         window.pages()->setCurrentIndex(page);
         QCOMPARE(window.button(QStringLiteral("添加"))->isEnabled(), adds);
         QCOMPARE(window.button(QStringLiteral("删除"))->isEnabled(), adds);
+        QCOMPARE(window.model()->rowCount(), adds ? 0 : 1);
         window.addRule();
-        QCOMPARE(window.model()->rowCount(), adds ? 1 : 0);
-        if (!adds) return;
-        window.model()->setValue(0, QStringLiteral("BM"), page == 0 ? QStringLiteral("F1") : QStringLiteral("P1"));
-        window.model()->setValue(0, QStringLiteral("BMONEY"), 100);
+        QCOMPARE(window.model()->rowCount(), 1);
+        if (adds)
+            window.model()->setValue(0, QStringLiteral("BM"), page == 0 ? QStringLiteral("F1") : QStringLiteral("P1"));
+        window.model()->setValue(0, QStringLiteral("BMONEY"), 200);
         window.model()->setValue(0, QStringLiteral("HFDAYS"), 7);
         window.saveAll();
-        QCOMPARE(shop.scalar(QStringLiteral("SELECT TXTYPE FROM HF_SET")).toInt(), page + 1);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT GROUP_CONCAT(TXTYPE || ':' || BMONEY || ':' || HFDAYS) FROM HF_SET "
+                                            "WHERE TXTYPE = ?"),
+                             {page + 1})
+                     .toString(),
+                 QStringLiteral("%1:200:7").arg(page + 1));
         // Another page does not list it.
         window.pages()->setCurrentIndex(page == 0 ? 1 : 0);
         QCOMPARE(window.model()->rowCount(), 0);
+        if (adds) return;
+        // The bill of 200 is now due a week on.
+        FollowUps::Filter filter;
+        filter.day = QDate(2024, 5, 8);
+        ListModel due(shop.db(), QStringLiteral("XS_DAN"));
+        FollowUps::SetupDueList(due, std::make_shared<PickList>());
+        FollowUps::LoadDue(due, filter);
+        QCOMPARE(listed(due), QStringList{QStringLiteral("B1/消费合计")});
+    }
+
+    // The seeded bill-total rule lists no bill until it is filled in; once
+    // initialisation has emptied the rules, the page adds the rule once.
+    void billTotalRuleAfterInitialisation()
+    {
+        TestShop shop;
+        ScriptedMsg msg;
+        addBase(shop);
+        FollowUps::Filter filter;
+        filter.day = QDate(2030, 1, 1);
+        ListModel due(shop.db(), QStringLiteral("XS_DAN"));
+        FollowUps::SetupDueList(due, std::make_shared<PickList>());
+        FollowUps::LoadDue(due, filter);
+        QVERIFY(listed(due).isEmpty());
+
+        shop.exec(QStringLiteral("DELETE FROM HF_SET"));
+        TForm_HFSET window;
+        window.pages()->setCurrentIndex(2);
+        QVERIFY(window.button(QStringLiteral("添加"))->isEnabled());
+        QVERIFY(!window.button(QStringLiteral("删除"))->isEnabled());
+        window.addRule();
+        QVERIFY(!window.button(QStringLiteral("添加"))->isEnabled());
+        window.addRule();
+        QCOMPARE(window.model()->rowCount(), 1);
+        window.cancelAll();
+        QVERIFY(window.button(QStringLiteral("添加"))->isEnabled());
     }
 };
 

@@ -136,6 +136,76 @@ private Q_SLOTS:
         QCOMPARE(pointsOf(shop, QStringLiteral("K1")), 72.5);
     }
 
+    void exchangeAgainstHeldPoints_data()
+    {
+        QTest::addColumn<double>("meanwhile"); // the card's points when "保存" is pressed
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("journal"); // KH_JF of the rows written
+        QTest::addColumn<double>("pointsAfter");
+        QTest::newRow("nothing spent") << 100.0 << true << "100.0,70.0" << 40.0;
+        QTest::newRow("spent, still enough") << 80.0 << true << "80.0,50.0" << 20.0;
+        QTest::newRow("spent exactly to zero") << 60.0 << true << "60.0,30.0" << 0.0;
+        QTest::newRow("spent, too few left") << 50.0 << false << "" << 50.0;
+    }
+    void exchangeAgainstHeldPoints()
+    {
+        QFETCH(double, meanwhile);
+        QFETCH(bool, saved);
+        QFETCH(QString, journal);
+        QFETCH(double, pointsAfter);
+        TestShop shop;
+        addMembers(shop, 100);
+        const int gift = addGift(shop, QStringLiteral("毛巾"), 30, 5);
+        Points::Exchange ex(shop.db());
+        QVERIFY(ex.lookup(QStringLiteral("8001")));
+        ex.exchange(0, QStringLiteral("admin"));
+        ex.exchange(0, QStringLiteral("admin"));
+        shop.exec(QStringLiteral("UPDATE BASE_KH SET KJF = ? WHERE BM = 'K1'"), {meanwhile}); // a sale paid by points
+        QCOMPARE(ex.save(), saved);
+        const auto written = [&] {
+            return shop.scalar(QStringLiteral("SELECT GROUP_CONCAT(KH_JF) FROM (SELECT KH_JF FROM JF_LOG ORDER BY ID)"))
+                .toString();
+        };
+        QCOMPARE(written(), journal);
+        QCOMPARE(pointsOf(shop, QStringLiteral("K1")), pointsAfter);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COU FROM BASE_LP WHERE ID = ?"), {gift}).toInt(), saved ? 3 : 5);
+        if (saved) return;
+        // The window now shows what is held less what is pending; one exchange
+        // undone, the rest fits.
+        QCOMPARE(ex.member()->points, -10.0);
+        QVERIFY(ex.undo(1));
+        QVERIFY(ex.save());
+        QCOMPARE(written(), QStringLiteral("50.0"));
+        QCOMPARE(pointsOf(shop, QStringLiteral("K1")), 20.0);
+    }
+
+    void cashBackAgainstHeldPoints_data()
+    {
+        QTest::addColumn<double>("meanwhile"); // the card's points when "兑换" is pressed
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<double>("pointsAfter");
+        // 2.5 yuan at 5 yuan per 100 points takes 50 points; the lookup read 100.
+        QTest::newRow("spent, still enough") << 60.0 << Points::CashBackDoneText << 10.0;
+        QTest::newRow("spent exactly to the cash") << 50.0 << Points::CashBackDoneText << 0.0;
+        QTest::newRow("spent, too few left") << 49.99 << Points::NotEnoughText << 49.99;
+        QTest::newRow("all spent") << 0.0 << Points::NotEnoughText << 0.0;
+    }
+    void cashBackAgainstHeldPoints()
+    {
+        QFETCH(double, meanwhile);
+        QFETCH(QString, message);
+        QFETCH(double, pointsAfter);
+        TestShop shop;
+        addMembers(shop, 100);
+        const auto member = Points::FindMember(shop.db(), QStringLiteral("8001"), true);
+        shop.exec(QStringLiteral("UPDATE BASE_KH SET KJF = ? WHERE BM = 'K1'"), {meanwhile});
+        QCOMPARE(Points::CashBack(shop.dm, member, QStringLiteral("2.5"), 5.0).message, message);
+        QCOMPARE(pointsOf(shop, QStringLiteral("K1")), pointsAfter);
+        const bool done = message == Points::CashBackDoneText;
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM JF_LOG")).toInt(), done ? 1 : 0);
+        if (done) QCOMPARE(shop.scalar(QStringLiteral("SELECT KH_JF FROM JF_LOG")).toDouble(), meanwhile);
+    }
+
     void newLookupDropsPending()
     {
         TestShop shop;

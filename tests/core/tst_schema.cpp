@@ -129,7 +129,7 @@ private Q_SLOTS:
                         "SALE_MAN3 SALE_MAN4 TC1 TC2 TC3 TC4 MDATE");
         row("KH_YY", "ID YG_BM YYDATE YYXM KHNAME KHSEX KHTEL YYSM YST");
         row("HF_SET", "ID TXTYPE BM BMONEY HFDAYS");
-        row("HF_LOG", "ID HF_ID FDATE HF_MAN HFSM MDATE");
+        row("HF_LOG", "ID HF_ID FDATE HF_MAN HFSM MDATE HF_TYPE");
         row("BASE_SMS_SET", "ID SMS");
         row("BASE_TEL", "ID NAME TEL TP FS");
         const char *hair = "ID SDNO KH_TYPE KH_CARDNO KH_NAME KH_SEX KH_TEL QQ KH_SM TF_DATE YY_DATE SJ_MAN ZL_MAN "

@@ -79,7 +79,10 @@ private Q_SLOTS:
         QTest::newRow("arrival and early departure")
             << 0 << "1002" << "E1" << true << true << "" << "-300" << ""
             << "E1:1002:1:2026-03-05 09:15:00:1:2:0:0.0,E1:1002:2:2026-03-07 17:30:00:2:2:0:-300.0" << "";
-        QTest::newRow("nothing ticked") << 0 << "1002" << "E1" << false << false << "" << "" << "" << "" << "";
+        QTest::newRow("nothing ticked") << 0 << "1002" << "E1" << false << false << "" << "" << "请选择要保存的考勤。"
+                                        << "" << "";
+        QTest::newRow("out and in, nothing ticked") << 1 << "9001" << "E1" << false << false << "" << ""
+                                                    << "请选择要保存的考勤。" << "" << "";
         QTest::newRow("out for lunch") << 1 << "9001" << "E1" << false << true << "0" << "5" << ""
                                        << "E1:9001:2:2026-03-07 17:30:00:0:2:null:5.0" << "";
         QTest::newRow("leave") << 2 << "9006" << "E1" << true << true << "0" << "-100" << "" << ""
@@ -124,6 +127,32 @@ private Q_SLOTS:
                                             "|| ':' || FKM) FROM YG_KQ_REPORT_JQ"))
                      .toString(),
                  leaves);
+    }
+
+    void leavePeriod_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("three days") << "2026-03-01 09:00:00" << "2026-03-03 18:00:00" << "";
+        QTest::newRow("ends as it starts") << "2026-03-01 09:00:00" << "2026-03-01 09:00:00" << "";
+        QTest::newRow("seconds do not count") << "2026-03-01 09:00:40" << "2026-03-01 09:00:10" << "";
+        QTest::newRow("a minute before") << "2026-03-01 09:00:00" << "2026-03-01 08:59:00" << "结束时间不能早于开始时间。";
+        QTest::newRow("a day before") << "2026-03-03 09:00:00" << "2026-03-02 18:00:00" << "结束时间不能早于开始时间。";
+    }
+    void leavePeriod()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, message);
+        AttendanceRecords::Entry e;
+        e.mode = Mode::Leave;
+        e.code = QStringLiteral("9006");
+        e.employee = QStringLiteral("E1");
+        e.first = e.second = true;
+        e.firstTime = QDateTime::fromString(start, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        e.secondTime = QDateTime::fromString(end, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QCOMPARE(AttendanceRecords::CheckEntry(e), message);
     }
 
     void failedSaveWritesNeitherRow()

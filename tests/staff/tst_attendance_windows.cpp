@@ -70,6 +70,29 @@ private Q_SLOTS:
         QVERIFY(!window.clearTimer()->isActive());
     }
 
+    void failedPunchShowsNoResult_data()
+    {
+        QTest::addColumn<bool>("outIn");
+        QTest::newRow("shift punch") << false;
+        QTest::newRow("out-of-store punch") << true;
+    }
+    void failedPunchShowsNoResult()
+    {
+        QFETCH(bool, outIn);
+        TestShop shop;
+        fill(shop);
+        shop.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON YG_KQ_REPORT BEGIN SELECT RAISE(ABORT, 'disk I/O'); END"));
+        ScriptedMsg msg;
+        FixedClock clock("2026-03-05 09:05:00");
+        TForm_KQDK window;
+        window.outInMode()->setChecked(outIn);
+        window.cardBox()->setText(QStringLiteral("K001"));
+        window.punch();
+        QCOMPARE(punchCount(shop), 0);
+        QCOMPARE(msg.texts(), QStringList{QStringLiteral("打卡未能保存，本次打卡未记录，请重新打卡。")});
+        if (!outIn) QCOMPARE(window.resultLabel()->text(), QStringLiteral("未记录")); // never "迟到"
+    }
+
     void outInMode()
     {
         TestShop shop;
@@ -164,6 +187,36 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("1:1:2:20.0:2026-03-05 09:15:00"));
         QVERIFY(window.employee().isEmpty());
+    }
+
+    void manualSaveRefusedOrFailed()
+    {
+        TestShop shop;
+        fill(shop);
+        ScriptedMsg msg;
+        FixedClock clock("2026-03-05 09:15:00");
+        TForm_KQDK_SG window;
+        window.cardBox()->setText(QStringLiteral("K001"));
+        window.findEmployee();
+        QVERIFY(!window.save()); // neither time ticked
+        QCOMPARE(msg.last(), QStringLiteral("请选择要保存的考勤。"));
+        window.firstCheck()->setChecked(true);
+        shop.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON YG_KQ_REPORT BEGIN SELECT RAISE(ABORT, 'disk I/O'); END"));
+        QVERIFY(!window.save());
+        QCOMPARE(msg.last(), QStringLiteral("考勤记录保存失败，请重新保存。"));
+        QCOMPARE(window.employee(), QStringLiteral("E1")); // kept for another try
+        shop.exec(QStringLiteral("DROP TRIGGER refuse"));
+        QVERIFY(window.save());
+        QCOMPARE(punchCount(shop), 1);
+
+        // A leave that ends before it starts stays unsaved.
+        window.cardBox()->setText(QStringLiteral("K001"));
+        window.findEmployee();
+        window.setMode(Mode::Leave);
+        window.secondTime()->setDateTime(QDateTime(QDate(2026, 3, 4), QTime(18, 0)));
+        QVERIFY(!window.save());
+        QCOMPARE(msg.last(), QStringLiteral("结束时间不能早于开始时间。"));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM YG_KQ_REPORT_JQ")).toInt(), 0);
     }
 
     void correctionNeedsPassword_data()

@@ -146,15 +146,42 @@ private Q_SLOTS:
                  stored.isEmpty() ? QString() : stored + QStringLiteral(":1"));
     }
 
-    void databaseErrorWritesNothing()
+    void databaseErrorRecordsNothing_data()
     {
+        QTest::addColumn<QString>("fault");    // SQL that breaks the database
+        QTest::addColumn<QStringList>("earlier"); // punches stored before the fault
+        QTest::addColumn<QString>("time");
+        QTest::newRow("punches unreadable") << "DROP TABLE YG_KQ_REPORT" << QStringList() << "09:05:00";
+        const QString refuse = QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON YG_KQ_REPORT BEGIN SELECT RAISE(ABORT, 'disk I/O'); END");
+        QTest::newRow("late arrival refused") << refuse << QStringList() << "09:05:00";
+        QTest::newRow("departure refused") << refuse << QStringList{"09:00:00"} << "18:00:00";
+    }
+    void databaseErrorRecordsNothing()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, earlier);
+        QFETCH(QString, time);
         TestShop shop;
         fill(shop);
-        shop.exec(QStringLiteral("DROP TABLE YG_KQ_REPORT"));
-        const ClockIn::Punch punch = ClockIn::ShiftPunch(shop.db(), QStringLiteral("K001"), QStringLiteral("1"),
-                                                         at(QStringLiteral("2026-03-05"), QStringLiteral("09:00:00")));
+        const QString day = QStringLiteral("2026-03-05");
+        for (const QString &t : earlier)
+            QVERIFY(ClockIn::ShiftPunch(shop.db(), QStringLiteral("K001"), QStringLiteral("1"), at(day, t)).written);
+        shop.exec(fault);
+        const ClockIn::Punch punch = ClockIn::ShiftPunch(shop.db(), QStringLiteral("K001"), QStringLiteral("1"), at(day, time));
         QVERIFY(!punch.written);
-        QCOMPARE(punch.employeeName, QStringLiteral("张三")); // shown as far as it came
+        QVERIFY(punch.failed);
+        QCOMPARE(punch.result, QStringLiteral("未记录")); // not "迟到" or "正常"
+        QCOMPARE(punch.employeeName, QStringLiteral("张三"));
+        if (!fault.startsWith(QLatin1String("DROP")))
+            QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM YG_KQ_REPORT")).toInt(), int(earlier.size()));
+
+        // An out-of-store punch says so too.
+        bool written = true;
+        QCOMPARE(ClockIn::OutInPunch(shop.db(), QStringLiteral("K001"), QStringLiteral("9001"), ClockIn::Out,
+                                     at(day, time), &written),
+                 QStringLiteral("打卡未能保存，本次打卡未记录，请重新打卡。"));
+        QVERIFY(!written);
     }
 };
 

@@ -128,6 +128,37 @@ private Q_SLOTS:
         QVERIFY(!model.addPositions({QStringLiteral("1000")}));
     }
 
+    // A position changed to one the item already rates is refused in words,
+    // not by the table's key.
+    void cashRatePositionOnce_data()
+    {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("taken by the other row") << "1001" << "此职务已经存在。";
+        QTest::newRow("all positions, free") << "0" << "";
+        QTest::newRow("its own position") << "1000" << "";
+    }
+    void cashRatePositionOnce()
+    {
+        QFETCH(QString, position);
+        QFETCH(QString, message);
+        TestShop shop;
+        fill(shop);
+        ScriptedMsg msg;
+        shop.exec(QStringLiteral("INSERT INTO YG_TC_SET (LB, BM, YBM, FTC, FTCFS, FDK, FDKFS) VALUES "
+                                 "(1, '1', '1000', 7, '1002', 0, '1001'), (1, '1', '1001', 5, '1002', 0, '1001'), "
+                                 "(1, '2', '0', 5, '1002', 0, '1001')"));
+        CashRateModel model(shop.db());
+        model.loadFor(ServiceRate, QStringLiteral("1"));
+        model.setData(model.index(0, CashRateModel::PositionColumn), position, Qt::EditRole);
+        QCOMPARE(model.save(), message.isEmpty());
+        QCOMPARE(msg.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT GROUP_CONCAT(YBM) FROM (SELECT YBM FROM YG_TC_SET WHERE BM = '1' "
+                                            "ORDER BY ID)"))
+                     .toString(),
+                 (message.isEmpty() ? position : QStringLiteral("1000")) + QStringLiteral(",1001"));
+    }
+
     void pendingRatesDroppedOnMove()
     {
         TestShop shop;

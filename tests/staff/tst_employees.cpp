@@ -175,22 +175,24 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("赵六|1000|2000.5|1001|2024-03-01 10:00:00|null|null"));
 
-        // Set to 离职: the leaving date is the time of each confirmation.
-        const auto leave = [](TForm_YGINFO &dialog) {
-            dialog.setComboCode(QStringLiteral("YST"), Employees::Left);
-            dialog.confirm();
-            return dialog.result();
+        // Set to 离职: the leaving date is the time the state changed;
+        // confirming the leaver's dialog again keeps it.
+        const auto setState = [&](const QString &state) {
+            TForm_Base_YG::RunDialog = [state](TForm_YGINFO &dialog) {
+                dialog.setComboCode(QStringLiteral("YST"), state);
+                dialog.confirm();
+                return dialog.result();
+            };
+            window.grid()->setCurrentRow(2);
+            window.editEmployee();
+            return shop.scalar(QStringLiteral("SELECT YST || ' ' || YLDATE FROM BASE_YG WHERE BM = 'A09'")).toString();
         };
-        window.grid()->setCurrentRow(2);
-        TForm_Base_YG::RunDialog = leave;
-        window.editEmployee();
-        QCOMPARE(shop.scalar(QStringLiteral("SELECT YLDATE FROM BASE_YG WHERE BM = 'A09'")).toString(),
-                 QStringLiteral("2024-03-01 10:00:00"));
+        QCOMPARE(setState(Employees::Left), QStringLiteral("1002 2024-03-01 10:00:00"));
         FixedClock later(QStringLiteral("2024-03-05 16:30:00"));
-        window.grid()->setCurrentRow(2);
-        window.editEmployee();
-        QCOMPARE(shop.scalar(QStringLiteral("SELECT YST || ' ' || YLDATE FROM BASE_YG WHERE BM = 'A09'")).toString(),
-                 QStringLiteral("1002 2024-03-05 16:30:00"));
+        QCOMPARE(setState(Employees::Left), QStringLiteral("1002 2024-03-01 10:00:00"));
+        // Back in service the date stays; leaving again dates it anew.
+        QCOMPARE(setState(QStringLiteral("1001")), QStringLiteral("1001 2024-03-01 10:00:00"));
+        QCOMPARE(setState(Employees::Left), QStringLiteral("1002 2024-03-05 16:30:00"));
         // The joining day keeps its time when its box was left alone.
         QCOMPARE(shop.scalar(QStringLiteral("SELECT YRDATE FROM BASE_YG WHERE BM = 'A09'")).toString(),
                  QStringLiteral("2024-03-01 10:00:00"));

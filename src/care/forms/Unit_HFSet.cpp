@@ -35,6 +35,9 @@ TForm_HFSET::TForm_HFSET(QWidget *parent)
     addButton(QStringLiteral("保存"), [this] { saveAll(); });
     addExitButton();
     connect(m_pages, &QTabBar::currentChanged, this, [this](int index) { Guarded([this, index] { showPage(index); }); });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, signal, this, [this] { enableButtons(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { enableButtons(); });
     Guarded([this] { showPage(0); });
 }
 
@@ -50,15 +53,26 @@ void TForm_HFSET::showPage(int index)
     FollowUps::SetupRules(*m_model, k, m_items);
     grid()->setModel(m_model);
     FollowUps::LoadRules(*m_model, k);
-    const bool rows = k != FollowUps::BillKind;
-    button(QStringLiteral("添加"))->setEnabled(rows);
-    button(QStringLiteral("删除"))->setEnabled(rows);
+    enableButtons();
     if (m_model->rowCount() > 0) grid()->setCurrentRow(0, 0);
+}
+
+bool TForm_HFSET::canAdd() const
+{
+    // The bill total has one rule, edited in place; a shop without it (a
+    // database initialised since) may add it once.
+    return kind() != FollowUps::BillKind || m_model->rowCount() == 0;
+}
+
+void TForm_HFSET::enableButtons()
+{
+    button(QStringLiteral("添加"))->setEnabled(canAdd());
+    button(QStringLiteral("删除"))->setEnabled(kind() != FollowUps::BillKind);
 }
 
 void TForm_HFSET::addRule()
 {
-    if (kind() == FollowUps::BillKind) return;
+    if (!canAdd()) return;
     const int r = m_model->append();
     if (r >= 0) grid()->setCurrentRow(r, 0);
 }

@@ -8,7 +8,8 @@ class QTabBar;
 
 // "回访提醒设置": the follow-up rules, one page per kind ("购买服务",
 // "购买产品", "消费合计"), each a batch grid reloaded when its page is
-// chosen. On the bill-total page rows are only edited in place.
+// chosen. On the bill-total page its one rule is edited in place; "添加"
+// is offered there only while the page holds no rule.
 class TForm_HFSET : public ListWindow
 {
     Q_OBJECT
@@ -26,6 +27,9 @@ public:
     void saveAll();    // "保存"
 
 private:
+    bool canAdd() const;
+    void enableButtons();
+
     ListModel *m_model;
     QTabBar *m_pages;
     std::shared_ptr<PickList> m_items;

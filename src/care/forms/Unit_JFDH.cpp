@@ -145,7 +145,12 @@ void TForm_JFDH::undoExchange()
 
 void TForm_JFDH::saveExchanges()
 {
-    m_session.save();
+    if (!m_session.save()) {
+        // Spent meanwhile: nothing written; the panel shows what is left.
+        refresh(m_gifts->currentRow(), m_journal->currentRow());
+        ShowInfo(Points::NotEnoughText);
+        return;
+    }
     ShowInfo(QStringLiteral("会员积分兑换完毕。"));
     accept();
 }

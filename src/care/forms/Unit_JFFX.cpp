@@ -97,6 +97,14 @@ void TForm_JFFX::payOut()
 {
     if (!m_member) return;
     const Points::CashBackOutcome outcome = Points::CashBack(*DM, m_member, m_cash->text(), m_rate);
+    if (!outcome.done && outcome.message == Points::NotEnoughText) {
+        // The card may have spent points since the lookup: show what it holds now.
+        if (const std::optional<Points::Member> now = Points::FindMember(DM->db(), m_member->cardNo, true)) {
+            m_member = now;
+            m_panel->show(m_member);
+            m_available->setText(Points::AvailableCashText(m_rate, m_member->points));
+        }
+    }
     if (!outcome.message.isEmpty()) ShowInfo(outcome.message);
     if (outcome.done) accept();
 }

@@ -174,6 +174,7 @@ void TForm_KQDK::punch()
     m_name->setText(p.employeeName);
     m_code->setText(p.employeeCode);
     m_shift->setText(p.shiftName);
+    if (p.failed) ShowWarning(ClockIn::NotRecordedText);
 }
 
 void TForm_KQDK::clearResult()

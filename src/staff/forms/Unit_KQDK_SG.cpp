@@ -282,10 +282,11 @@ bool TForm_KQDK_SG::save()
     } catch (const DbError &error) {
         // Nothing written: the window stays open for another try.
         ErrorLog::write(error.message());
+        ShowWarning(AttendanceRecords::SaveFailedText);
         return false;
     }
     clearForm();
-    ShowInfo(QStringLiteral("考勤记录保存成功。"));
+    ShowInfo(AttendanceRecords::SavedText);
     return true;
 }
 

@@ -317,6 +317,7 @@ void TForm_YGINFO::confirm()
             return;
         }
         const ListRow &row = m_model->row(m_row);
+        const QString storedState = row.original(QStringLiteral("YST")).toString(); // as stored
         const auto put = [&](const QString &field, const QVariant &value) {
             // An empty box keeps an empty field as it was stored.
             const QVariant stored = row.get(field);
@@ -336,7 +337,8 @@ void TForm_YGINFO::confirm()
         put(QStringLiteral("YJL"), m_history->toPlainText());
         m_model->setValue(m_row, QStringLiteral("YJBGZ"), form.YJBGZ.trimmed().toDouble());
         m_model->setValue(m_row, QStringLiteral("YLDATE"),
-                          Employees::LeavingDate(comboValue(QStringLiteral("YST")).toString(), row.get(QStringLiteral("YLDATE"))));
+                          Employees::LeavingDate(comboValue(QStringLiteral("YST")).toString(), storedState,
+                                                 row.get(QStringLiteral("YLDATE"))));
         m_model->setValue(m_row, QStringLiteral("PIC"), m_picture.isEmpty() ? QVariant() : QVariant(m_picture));
         if (!m_model->save()) return; // refused or failed (message shown): nothing typed is lost
         accept();
