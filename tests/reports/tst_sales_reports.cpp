@@ -8,17 +8,7 @@
 using namespace Reports;
 
 namespace {
-// Every cell as text: null as "~", numbers without trailing zeros.
-QStringList Texts(const QVariantList &row)
-{
-    QStringList out;
-    for (const QVariant &v : row) {
-        if (v.isNull()) out << QStringLiteral("~");
-        else if (v.typeId() == QMetaType::Double) out << QString::number(v.toDouble(), 'g', 15);
-        else out << v.toString();
-    }
-    return out;
-}
+using ReportFixture::Texts;
 
 Table Run(TestShop &shop, int no, const QDate &from, const QDate &to)
 {
