@@ -285,6 +285,8 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
     };
     report(11, 0);
     report(202, 0);
+    report(42, 60);
+    report(309, 0);
     return entries;
 }
 

@@ -127,6 +127,7 @@ QList<ReportDef> BuildCatalogue()
 
     AddSalesReports(list);
     AddCardReports(list);
+    AddMemberReports(list);
     return list;
 }
 } // namespace

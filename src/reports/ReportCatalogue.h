@@ -102,6 +102,8 @@ private:
     Statement m_st;
 };
 
+// A builder may raise AppError for a condition it cannot use; the run then
+// fails with "查询失败：" and the reason.
 using Builder = std::function<Statement(const BuildInput &)>;
 
 struct ReportDef
@@ -127,6 +129,7 @@ const ReportDef &Find(int no);
 // The statement builders of each family, called once to fill the catalogue.
 void AddSalesReports(QList<ReportDef> &catalogue);
 void AddCardReports(QList<ReportDef> &catalogue);
+void AddMemberReports(QList<ReportDef> &catalogue);
 
 // ---- statement conventions ------------------------------------------------------------------
 

@@ -150,7 +150,15 @@ Prepared Prepare(TDM &dm, int no, const Conditions &conditions)
     in.userId = dm.CurUserID;
     in.now = Clock::now();
     in.setting = [&dm](const QString &key, const QString &defaultValue) { return dm.GetSysParam(key, defaultValue); };
-    p.statement = def.build(in);
+    try {
+        p.statement = def.build(in);
+    } catch (const DbError &) {
+        throw;
+    } catch (const AppError &e) {
+        // A condition the statement cannot use, e.g. a threshold setting
+        // that is not a number: the run fails with its reason.
+        return refuse(QueryFailedText + e.message(), Focus::None);
+    }
     p.ok = true;
     return p;
 }
