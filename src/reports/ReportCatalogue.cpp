@@ -126,6 +126,7 @@ QList<ReportDef> BuildCatalogue()
     def(6).columnWidths = {{1, 100}};
 
     AddSalesReports(list);
+    AddStaffReports(list);
     return list;
 }
 } // namespace
