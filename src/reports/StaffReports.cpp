@@ -279,7 +279,9 @@ Statement CommissionDetail(const BuildInput &in)
         return QStringLiteral("CASE WHEN L.K = 1 THEN ") + MoneyText(QStringLiteral("IFNULL(L.%1, 0)").arg(column)) +
                QStringLiteral(" ELSE ") + rounded + QStringLiteral(" END");
     };
-    b.sql(QStringLiteral(") SELECT 0 AS 排序, L.T AS 时间, L.K AS 种类, FORMAT(L.T,'yyyy-mm-dd') AS 销售日期, L.SDNO AS 手工单号, "
+    // The day is the first ten characters of the stored date text (as
+    // FORMAT 'yyyy-mm-dd' gives it, at a fraction of its cost per row).
+    b.sql(QStringLiteral(") SELECT 0 AS 排序, L.T AS 时间, L.K AS 种类, substr(L.T, 1, 10) AS 销售日期, L.SDNO AS 手工单号, "
                          "L.DNO AS 消费单据号码, L.ITEM AS 销售项目, IFNULL(L.PRICE, 0) AS 单价, "
                          "IFNULL(L.QTY, 0) AS 数量, ") +
           shown(QStringLiteral("DISC")) + QStringLiteral(" AS 折扣, ") + shown(QStringLiteral("YJ")) +

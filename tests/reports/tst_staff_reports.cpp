@@ -8,6 +8,7 @@
 #include "reports/ReportService.h"
 #include "reports/forms/Unit_PrintReport.h"
 #include "support/ReportFixture.h"
+#include "support/ReportTexts.h"
 #include "support/StaffReportFixture.h"
 #include "support/TestShop.h"
 
@@ -21,16 +22,9 @@ using namespace Reports;
 Q_DECLARE_METATYPE(Reports::Conditions)
 
 namespace {
-// Every cell as text: null as "~", numbers without trailing zeros.
 QStringList Texts(const QVariantList &row)
 {
-    QStringList out;
-    for (const QVariant &v : row) {
-        if (v.isNull()) out << QStringLiteral("~");
-        else if (v.typeId() == QMetaType::Double) out << QString::number(v.toDouble(), 'g', 15);
-        else out << v.toString();
-    }
-    return out;
+    return ReportCellTexts(row);
 }
 
 QStringList Rows(const Table &t)
