@@ -266,6 +266,7 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
                            return model.rowCount();
                        },
                        {}});
+    AddReportEntries(entries, db);
     return entries;
 }
 

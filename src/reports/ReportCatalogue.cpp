@@ -126,6 +126,7 @@ QList<ReportDef> BuildCatalogue()
     def(6).columnWidths = {{1, 100}};
 
     AddSalesReports(list);
+    AddMoneyReports(list);
     return list;
 }
 } // namespace
