@@ -182,10 +182,11 @@ StatementBuilder &Months(StatementBuilder &b)
     return b.sql(QStringLiteral(")"));
 }
 
-// One source's rows of the month range as "month, columns".
+// One source's rows of the month range as "month, columns". Dates are stored
+// as "yyyy-MM-dd HH:mm:ss", so the month is the text's first seven characters.
 StatementBuilder &MonthRows(StatementBuilder &b, const Source &source, const QString &columns)
 {
-    b.sql(QStringLiteral("SELECT FORMAT(") + source.date + QStringLiteral(", 'yyyy-mm') AS mon, ") + columns);
+    b.sql(QStringLiteral("SELECT substr(") + source.date + QStringLiteral(", 1, 7) AS mon, ") + columns);
     return From(b, source, b.input().monthStart(), b.input().monthEnd());
 }
 
