@@ -1,6 +1,7 @@
 // The benchmark entries of the reports: the takings of the busiest day (also
-// run at every shift change) and the profit of a year, through the report
-// catalogue's statements on the program's connection.
+// run at every shift change), the profit of a year, the daily income list
+// and the products past their shelf life over every stock line, through the
+// report catalogue's statements on the program's connection.
 #include "BenchRunner.h"
 
 #include "core/Database.h"
@@ -17,6 +18,7 @@ Reports::BuildInput Input(const QDate &from, const QDate &to, const QString &use
     in.conditions.allCashiers = true;
     in.user = user;
     in.userId = userId;
+    in.now = QDateTime(to, QTime(20, 0));
     in.setting = [](const QString &, const QString &defaultValue) { return defaultValue; };
     return in;
 }
@@ -53,6 +55,10 @@ void AddReportEntries(std::vector<Entry> &entries, const QSqlDatabase &db)
                                   Input(day.addMonths(-11), day, admin, 1)));
     entries.push_back(ReportEntry(QStringLiteral("guests and performance of a year (report 50)"), 50,
                                   Input(day.addMonths(-11), day, admin, 1)));
+    entries.push_back(ReportEntry(QStringLiteral("daily income list of the busiest day (report 26)"), 26,
+                                  Input(day, day, admin, 1)));
+    entries.push_back(ReportEntry(QStringLiteral("products past their shelf life (report 25)"), 25,
+                                  Input(day, day, admin, 1)));
 }
 
 } // namespace BenchRunner

@@ -62,12 +62,16 @@ Source Points()
     return {QStringLiteral("JF_LOG J"), QStringLiteral("1 = 1"), QStringLiteral("J.MDATE"), QStringLiteral("J.OPT_MAN")};
 }
 
-Source StockInLines()
+Source AuditedStockLines(int documentKind)
 {
     return {QStringLiteral("JXC_CPS L JOIN JXC_DAN H ON H.RU_DNO = L.CP_DNO"),
-            QStringLiteral("H.DLB = %1 AND H.DSTATUS = ").arg(int(StockDocuments::StockIn)) +
-                Quoted(StockDocuments::Audited),
+            QStringLiteral("H.DLB = %1 AND H.DSTATUS = ").arg(documentKind) + Quoted(StockDocuments::Audited),
             QStringLiteral("H.RU_DATE"), QStringLiteral("H.RU_OPT")};
+}
+
+Source StockInLines()
+{
+    return AuditedStockLines(StockDocuments::StockIn);
 }
 
 Source StockOutLines(int kind)

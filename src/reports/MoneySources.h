@@ -39,8 +39,11 @@ Source CardJournal(const QList<int> &kinds);
 Source OtherMoney(const QString &kind);
 // Every points journal row (JF_LOG J), by MDATE, OPT_MAN.
 Source Points();
-// The lines (JXC_CPS L) of audited stock-in documents (JXC_DAN H), dated by
-// the document, operator RU_OPT.
+// The lines (JXC_CPS L) of audited stock documents (JXC_DAN H) of one kind
+// (DLB: StockDocuments::StockIn, StockOut), dated by the document, operator
+// RU_OPT.
+Source AuditedStockLines(int documentKind);
+// The lines of audited stock-in documents.
 Source StockInLines();
 // The lines of stock-out documents of one kind (RU_DTYPE), audited or not.
 Source StockOutLines(int kind);

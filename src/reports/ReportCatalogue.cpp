@@ -127,6 +127,7 @@ QList<ReportDef> BuildCatalogue()
 
     AddSalesReports(list);
     AddMoneyReports(list);
+    AddStockReports(list);
     return list;
 }
 } // namespace

@@ -127,6 +127,7 @@ const ReportDef &Find(int no);
 // The statement builders of each family, called once to fill the catalogue.
 void AddSalesReports(QList<ReportDef> &catalogue);
 void AddMoneyReports(QList<ReportDef> &catalogue);
+void AddStockReports(QList<ReportDef> &catalogue);
 
 // ---- statement conventions ------------------------------------------------------------------
 

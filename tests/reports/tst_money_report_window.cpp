@@ -1,5 +1,6 @@
-// The takings reports in the report window: report 6 with its wide amount
-// column, and 9900 for the administrator over everyone's takings.
+// The money and stock reports in the report window: report 6 with its wide
+// amount column, 9900 for the administrator over everyone's takings, the
+// daily income list, and 25 listing at once when the window opens.
 #include "core/forms/ListGrid.h"
 #include "reports/ReportModel.h"
 #include "reports/forms/Unit_PrintReport.h"
@@ -60,6 +61,30 @@ private Q_SLOTS:
         QCOMPARE(w.model()->displayText(17, 0), QStringLiteral("毛利"));
         QCOMPARE(w.grid()->view()->columnWidth(1), 100);
         if (qEnvironmentVariableIsSet("SHOT")) w.grab().save(qEnvironmentVariable("SHOT"));
+    }
+
+    void dailyIncome()
+    {
+        Shop s;
+        TForm_Report w;
+        open(w, 26, QStringLiteral("日常收入明细报表"));
+        w.runQuery();
+        QVERIFY(s.msg.shown.isEmpty());
+        QCOMPARE(w.model()->rowCount(), 10);
+        QCOMPARE(w.model()->displayText(9, 0), QStringLiteral("合计"));
+        if (qEnvironmentVariableIsSet("SHOT26")) w.grab().save(qEnvironmentVariable("SHOT26"));
+    }
+
+    void expiredProductsListedAtOnce()
+    {
+        Shop s;
+        s.shop.exec(QStringLiteral("UPDATE BASE_CP SET FBZQ = 12 WHERE BM = 'P01'"));
+        s.shop.exec(QStringLiteral("UPDATE JXC_CPS SET SC_DATE = '2022-01-01 00:00:00' WHERE CP_DNO = 'RK001'"));
+        TForm_Report w;
+        open(w, 25, QStringLiteral("产品保质到期统计表"));
+        QVERIFY(s.msg.shown.isEmpty());
+        QCOMPARE(w.model()->rowCount(), 1);
+        QCOMPARE(w.model()->displayText(0, 0), QStringLiteral("RK001"));
     }
 };
 
