@@ -10,22 +10,11 @@
 using namespace Reports;
 
 namespace {
-QString RowText(const QVariantList &row)
-{
-    QStringList out;
-    for (const QVariant &v : row) {
-        if (v.isNull()) out << QStringLiteral("~");
-        else if (v.typeId() == QMetaType::Double) out << QString::number(v.toDouble(), 'g', 15);
-        else out << v.toString();
-    }
-    return out.join(QLatin1Char('|'));
-}
+using MoneyFixture::RowText;
 
 QStringList Rows(const Table &t)
 {
-    QStringList rows;
-    for (const QVariantList &row : t.rows) rows << RowText(row);
-    return rows;
+    return MoneyFixture::RowTexts(t.rows);
 }
 
 struct Shop : TestShop

@@ -43,4 +43,22 @@ void Load(TestShop &shop)
     t.commit();
 }
 
+QString RowText(const QVariantList &row)
+{
+    QStringList out;
+    for (const QVariant &v : row) {
+        if (v.isNull()) out << QStringLiteral("~");
+        else if (v.typeId() == QMetaType::Double) out << QString::number(v.toDouble(), 'g', 15);
+        else out << v.toString();
+    }
+    return out.join(QLatin1Char('|'));
+}
+
+QStringList RowTexts(const QList<QVariantList> &rows)
+{
+    QStringList out;
+    for (const QVariantList &row : rows) out << RowText(row);
+    return out;
+}
+
 } // namespace MoneyFixture

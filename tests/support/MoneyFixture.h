@@ -21,8 +21,17 @@
 //        CK002 10:00 audited, 自用产品销售 (cashier1): one P01 at 35 = 35;
 //        CK003 11:00 audited, 普通出库 (admin): three P01 at 20 = 60.
 // All of it lies in warehouse "1001".
+#include <QList>
+#include <QStringList>
+#include <QVariantList>
+
 class TestShop;
 
 namespace MoneyFixture {
 void Load(TestShop &shop);
+
+// Report rows as text to compare: the cells of a row joined by "|", null as
+// "~", numbers without trailing zeros.
+QString RowText(const QVariantList &row);
+QStringList RowTexts(const QList<QVariantList> &rows);
 } // namespace MoneyFixture
