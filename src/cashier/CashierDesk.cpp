@@ -1,6 +1,7 @@
 #include "cashier/CashierDesk.h"
 
 #include "cashier/BedBoard.h"
+#include "cashier/LinePricing.h"
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/Errors.h"
@@ -11,6 +12,7 @@
 #include "core/Unit_DM.h"
 
 #include <QColor>
+#include <cmath>
 #include <QSqlRecord>
 
 namespace {
@@ -388,4 +390,77 @@ void CashierDesk::OpenFromBoard(const BoardHandOff &handOff)
     head.set("SP", handOff.tagName);
     head.set("CWID", handOff.bedId.isEmpty() ? QVariant() : QVariant(handOff.bedId));
     head.set("SPID", handOff.tagId.isEmpty() ? QVariant() : QVariant(handOff.tagId));
+}
+
+// ---- pricing and totals -----------------------------------------------------------
+
+LinePricing &CashierDesk::pricing()
+{
+    if (!m_pricing) m_pricing = std::make_unique<LinePricing>(m_db);
+    return *m_pricing;
+}
+
+namespace {
+// The card a line is priced for: the member's, or none for a walk-in bill
+// (also a member's bill whose card row is gone).
+std::optional<LinePricing::Card> PricingCard(const SalesBill &bill, const QVariantMap &member)
+{
+    if (bill.head().text("KH_TYPE") != SalesBill::CustomerMember || member.isEmpty()) return std::nullopt;
+    return LinePricing::Card::FromMember(member);
+}
+} // namespace
+
+bool CashierDesk::PriceServiceLine(int index, const QString &code)
+{
+    if (!m_bill || index < 0 || index >= m_bill->lines(SalesBill::Service).size()) return false;
+    const std::optional<LinePricing::Card> card = PricingCard(*m_bill, m_member);
+    const bool priced = pricing().PriceServiceLine(*m_bill, index, code, card ? &*card : nullptr) ==
+                        LinePricing::Result::Priced;
+    m_bill->UpdateTotals();
+    return priced;
+}
+
+bool CashierDesk::PriceProductLine(int index, const QString &code)
+{
+    if (!m_bill || index < 0 || index >= m_bill->lines(SalesBill::Product).size()) return false;
+    const std::optional<LinePricing::Card> card = PricingCard(*m_bill, m_member);
+    const LinePricing::Result r = pricing().PriceProductLine(*m_bill, index, code, card ? &*card : nullptr);
+    if (r == LinePricing::Result::Refused) {
+        ShowWarning(LinePricing::CountCardNoProducts);
+        m_bill->removeLine(SalesBill::Product, index);
+    }
+    m_bill->UpdateTotals();
+    return r == LinePricing::Result::Priced;
+}
+
+void CashierDesk::RepriceLinesForMember()
+{
+    if (!m_bill) return;
+    const std::optional<LinePricing::Card> card = PricingCard(*m_bill, m_member);
+    if (!card) return;
+    pricing().RepriceLinesForMember(*m_bill, *card);
+    m_bill->UpdateTotals();
+}
+
+void CashierDesk::LineValuesChanged(SalesBill::LineKind kind, int index)
+{
+    if (!m_bill || index < 0 || index >= m_bill->lines(kind).size()) return;
+    LinePricing::UpdateLineTotal(*m_bill, kind, index);
+    m_bill->UpdateTotals();
+}
+
+bool CashierDesk::SetReduction(const QString &text)
+{
+    if (!m_bill) return false;
+    BillRow &head = m_bill->head();
+    const QString t = text.trimmed();
+    bool ok = true;
+    const double value = t.isEmpty() ? 0.0 : t.toDouble(&ok);
+    // A reduction above the total would make the amount due negative.
+    const bool refused = !ok || !std::isfinite(value) || value < 0 || value > 999999 ||
+                         Rounding::ToCents(value) > Rounding::ToCents(head.number("M_HJ"));
+    if (refused) ShowWarning(ReductionRefusedText);
+    head.set("M_YH", refused ? 0.0 : value);
+    m_bill->UpdateTotals();
+    return !refused;
 }

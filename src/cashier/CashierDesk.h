@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class LinePricing;
 class ListModel;
 
 // The dialogs the cashier desk opens in the middle of an operation. The
@@ -154,6 +155,29 @@ public:
     // with the highest ID as a whole number (0 when it is not one) plus 1.
     static QString NextManualNo(const QSqlDatabase &db);
 
+    // ---- pricing and totals ------------------------------------------------------------
+    static inline const QString ReductionRefusedText = QStringLiteral("录入的数据错误，请重新录入。");
+    // The line pricing on the desk's connection (points for settlement).
+    LinePricing &pricing();
+    // The item code of a service line was set (BM): the line is priced for
+    // the bill's customer and the head totals follow. False when no service
+    // has the code (the line unchanged).
+    bool PriceServiceLine(int index, const QString &code);
+    // The same for a product line. A count-card member buys no product:
+    // "计次卡不能购买产品。" and the line is dropped.
+    bool PriceProductLine(int index, const QString &code);
+    // After a member was identified on a bill with lines: every line priced
+    // for the member (no promotion; counts whatever the card kind), then the
+    // totals.
+    void RepriceLinesForMember();
+    // CP_JG, CP_COU or CP_YH of a line changed: its total by SY_SSWR, then
+    // the head totals.
+    void LineValuesChanged(SalesBill::LineKind kind, int index);
+    // "优惠金额" typed: empty is 0; a value that is no number, below 0, above
+    // 999999 or above the bill total M_HJ is refused with
+    // ReductionRefusedText and set back to 0. Then M_YS = M_HJ − M_YH.
+    bool SetReduction(const QString &text);
+
 private:
     void closeBill();
     void openStored(const QString &billNo);
@@ -174,4 +198,5 @@ private:
     QVariantMap m_member;
     // The bed and tag the current bill was last stored with.
     QString m_storedBed, m_storedTag;
+    std::unique_ptr<LinePricing> m_pricing;
 };
