@@ -166,65 +166,54 @@ void LinePricing::showTotal(const BillRow &line) const
 
 LinePricing::Result LinePricing::PriceServiceLine(SalesBill &bill, int index, const QString &code, const Card *card)
 {
+    return priceLine(bill, SalesBill::Service, index, code, card);
+}
+
+LinePricing::Result LinePricing::PriceProductLine(SalesBill &bill, int index, const QString &code, const Card *card)
+{
+    return priceLine(bill, SalesBill::Product, index, code, card);
+}
+
+LinePricing::Result LinePricing::priceLine(SalesBill &bill, SalesBill::LineKind lineKind, int index,
+                                           const QString &code, const Card *card)
+{
+    const bool service = lineKind == SalesBill::Service;
+    const QString kind = card ? KindOf(*card) : QString();
+    if (!service && kind == CountCard) return Result::Refused;
     bool found = false;
     try {
-        const QVariantList item = firstRow(m_service, ServiceSql, {code});
+        // FJG, FDW, FDZ, FJZK first in both statements.
+        const QVariantList item =
+            service ? firstRow(m_service, ServiceSql, {code}) : firstRow(m_saleGood, SaleGoodSql, {code});
         if (item.isEmpty()) return Result::NoItem;
         found = true;
         const double base = BasePrice(item[0].toDouble(), item[3], PromotionActive());
-        BillRow &line = bill.line(SalesBill::Service, index);
+        BillRow &line = bill.line(lineKind, index);
         line.set("CP_DW", item[1]);
         line.set("CP_JG", base);
         line.set("CP_COU", 1);
-        for (const char *c : {"YJ1", "YJ2", "YJ3"}) line.set(c, 100.0);
-        const QString kind = card ? KindOf(*card) : QString();
-        const bool counts = kind == StoredValue || kind == CountCard;
-        if (!counts || !ApplyCountItemPrice(line, card->member, code)) {
-            line.set("JCXF", 0);
+        if (service)
+            for (const char *c : {"YJ1", "YJ2", "YJ3"}) line.set(c, 100.0);
+        // A stored value or count card pays a service it holds counts of from them.
+        const bool counted =
+            service && (kind == StoredValue || kind == CountCard) && ApplyCountItemPrice(line, card->member, code);
+        if (!counted) {
+            if (service) line.set("JCXF", 0);
             if (card && Discounts(kind) && !NoDiscount(item[2])) {
-                const Price p = CardDiscount(ServiceItem, code, card->type, base, card->serviceFactor);
+                const Price p = CardDiscount(service ? ServiceItem : ProductItem, code, card->type, base,
+                                             service ? card->serviceFactor : card->productFactor);
                 line.set("CP_JG", p.price);
                 line.set("CP_YH", p.factor);
             } else {
                 line.set("CP_YH", 1.0);
             }
         }
-        ClearStaff(line);
-        line.set("CP_LB", SalesBill::LineKindCode(SalesBill::Service));
-        UpdateLineTotal(bill, SalesBill::Service, index);
+        ClearStaff(line); // a product line's shares start at 0
+        line.set("CP_LB", SalesBill::LineKindCode(lineKind));
+        UpdateLineTotal(bill, lineKind, index);
         showTotal(line);
     } catch (const DbError &) {
         // the line stays as far as it got
-    }
-    return found ? Result::Priced : Result::NoItem;
-}
-
-LinePricing::Result LinePricing::PriceProductLine(SalesBill &bill, int index, const QString &code, const Card *card)
-{
-    const QString kind = card ? KindOf(*card) : QString();
-    if (kind == CountCard) return Result::Refused;
-    bool found = false;
-    try {
-        const QVariantList item = firstRow(m_saleGood, SaleGoodSql, {code});
-        if (item.isEmpty()) return Result::NoItem;
-        found = true;
-        const double base = BasePrice(item[0].toDouble(), item[3], PromotionActive());
-        BillRow &line = bill.line(SalesBill::Product, index);
-        line.set("CP_DW", item[1]);
-        line.set("CP_JG", base);
-        line.set("CP_COU", 1);
-        if (card && Discounts(kind) && !NoDiscount(item[2])) {
-            const Price p = CardDiscount(ProductItem, code, card->type, base, card->productFactor);
-            line.set("CP_JG", p.price);
-            line.set("CP_YH", p.factor);
-        } else {
-            line.set("CP_YH", 1.0);
-        }
-        ClearStaff(line); // the product shares start at 0
-        line.set("CP_LB", SalesBill::LineKindCode(SalesBill::Product));
-        UpdateLineTotal(bill, SalesBill::Product, index);
-        showTotal(line);
-    } catch (const DbError &) {
     }
     return found ? Result::Priced : Result::NoItem;
 }

@@ -129,6 +129,8 @@ private:
     {
         return FirstRow(m_db, slot, sql, values);
     }
+    Result priceLine(SalesBill &bill, SalesBill::LineKind lineKind, int index, const QString &code,
+                     const Card *card);
     void showTotal(const BillRow &line) const;
 
     QSqlDatabase m_db;
