@@ -2,6 +2,7 @@
 
 #include "cashier/BedBoard.h"
 #include "cashier/LinePricing.h"
+#include "cashier/SaleCommission.h"
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/Errors.h"
@@ -414,8 +415,10 @@ bool CashierDesk::PriceServiceLine(int index, const QString &code)
 {
     if (!m_bill || index < 0 || index >= m_bill->lines(SalesBill::Service).size()) return false;
     const std::optional<LinePricing::Card> card = PricingCard(*m_bill, m_member);
+    const QVariant before = m_bill->lines(SalesBill::Service)[index].value("CP_HJ");
     const bool priced = pricing().PriceServiceLine(*m_bill, index, code, card ? &*card : nullptr) ==
                         LinePricing::Result::Priced;
+    totalChanged(SalesBill::Service, index, before);
     m_bill->UpdateTotals();
     return priced;
 }
@@ -438,14 +441,19 @@ void CashierDesk::RepriceLinesForMember()
     if (!m_bill) return;
     const std::optional<LinePricing::Card> card = PricingCard(*m_bill, m_member);
     if (!card) return;
+    QVariantList before;
+    for (const BillRow &line : m_bill->lines(SalesBill::Service)) before << line.value("CP_HJ");
     pricing().RepriceLinesForMember(*m_bill, *card);
+    for (int i = 0; i < before.size(); ++i) totalChanged(SalesBill::Service, i, before[i]);
     m_bill->UpdateTotals();
 }
 
 void CashierDesk::LineValuesChanged(SalesBill::LineKind kind, int index)
 {
     if (!m_bill || index < 0 || index >= m_bill->lines(kind).size()) return;
+    const QVariant before = m_bill->lines(kind)[index].value("CP_HJ");
     LinePricing::UpdateLineTotal(*m_bill, kind, index);
+    totalChanged(kind, index, before);
     m_bill->UpdateTotals();
 }
 
@@ -463,4 +471,47 @@ bool CashierDesk::SetReduction(const QString &text)
     head.set("M_YH", refused ? 0.0 : value);
     m_bill->UpdateTotals();
     return !refused;
+}
+
+// ---- commissions at sale ---------------------------------------------------------------
+
+void CashierDesk::totalChanged(SalesBill::LineKind kind, int index, const QVariant &before)
+{
+    if (kind == SalesBill::Service && m_bill->lines(kind)[index].value("CP_HJ") != before) RecalcAllCommissions(index);
+}
+
+namespace {
+// The card type the rules are looked up by: the member's on a member's bill;
+// none on a walk-in bill, which never reads card rules.
+std::optional<QString> CommissionCardType(const SalesBill &bill, const QVariantMap &member)
+{
+    if (bill.head().text("KH_TYPE") != SalesBill::CustomerMember) return std::nullopt;
+    return member.value(QStringLiteral("KBM")).toString();
+}
+} // namespace
+
+void CashierDesk::CalcServiceCommission(int index, int slot)
+{
+    if (!m_bill || index < 0 || index >= m_bill->lines(SalesBill::Service).size()) return;
+    if (!m_commissions) m_commissions = std::make_unique<SaleCommission>(m_db);
+    m_commissions->CalcServiceCommission(*m_bill, index, slot, CommissionCardType(*m_bill, m_member),
+                                         SaleCommission::Settings::Load());
+}
+
+void CashierDesk::RecalcAllCommissions(int index)
+{
+    if (!m_bill || index < 0 || index >= m_bill->lines(SalesBill::Service).size()) return;
+    if (!m_commissions) m_commissions = std::make_unique<SaleCommission>(m_db);
+    m_commissions->RecalcAllCommissions(*m_bill, index, CommissionCardType(*m_bill, m_member),
+                                        SaleCommission::Settings::Load());
+}
+
+void CashierDesk::StaffChanged(SalesBill::LineKind kind, int index, int slot)
+{
+    if (!m_bill || index < 0 || index >= m_bill->lines(kind).size()) return;
+    if (kind == SalesBill::Service) {
+        CalcServiceCommission(index, slot);
+    } else if (DM->GetSysParam(QStringLiteral("SY_FXBL"), QStringLiteral("0")) == Yes) {
+        SaleCommission::SplitProductShares(m_bill->line(kind, index));
+    }
 }

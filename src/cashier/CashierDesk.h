@@ -10,6 +10,7 @@
 #include <optional>
 
 class LinePricing;
+class SaleCommission;
 class ListModel;
 
 // The dialogs the cashier desk opens in the middle of an operation. The
@@ -178,7 +179,21 @@ public:
     // ReductionRefusedText and set back to 0. Then M_YS = M_HJ − M_YH.
     bool SetReduction(const QString &text);
 
+    // ---- commissions at sale ---------------------------------------------------------
+    // Slot `slot` (1..3) of the service line `index`: its position and
+    // commission by the rules (the member's card type on a member's bill).
+    void CalcServiceCommission(int index, int slot);
+    // Slots 1, 2 and 3 of the service line; also after a consumable row of
+    // the bill was saved (the window passes its current service line).
+    void RecalcAllCommissions(int index);
+    // TC_MANn or TC_KDn of a line changed: a service line recomputes slot n;
+    // a product line, with SY_FXBL "1", splits the shares over its filled
+    // slots.
+    void StaffChanged(SalesBill::LineKind kind, int index, int slot);
+
 private:
+    // A service line's total changed: its commissions follow.
+    void totalChanged(SalesBill::LineKind kind, int index, const QVariant &before);
     void closeBill();
     void openStored(const QString &billNo);
     void loadMember();
@@ -199,4 +214,5 @@ private:
     // The bed and tag the current bill was last stored with.
     QString m_storedBed, m_storedTag;
     std::unique_ptr<LinePricing> m_pricing;
+    std::unique_ptr<SaleCommission> m_commissions;
 };
