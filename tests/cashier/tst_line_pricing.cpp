@@ -6,6 +6,7 @@
 #include "core/Devices.h"
 #include "core/Rounding.h"
 #include "support/CashierRows.h"
+#include "support/CashierSetup.h"
 #include "support/TestShop.h"
 
 #include <QSqlRecord>
@@ -27,22 +28,6 @@ public:
     QList<QStringList> shown;
     bool fail = false;
 };
-
-class NoPrompts final : public CashierPrompts
-{
-public:
-    bool PickHeldBill(QString *, QDate *) override { return false; }
-};
-
-// "KEY=value;KEY=value" stored in BASE_SET.
-void Settings(TestShop &shop, const QString &pairs)
-{
-    for (const QString &pair : pairs.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QStringList kv = pair.split(QLatin1Char('='));
-        shop.exec("DELETE FROM BASE_SET WHERE ITEMS = ?", {kv[0]});
-        shop.exec("INSERT INTO BASE_SET (ITEMS, SVAL) VALUES (?, ?)", {kv[0], kv.value(1)});
-    }
-}
 
 // The member's row of KKH_V.
 QVariantMap MemberRow(TestShop &shop, const QString &code)
@@ -195,7 +180,7 @@ private Q_SLOTS:
         FixedClock clock(Today);
         Fill(shop);
         if (!rows.isEmpty()) shop.exec(rows);
-        Settings(shop, settings);
+        CashierSetup::StoreSettings(settings);
 
         LinePricing pricing(shop.db());
         const LinePricing::Card card = LinePricing::Card::FromMember(MemberRow(shop, member));
@@ -263,7 +248,7 @@ private Q_SLOTS:
         pricing.PriceServiceLine(bill, 0, CashierRows::Cut, nullptr);
         QVERIFY(display.shown.isEmpty()); // PXSET not set
 
-        Settings(shop, "PXSET=1;PX_COM=COM3;PX_RATE=9600");
+        CashierSetup::StoreSettings("PXSET=1;PX_COM=COM3;PX_RATE=9600");
         display.fail = true;
         const LinePricing::Card card = LinePricing::Card::FromMember(MemberRow(shop, CashierRows::StoredValueMember));
         QCOMPARE(pricing.PriceProductLine(bill, 0, CashierRows::Shampoo, &card), LinePricing::Result::Priced);
@@ -283,11 +268,11 @@ private Q_SLOTS:
         TestShop shop;
         FixedClock clock(Today);
         Fill(shop);
-        Settings(shop, PromotionOn);
+        CashierSetup::StoreSettings(PromotionOn);
         shop.exec("INSERT INTO BASE_KH_JC (BM, JCXM, YC, JG) VALUES ('K102', 'F01', 2, 40)");
         shop.exec("INSERT INTO BASE_CARD_ZK (XMLB, XMBM, KBM, ZHJE, FWZK) VALUES ('1002', 'P02', '0', 100, 0)");
         ScriptedMsg msg;
-        NoPrompts prompts;
+        CashierSetup::NoPrompts prompts;
         CashierDesk desk(shop.db(), prompts);
         desk.BtnNewClick();
         const QList<QString> services{"F01", "F02", "F03", "GONE"};
@@ -374,8 +359,8 @@ private Q_SLOTS:
         QFETCH(QString, total);
         TestShop shop;
         FixedClock clock(Today);
-        if (!setting.isEmpty()) Settings(shop, "SY_SSWR=" + setting);
-        NoPrompts prompts;
+        if (!setting.isEmpty()) CashierSetup::StoreSettings("SY_SSWR=" + setting);
+        CashierSetup::NoPrompts prompts;
         CashierDesk desk(shop.db(), prompts);
         desk.BtnNewClick();
         BillRow &line = desk.bill()->addLine(SalesBill::Product);
@@ -416,7 +401,7 @@ private Q_SLOTS:
         FixedClock clock(Today);
         Fill(shop);
         ScriptedMsg msg;
-        NoPrompts prompts;
+        CashierSetup::NoPrompts prompts;
         CashierDesk desk(shop.db(), prompts);
         desk.BtnNewClick();
         desk.bill()->addLine(SalesBill::Service).set("BM", "F01");
@@ -440,7 +425,7 @@ private Q_SLOTS:
         FixedClock clock(Today);
         Fill(shop);
         ScriptedMsg msg;
-        NoPrompts prompts;
+        CashierSetup::NoPrompts prompts;
         CashierDesk desk(shop.db(), prompts);
         desk.BtnNewClick();
         desk.bill()->head().set("KH_TYPE", SalesBill::CustomerMember);

@@ -7,25 +7,11 @@
 #include "core/Rounding.h"
 #include "core/TradeVariant.h"
 #include "support/CashierRows.h"
+#include "support/CashierSetup.h"
 #include "support/TestShop.h"
 
 namespace {
 const QString Today = QStringLiteral("2026-06-02 10:00:00");
-
-class NoPrompts final : public CashierPrompts
-{
-public:
-    bool PickHeldBill(QString *, QDate *) override { return false; }
-};
-
-void Settings(TestShop &shop, const QString &pairs)
-{
-    for (const QString &pair : pairs.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QStringList kv = pair.split(QLatin1Char('='));
-        shop.exec("DELETE FROM BASE_SET WHERE ITEMS = ?", {kv[0]});
-        shop.exec("INSERT INTO BASE_SET (ITEMS, SVAL) VALUES (?, ?)", {kv[0], kv.value(1)});
-    }
-}
 
 // The shared rows with position categories (stylist 200, assistant 202, a
 // technician 1003 of 201) and the rules of the cut F01:
@@ -161,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(!s.costDeducted);
         QVERIFY(!s.consumables);
         QCOMPARE(s.slotCategory[2], QStringLiteral("0"));
-        Settings(shop, "TC_KCB1=0;KCB=1;TC_KCL=1;S_YG2=202");
+        CashierSetup::StoreSettings("TC_KCB1=0;KCB=1;TC_KCL=1;S_YG2=202");
         s = SaleCommission::Settings::Load();
         QVERIFY(!s.beforeDiscount);
         QVERIFY(s.costDeducted);
@@ -263,7 +249,7 @@ private Q_SLOTS:
         const QStringList p = positions.split(QLatin1Char(','));
         shop.exec("INSERT INTO BASE_YG (BM, NAME, YZW, YZW2, YZW3, YST) VALUES ('E07', '多职', ?, ?, ?, '1001')",
                   {p[0], p[1], p[2]});
-        Settings(shop, "S_YG2=" + category);
+        CashierSetup::StoreSettings("S_YG2=" + category);
         SalesBill bill = CutBill();
         BillRow &line = bill.line(SalesBill::Service, 0);
         line.set("TC_MAN2", QStringLiteral("E07"));
@@ -284,7 +270,7 @@ private Q_SLOTS:
         shop.exec("INSERT INTO YG_TC_SET (LB, BM, YBM, FTC, FTCFS) VALUES (1, 'F01', '1004', 30, '1002')");
         shop.exec("INSERT INTO BASE_YG (BM, NAME, YZW, YZW2, YZW3, YST) VALUES "
                   "('E07', '甲', '1002', '1004', '1001', '1001'), ('E08', '乙', '1002', '1001', '1004', '1001')");
-        Settings(shop, "S_YG1=200");
+        CashierSetup::StoreSettings("S_YG1=200");
         SaleCommission commissions(shop.db());
         for (const auto &[employee, amount] : {std::pair{"E07", "30.00"}, std::pair{"E08", "10.00"}}) {
             SalesBill bill = CutBill();
@@ -312,7 +298,7 @@ private Q_SLOTS:
         TestShop shop;
         FixedClock clock(Today);
         Fill(shop);
-        Settings(shop, "TC_KCL=" + tcKcl);
+        CashierSetup::StoreSettings("TC_KCL=" + tcKcl);
         SalesBill bill = CutBill();
         BillRow &line = bill.line(SalesBill::Service, 0);
         line.set("TC_MAN1", CashierRows::StylistA);
@@ -346,7 +332,7 @@ private Q_SLOTS:
         FixedClock clock(Today);
         Fill(shop);
         ScriptedMsg msg;
-        NoPrompts prompts;
+        CashierSetup::NoPrompts prompts;
         CashierDesk desk(shop.db(), prompts);
         desk.BtnNewClick();
         desk.bill()->addLine(SalesBill::Service).set("BM", CashierRows::Cut);
@@ -390,7 +376,7 @@ private Q_SLOTS:
         QCOMPARE(texts(), (QStringList{"19.20", "6.00", "19.20"}));
 
         // Consumables saved for the line: the window recomputes its line.
-        Settings(shop, "TC_KCL=1");
+        CashierSetup::StoreSettings("TC_KCL=1");
         BillRow &x = desk.bill()->addConsumable();
         x.set("XMBM", CashierRows::Cut);
         x.set("CP_JG", 30.0);
@@ -444,8 +430,8 @@ private Q_SLOTS:
         TestShop shop;
         FixedClock clock(Today);
         Fill(shop);
-        Settings(shop, "SY_FXBL=" + fxbl);
-        NoPrompts prompts;
+        CashierSetup::StoreSettings("SY_FXBL=" + fxbl);
+        CashierSetup::NoPrompts prompts;
         CashierDesk desk(shop.db(), prompts);
         desk.BtnNewClick();
         desk.bill()->addLine(SalesBill::Product).set("BM", CashierRows::Shampoo);
@@ -495,7 +481,7 @@ private Q_SLOTS:
     void storedColumnTitles()
     {
         TestShop shop;
-        Settings(shop, "S_YG1=200;S_YG2=202");
+        CashierSetup::StoreSettings("S_YG1=200;S_YG2=202");
         shop.dm.TradeVariant = TradeVariant::Beauty;
         QCOMPARE(SaleCommission::CommissionColumnTitle(1), QStringLiteral("提成1|美容师"));
         QCOMPARE(SaleCommission::CommissionColumnTitle(2), QStringLiteral("提成2|助理"));
