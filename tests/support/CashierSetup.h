@@ -10,10 +10,11 @@ namespace CashierSetup {
 // stored empty).
 void StoreSettings(const QString &pairs);
 
-// The desk's dialogs: every picker is cancelled.
+// The desk's dialogs: every picker is cancelled, nothing is printed.
 class NoPrompts final : public CashierPrompts
 {
 public:
     bool PickHeldBill(QString *, QDate *) override { return false; }
+    bool PrintTicket(const TicketJob &) override { return false; }
 };
 } // namespace CashierSetup
