@@ -517,6 +517,13 @@ void CashierDesk::StaffChanged(SalesBill::LineKind kind, int index, int slot)
     }
 }
 
+void CashierDesk::TotalEdited(SalesBill::LineKind kind, int index)
+{
+    if (!m_bill || index < 0 || index >= m_bill->lines(kind).size()) return;
+    if (kind == SalesBill::Service) RecalcAllCommissions(index);
+    m_bill->UpdateTotals();
+}
+
 // ---- receipts -----------------------------------------------------------------
 
 bool CashierDesk::printReceipt(Receipts::Pages pages, TicketJob::Output output)

@@ -195,6 +195,9 @@ public:
     // a product line, with SY_FXBL "1", splits the shares over its filled
     // slots.
     void StaffChanged(SalesBill::LineKind kind, int index, int slot);
+    // CP_HJ of a line typed by hand: a service line's commissions follow,
+    // then the head totals.
+    void TotalEdited(SalesBill::LineKind kind, int index);
 
     // ---- receipts -----------------------------------------------------------------
     // "打印": the current bill's receipt, the pages PT_SY and PT_YG ask for.

@@ -365,6 +365,15 @@ private Q_SLOTS:
         desk.LineValuesChanged(SalesBill::Service, 0);
         QCOMPARE(texts(), (QStringList{"20.00", "16.00", "20.00"}));
 
+        // A total typed by hand: all three recomputed; after the discount the
+        // ratio takes the typed total.
+        CashierSetup::StoreSettings("TC_KCB1=2");
+        line.set("CP_HJ", 150.0);
+        desk.TotalEdited(SalesBill::Service, 0);
+        QCOMPARE(texts(), (QStringList{"15.00", "16.00", "15.00"}));
+        QCOMPARE(Rounding::ToCents(desk.bill()->head().number("M_FWS")), 15000);
+        CashierSetup::StoreSettings("TC_KCB1=1");
+
         // A member identified: the card rules and member prices apply.
         desk.bill()->head().set("KH_TYPE", SalesBill::CustomerMember);
         desk.bill()->head().set("KH_ID", CashierRows::DiscountMember);
