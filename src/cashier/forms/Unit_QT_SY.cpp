@@ -151,7 +151,11 @@ TForm_QT_SY::TForm_QT_SY(QWidget *parent)
     run([this] { m_desk->TodaysBills(); });
 }
 
-TForm_QT_SY::~TForm_QT_SY() = default;
+TForm_QT_SY::~TForm_QT_SY()
+{
+    // The grid goes before the desk whose bill list it shows.
+    delete m_listPanel;
+}
 
 QAbstractButton *TForm_QT_SY::addButton(const QString &caption, QWidget *parent, bool tool)
 {
@@ -441,6 +445,7 @@ QWidget *TForm_QT_SY::buildBillPanel()
             v->addWidget(view, 1);
         }
         m_pages->insertTab(0, both, QStringLiteral("消费明细"));
+        m_pages->setCurrentIndex(0);
     }
     m_pages->setMinimumHeight(120);
     left->addWidget(m_pages, 1);
