@@ -1,6 +1,8 @@
 #include "BenchRunner.h"
 
+#include "cashier/CashierDesk.h"
 #include "cashier/SalesBill.h"
+#include "core/Clock.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/ListModel.h"
@@ -177,6 +179,25 @@ SalesBill tenLineBill(const QSqlDatabase &db)
     return bill;
 }
 
+// The cashier's dialogs: the benchmark picks no held bill.
+class NoPrompts final : public CashierPrompts
+{
+public:
+    bool PickHeldBill(QString *, QDate *) override { return false; }
+};
+
+// The cashier's list through the desk, the clock on the shop's last day (the
+// day of its newest bill): the bills listed, the last one loaded with its
+// member.
+int CashierList(const QSqlDatabase &db, const QDate &lastDay, const std::function<void(CashierDesk &)> &query)
+{
+    Clock::setFixed(QDateTime(lastDay, QTime(18, 0)));
+    NoPrompts prompts;
+    CashierDesk desk(db, prompts);
+    query(desk);
+    Clock::setFixed(QDateTime());
+    return desk.bills().rowCountLoaded();
+}
 } // namespace
 
 std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
@@ -194,7 +215,34 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
                                                          "FROM XS_DAN) GROUP BY c.DNO ORDER BY COUNT(*) DESC, c.DNO "
                                                          "LIMIT 1"))
                                .toString();
+    const QDate lastDay = QDate::fromString(
+        Db::Scalar(db, QStringLiteral("SELECT MAX(RU_DATE) FROM XS_DAN")).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    const QString busiestEmployee =
+        Db::Scalar(db, QStringLiteral("SELECT TC_MAN1 FROM XS_CPS WHERE TC_MAN1 <> '' GROUP BY TC_MAN1 "
+                                      "ORDER BY COUNT(*) DESC LIMIT 1"))
+            .toString();
     std::vector<Entry> entries;
+    entries.push_back({QStringLiteral("cashier: today's bills (CashierDesk)"),
+                       [lastDay](const QSqlDatabase &db) {
+                           return CashierList(db, lastDay, [](CashierDesk &desk) { desk.TodaysBills(); });
+                       },
+                       {}});
+    entries.push_back({QStringLiteral("cashier: a month's bills (CashierDesk)"),
+                       [lastDay](const QSqlDatabase &db) {
+                           return CashierList(db, lastDay, [lastDay](CashierDesk &desk) {
+                               desk.BTN_SEL_TDClick(BillQuery::Criterion::DatesOnly, {}, lastDay.addMonths(-1).addDays(1),
+                                                    lastDay);
+                           });
+                       },
+                       {}});
+    entries.push_back({QStringLiteral("cashier: a month's bills of one employee (CashierDesk)"),
+                       [lastDay, busiestEmployee](const QSqlDatabase &db) {
+                           return CashierList(db, lastDay, [lastDay, busiestEmployee](CashierDesk &desk) {
+                               desk.BTN_SEL_TDClick(BillQuery::Criterion::StaffCode, busiestEmployee,
+                                                    lastDay.addMonths(-1).addDays(1), lastDay);
+                           });
+                       },
+                       {}});
     entries.push_back({QStringLiteral("bill loaded (SalesBill)"),
                        [stored](const QSqlDatabase &db) {
                            const auto bill = SalesBill::Load(db, stored);

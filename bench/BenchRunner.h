@@ -29,8 +29,9 @@ struct Result
     int rows = 0;
 };
 
-// The entries present: card lookups, the member list and its per-keystroke
-// search, the long grid opened and exported.
+// The entries present: the cashier's bill list (today's bills, a month's
+// query), a bill loaded and written, card lookups, the member list and its
+// per-keystroke search, the long grid opened and exported.
 std::vector<Entry> Entries(const QSqlDatabase &db);
 
 // Runs every entry whose name contains `filter` (all for an empty one):
