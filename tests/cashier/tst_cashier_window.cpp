@@ -43,6 +43,25 @@ void Fill(TestShop &shop)
               "('XS2026060100000003', '1001', 'F03', 80, 1, 1, 80, 'E03')");
 }
 
+// A shop at the counter's time, with the bills above unless told otherwise.
+struct Counter
+{
+    TestShop shop;
+    FixedClock clock{Now};
+    ScriptedMsg msg;
+    explicit Counter(bool bills = true)
+    {
+        if (bills) Fill(shop);
+    }
+};
+
+// The window as it opens: made, shown, prepared.
+void Open(TForm_QT_SY &w)
+{
+    w.show();
+    w.prepare();
+}
+
 void Grab(QWidget &w, const char *name)
 {
     if (qEnvironmentVariableIsEmpty("SALON_SHOTS")) return;
@@ -71,13 +90,9 @@ class TestCashierWindow : public QObject
 private Q_SLOTS:
     void heldAndSettledBills()
     {
-        TestShop shop;
-        Fill(shop);
-        FixedClock clock(Now);
-        ScriptedMsg msg;
+        Counter c;
         TForm_QT_SY w;
-        w.show();
-        w.prepare();
+        Open(w);
         // Today's bills, the last one current: settled, locked.
         QCOMPARE(w.desk().bills().rowCountLoaded(), 2);
         QCOMPARE(w.numberLabel()->text(), QStringLiteral("单号：") + Settled);
@@ -102,22 +117,19 @@ private Q_SLOTS:
         QVERIFY(On(w, "挂单") && On(w, "挂单[F7]") && On(w, "取消"));
         QCOMPARE(w.dueBox()->text(), QStringLiteral("150.00"));
         w.button(QStringLiteral("挂单[F7]"))->click();
-        QCOMPARE(msg.last(), QStringLiteral("挂单完成。"));
-        QCOMPARE(shop.scalar("SELECT M_YS FROM XS_DAN WHERE DNO = ?", {Held}).toDouble(), 150.0);
+        QCOMPARE(c.msg.last(), QStringLiteral("挂单完成。"));
+        QCOMPARE(c.shop.scalar("SELECT M_YS FROM XS_DAN WHERE DNO = ?", {Held}).toDouble(), 150.0);
         QVERIFY(!On(w, "挂单"));
     }
 
     void listIgnoresArrowsAndWheel()
     {
-        TestShop shop;
-        FixedClock clock(Now);
-        ScriptedMsg msg;
+        Counter c(false);
         for (int i = 0; i < 40; ++i)
-            shop.exec("INSERT INTO XS_DAN (DNO, KH_TYPE, DSTATUS, RU_DATE) VALUES (?, '1002', '1002', ?)",
+            c.shop.exec("INSERT INTO XS_DAN (DNO, KH_TYPE, DSTATUS, RU_DATE) VALUES (?, '1002', '1002', ?)",
                       {QStringLiteral("XS20260602%1").arg(i, 8, 10, QChar('0')), Now});
         TForm_QT_SY w;
-        w.show();
-        w.prepare();
+        Open(w);
         ClickRow(w, 38);
         const QString current = w.desk().bill()->billNo();
         QTableView *view = w.billGrid()->view();
@@ -136,13 +148,9 @@ private Q_SLOTS:
 
     void newBillAndUnsavedWork()
     {
-        TestShop shop;
-        Fill(shop);
-        FixedClock clock(Now);
-        ScriptedMsg msg;
+        Counter c;
         TForm_QT_SY w;
-        w.show();
-        w.prepare();
+        Open(w);
         w.button(QStringLiteral("开单[F2]"))->click();
         QCOMPARE(w.numberLabel()->text(), QStringLiteral("单号：XS2026060200000004"));
         QVERIFY(!On(w, "开单[F2]") && On(w, "取消") && On(w, "挂单") && On(w, "删除") && !On(w, "撤单"));
@@ -154,11 +162,11 @@ private Q_SLOTS:
         // A typed line is not dropped by a click on the list unless the cashier says so.
         BillRow &line = w.desk().bill()->addLine(SalesBill::Service);
         line.set("BM", CashierRows::Cut);
-        msg.answer(false);
+        c.msg.answer(false);
         ClickRow(w, 0);
         QCOMPARE(w.desk().bill()->state(), SalesBill::State::New);
-        QVERIFY(!msg.last().isEmpty());
-        msg.answer(false);
+        QVERIFY(!c.msg.last().isEmpty());
+        c.msg.answer(false);
         w.reject();
         QVERIFY(w.isVisible()); // "退出" and Esc ask too
         ClickRow(w, 0);
@@ -192,9 +200,7 @@ private Q_SLOTS:
         QFETCH(bool, body);
         QFETCH(bool, spots);
         QFETCH(bool, reader);
-        TestShop shop;
-        FixedClock clock(Now);
-        ScriptedMsg msg;
+        Counter c(false);
         DM->TradeVariant = trade;
         DM->CanChangePrice = canChangePrice;
         DM->SetSysParam("IC_ICTYPE", icType);
@@ -214,10 +220,7 @@ private Q_SLOTS:
 
     void hiddenFlow()
     {
-        TestShop shop;
-        Fill(shop);
-        FixedClock clock(Now);
-        ScriptedMsg msg;
+        Counter c;
         DM->HideCashierFlow = "1";
         DM->SetSysParam("SY_FCHB", "1");
         TForm_QT_SY w;
@@ -235,10 +238,7 @@ private Q_SLOTS:
 
     void boardHandOff()
     {
-        TestShop shop;
-        Fill(shop);
-        FixedClock clock(Now);
-        ScriptedMsg msg;
+        Counter c;
         {
             // A bed without a bill: a new bill carrying it.
             TForm_QT_SY w;
@@ -263,20 +263,16 @@ private Q_SLOTS:
 
     void enterInTheTotals()
     {
-        TestShop shop;
-        Fill(shop);
-        FixedClock clock(Now);
-        ScriptedMsg msg;
+        Counter c;
         TForm_QT_SY w;
-        w.show();
-        w.prepare();
+        Open(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         ClickRow(w, 0);
         w.reductionBox()->setFocus();
         QTest::keyClick(w.reductionBox(), Qt::Key_Return);
         QVERIFY(w.dueBox()->hasFocus());
         QTest::keyClick(w.dueBox(), Qt::Key_Return);
-        QCOMPARE(msg.last(), QStringLiteral("“结算”功能尚未提供。"));
+        QCOMPARE(c.msg.last(), QStringLiteral("“结算”功能尚未提供。"));
     }
 };
 

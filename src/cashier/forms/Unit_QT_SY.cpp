@@ -381,18 +381,14 @@ QWidget *TForm_QT_SY::buildBillPanel()
     tagPick->setFixedWidth(28);
     QLabel *bedCaption = Caption(QStringLiteral("房间床位："), fields);
     QLabel *tagCaption = Caption(QStringLiteral("手牌："), fields);
-    customer->addWidget(Caption(QStringLiteral("顾客姓名："), fields), 0, 0);
-    customer->addWidget(m_name, 0, 1);
-    customer->addWidget(Caption(QStringLiteral("性别："), fields), 0, 2);
-    customer->addWidget(m_sex, 0, 3);
-    customer->addWidget(Caption(QStringLiteral("顾客类型："), fields), 0, 4);
-    customer->addWidget(m_kind, 0, 5);
-    customer->addWidget(Caption(QStringLiteral("电话："), fields), 0, 6);
-    customer->addWidget(m_tel, 0, 7, 1, 2);
-    customer->addWidget(Caption(QStringLiteral("男客人数："), fields), 1, 0);
-    customer->addWidget(m_men, 1, 1);
-    customer->addWidget(Caption(QStringLiteral("女客人数："), fields), 1, 2);
-    customer->addWidget(m_women, 1, 3);
+    // Caption and field pairs: row, column, caption, field.
+    const QList<std::tuple<int, int, const char *, QWidget *>> pairs = {
+        {0, 0, "顾客姓名：", m_name}, {0, 2, "性别：", m_sex},       {0, 4, "顾客类型：", m_kind},
+        {0, 6, "电话：", m_tel},      {1, 0, "男客人数：", m_men}, {1, 2, "女客人数：", m_women}};
+    for (const auto &[r, c, caption, field] : pairs) {
+        customer->addWidget(Caption(QString::fromUtf8(caption), fields), r, c);
+        customer->addWidget(field, r, c + 1, 1, field == m_tel ? 2 : 1);
+    }
     customer->addWidget(bedCaption, 1, 4);
     customer->addWidget(m_bed, 1, 5);
     customer->addWidget(bedPick, 1, 6);
@@ -471,16 +467,15 @@ QWidget *TForm_QT_SY::buildBillPanel()
     m_memo = new QLineEdit(totalsBox);
     m_memo->setEnabled(false);
     m_manualNo = new QLineEdit(totalsBox);
-    totals->addWidget(Caption(QStringLiteral("合计金额："), totalsBox), 0, 0);
-    totals->addWidget(m_total, 0, 1);
-    totals->addWidget(Caption(QStringLiteral("优惠金额："), totalsBox), 1, 0);
-    totals->addWidget(m_reduction, 1, 1);
-    totals->addWidget(Caption(QStringLiteral("应收金额："), totalsBox), 2, 0);
-    totals->addWidget(m_due, 2, 1);
-    totals->addWidget(Caption(QStringLiteral("消费备注："), totalsBox), 3, 0);
-    totals->addWidget(m_memo, 3, 1);
-    totals->addWidget(Caption(QStringLiteral("手工单号："), totalsBox), 4, 0);
-    totals->addWidget(m_manualNo, 4, 1);
+    const QList<std::pair<const char *, QWidget *>> rows = {{"合计金额：", m_total},
+                                                           {"优惠金额：", m_reduction},
+                                                           {"应收金额：", m_due},
+                                                           {"消费备注：", m_memo},
+                                                           {"手工单号：", m_manualNo}};
+    for (int r = 0; r < rows.size(); ++r) {
+        totals->addWidget(Caption(QString::fromUtf8(rows[r].first), totalsBox), r, 0);
+        totals->addWidget(rows[r].second, r, 1);
+    }
     QAbstractButton *settle = addButton(QStringLiteral("结算[F6]"), totalsBox);
     QAbstractButton *hold = addButton(QStringLiteral("挂单[F7]"), totalsBox);
     settle->setMinimumHeight(34);
