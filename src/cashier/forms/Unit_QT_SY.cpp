@@ -146,7 +146,7 @@ TForm_QT_SY::TForm_QT_SY(QWidget *parent)
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
     } else {
-        resize(1016, 740);
+        resize(1016, 700);
     }
     run([this] { m_desk->TodaysBills(); });
 }
