@@ -179,11 +179,12 @@ SalesBill tenLineBill(const QSqlDatabase &db)
     return bill;
 }
 
-// The cashier's dialogs: the benchmark picks no held bill.
+// The cashier's dialogs: the benchmark picks no held bill and prints nothing.
 class NoPrompts final : public CashierPrompts
 {
 public:
     bool PickHeldBill(QString *, QDate *) override { return false; }
+    bool PrintTicket(const TicketJob &) override { return false; }
 };
 
 // The cashier's list through the desk, the clock on the shop's last day (the

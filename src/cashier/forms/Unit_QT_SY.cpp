@@ -18,6 +18,7 @@
 #include "core/forms/Keyboard.h"
 #include "core/forms/ListGrid.h"
 #include "core/forms/MainEntries.h"
+#include "core/forms/TicketOutput.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -55,6 +56,7 @@ public:
         *billDate = picker.HeldBillDate.date();
         return true;
     }
+    bool PrintTicket(const TicketJob &job) override { return TicketOutput::Print(job, m_owner).ticketPrinted; }
 
 private:
     QWidget *m_owner;
@@ -241,8 +243,11 @@ QWidget *TForm_QT_SY::buildToolBar()
         if (hasCard) m_desk->LoadBillLines();
     });
     on(QStringLiteral("美体"), [this] { openRecord(QStringLiteral("TForm_SY_MTZL")); });
-    // Settlement, cancellation, merging and receipts come with their own steps.
-    for (const char *c : {"结算", "撤单", "合单", "预览", "打印", "打印留底"}) {
+    on(QStringLiteral("预览"), [this] { m_desk->PreviewReceipt(); });
+    on(QStringLiteral("打印"), [this] { m_desk->PrintReceipt(); });
+    on(QStringLiteral("打印留底"), [this] { m_desk->PrintStaffCopy(); });
+    // Settlement, cancellation and merging come with their own steps.
+    for (const char *c : {"结算", "撤单", "合单"}) {
         const QString caption = QString::fromUtf8(c);
         on(caption, [this, caption] { notYet(caption); });
     }
