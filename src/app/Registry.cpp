@@ -28,6 +28,7 @@
 #include "cashier/forms/Unit_CX_DLG.h"
 #include "cashier/forms/Unit_GK_DANCX.h"
 #include "cashier/forms/Unit_QTSY_MOD.h"
+#include "cashier/forms/Unit_QT_SY.h"
 #include "cashier/forms/Unit_SP_Set.h"
 #include "catalogue/forms/StockToZero.h"
 #include "catalogue/forms/Unit_Base_FW.h"
@@ -151,6 +152,8 @@ void RegisterAllEntries()
     Entries::addWindow<TForm_SP_Set>(QStringLiteral("TForm_SP_Set"), QStringLiteral("房间床位手牌设置"));
     // The board: its menu item tests the right, and the cashier opens it to pick a bed or tag.
     Entries::addWindow<TForm_CWSP_SY>(QStringLiteral("TForm_CWSP_SY"));
+    // The cashier tests its right also when the board opens it.
+    Entries::addWindow<TForm_QT_SY>(QStringLiteral("TForm_QT_SY"), QStringLiteral("前台收银"));
     Entries::addWindow<TForm_GK_QUERY>(QStringLiteral("TForm_GK_QUERY"), QStringLiteral("顾客消费单据查询"));
     Entries::addWindow<TForm_CX>(QStringLiteral("TForm_CX"), QStringLiteral("促销方案设置"));
     Entries::addWindow<TForm_QTSY_MOD>(QStringLiteral("TForm_QTSY_MOD"), QStringLiteral("收银单日期单号修改"));
