@@ -287,6 +287,21 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
     report(202, 0);
     report(42, 60);
     report(309, 0);
+    // The staff commission reports over the last month and year of trade.
+    const QDate last = QDate::fromString(
+        Db::Scalar(db, QStringLiteral("SELECT MAX(RU_DATE) FROM XS_DAN WHERE DSTATUS = '1002'")).toString().left(10),
+        QStringLiteral("yyyy-MM-dd"));
+    for (int no : {51, 53})
+        for (int days : {30, 365})
+            entries.push_back({QStringLiteral("report %1 over %2 days, every employee (ReportService)").arg(no).arg(days),
+                               [no, days, last](const QSqlDatabase &) {
+                                   Reports::Conditions c;
+                                   c.from = last.addDays(1 - days);
+                                   c.to = last;
+                                   c.allEmployees = c.allPositions = true;
+                                   return int(Reports::RunReport(*DM, no, c).rows.size());
+                               },
+                               {}});
     return entries;
 }
 

@@ -128,6 +128,7 @@ QList<ReportDef> BuildCatalogue()
     AddSalesReports(list);
     AddCardReports(list);
     AddMemberReports(list);
+    AddStaffReports(list);
     return list;
 }
 } // namespace

@@ -150,6 +150,7 @@ Prepared Prepare(TDM &dm, int no, const Conditions &conditions)
     in.userId = dm.CurUserID;
     in.now = Clock::now();
     in.setting = [&dm](const QString &key, const QString &defaultValue) { return dm.GetSysParam(key, defaultValue); };
+    in.db = dm.db();
     try {
         p.statement = def.build(in);
     } catch (const DbError &) {
@@ -169,16 +170,27 @@ int ColumnWidth(const QString &title, int minimum)
     return std::max(minimum, 7 * XlsxExport::GbkBytes(title));
 }
 
+QString ColumnTitle(const Statement &statement, const QString &field)
+{
+    return statement.titles.value(field, field);
+}
+
 Table RunTable(const QSqlDatabase &db, const Statement &statement)
 {
     QSqlQuery q = Db::Exec(db, statement.sql, statement.values);
     Table t;
     const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i) t.titles << rec.fieldName(i);
+    QList<int> shown;
+    for (int i = 0; i < rec.count(); ++i) {
+        const QString title = ColumnTitle(statement, rec.fieldName(i));
+        if (title.isEmpty()) continue;
+        t.titles << title;
+        shown << i;
+    }
     while (q.next()) {
         QVariantList row;
-        row.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i) row << q.value(i);
+        row.reserve(shown.size());
+        for (int i : std::as_const(shown)) row << q.value(i);
         t.rows << row;
     }
     return t;

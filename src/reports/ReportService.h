@@ -71,6 +71,10 @@ Prepared Prepare(TDM &dm, int no, const Conditions &conditions);
 // minimum (50 when 0 is given).
 int ColumnWidth(const QString &title, int minimum = 0);
 
+// The title a column of the statement is shown under: its name, or the
+// title the statement sets for it; empty when the column is dropped.
+QString ColumnTitle(const Statement &statement, const QString &field);
+
 // A report's rows as typed values, with the column titles.
 struct Table
 {

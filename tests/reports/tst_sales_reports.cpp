@@ -3,6 +3,7 @@
 // the bills paid from counts, member lines paid in cash and empty periods.
 #include "reports/ReportService.h"
 #include "support/ReportFixture.h"
+#include "support/ReportTexts.h"
 #include "support/TestShop.h"
 
 using namespace Reports;

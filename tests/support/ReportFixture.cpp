@@ -68,13 +68,7 @@ void Load(TestShop &shop)
 
 QStringList Texts(const QVariantList &row)
 {
-    QStringList out;
-    for (const QVariant &v : row) {
-        if (v.isNull()) out << QStringLiteral("~");
-        else if (v.typeId() == QMetaType::Double) out << QString::number(v.toDouble(), 'g', 15);
-        else out << v.toString();
-    }
-    return out;
+    return ReportCellTexts(row);
 }
 
 } // namespace ReportFixture
