@@ -128,6 +128,9 @@ QList<ReportDef> BuildCatalogue()
     AddSalesReports(list);
     AddMoneyReports(list);
     AddStockReports(list);
+    AddCardReports(list);
+    AddMemberReports(list);
+    AddStaffReports(list);
     return list;
 }
 } // namespace

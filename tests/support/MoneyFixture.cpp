@@ -1,5 +1,6 @@
 #include "support/MoneyFixture.h"
 
+#include "support/ReportTexts.h"
 #include "support/TestShop.h"
 
 namespace MoneyFixture {
@@ -45,13 +46,7 @@ void Load(TestShop &shop)
 
 QString RowText(const QVariantList &row)
 {
-    QStringList out;
-    for (const QVariant &v : row) {
-        if (v.isNull()) out << QStringLiteral("~");
-        else if (v.typeId() == QMetaType::Double) out << QString::number(v.toDouble(), 'g', 15);
-        else out << v.toString();
-    }
-    return out.join(QLatin1Char('|'));
+    return ReportCellTexts(row).join(QLatin1Char('|'));
 }
 
 QStringList RowTexts(const QList<QVariantList> &rows)
