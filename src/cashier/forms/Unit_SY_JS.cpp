@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using Field = PaymentModel::Field;
@@ -162,6 +163,14 @@ TForm_JS::TForm_JS(PaymentModel &payment, QWidget *parent)
     setFixedSize(sizeHint().expandedTo(QSize(440, 0)));
 }
 
+TForm_JS::~TForm_JS()
+{
+    // The boxes lose the focus while the dialog is taken down: nothing may
+    // reach the payment then.
+    for (QLineEdit *edit : std::as_const(m_boxes)) edit->disconnect(this);
+    m_change->removeEventFilter(this);
+}
+
 void TForm_JS::refresh()
 {
     m_due->setText(Rounding::Text2(m_payment.bill().head().number("M_YS")));
@@ -211,8 +220,14 @@ void TForm_JS::commitBox(Field field)
     refresh();
     m_committing = false;
     if (!accepted) {
-        edit->setFocus();
-        edit->selectAll();
+        // Back to the refused box, also once the message box has given the
+        // focus back.
+        const auto back = [edit] {
+            edit->setFocus();
+            edit->selectAll();
+        };
+        back();
+        QTimer::singleShot(0, edit, back);
     }
 }
 

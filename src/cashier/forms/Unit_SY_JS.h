@@ -20,6 +20,7 @@ class TForm_JS : public QDialog
     Q_OBJECT
 public:
     explicit TForm_JS(PaymentModel &payment, QWidget *parent = nullptr);
+    ~TForm_JS() override;
 
     QLineEdit *box(PaymentModel::Field field) const { return m_boxes.value(field); }
     QLabel *dueLabel() const { return m_due; }
