@@ -1,4 +1,5 @@
 #include "support/ReportFixture.h"
+#include "support/ReportTexts.h"
 
 #include "support/TestShop.h"
 
@@ -64,6 +65,11 @@ void Load(TestShop &shop)
     };
     for (const char *sql : statements) shop.exec(QString::fromUtf8(sql));
     t.commit();
+}
+
+QStringList Texts(const QVariantList &row)
+{
+    return ReportCellTexts(row);
 }
 
 } // namespace ReportFixture
