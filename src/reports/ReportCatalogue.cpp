@@ -126,6 +126,8 @@ QList<ReportDef> BuildCatalogue()
     def(6).columnWidths = {{1, 100}};
 
     AddSalesReports(list);
+    AddCardReports(list);
+    AddMemberReports(list);
     AddStaffReports(list);
     AddAttendanceReports(list);
     return list;

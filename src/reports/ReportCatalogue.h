@@ -112,6 +112,8 @@ private:
     Statement m_st;
 };
 
+// A builder may raise AppError for a condition it cannot use; the run then
+// fails with "查询失败：" and the reason.
 using Builder = std::function<Statement(const BuildInput &)>;
 
 struct ReportDef
@@ -139,6 +141,8 @@ const ReportDef &Find(int no);
 // Gives a report of the catalogue its statement builder.
 void SetBuilder(QList<ReportDef> &catalogue, int no, Builder build);
 void AddSalesReports(QList<ReportDef> &catalogue);
+void AddCardReports(QList<ReportDef> &catalogue);
+void AddMemberReports(QList<ReportDef> &catalogue);
 void AddStaffReports(QList<ReportDef> &catalogue);
 void AddAttendanceReports(QList<ReportDef> &catalogue);
 

@@ -282,8 +282,13 @@ private Q_SLOTS:
     void cardTicketOfARow()
     {
         TestShop shop;
+        shop.exec(QStringLiteral("INSERT INTO BASE_YG (BM, NAME, YST) VALUES ('Y01', '张三', '1001')"));
+        shop.exec(QStringLiteral("INSERT INTO KHCARD_LOG (KST, BM, CARDNO, KHNAME, MDATE, KYE, SCK, SXY, KJF, KKC, "
+                                 "SALE_MAN) VALUES (1, 'K100', '8001', '王芳', '2024-03-15 09:00:00', 600, 300, 200.5, "
+                                 "50, 1, 'Y01')"));
         QVariantMap row{{QStringLiteral("会员编码"), QStringLiteral("[付]K100")},
                         {QStringLiteral("会员卡号码"), QStringLiteral("8001")},
+                        {QStringLiteral("会员卡办卡时间"), QStringLiteral("2024-03-15 09:00:00")},
                         {QStringLiteral("会员姓名"), QStringLiteral("王芳")},
                         {QStringLiteral("实收现金"), 300.0},
                         {QStringLiteral("银行卡付款"), 200.5},

@@ -9,10 +9,7 @@
 using namespace Reports;
 
 namespace {
-QStringList Texts(const QVariantList &row)
-{
-    return ReportCellTexts(row);
-}
+using ReportFixture::Texts;
 
 Table Run(TestShop &shop, int no, const QDate &from, const QDate &to)
 {
