@@ -21,12 +21,9 @@ using namespace Reports;
 
 Q_DECLARE_METATYPE(Reports::Conditions)
 
-namespace {
-QStringList Texts(const QVariantList &row)
-{
-    return ReportCellTexts(row);
-}
+using ReportFixture::Texts;
 
+namespace {
 struct Shop
 {
     TestShop shop;
