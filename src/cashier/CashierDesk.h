@@ -3,6 +3,8 @@
 #include "cashier/Receipts.h"
 #include "cashier/SalesBill.h"
 
+#include "core/GridData.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -33,6 +35,13 @@ public:
     // "结算" (the payment confirmed), false when cancelled. A desk without
     // the dialog cancels.
     virtual bool TakePayment(PaymentModel &payment);
+    // "增加服务": the service picker; a non-empty memberCode lists that
+    // member's count items. The codes chosen, in order; false when cancelled.
+    // A desk without the picker cancels.
+    virtual bool PickServices(const QString &memberCode, QStringList *codes);
+    // The product picker in a pick mode (0 products for sale, 900
+    // consumables). Same answer as PickServices.
+    virtual bool PickProducts(int pickMode, QStringList *codes);
 };
 
 // The front-desk cashier without its window: the bill list of a period, the
@@ -225,6 +234,82 @@ public:
     // confirmed; on cancel the amounts entered stay in the bill, for the
     // settlement to hold it. False when there is no bill.
     bool TakePayment();
+
+    // ---- line entry -------------------------------------------------------------------
+    static inline const QString NoServiceLineText = QStringLiteral("服务项目消费为空。");
+    // The number cells' refusal (price, quantity, discount, total,
+    // commission, ratio, share, consumable quantity).
+    static inline const QString BadCellText = ReductionRefusedText;
+    // The bill is a member's whose card is a count card (KLB "1002"): it
+    // buys no product.
+    bool CountCardBill() const;
+    // Appends a service line of the code, priced (the totals and the
+    // commissions follow). The new line's index; -1 and nothing appended
+    // when no in-use service has the code or the bill is settled.
+    int AppendService(const QString &code);
+    // The same for a product for sale. A count card's bill refuses with
+    // "计次卡不能购买产品。" and appends nothing.
+    int AppendProduct(const QString &code);
+    // "增加服务[Ctrl+1]": the picker (a count card lists the member's count
+    // items), each code appended. "增加产品[Ctrl+2]": a count card is
+    // refused before the picker; otherwise each code appended. False when
+    // nothing was appended.
+    bool AddServicesClick();
+    bool AddProductsClick();
+    // "计次项目余次查询" chose a count item: a service line of it.
+    int AddCountItem(const QString &code) { return AppendService(code); }
+    // The quick entry's Enter: the product for sale whose bar code FTM
+    // (byBarCode) or name (the short-code pop-up writes the name) equals the
+    // text. A count card is refused; an unknown text appends nothing. The
+    // caller clears the edit either way.
+    bool QuickEntry(bool byBarCode, const QString &text);
+    // "删除服务"/"删除产品"/F5 and the consumables' "删除".
+    void DeleteLine(SalesBill::LineKind kind, int index);
+    void DeleteConsumable(int index);
+    // The consumables' "增加" for the service line `serviceIndex` (the
+    // current one): "服务项目消费为空。" without service lines; otherwise
+    // the picker in mode 900 and a row for each consumable chosen.
+    bool AddConsumablesClick(int serviceIndex);
+    // A consumable row of the code for that service line: XMBM its item,
+    // the unit, FJG and quantity 1; the line's commissions follow. False
+    // when no in-use consumable has the code.
+    bool AppendConsumable(int serviceIndex, const QString &code);
+    // The consumable codes the view shows for a service item: that item's
+    // rows, every row for an empty item. The view only; the bill keeps all.
+    QList<int> ConsumablesOfService(const QString &serviceCode) const;
+
+    // Whether a line cell may be typed: the price, discount and total need
+    // the price right (CanChangePrice 1), a service commission special right
+    // 6; a settled bill nothing.
+    bool CellEditable(SalesBill::LineKind kind, const QString &column) const;
+    // A cell of a line typed or chosen: BM (the item, priced; a product on a
+    // count card's bill refused and dropped), CP_JG, CP_COU, CP_YH (the total
+    // follows), CP_HJ (the commissions follow), TC_MANn and TC_KDn (the slot's
+    // commission or the shares follow), TCn, YJn, PJn. A number cell takes a
+    // number text of at most 9 characters, else BadCellText is shown and the
+    // cell becomes 0 (100 for a ratio). False when refused or not editable.
+    bool SetLineCell(SalesBill::LineKind kind, int index, const QString &column, const QString &text);
+    // A consumable cell (CP_COU as a number cell, LY_BM); the commissions of
+    // the service line `serviceIndex` follow.
+    bool SetConsumableCell(int index, const QString &column, const QString &text, int serviceIndex);
+    // The staff picker's answer for a slot: the first code becomes TC_MANn
+    // (LY_BM for a consumable: kind ignored, use SetConsumableCell). Slot 1 of
+    // a service line picked empty also clears TC1 and TC_KD1 to 0.
+    void SetSlotEmployee(SalesBill::LineKind kind, int index, int slot, const QString &code);
+
+    // The staff lists of the line pages, entries shown as code + ":" + name,
+    // of the employees in service. An empty service slot list makes that
+    // slot read-only.
+    struct EmployeeLists
+    {
+        QList<PickList::Item> all;             // product slots, ratings, "领用人员"
+        QList<PickList::Item> serviceSlots[3]; // service slots 1..3
+        bool slotReadOnly(int slot) const { return serviceSlots[slot - 1].isEmpty(); }
+    };
+    // By the bill's state: an open bill's service slot n lists only the
+    // employees with a position of category S_YGn (all when "0"); a settled
+    // bill's lists all. Raises DbError.
+    EmployeeLists FillEmployeeLists() const;
 
 private:
     // A service line's total changed: its commissions follow.

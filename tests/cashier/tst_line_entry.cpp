@@ -1,0 +1,326 @@
+// Line entry on the cashier desk: adding services, products and consumables,
+// the quick entry, typed cells and their checks, the staff slots and lists.
+#include "cashier/CashierDesk.h"
+#include "cashier/LinePricing.h"
+#include "core/Pickers.h"
+#include "core/Rounding.h"
+#include "core/Unit_DM.h"
+#include "support/CashierRows.h"
+#include "support/CashierSetup.h"
+#include "support/TestShop.h"
+
+namespace {
+const QString Today = QStringLiteral("2026-06-02 10:00:00");
+
+class PickerPrompts final : public CashierPrompts
+{
+public:
+    QStringList services, products, consumables;
+    int productPicks = 0;
+    QString servicesMember = QStringLiteral("-");
+    bool PickHeldBill(QString *, QDate *) override { return false; }
+    bool PrintTicket(const TicketJob &) override { return false; }
+    bool PickServices(const QString &memberCode, QStringList *codes) override
+    {
+        servicesMember = memberCode;
+        *codes = services;
+        return !codes->isEmpty();
+    }
+    bool PickProducts(int pickMode, QStringList *codes) override
+    {
+        ++productPicks;
+        *codes = pickMode == 900 ? consumables : products;
+        return !codes->isEmpty();
+    }
+};
+
+// Positions in categories: stylists 200, assistants 202; a stylist rule for
+// the cut of 10 (percent of the line). Every right.
+void Fill(TestShop &shop)
+{
+    CashierRows::Fill(shop);
+    DM->CanChangePrice = 1;
+    DM->UserSQX = QStringList(8, QStringLiteral("1"));
+    shop.exec("UPDATE BASE_DICT SET DPLB = 200 WHERE DLB = 5 AND BM = '1001'");
+    shop.exec("UPDATE BASE_DICT SET DPLB = 202 WHERE DLB = 5 AND BM = '1002'");
+    shop.exec("INSERT INTO YG_TC_SET (LB, BM, YBM, FTC, FTCFS, FDK, FDKFS) VALUES "
+              "(1, 'F01', '1001', 10, '1002', 20, '1002')");
+    shop.exec("UPDATE BASE_CP SET FTM = ? WHERE BM = 'P01'", {QStringLiteral("69'01")});
+}
+
+// A held bill of the member (the desk reads the member with the stored bill).
+void MemberBill(CashierDesk &desk, const QString &member, const QString &card)
+{
+    desk.BtnNewClick();
+    desk.bill()->head().set("KH_TYPE", SalesBill::CustomerMember);
+    desk.bill()->head().set("KH_ID", member);
+    desk.bill()->head().set("CARDNO", card);
+    desk.bill()->addLine(SalesBill::Service).set("BM", CashierRows::Care);
+    QVERIFY(desk.Btn_GdClick());
+}
+
+int Lines(CashierDesk &desk, SalesBill::LineKind kind)
+{
+    return int(desk.bill()->lines(kind).size());
+}
+} // namespace
+
+class TestLineEntry : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A count card buys no product, whichever way the product comes.
+    void countCardRefusesProducts()
+    {
+        TestShop shop;
+        FixedClock clock(Today);
+        Fill(shop);
+        ScriptedMsg msg;
+        PickerPrompts prompts;
+        prompts.products = {CashierRows::Shampoo};
+        prompts.services = {CashierRows::Cut};
+        CashierDesk desk(shop.db(), prompts);
+        MemberBill(desk, CashierRows::CountMember, CashierRows::CountCard);
+        QVERIFY(desk.CountCardBill());
+
+        QVERIFY(!desk.AddProductsClick());
+        QCOMPARE(prompts.productPicks, 0); // refused before the picker
+        QCOMPARE(msg.last(), LinePricing::CountCardNoProducts);
+        msg.clear();
+        QVERIFY(!desk.QuickEntry(true, QStringLiteral("69'01")));
+        QCOMPARE(msg.last(), LinePricing::CountCardNoProducts);
+        msg.clear();
+        QVERIFY(!desk.QuickEntry(false, QStringLiteral("洗发水")));
+        QCOMPARE(msg.last(), LinePricing::CountCardNoProducts);
+        msg.clear();
+        desk.bill()->addLine(SalesBill::Product);
+        QVERIFY(!desk.SetLineCell(SalesBill::Product, 0, "BM", CashierRows::Shampoo));
+        QCOMPARE(msg.last(), LinePricing::CountCardNoProducts);
+        QCOMPARE(Lines(desk, SalesBill::Product), 0);
+
+        // Services: the picker lists the member's count items.
+        QVERIFY(desk.AddServicesClick());
+        QCOMPARE(prompts.servicesMember, CashierRows::CountMember);
+        QCOMPARE(desk.bill()->lines(SalesBill::Service).last().whole("JCXF"), qint64(1));
+    }
+
+    // The quick entry: by bar code (bound, a quote included), by the name
+    // the short-code pop-up writes; an unknown text appends nothing.
+    void quickEntry()
+    {
+        TestShop shop;
+        FixedClock clock(Today);
+        Fill(shop);
+        ScriptedMsg msg;
+        CashierSetup::NoPrompts prompts;
+        CashierDesk desk(shop.db(), prompts);
+        desk.BtnNewClick();
+
+        QVERIFY(!desk.QuickEntry(true, QStringLiteral("0000")));
+        QVERIFY(!desk.QuickEntry(true, QStringLiteral("' OR '1'='1")));
+        QCOMPARE(Lines(desk, SalesBill::Product), 0);
+        QVERIFY(desk.QuickEntry(true, QStringLiteral("69'01")));
+        QCOMPARE(desk.bill()->lines(SalesBill::Product)[0].text("BM"), CashierRows::Shampoo);
+
+        const QStringList offered = Pickers::LookupNames(shop.db(), 2, QStringLiteral("F"));
+        QCOMPARE(offered, QStringList{QStringLiteral("发膜")});
+        QVERIFY(desk.QuickEntry(false, offered[0]));
+        QCOMPARE(desk.bill()->lines(SalesBill::Product)[1].text("BM"), CashierRows::Mask);
+        QCOMPARE(Rounding::ToCents(desk.bill()->head().number("M_HJ")), 17800);
+        QVERIFY(desk.ApplyBillState().hold); // the bill is in edit
+        // A consumable is no sale good.
+        QVERIFY(!desk.QuickEntry(false, QStringLiteral("染膏")));
+        QCOMPARE(Lines(desk, SalesBill::Product), 2);
+        QVERIFY(msg.shown.isEmpty());
+    }
+
+    void cellChecks_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("nine digits") << 0 << "CP_COU" << "123456789" << true << 123456789.0;
+        QTest::newRow("ten digits") << 0 << "CP_COU" << "1234567890" << false << 0.0;
+        QTest::newRow("digits then letters") << 0 << "CP_JG" << "12abc" << false << 0.0;
+        QTest::newRow("letter first") << 1 << "CP_COU" << "a1" << false << 0.0;
+        QTest::newRow("decimal discount") << 1 << "CP_YH" << "0.8" << true << 0.8;
+        QTest::newRow("bad ratio") << 0 << "YJ2" << "x" << false << 100.0;
+        QTest::newRow("half ratio") << 0 << "YJ1" << "50" << true << 50.0;
+        QTest::newRow("bad share") << 1 << "TC2" << "5%" << false << 0.0;
+        QTest::newRow("bad commission") << 0 << "TC1" << "1.2.3" << false << 0.0;
+    }
+    void cellChecks()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QFETCH(double, stored);
+        TestShop shop;
+        FixedClock clock(Today);
+        Fill(shop);
+        ScriptedMsg msg;
+        CashierSetup::NoPrompts prompts;
+        CashierDesk desk(shop.db(), prompts);
+        desk.BtnNewClick();
+        const auto k = SalesBill::LineKind(kind);
+        QVERIFY((k == SalesBill::Service ? desk.AppendService(CashierRows::Cut)
+                                         : desk.AppendProduct(CashierRows::Shampoo)) == 0);
+        QCOMPARE(desk.SetLineCell(k, 0, column, text), accepted);
+        QCOMPARE(msg.shown.isEmpty(), accepted);
+        if (!accepted) QCOMPARE(msg.last(), CashierDesk::BadCellText);
+        QCOMPARE(desk.bill()->lines(k)[0].number(column), stored);
+    }
+
+    // A typed price needs the price right; the line total, the bill and the
+    // commission follow it.
+    void typedPriceAndItsFollowers()
+    {
+        TestShop shop;
+        FixedClock clock(Today);
+        Fill(shop);
+        ScriptedMsg msg;
+        CashierSetup::NoPrompts prompts;
+        CashierDesk desk(shop.db(), prompts);
+        desk.BtnNewClick();
+        QCOMPARE(desk.AppendService(CashierRows::Cut), 0);
+        QVERIFY(desk.SetLineCell(SalesBill::Service, 0, "TC_MAN1", CashierRows::StylistA));
+        const BillRow &line = desk.bill()->lines(SalesBill::Service)[0];
+        const int before = Rounding::ToCents(line.number("TC1"));
+        QVERIFY(before > 0);
+
+        DM->CanChangePrice = 0;
+        QVERIFY(!desk.CellEditable(SalesBill::Service, "CP_JG"));
+        QVERIFY(!desk.SetLineCell(SalesBill::Service, 0, "CP_JG", "200"));
+        QCOMPARE(Rounding::ToCents(line.number("CP_JG")), 10000);
+
+        DM->CanChangePrice = 1;
+        QVERIFY(desk.SetLineCell(SalesBill::Service, 0, "CP_JG", "200"));
+        QVERIFY(desk.SetLineCell(SalesBill::Service, 0, "CP_COU", "2"));
+        QCOMPARE(Rounding::ToCents(line.number("CP_HJ")), 40000);
+        QCOMPARE(Rounding::ToCents(desk.bill()->head().number("M_HJ")), 40000);
+        QCOMPARE(Rounding::ToCents(line.number("TC1")), before * 4);
+        // A typed total: the bill follows it.
+        QVERIFY(desk.SetLineCell(SalesBill::Service, 0, "CP_HJ", "100"));
+        QCOMPARE(Rounding::ToCents(desk.bill()->head().number("M_YS")), 10000);
+
+        // The commission cells need special right 6.
+        DM->UserSQX = QStringList(8, QStringLiteral("0"));
+        QVERIFY(!desk.SetLineCell(SalesBill::Service, 0, "TC1", "5"));
+        QVERIFY(msg.shown.isEmpty());
+    }
+
+    // Slot 1 picked empty clears its amount and "点客"; slot 2 keeps its own.
+    void emptySlotPick()
+    {
+        TestShop shop;
+        FixedClock clock(Today);
+        Fill(shop);
+        CashierSetup::NoPrompts prompts;
+        CashierDesk desk(shop.db(), prompts);
+        desk.BtnNewClick();
+        desk.AppendService(CashierRows::Cut);
+        desk.SetSlotEmployee(SalesBill::Service, 0, 1, CashierRows::StylistA);
+        desk.SetSlotEmployee(SalesBill::Service, 0, 2, CashierRows::StylistC);
+        QVERIFY(desk.SetLineCell(SalesBill::Service, 0, "TC_KD1", "1"));
+        const BillRow &line = desk.bill()->lines(SalesBill::Service)[0];
+        const int second = Rounding::ToCents(line.number("TC2"));
+        QVERIFY(second > 0);
+        QVERIFY(line.number("TC1") > 0);
+
+        desk.SetSlotEmployee(SalesBill::Service, 0, 2, QString());
+        QCOMPARE(line.text("TC_MAN2"), QString());
+        desk.SetSlotEmployee(SalesBill::Service, 0, 2, CashierRows::StylistC);
+        desk.SetSlotEmployee(SalesBill::Service, 0, 1, QString());
+        QCOMPARE(line.text("TC_MAN1"), QString());
+        QCOMPARE(line.number("TC1"), 0.0);
+        QCOMPARE(line.whole("TC_KD1"), qint64(0));
+        QCOMPARE(Rounding::ToCents(line.number("TC2")), second);
+    }
+
+    // Open bills filter the service slots by category; settled bills list
+    // everyone; an empty slot list is read-only.
+    void employeeLists()
+    {
+        TestShop shop;
+        FixedClock clock(Today);
+        Fill(shop);
+        CashierSetup::StoreSettings("S_YG1=200;S_YG2=201;S_YG3=0");
+        CashierSetup::NoPrompts prompts;
+        CashierDesk desk(shop.db(), prompts);
+        desk.BtnNewClick();
+        auto codes = [](const QList<PickList::Item> &items) {
+            QStringList out;
+            for (const PickList::Item &i : items) out << i.code.toString();
+            return out;
+        };
+        const QStringList everyone = {CashierRows::StylistA, CashierRows::AssistantB, CashierRows::StylistC};
+        CashierDesk::EmployeeLists open = desk.FillEmployeeLists();
+        QCOMPARE(codes(open.all), everyone); // the one who left is not listed
+        QCOMPARE(open.all[0].name, QStringLiteral("E01:张发型"));
+        QCOMPARE(codes(open.serviceSlots[0]), (QStringList{CashierRows::StylistA, CashierRows::StylistC}));
+        QVERIFY(open.slotReadOnly(2));
+        QCOMPARE(codes(open.serviceSlots[2]), everyone);
+
+        desk.AppendService(CashierRows::Cut);
+        desk.bill()->head().set("DSTATUS", SalesBill::StateSettled);
+        desk.bill()->Write(shop.db());
+        QCOMPARE(desk.bill()->state(), SalesBill::State::Settled);
+        CashierDesk::EmployeeLists settled = desk.FillEmployeeLists();
+        for (int s = 1; s <= 3; ++s) {
+            QCOMPARE(codes(settled.serviceSlots[s - 1]), everyone);
+            QVERIFY(!settled.slotReadOnly(s));
+        }
+        QCOMPARE(desk.AppendService(CashierRows::Perm), -1); // nothing added to a settled bill
+    }
+
+    // Consumables need a service line; each takes the current service, the
+    // unit, the price and quantity 1; the view narrows, the bill keeps all.
+    void consumables()
+    {
+        TestShop shop;
+        FixedClock clock(Today);
+        Fill(shop);
+        ScriptedMsg msg;
+        PickerPrompts prompts;
+        prompts.consumables = {CashierRows::Dye, CashierRows::Shampoo};
+        CashierDesk desk(shop.db(), prompts);
+        desk.BtnNewClick();
+        QVERIFY(!desk.AddConsumablesClick(0));
+        QCOMPARE(msg.last(), CashierDesk::NoServiceLineText);
+        QCOMPARE(prompts.productPicks, 0);
+        msg.clear();
+
+        desk.AppendService(CashierRows::Cut);
+        desk.AppendService(CashierRows::Perm);
+        QVERIFY(desk.AddConsumablesClick(1)); // the sale good is no consumable
+        QVERIFY(desk.AppendConsumable(0, CashierRows::Dye));
+        QCOMPARE(desk.bill()->consumables().size(), 2);
+        const BillRow &row = desk.bill()->consumables()[0];
+        QCOMPARE(row.text("XMBM"), CashierRows::Perm);
+        QCOMPARE(row.text("CP_DW"), QStringLiteral("支"));
+        QCOMPARE(Rounding::ToCents(row.number("CP_JG")), 3000);
+        QCOMPARE(row.number("CP_COU"), 1.0);
+        QVERIFY(!desk.SetConsumableCell(0, "CP_COU", "1234567890", 1));
+        QCOMPARE(msg.last(), CashierDesk::BadCellText);
+        QVERIFY(desk.SetConsumableCell(0, "CP_COU", "3", 1));
+
+        QCOMPARE(desk.ConsumablesOfService(CashierRows::Cut), QList<int>{1});
+        QCOMPARE(desk.ConsumablesOfService(QString()), (QList<int>{0, 1}));
+        QVERIFY(desk.Btn_GdClick());
+        QCOMPARE(shop.scalar("SELECT COUNT(*) FROM XS_XHS WHERE DNO = ?", {desk.bill()->billNo()}).toInt(), 2);
+        QCOMPARE(shop.scalar("SELECT SUM(CP_COU) FROM XS_XHS").toInt(), 4);
+
+        desk.DeleteConsumable(0);
+        desk.DeleteLine(SalesBill::Service, 0);
+        QVERIFY(desk.Btn_GdClick());
+        QCOMPARE(shop.scalar("SELECT COUNT(*) FROM XS_XHS").toInt(), 1);
+        QCOMPARE(shop.scalar("SELECT BM FROM XS_CPS").toString(), CashierRows::Perm);
+    }
+};
+
+QTEST_MAIN(TestLineEntry)
+#include "tst_line_entry.moc"
