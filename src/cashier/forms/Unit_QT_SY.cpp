@@ -20,6 +20,8 @@
 #include "core/forms/ListGrid.h"
 #include "core/forms/MainEntries.h"
 #include "core/forms/TicketOutput.h"
+#include "core/forms/Unit_SelCP.h"
+#include "core/forms/Unit_SelFW.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -59,6 +61,22 @@ public:
     }
     bool PrintTicket(const TicketJob &job) override { return TicketOutput::Print(job, m_owner).ticketPrinted; }
     bool TakePayment(PaymentModel &payment) override { return RunPaymentDialog(payment, m_owner); }
+    bool PickServices(const QString &memberCode, QStringList *codes) override
+    {
+        TForm_SELFW picker(m_owner);
+        picker.MemberCode = memberCode;
+        if (picker.exec() != QDialog::Accepted) return false;
+        *codes = picker.SelectedCodes;
+        return !codes->isEmpty();
+    }
+    bool PickProducts(int pickMode, QStringList *codes) override
+    {
+        TForm_SELCP picker(m_owner);
+        picker.PickMode = pickMode;
+        if (picker.exec() != QDialog::Accepted) return false;
+        *codes = picker.SelectedCodes;
+        return !codes->isEmpty();
+    }
 
 private:
     QWidget *m_owner;
@@ -347,7 +365,7 @@ QWidget *TForm_QT_SY::buildMemberPanel()
     });
     // Taking a count item as a line comes with line entry.
     connect(m_buttons.value(QStringLiteral("计次项目余次查询")), &QAbstractButton::clicked, this,
-            [this] { notYet(QStringLiteral("计次项目余次查询")); });
+            [this] { addCountItem(); });
     return box;
 }
 
@@ -452,6 +470,8 @@ QWidget *TForm_QT_SY::buildBillPanel()
     }
     m_pages->setMinimumHeight(120);
     left->addWidget(m_pages, 1);
+    m_lineViews = views;
+    left->addWidget(buildLineEntryBar());
     row->addLayout(left, 1);
 
     // Totals.

@@ -9,6 +9,7 @@
 class ListGrid;
 class QAbstractButton;
 class QCheckBox;
+class QKeyEvent;
 class QComboBox;
 class QDateEdit;
 class QDoubleSpinBox;
@@ -60,6 +61,7 @@ public:
     QLineEdit *dueBox() const { return m_due; }
     QLineEdit *nameBox() const { return m_name; }
     QTabWidget *linePages() const { return m_pages; }
+    QLineEdit *quickEntry() const { return m_quick; }
     QToolButton *permButton() const { return m_perm; }
     QLabel *memberField(const QString &column) const { return m_memberFields.value(column); }
 
@@ -78,6 +80,14 @@ private:
     QWidget *buildBillPanel();
     QWidget *buildQueryPanel();
     QWidget *buildListPanel();
+    // The line entry row under the line pages: add and delete of services,
+    // products and consumables, and the quick entry.
+    QWidget *buildLineEntryBar();
+    // A key in the quick entry: Enter appends; in short-code mode any other
+    // key opens the pop-up. False when the edit takes the key itself.
+    bool quickEntryKey(QKeyEvent *key);
+    void addCountItem();
+    int currentLine(int page) const;
     QAbstractButton *addButton(const QString &caption, QWidget *parent, bool tool = false);
     // Runs a desk operation through the handler guard, then shows the result.
     void run(const std::function<void()> &work);
@@ -122,6 +132,9 @@ private:
     QList<QWidget *> m_spotWidgets; // "房间床位：" and "手牌：" with their fields and buttons
     QTabWidget *m_pages = nullptr;
     QStandardItemModel *m_lineModels[4] = {};
+    QList<QTableView *> m_lineViews;
+    QLineEdit *m_quick = nullptr;
+    QAbstractButton *m_byBarCode = nullptr;
     QLineEdit *m_total = nullptr;
     QLineEdit *m_due = nullptr;
     QDoubleSpinBox *m_reduction = nullptr;
