@@ -48,8 +48,15 @@ int TForm_QT_SY::currentLine(int page) const
 QWidget *TForm_QT_SY::buildLineEntryBar()
 {
     auto *bar = new QWidget(this);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Two rows, so the window keeps to a 1024-wide screen: the buttons, then
+    // the quick entry.
+    auto *rows = new QVBoxLayout(bar);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
+    auto *row = new QHBoxLayout;
+    auto *quickRow = new QHBoxLayout;
+    rows->addLayout(row);
+    rows->addLayout(quickRow);
     const bool together = DM->GetSysParam(QStringLiteral("SY_FCHB"), QStringLiteral("0")) == QLatin1String("1");
     auto showPage = [this, together](int page) {
         if (!together) m_pages->setCurrentIndex(page);
@@ -63,24 +70,27 @@ QWidget *TForm_QT_SY::buildLineEntryBar()
     row->addWidget(addProduct);
     row->addWidget(delProduct);
 
-    row->addSpacing(8);
-    row->addWidget(new QLabel(QStringLiteral("快捷录入："), bar));
+    quickRow->addWidget(new QLabel(QStringLiteral("快捷录入："), bar));
     auto *barCode = new QRadioButton(QStringLiteral("条码"), bar);
     auto *shortCode = new QRadioButton(QStringLiteral("简码"), bar);
     barCode->setChecked(true);
     m_byBarCode = barCode;
     m_quick = new QLineEdit(bar);
-    m_quick->setMaximumWidth(140);
-    row->addWidget(barCode);
-    row->addWidget(shortCode);
-    row->addWidget(m_quick);
+    m_quick->setMinimumWidth(110);
+    m_quick->setMaximumWidth(160);
+    quickRow->addWidget(barCode);
+    quickRow->addWidget(shortCode);
+    quickRow->addWidget(m_quick);
+    quickRow->addStretch(1);
 
     row->addSpacing(8);
     row->addWidget(new QLabel(QStringLiteral("消耗产品："), bar));
     QAbstractButton *addUse = addButton(QStringLiteral("增加"), bar);
     QAbstractButton *delUse = addButton(QStringLiteral("删除"), bar);
-    row->addWidget(addUse);
-    row->addWidget(delUse);
+    for (QAbstractButton *b : {addUse, delUse}) {
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        row->addWidget(b);
+    }
     row->addStretch(1);
     m_editables << addService << delService << addProduct << delProduct << barCode << shortCode << m_quick << addUse
                 << delUse;
