@@ -59,6 +59,22 @@ void MemberBill(CashierDesk &desk, const QString &member, const QString &card)
     QVERIFY(desk.Btn_GdClick());
 }
 
+// A shop with the rows above and a desk on a new walk-in bill.
+struct Counter
+{
+    TestShop shop;
+    FixedClock clock{Today};
+    ScriptedMsg msg;
+    PickerPrompts prompts;
+    std::unique_ptr<CashierDesk> desk;
+    explicit Counter(bool newBill = true)
+    {
+        Fill(shop);
+        desk = std::make_unique<CashierDesk>(shop.db(), prompts);
+        if (newBill) desk->BtnNewClick();
+    }
+};
+
 int Lines(CashierDesk &desk, SalesBill::LineKind kind)
 {
     return int(desk.bill()->lines(kind).size());
@@ -73,14 +89,12 @@ private Q_SLOTS:
     // A count card buys no product, whichever way the product comes.
     void countCardRefusesProducts()
     {
-        TestShop shop;
-        FixedClock clock(Today);
-        Fill(shop);
-        ScriptedMsg msg;
-        PickerPrompts prompts;
+        Counter c(false);
+        ScriptedMsg &msg = c.msg;
+        PickerPrompts &prompts = c.prompts;
+        CashierDesk &desk = *c.desk;
         prompts.products = {CashierRows::Shampoo};
         prompts.services = {CashierRows::Cut};
-        CashierDesk desk(shop.db(), prompts);
         MemberBill(desk, CashierRows::CountMember, CashierRows::CountCard);
         QVERIFY(desk.CountCardBill());
 
@@ -109,13 +123,10 @@ private Q_SLOTS:
     // the short-code pop-up writes; an unknown text appends nothing.
     void quickEntry()
     {
-        TestShop shop;
-        FixedClock clock(Today);
-        Fill(shop);
-        ScriptedMsg msg;
-        CashierSetup::NoPrompts prompts;
-        CashierDesk desk(shop.db(), prompts);
-        desk.BtnNewClick();
+        Counter c;
+        TestShop &shop = c.shop;
+        ScriptedMsg &msg = c.msg;
+        CashierDesk &desk = *c.desk;
 
         QVERIFY(!desk.QuickEntry(true, QStringLiteral("0000")));
         QVERIFY(!desk.QuickEntry(true, QStringLiteral("' OR '1'='1")));
@@ -159,13 +170,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, accepted);
         QFETCH(double, stored);
-        TestShop shop;
-        FixedClock clock(Today);
-        Fill(shop);
-        ScriptedMsg msg;
-        CashierSetup::NoPrompts prompts;
-        CashierDesk desk(shop.db(), prompts);
-        desk.BtnNewClick();
+        Counter c;
+        ScriptedMsg &msg = c.msg;
+        CashierDesk &desk = *c.desk;
         const auto k = SalesBill::LineKind(kind);
         QVERIFY((k == SalesBill::Service ? desk.AppendService(CashierRows::Cut)
                                          : desk.AppendProduct(CashierRows::Shampoo)) == 0);
@@ -179,13 +186,9 @@ private Q_SLOTS:
     // commission follow it.
     void typedPriceAndItsFollowers()
     {
-        TestShop shop;
-        FixedClock clock(Today);
-        Fill(shop);
-        ScriptedMsg msg;
-        CashierSetup::NoPrompts prompts;
-        CashierDesk desk(shop.db(), prompts);
-        desk.BtnNewClick();
+        Counter c;
+        ScriptedMsg &msg = c.msg;
+        CashierDesk &desk = *c.desk;
         QCOMPARE(desk.AppendService(CashierRows::Cut), 0);
         QVERIFY(desk.SetLineCell(SalesBill::Service, 0, "TC_MAN1", CashierRows::StylistA));
         const BillRow &line = desk.bill()->lines(SalesBill::Service)[0];
@@ -216,12 +219,8 @@ private Q_SLOTS:
     // Slot 1 picked empty clears its amount and "点客"; slot 2 keeps its own.
     void emptySlotPick()
     {
-        TestShop shop;
-        FixedClock clock(Today);
-        Fill(shop);
-        CashierSetup::NoPrompts prompts;
-        CashierDesk desk(shop.db(), prompts);
-        desk.BtnNewClick();
+        Counter c;
+        CashierDesk &desk = *c.desk;
         desk.AppendService(CashierRows::Cut);
         desk.SetSlotEmployee(SalesBill::Service, 0, 1, CashierRows::StylistA);
         desk.SetSlotEmployee(SalesBill::Service, 0, 2, CashierRows::StylistC);
@@ -245,13 +244,9 @@ private Q_SLOTS:
     // everyone; an empty slot list is read-only.
     void employeeLists()
     {
-        TestShop shop;
-        FixedClock clock(Today);
-        Fill(shop);
+        Counter c;
         CashierSetup::StoreSettings("S_YG1=200;S_YG2=201;S_YG3=0");
-        CashierSetup::NoPrompts prompts;
-        CashierDesk desk(shop.db(), prompts);
-        desk.BtnNewClick();
+        CashierDesk &desk = *c.desk;
         auto codes = [](const QList<PickList::Item> &items) {
             QStringList out;
             for (const PickList::Item &i : items) out << i.code.toString();
@@ -267,7 +262,7 @@ private Q_SLOTS:
 
         desk.AppendService(CashierRows::Cut);
         desk.bill()->head().set("DSTATUS", SalesBill::StateSettled);
-        desk.bill()->Write(shop.db());
+        desk.bill()->Write(c.shop.db());
         QCOMPARE(desk.bill()->state(), SalesBill::State::Settled);
         CashierDesk::EmployeeLists settled = desk.FillEmployeeLists();
         for (int s = 1; s <= 3; ++s) {
@@ -281,14 +276,12 @@ private Q_SLOTS:
     // unit, the price and quantity 1; the view narrows, the bill keeps all.
     void consumables()
     {
-        TestShop shop;
-        FixedClock clock(Today);
-        Fill(shop);
-        ScriptedMsg msg;
-        PickerPrompts prompts;
+        Counter c;
+        TestShop &shop = c.shop;
+        ScriptedMsg &msg = c.msg;
+        PickerPrompts &prompts = c.prompts;
+        CashierDesk &desk = *c.desk;
         prompts.consumables = {CashierRows::Dye, CashierRows::Shampoo};
-        CashierDesk desk(shop.db(), prompts);
-        desk.BtnNewClick();
         QVERIFY(!desk.AddConsumablesClick(0));
         QCOMPARE(msg.last(), CashierDesk::NoServiceLineText);
         QCOMPARE(prompts.productPicks, 0);
