@@ -31,7 +31,7 @@ struct Result
 
 // The entries present: the cashier's bill list (today's bills, a month's
 // query), a bill loaded and written, card lookups, the member list and its
-// per-keystroke search, the long grid opened and exported.
+// per-keystroke search, the long grid opened and exported, numbered reports.
 std::vector<Entry> Entries(const QSqlDatabase &db);
 
 // Runs every entry whose name contains `filter` (all for an empty one):

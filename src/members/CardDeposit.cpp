@@ -244,26 +244,37 @@ Result Deposit(const QSqlDatabase &db, const Card &card, const CountSheet &count
 
 // ---- the ticket -----------------------------------------------------------------------------
 
-TicketJob DepositTicket(const QSqlDatabase &db, const Card &card, const Payment &payment, const Result &result)
+namespace {
+// The ticket's frame: template by the paper setting, the title, the card and
+// member, the amounts paid, the balance and points after.
+TicketJob CardTicketFrame(const QString &title, const QString &cardNo, const QString &name, const QString &code,
+                          const Payment &payment, qint64 balanceCents, const QString &points)
 {
     TicketJob job;
     job.templateFile = TicketPrint::CardTemplate(DM->GetSysParam(QStringLiteral("Print"), QStringLiteral("0")));
-    job.title = QStringLiteral("会员续款单");
-    job.cardNo = card.cardNo;
-    job.customerName = card.name;
+    job.title = title;
+    job.cardNo = cardNo;
+    job.customerName = name;
     job.cardTicket = true;
     job.hasCountItems = true;
-    job.memberCode = card.code;
+    job.memberCode = code;
     job.variables.insert(QStringLiteral("D_HJ"), AmountText(Cents(payment.cash) + Cents(payment.bank)));
     job.variables.insert(QStringLiteral("D_XJ"), AmountText(Cents(payment.cash)));
     job.variables.insert(QStringLiteral("D_XY"), AmountText(Cents(payment.bank)));
-    job.variables.insert(QStringLiteral("D_KYE"), AmountText(result.balanceAfter));
-    job.variables.insert(QStringLiteral("D_KJF"), QString::number(result.pointsAfter, 'g', 12));
+    job.variables.insert(QStringLiteral("D_KYE"), AmountText(balanceCents));
+    job.variables.insert(QStringLiteral("D_KJF"), points);
+    return job;
+}
 
-    // The deposit commission of the type stands in for the opening one.
+// The selling employees with their commissions at the given rates (the
+// type's opening rates KKTC/KKTCFS or deposit rates CKTC/CKTCFS).
+void AddSellers(const QSqlDatabase &db, TicketJob &job, const QString &typeCode, bool openingRates,
+                const Payment &payment)
+{
     MemberRecord::CardType rates;
-    SqlQuery q(db, QStringLiteral("SELECT CKTC, CKTCFS FROM BASE_CARD WHERE BM = ?"));
-    q.add(card.typeCode).exec();
+    SqlQuery q(db, openingRates ? QStringLiteral("SELECT KKTC, KKTCFS FROM BASE_CARD WHERE BM = ?")
+                                : QStringLiteral("SELECT CKTC, CKTCFS FROM BASE_CARD WHERE BM = ?"));
+    q.add(typeCode).exec();
     if (q.next()) {
         rates.KKTC = q.value(0).toDouble();
         rates.KKTCFS = q.value(1).toString();
@@ -277,6 +288,40 @@ TicketJob DepositTicket(const QSqlDatabase &db, const Card &card, const Payment 
                              money(MemberRecord::SellerCommission(rates, payment, payment.shares[i]))});
     }
     job.dataSets.insert(QStringLiteral("frxDB_FWCPS1"), sellers);
+}
+} // namespace
+
+TicketJob DepositTicket(const QSqlDatabase &db, const Card &card, const Payment &payment, const Result &result)
+{
+    // The deposit commission of the type stands in for the opening one.
+    TicketJob job = CardTicketFrame(QStringLiteral("会员续款单"), card.cardNo, card.name, card.code, payment,
+                                    result.balanceAfter, QString::number(result.pointsAfter, 'g', 12));
+    AddSellers(db, job, card.typeCode, false, payment);
+    return job;
+}
+
+std::optional<TicketJob> JournalTicket(const QSqlDatabase &db, const QVariant &journalId)
+{
+    SqlQuery q(db, QStringLiteral("SELECT KST, BM, CARDNO, KHNAME, HYCARD, KYE, KCK, SCK, SXY, KJF, SALE_MAN, "
+                                  "SALE_MAN2, SALE_MAN3, SALE_MAN4, TC1, TC2, TC3, TC4 FROM KHCARD_LOG WHERE ID = ?"));
+    q.add(journalId).exec();
+    if (!q.next()) return std::nullopt;
+    const int kind = q.value(0).toInt();
+    if (kind != 1 && kind != 4) return std::nullopt;
+    const bool opening = kind == 1;
+    Payment payment;
+    payment.cash = AmountText(centsOf(q.value(7)));
+    payment.bank = AmountText(centsOf(q.value(8)));
+    for (int i = 0; i < 4; ++i) {
+        payment.staff[i] = q.value(10 + i).toString();
+        const QVariant share = q.value(14 + i);
+        payment.shares[i] = share.isNull() ? QString() : QString::number(share.toDouble(), 'g', 15);
+    }
+    const qint64 balance = opening ? centsOf(q.value(5)) : centsOf(q.value(5)) + centsOf(q.value(6));
+    TicketJob job = CardTicketFrame(opening ? QStringLiteral("会员办卡单") : QStringLiteral("会员续款单"),
+                                    q.value(2).toString(), q.value(3).toString(), q.value(1).toString(), payment,
+                                    balance, QString::number(q.value(9).toDouble(), 'g', 12));
+    AddSellers(db, job, q.value(4).toString(), opening, payment);
     return job;
 }
 

@@ -66,4 +66,9 @@ void Load(TestShop &shop)
     t.commit();
 }
 
+QStringList Texts(const QVariantList &row)
+{
+    return ReportCellTexts(row);
+}
+
 } // namespace ReportFixture
