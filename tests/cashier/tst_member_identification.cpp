@@ -4,6 +4,7 @@
 #include "cashier/CashierDesk.h"
 #include "core/Database.h"
 #include "core/Devices.h"
+#include "core/Rounding.h"
 #include "support/CashierRows.h"
 #include "support/TestShop.h"
 
@@ -189,6 +190,20 @@ private Q_SLOTS:
         QStringList items;
         for (const BillRow &line : c.desk.bill()->lines(SalesBill::Service)) items << line.text("BM");
         QCOMPARE(items, (QStringList{CashierRows::Care, CashierRows::Perm, CashierRows::Cut}));
+        // Priced as new lines are.
+        QCOMPARE(Rounding::ToCents(c.desk.bill()->lines(SalesBill::Service)[1].number("CP_JG")), 30000);
+    }
+
+    void linesRepricedForMember()
+    {
+        Counter c;
+        c.desk.bill()->addLine(SalesBill::Service).set("BM", CashierRows::Perm);
+        QVERIFY(c.desk.PriceServiceLine(0, CashierRows::Perm));
+        QCOMPARE(Rounding::ToCents(c.desk.bill()->lines(SalesBill::Service)[0].number("CP_HJ")), 30000);
+        c.desk.setCardEntry(CashierRows::StoredValueCard); // services at 0.9
+        QVERIFY(c.desk.IdentifyMember());
+        QCOMPARE(Rounding::ToCents(c.desk.bill()->lines(SalesBill::Service)[0].number("CP_HJ")), 27000);
+        QCOMPARE(Rounding::ToCents(c.desk.bill()->head().number("M_HJ")), 27000);
     }
 
     void shortCodeOfTwoMembers()
