@@ -1,7 +1,7 @@
 #include "BenchRunner.h"
 
-#include "cashier/CashierDesk.h"
 #include "cashier/LinePricing.h"
+#include "cashier/CashierDesk.h"
 #include "cashier/SalesBill.h"
 #include "core/Clock.h"
 #include "core/Database.h"
@@ -182,27 +182,6 @@ SalesBill tenLineBill(const QSqlDatabase &db)
     return bill;
 }
 
-// The cashier's dialogs: the benchmark picks no held bill and prints nothing.
-class NoPrompts final : public CashierPrompts
-{
-public:
-    bool PickHeldBill(QString *, QDate *) override { return false; }
-    bool PrintTicket(const TicketJob &) override { return false; }
-};
-
-// The cashier's list through the desk, the clock on the shop's last day (the
-// day of its newest bill): the bills listed, the last one loaded with its
-// member.
-int CashierList(const QSqlDatabase &db, const QDate &lastDay, const std::function<void(CashierDesk &)> &query)
-{
-    Clock::setFixed(QDateTime(lastDay, QTime(18, 0)));
-    NoPrompts prompts;
-    CashierDesk desk(db, prompts);
-    query(desk);
-    Clock::setFixed(QDateTime());
-    return desk.bills().rowCountLoaded();
-}
-
 // Twenty lines (fourteen services, six products) priced afresh for a
 // walk-in, then re-priced for the member of the busiest card.
 int priceTwentyLines(const QSqlDatabase &db, const QStringList &services, const QStringList &products,
@@ -238,6 +217,26 @@ QStringList codes(const QSqlDatabase &db, const QString &sql)
     return out;
 }
 
+// The cashier's dialogs: the benchmark picks no held bill and prints nothing.
+class NoPrompts final : public CashierPrompts
+{
+public:
+    bool PickHeldBill(QString *, QDate *) override { return false; }
+    bool PrintTicket(const TicketJob &) override { return false; }
+};
+
+// The cashier's list through the desk, the clock on the shop's last day (the
+// day of its newest bill): the bills listed, the last one loaded with its
+// member.
+int CashierList(const QSqlDatabase &db, const QDate &lastDay, const std::function<void(CashierDesk &)> &query)
+{
+    Clock::setFixed(QDateTime(lastDay, QTime(18, 0)));
+    NoPrompts prompts;
+    CashierDesk desk(db, prompts);
+    query(desk);
+    Clock::setFixed(QDateTime());
+    return desk.bills().rowCountLoaded();
+}
 } // namespace
 
 std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
@@ -255,34 +254,6 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
                                                          "FROM XS_DAN) GROUP BY c.DNO ORDER BY COUNT(*) DESC, c.DNO "
                                                          "LIMIT 1"))
                                .toString();
-    const QDate lastDay = QDate::fromString(
-        Db::Scalar(db, QStringLiteral("SELECT MAX(RU_DATE) FROM XS_DAN")).toString().left(10), QStringLiteral("yyyy-MM-dd"));
-    const QString busiestEmployee =
-        Db::Scalar(db, QStringLiteral("SELECT TC_MAN1 FROM XS_CPS WHERE TC_MAN1 <> '' GROUP BY TC_MAN1 "
-                                      "ORDER BY COUNT(*) DESC LIMIT 1"))
-            .toString();
-    std::vector<Entry> entries;
-    entries.push_back({QStringLiteral("cashier: today's bills (CashierDesk)"),
-                       [lastDay](const QSqlDatabase &db) {
-                           return CashierList(db, lastDay, [](CashierDesk &desk) { desk.TodaysBills(); });
-                       },
-                       {}});
-    entries.push_back({QStringLiteral("cashier: a month's bills (CashierDesk)"),
-                       [lastDay](const QSqlDatabase &db) {
-                           return CashierList(db, lastDay, [lastDay](CashierDesk &desk) {
-                               desk.BTN_SEL_TDClick(BillQuery::Criterion::DatesOnly, {}, lastDay.addMonths(-1).addDays(1),
-                                                    lastDay);
-                           });
-                       },
-                       {}});
-    entries.push_back({QStringLiteral("cashier: a month's bills of one employee (CashierDesk)"),
-                       [lastDay, busiestEmployee](const QSqlDatabase &db) {
-                           return CashierList(db, lastDay, [lastDay, busiestEmployee](CashierDesk &desk) {
-                               desk.BTN_SEL_TDClick(BillQuery::Criterion::StaffCode, busiestEmployee,
-                                                    lastDay.addMonths(-1).addDays(1), lastDay);
-                           });
-                       },
-                       {}});
     // The member of the busiest card, the services its members take most and
     // some products for sale.
     QVariantMap member;
@@ -293,8 +264,36 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
     }
     const QStringList services = codes(db, QStringLiteral("SELECT BM FROM BASE_FW ORDER BY ID LIMIT 14"));
     const QStringList products = codes(db, QStringLiteral("SELECT BM FROM BASE_CP WHERE BXH = 0 ORDER BY ID LIMIT 6"));
+    std::vector<Entry> entries;
     entries.push_back({QStringLiteral("twenty lines priced and re-priced for a member (LinePricing)"),
                        [=](const QSqlDatabase &db) { return priceTwentyLines(db, services, products, member); },
+                       {}});
+    const QDate cashierDay = QDate::fromString(
+        Db::Scalar(db, QStringLiteral("SELECT MAX(RU_DATE) FROM XS_DAN")).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    const QString busiestEmployee =
+        Db::Scalar(db, QStringLiteral("SELECT TC_MAN1 FROM XS_CPS WHERE TC_MAN1 <> '' GROUP BY TC_MAN1 "
+                                      "ORDER BY COUNT(*) DESC LIMIT 1"))
+            .toString();
+    entries.push_back({QStringLiteral("cashier: today's bills (CashierDesk)"),
+                       [cashierDay](const QSqlDatabase &db) {
+                           return CashierList(db, cashierDay, [](CashierDesk &desk) { desk.TodaysBills(); });
+                       },
+                       {}});
+    entries.push_back({QStringLiteral("cashier: a month's bills (CashierDesk)"),
+                       [cashierDay](const QSqlDatabase &db) {
+                           return CashierList(db, cashierDay, [cashierDay](CashierDesk &desk) {
+                               desk.BTN_SEL_TDClick(BillQuery::Criterion::DatesOnly, {}, cashierDay.addMonths(-1).addDays(1),
+                                                    cashierDay);
+                           });
+                       },
+                       {}});
+    entries.push_back({QStringLiteral("cashier: a month's bills of one employee (CashierDesk)"),
+                       [cashierDay, busiestEmployee](const QSqlDatabase &db) {
+                           return CashierList(db, cashierDay, [cashierDay, busiestEmployee](CashierDesk &desk) {
+                               desk.BTN_SEL_TDClick(BillQuery::Criterion::StaffCode, busiestEmployee,
+                                                    cashierDay.addMonths(-1).addDays(1), cashierDay);
+                           });
+                       },
                        {}});
     entries.push_back({QStringLiteral("bill loaded (SalesBill)"),
                        [stored](const QSqlDatabase &db) {
@@ -368,7 +367,9 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
                        },
                        {}});
     // Numbered reports as the report window runs them, every row read; the
-    // periods end on the shop's last day of trade (lastDay above).
+    // periods end on the shop's last day of trade.
+    const QDate lastDay = QDate::fromString(
+        Db::Scalar(db, QStringLiteral("SELECT MAX(RU_DATE) FROM XS_DAN")).toString().left(10), QStringLiteral("yyyy-MM-dd"));
     auto report = [&entries, lastDay](int no, int daysBack) {
         entries.push_back({QStringLiteral("report %1 %2").arg(no).arg(Reports::Find(no).title),
                            [no, daysBack, lastDay](const QSqlDatabase &) {

@@ -87,6 +87,7 @@
 #include "members/forms/Unit_ZRB_TK.h"
 #include "members/forms/Unit_ZRB_XQ.h"
 #include "members/forms/Unit_ZRB_ZZ.h"
+#include "reports/forms/Unit_DZKB.h"
 #include "reports/forms/Unit_PrintReport.h"
 #include "staff/forms/Unit_BASE_YGTCSET.h"
 #include "staff/forms/Unit_Base_YG.h"
@@ -228,4 +229,5 @@ void RegisterAllEntries()
     Entries::addWindow<TForm_SY_MTZL>(QStringLiteral("TForm_SY_MTZL"));
     // Reports: every report menu item tests its own right before it opens the window.
     Entries::addWindow<TForm_Report>(QStringLiteral("TForm_Report"));
+    Entries::addWindow<TForm_DZKB>(QStringLiteral("TForm_DZKB"), QStringLiteral("店长看板"));
 }
