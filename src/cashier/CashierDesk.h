@@ -13,6 +13,7 @@
 class LinePricing;
 class SaleCommission;
 class ListModel;
+class PaymentModel;
 
 // What the member search hands back for the chosen row.
 struct FoundMember
@@ -55,6 +56,10 @@ public:
     {
         Q_UNUSED(cardNo) Q_UNUSED(stored) return false;
     }
+    // The payment dialog over the shown payment: true when it closed with
+    // "结算" (the payment confirmed), false when cancelled. A desk without
+    // the dialog cancels.
+    virtual bool TakePayment(PaymentModel &payment);
 };
 
 // The front-desk cashier without its window: the bill list of a period, the
@@ -274,6 +279,14 @@ public:
     // the current bill as ReceiptPrintMode (SYPT) says: "0" asks, "1" prints
     // at once, any other value prints nothing. True when printed.
     bool ReceiptAfterSettlement();
+
+    // ---- payment ------------------------------------------------------------------
+    // The payment of the current bill for the settlement: the payment shown
+    // over the bill and its member (PaymentModel::Show), handed to
+    // CashierPrompts::TakePayment, then closed. True when the payment was
+    // confirmed; on cancel the amounts entered stay in the bill, for the
+    // settlement to hold it. False when there is no bill.
+    bool TakePayment();
 
 private:
     // A service line's total changed: its commissions follow.

@@ -4,6 +4,7 @@
 #include "cashier/forms/Unit_CKPWD.h"
 #include "cashier/forms/Unit_HY_XFQUERY.h"
 #include "cashier/forms/Unit_SelKH.h"
+#include "cashier/forms/Unit_SY_JS.h"
 #include "cashier/forms/Unit_ShowPic.h"
 #include "cashier/forms/Unit_TD.h"
 #include "core/Clock.h"
@@ -85,6 +86,7 @@ public:
         prompt.CardPassword = stored;
         return prompt.exec() == QDialog::Accepted;
     }
+    bool TakePayment(PaymentModel &payment) override { return RunPaymentDialog(payment, m_owner); }
 
 private:
     QWidget *m_owner;
