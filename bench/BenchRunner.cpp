@@ -1,6 +1,9 @@
 #include "BenchRunner.h"
 
+#include "cashier/LinePricing.h"
+#include "cashier/CashierDesk.h"
 #include "cashier/SalesBill.h"
+#include "core/Clock.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/ListModel.h"
@@ -15,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <sqlite3.h>
@@ -178,6 +182,61 @@ SalesBill tenLineBill(const QSqlDatabase &db)
     return bill;
 }
 
+// Twenty lines (fourteen services, six products) priced afresh for a
+// walk-in, then re-priced for the member of the busiest card.
+int priceTwentyLines(const QSqlDatabase &db, const QStringList &services, const QStringList &products,
+                     const QVariantMap &member)
+{
+    LinePricing pricing(db);
+    SalesBill bill = SalesBill::Create(BenchBillNo);
+    int lines = 0;
+    for (int i = 0; i < 20; ++i) {
+        const bool service = i < 14;
+        const QStringList &codes = service ? services : products;
+        if (codes.isEmpty()) continue;
+        const QString code = codes[i % codes.size()];
+        const auto kind = service ? SalesBill::Service : SalesBill::Product;
+        bill.addLine(kind).set("BM", code);
+        const int index = int(bill.lines(kind).size()) - 1;
+        if (service)
+            pricing.PriceServiceLine(bill, index, code, nullptr);
+        else
+            pricing.PriceProductLine(bill, index, code, nullptr);
+        ++lines;
+    }
+    pricing.RepriceLinesForMember(bill, LinePricing::Card::FromMember(member));
+    bill.UpdateTotals();
+    return lines;
+}
+
+QStringList codes(const QSqlDatabase &db, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = Db::Exec(db, sql);
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+// The cashier's dialogs: the benchmark picks no held bill and prints nothing.
+class NoPrompts final : public CashierPrompts
+{
+public:
+    bool PickHeldBill(QString *, QDate *) override { return false; }
+    bool PrintTicket(const TicketJob &) override { return false; }
+};
+
+// The cashier's list through the desk, the clock on the shop's last day (the
+// day of its newest bill): the bills listed, the last one loaded with its
+// member.
+int CashierList(const QSqlDatabase &db, const QDate &lastDay, const std::function<void(CashierDesk &)> &query)
+{
+    Clock::setFixed(QDateTime(lastDay, QTime(18, 0)));
+    NoPrompts prompts;
+    CashierDesk desk(db, prompts);
+    query(desk);
+    Clock::setFixed(QDateTime());
+    return desk.bills().rowCountLoaded();
+}
 } // namespace
 
 std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
@@ -195,7 +254,47 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
                                                          "FROM XS_DAN) GROUP BY c.DNO ORDER BY COUNT(*) DESC, c.DNO "
                                                          "LIMIT 1"))
                                .toString();
+    // The member of the busiest card, the services its members take most and
+    // some products for sale.
+    QVariantMap member;
+    {
+        QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT * FROM KKH_V WHERE CARDNO = ? LIMIT 1"), {card});
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i) member.insert(q.record().fieldName(i), q.value(i));
+    }
+    const QStringList services = codes(db, QStringLiteral("SELECT BM FROM BASE_FW ORDER BY ID LIMIT 14"));
+    const QStringList products = codes(db, QStringLiteral("SELECT BM FROM BASE_CP WHERE BXH = 0 ORDER BY ID LIMIT 6"));
     std::vector<Entry> entries;
+    entries.push_back({QStringLiteral("twenty lines priced and re-priced for a member (LinePricing)"),
+                       [=](const QSqlDatabase &db) { return priceTwentyLines(db, services, products, member); },
+                       {}});
+    const QDate cashierDay = QDate::fromString(
+        Db::Scalar(db, QStringLiteral("SELECT MAX(RU_DATE) FROM XS_DAN")).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    const QString busiestEmployee =
+        Db::Scalar(db, QStringLiteral("SELECT TC_MAN1 FROM XS_CPS WHERE TC_MAN1 <> '' GROUP BY TC_MAN1 "
+                                      "ORDER BY COUNT(*) DESC LIMIT 1"))
+            .toString();
+    entries.push_back({QStringLiteral("cashier: today's bills (CashierDesk)"),
+                       [cashierDay](const QSqlDatabase &db) {
+                           return CashierList(db, cashierDay, [](CashierDesk &desk) { desk.TodaysBills(); });
+                       },
+                       {}});
+    entries.push_back({QStringLiteral("cashier: a month's bills (CashierDesk)"),
+                       [cashierDay](const QSqlDatabase &db) {
+                           return CashierList(db, cashierDay, [cashierDay](CashierDesk &desk) {
+                               desk.BTN_SEL_TDClick(BillQuery::Criterion::DatesOnly, {}, cashierDay.addMonths(-1).addDays(1),
+                                                    cashierDay);
+                           });
+                       },
+                       {}});
+    entries.push_back({QStringLiteral("cashier: a month's bills of one employee (CashierDesk)"),
+                       [cashierDay, busiestEmployee](const QSqlDatabase &db) {
+                           return CashierList(db, cashierDay, [cashierDay, busiestEmployee](CashierDesk &desk) {
+                               desk.BTN_SEL_TDClick(BillQuery::Criterion::StaffCode, busiestEmployee,
+                                                    cashierDay.addMonths(-1).addDays(1), cashierDay);
+                           });
+                       },
+                       {}});
     entries.push_back({QStringLiteral("bill loaded (SalesBill)"),
                        [stored](const QSqlDatabase &db) {
                            const auto bill = SalesBill::Load(db, stored);
@@ -302,6 +401,7 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
                                    return int(Reports::RunReport(*DM, no, c).rows.size());
                                },
                                {}});
+    AddReportEntries(entries, db);
     return entries;
 }
 

@@ -130,6 +130,8 @@ QList<ReportDef> BuildCatalogue()
     AddMemberReports(list);
     AddStaffReports(list);
     AddAttendanceReports(list);
+    AddMoneyReports(list);
+    AddStockReports(list);
     return list;
 }
 } // namespace

@@ -137,14 +137,16 @@ const QList<ReportDef> &Catalogue();
 // panel G1 without a statement.
 const ReportDef &Find(int no);
 
-// The statement builders of each family, called once to fill the catalogue.
 // Gives a report of the catalogue its statement builder.
 void SetBuilder(QList<ReportDef> &catalogue, int no, Builder build);
+// The statement builders of each family, called once to fill the catalogue.
 void AddSalesReports(QList<ReportDef> &catalogue);
 void AddCardReports(QList<ReportDef> &catalogue);
 void AddMemberReports(QList<ReportDef> &catalogue);
 void AddStaffReports(QList<ReportDef> &catalogue);
 void AddAttendanceReports(QList<ReportDef> &catalogue);
+void AddMoneyReports(QList<ReportDef> &catalogue);
+void AddStockReports(QList<ReportDef> &catalogue);
 
 // ---- statement conventions ------------------------------------------------------------------
 

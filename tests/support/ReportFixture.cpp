@@ -1,4 +1,5 @@
 #include "support/ReportFixture.h"
+#include "support/ReportTexts.h"
 
 #include "support/ReportTexts.h"
 #include "support/TestShop.h"
