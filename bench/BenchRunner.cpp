@@ -352,6 +352,7 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
                                    return int(Reports::RunReport(*DM, no, c).rows.size());
                                },
                                {}});
+    AddReportEntries(entries, db);
     return entries;
 }
 
