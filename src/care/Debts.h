@@ -24,8 +24,6 @@ std::shared_ptr<PickList> KindList(); // 1001 会员消费, 1002 会员存款
 // The code of a kind's name as the debt list carries it; empty when unknown.
 QString KindCode(const QString &name);
 
-// Money held as whole cents, the way amounts are compared and written back.
-qint64 Cents(double amount);
 // "￥#,##0.00".
 QString YuanText(double amount);
 

@@ -11,7 +11,6 @@
 #include <cmath>
 
 using MemberRecord::AmountText;
-using MemberRecord::Cents;
 using MemberRecord::Payment;
 using MemberRecord::Refusal;
 
@@ -21,15 +20,10 @@ QVariant textOrNull(const QString &text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-double money(qint64 cents)
-{
-    return double(cents) / 100.0;
-}
-
 qint64 centsOf(const QVariant &v)
 {
     if (v.isNull()) return 0;
-    return Cents(QString::number(v.toDouble(), 'g', 15));
+    return Rounding::ToCents(v.toDouble());
 }
 
 bool isOn(const QString &key)
@@ -146,7 +140,7 @@ Refusal CheckDeposit(Payment &payment)
 qint64 DepositPoints(const Payment &payment, const QVariant &depositRatio)
 {
     if (depositRatio.isNull() || depositRatio.toString().trimmed().isEmpty()) return 0;
-    const double paid = money(Cents(payment.cash) + Cents(payment.bank));
+    const double paid = Rounding::FromCents(Rounding::ToCents(payment.cash) + Rounding::ToCents(payment.bank));
     const double points = paid * depositRatio.toDouble() / 100.0;
     QString text = Rounding::DecimalText(points, 2, Rounding::Tie::HalfEven);
     return text.remove(QLatin1Char('.')).toLongLong();
@@ -162,7 +156,7 @@ Result Deposit(const QSqlDatabase &db, const Card &card, const CountSheet &count
     Result result;
     const bool countCard = card.kind == CardTypes::CountCard;
     // A count card keeps no money on its account, whatever was typed.
-    const qint64 account = countCard ? 0 : Cents(payment.account);
+    const qint64 account = countCard ? 0 : Rounding::ToCents(payment.account);
     result.pointsAdded = DepositPoints(payment, card.depositPoints);
     const QString now = DateUtil::NowText();
     const QString user = DM ? DM->CurUser : QString();
@@ -184,13 +178,13 @@ Result Deposit(const QSqlDatabase &db, const Card &card, const CountSheet &count
     result.balanceBefore = centsOf(current.value(0));
     result.balanceAfter = countCard ? 0 : result.balanceBefore + account;
     const qint64 pointsAfter = centsOf(current.value(1)) + result.pointsAdded;
-    result.pointsAfter = money(pointsAfter);
+    result.pointsAfter = Rounding::FromCents(pointsAfter);
     Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET KYE = ?, KJF = ? WHERE ID = ?"),
-             {money(result.balanceAfter), result.pointsAfter, card.id});
+             {Rounding::FromCents(result.balanceAfter), result.pointsAfter, card.id});
 
     if (result.pointsAdded != 0 && isOn(QStringLiteral("XFZSJF")) && !card.referrerCode.isEmpty()) {
         Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET KJF = ROUND(IFNULL(KJF, 0) + ?, 2) WHERE BM = ?"),
-                 {money(result.pointsAdded), card.referrerCode});
+                 {Rounding::FromCents(result.pointsAdded), card.referrerCode});
         result.referrerRewarded = true;
     }
 
@@ -200,10 +194,10 @@ Result Deposit(const QSqlDatabase &db, const Card &card, const CountSheet &count
         if (row.id.isValid()) {
             // Counts the cashier took meanwhile stay taken: only this deposit's are added.
             Db::Exec(db, QStringLiteral("UPDATE BASE_KH_JC SET YC = IFNULL(YC, 0) + ?, JG = ?, JC = ? WHERE ID = ?"),
-                     {row.JC, money(row.JG), row.JC, row.id});
+                     {row.JC, Rounding::FromCents(row.JG), row.JC, row.id});
         } else {
             Db::Exec(db, QStringLiteral("INSERT INTO BASE_KH_JC (BM, JCXM, YC, JG, JC) VALUES (?, ?, ?, ?, ?)"),
-                     {card.code, textOrNull(row.JCXM), row.YC, money(row.JG), row.JC});
+                     {card.code, textOrNull(row.JCXM), row.YC, Rounding::FromCents(row.JG), row.JC});
         }
     }
 
@@ -213,11 +207,11 @@ Result Deposit(const QSqlDatabase &db, const Card &card, const CountSheet &count
                      card.typeCode,
                      now,
                      user,
-                     money(result.balanceBefore),
-                     money(account),
-                     money(Cents(payment.cash)),
-                     money(Cents(payment.bank)),
-                     money(Cents(payment.debt)),
+                     Rounding::FromCents(result.balanceBefore),
+                     Rounding::FromCents(account),
+                     Rounding::FromCents(Rounding::ToCents(payment.cash)),
+                     Rounding::FromCents(Rounding::ToCents(payment.bank)),
+                     Rounding::FromCents(Rounding::ToCents(payment.debt)),
                      int(Rounding::JetRound(result.pointsAfter, 0)),
                      textOrNull(payment.manualNo.trimmed()),
                      textOrNull(payment.remark)};
@@ -254,9 +248,9 @@ TicketJob DepositTicket(const QSqlDatabase &db, const Card &card, const Payment 
     job.cardTicket = true;
     job.hasCountItems = true;
     job.memberCode = card.code;
-    job.variables.insert(QStringLiteral("D_HJ"), AmountText(Cents(payment.cash) + Cents(payment.bank)));
-    job.variables.insert(QStringLiteral("D_XJ"), AmountText(Cents(payment.cash)));
-    job.variables.insert(QStringLiteral("D_XY"), AmountText(Cents(payment.bank)));
+    job.variables.insert(QStringLiteral("D_HJ"), AmountText(Rounding::ToCents(payment.cash) + Rounding::ToCents(payment.bank)));
+    job.variables.insert(QStringLiteral("D_XJ"), AmountText(Rounding::ToCents(payment.cash)));
+    job.variables.insert(QStringLiteral("D_XY"), AmountText(Rounding::ToCents(payment.bank)));
     job.variables.insert(QStringLiteral("D_KYE"), AmountText(result.balanceAfter));
     job.variables.insert(QStringLiteral("D_KJF"), QString::number(result.pointsAfter, 'g', 12));
 
@@ -274,7 +268,7 @@ TicketJob DepositTicket(const QSqlDatabase &db, const Card &card, const Payment 
         if (payment.staff[i].isEmpty()) continue;
         const QVariant name = Db::Scalar(db, QStringLiteral("SELECT NAME FROM BASE_YG WHERE BM = ?"), {payment.staff[i]});
         sellers.rows.append({name.isValid() ? name.toString() : payment.staff[i],
-                             money(MemberRecord::SellerCommission(rates, payment, payment.shares[i]))});
+                             Rounding::FromCents(MemberRecord::SellerCommission(rates, payment, payment.shares[i]))});
     }
     job.dataSets.insert(QStringLiteral("frxDB_FWCPS1"), sellers);
     return job;

@@ -30,11 +30,6 @@ QString Placeholders(int n)
     return marks.join(QStringLiteral(", "));
 }
 
-double money(qint64 cents)
-{
-    return double(cents) / 100.0;
-}
-
 const QString DataError = QStringLiteral("录入的数据错误，请重新录入。");
 } // namespace
 
@@ -81,17 +76,8 @@ QList<CountRow> PresetCounts(const QSqlDatabase &db, const QString &typeCode)
     QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT JCXM, YC, JG FROM BASE_CARD_JC WHERE BM = ? ORDER BY ID"),
                            {typeCode});
     while (q.next())
-        rows.append({q.value(0).toString(), QString::number(q.value(1).toInt()), AmountText(Cents(q.value(2).toString()))});
+        rows.append({q.value(0).toString(), QString::number(q.value(1).toInt()), AmountText(Rounding::ToCents(q.value(2).toString()))});
     return rows;
-}
-
-QList<PickList::Item> StaffItems(const QSqlDatabase &db)
-{
-    QList<PickList::Item> items;
-    QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT BM, NAME FROM BASE_YG WHERE YST = '1001' ORDER BY BM"));
-    while (q.next())
-        items.append({q.value(0).toString(), q.value(0).toString() + QLatin1Char(':') + q.value(1).toString()});
-    return items;
 }
 
 QList<PickList::Item> ServiceItems(const QSqlDatabase &db)
@@ -154,7 +140,7 @@ QList<CountRow> LoadCounts(const QSqlDatabase &db, const QString &code)
     QList<CountRow> rows;
     QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT JCXM, YC, JG FROM BASE_KH_JC WHERE BM = ? ORDER BY ID"), {code});
     while (q.next())
-        rows.append({q.value(0).toString(), QString::number(q.value(1).toInt()), AmountText(Cents(q.value(2).toString()))});
+        rows.append({q.value(0).toString(), QString::number(q.value(1).toInt()), AmountText(Rounding::ToCents(q.value(2).toString()))});
     return rows;
 }
 
@@ -195,17 +181,7 @@ QString AccountAmount(const QString &kind, const QString &cash, const QString &b
 {
     if (kind == CardTypes::CountCard || kind == CardTypes::DiscountCard || kind == CardTypes::PointsCard)
         return QStringLiteral("0");
-    return AmountText(Cents(cash) + Cents(bank));
-}
-
-qint64 Cents(const QString &text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return 0;
-    // The amount as the decimal it was typed as, to the cent.
-    QString t = Rounding::DecimalText(v, 2, Rounding::Tie::HalfAwayFromZero);
-    return t.remove(QLatin1Char('.')).toLongLong();
+    return AmountText(Rounding::ToCents(cash) + Rounding::ToCents(bank));
 }
 
 QString AmountText(qint64 cents)
@@ -246,7 +222,7 @@ CellCheck CheckCount(const QString &text)
 
 CellCheck CheckPrice(const QString &text)
 {
-    if (const std::optional<double> v = CardTypes::AmountOf(text)) return {AmountText(Cents(QString::number(*v, 'g', 15))), {}};
+    if (const std::optional<double> v = CardTypes::AmountOf(text)) return {AmountText(Rounding::ToCents(*v)), {}};
     return {QStringLiteral("0"), DataError};
 }
 
@@ -327,9 +303,9 @@ OpeningResult OpenCard(const QSqlDatabase &db, Member &member, const CardType &t
                        const Payment &payment)
 {
     OpeningResult result;
-    const qint64 account = Cents(payment.account);
+    const qint64 account = Rounding::ToCents(payment.account);
     QVariant balance; // discount and points cards carry no balance
-    if (type.LB == CardTypes::StoredValue) balance = money(account);
+    if (type.LB == CardTypes::StoredValue) balance = Rounding::FromCents(account);
     else if (type.LB == CardTypes::CountCard) balance = 0.0;
     if (member.JS_MAN.trimmed().isEmpty()) member.JS_MBM.clear();
     const double points = type.ZSJF;
@@ -364,12 +340,12 @@ OpeningResult OpenCard(const QSqlDatabase &db, Member &member, const CardType &t
         const int n = CardTypes::CountOf(row.YC).value_or(0);
         granted += n;
         Db::Exec(db, QStringLiteral("INSERT INTO BASE_KH_JC (BM, JCXM, YC, JG, JC) VALUES (?, ?, ?, ?, 0)"),
-                 {member.BM, textOrNull(row.JCXM), n, money(Cents(row.JG))});
+                 {member.BM, textOrNull(row.JCXM), n, Rounding::FromCents(Rounding::ToCents(row.JG))});
     }
 
     QVariantList log{member.BM, member.CARDNO, member.NAME.trimmed(), type.BM, opened, DM ? DM->CurUser : QString(),
-                     balance, money(account), money(Cents(payment.cash)), money(Cents(payment.bank)),
-                     money(Cents(payment.debt)), granted, points, textOrNull(payment.manualNo), textOrNull(payment.remark)};
+                     balance, Rounding::FromCents(account), Rounding::FromCents(Rounding::ToCents(payment.cash)), Rounding::FromCents(Rounding::ToCents(payment.bank)),
+                     Rounding::FromCents(Rounding::ToCents(payment.debt)), granted, points, textOrNull(payment.manualNo), textOrNull(payment.remark)};
     for (const QString &s : payment.staff) log << textOrNull(s);
     for (const QString &s : payment.shares) log << StoredShare(s);
     Db::Exec(db,
@@ -418,8 +394,8 @@ qint64 SellerCommission(const CardType &type, const Payment &payment, const QStr
     if (!ok) return 0;
     double amount = type.KKTC;
     if (type.KKTCFS != QLatin1String("1001"))
-        amount = type.KKTC * double(Cents(payment.cash) + Cents(payment.bank)) / 100.0 / 100.0;
-    return Cents(QString::number(amount * percent / 100.0, 'g', 15));
+        amount = type.KKTC * double(Rounding::ToCents(payment.cash) + Rounding::ToCents(payment.bank)) / 100.0 / 100.0;
+    return Rounding::ToCents(amount * percent / 100.0);
 }
 
 TicketJob OpeningTicket(const QSqlDatabase &db, const Member &member, const CardType &type, const Payment &payment)
@@ -432,11 +408,11 @@ TicketJob OpeningTicket(const QSqlDatabase &db, const Member &member, const Card
     job.cardTicket = true;
     job.hasCountItems = true;
     job.memberCode = member.BM;
-    job.variables.insert(QStringLiteral("D_HJ"), AmountText(Cents(payment.cash) + Cents(payment.bank)));
-    job.variables.insert(QStringLiteral("D_XJ"), AmountText(Cents(payment.cash)));
-    job.variables.insert(QStringLiteral("D_XY"), AmountText(Cents(payment.bank)));
+    job.variables.insert(QStringLiteral("D_HJ"), AmountText(Rounding::ToCents(payment.cash) + Rounding::ToCents(payment.bank)));
+    job.variables.insert(QStringLiteral("D_XJ"), AmountText(Rounding::ToCents(payment.cash)));
+    job.variables.insert(QStringLiteral("D_XY"), AmountText(Rounding::ToCents(payment.bank)));
     job.variables.insert(QStringLiteral("D_KYE"),
-                         type.LB == CardTypes::StoredValue ? AmountText(Cents(payment.account)) : QStringLiteral("0"));
+                         type.LB == CardTypes::StoredValue ? AmountText(Rounding::ToCents(payment.account)) : QStringLiteral("0"));
     job.variables.insert(QStringLiteral("D_KJF"), QString::number(type.ZSJF, 'g', 12));
     Ticket::DataSet sellers;
     sellers.fields = {QStringLiteral("YNAME"), QStringLiteral("YTC")};
@@ -444,7 +420,7 @@ TicketJob OpeningTicket(const QSqlDatabase &db, const Member &member, const Card
         if (payment.staff[i].isEmpty()) continue;
         const QVariant name = Db::Scalar(db, QStringLiteral("SELECT NAME FROM BASE_YG WHERE BM = ?"), {payment.staff[i]});
         sellers.rows.append({name.isValid() ? name.toString() : payment.staff[i],
-                             money(SellerCommission(type, payment, payment.shares[i]))});
+                             Rounding::FromCents(SellerCommission(type, payment, payment.shares[i]))});
     }
     job.dataSets.insert(QStringLiteral("frxDB_FWCPS1"), sellers);
     return job;

@@ -84,8 +84,6 @@ QList<PickList::Item> OpenableTypes(const QSqlDatabase &db);
 std::optional<CardType> LoadType(const QSqlDatabase &db, const QString &code);
 // The count items the type grants at opening. Raises DbError.
 QList<CountRow> PresetCounts(const QSqlDatabase &db, const QString &typeCode);
-// The employees in service, "code:name", by code. Raises DbError.
-QList<PickList::Item> StaffItems(const QSqlDatabase &db);
 // The service items by code, shown by name. Raises DbError.
 QList<PickList::Item> ServiceItems(const QSqlDatabase &db);
 
@@ -121,8 +119,6 @@ void PresetAmounts(const CardType &type, Payment &payment);
 // count, discount and points cards (0).
 QString AccountAmount(const QString &kind, const QString &cash, const QString &bank);
 
-// Whole cents of a typed amount (empty or not a number: 0).
-qint64 Cents(const QString &text);
 // An amount as shown in a box: "100", "12.50", "-3.10".
 QString AmountText(qint64 cents);
 

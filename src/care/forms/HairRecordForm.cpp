@@ -151,7 +151,7 @@ QWidget *HairRecordForm::makeBox(const Field &f)
 void HairRecordForm::loadLists()
 {
     const QSqlDatabase db = DM->db();
-    const auto staff = HairRecords::StaffItems(db);
+    const auto staff = Pickers::EmployeeItems(db, false, QStringLiteral("-"));
     const auto products = HairRecords::ProductItems(db);
     for (auto &[combo, f] : m_lists) {
         combo->clear();

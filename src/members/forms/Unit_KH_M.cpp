@@ -389,7 +389,7 @@ void TForm_KH_MK::prepare()
     combo(QStringLiteral("HYCARD"))->addItem(QString(), QString());
     for (const PickList::Item &t : OpenableTypes(db)) combo(QStringLiteral("HYCARD"))->addItem(t.name, t.code.toString());
 
-    const QList<PickList::Item> staff = StaffItems(db);
+    const QList<PickList::Item> staff = Pickers::EmployeeItems(db, true, QStringLiteral(":"));
     const bool byPicker = DM->GetSysParam(QStringLiteral("S_YG"), QStringLiteral("0")) != QLatin1String("0");
     for (int i = 0; i < 4; ++i) {
         QComboBox *c = combo(QStringLiteral("SALE_MAN%1").arg(i + 1));

@@ -4,6 +4,7 @@
 #include "core/Devices.h"
 #include "core/ErrorLog.h"
 #include "core/Msg.h"
+#include "core/Pickers.h"
 #include "core/Rounding.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Entries.h"
@@ -33,7 +34,6 @@
 
 using namespace CardDeposit;
 using MemberRecord::AmountText;
-using MemberRecord::Cents;
 using MemberRecord::Payment;
 
 namespace {
@@ -291,7 +291,7 @@ void TForm_HY_CK::prepare()
     m_filling = true;
     const QSqlDatabase db = DM->db();
     for (const PickList::Item &s : MemberRecord::ServiceItems(db)) m_serviceNames.insert(s.code.toString(), s.name);
-    const QList<PickList::Item> staff = MemberRecord::StaffItems(db);
+    const QList<PickList::Item> staff = Pickers::EmployeeItems(db, true, QStringLiteral(":"));
     const bool byPicker = DM->GetSysParam(QStringLiteral("S_YG"), QStringLiteral("0")) != QLatin1String("0");
     for (int i = 0; i < 4; ++i) {
         QComboBox *c = combo(QStringLiteral("SALE_MAN%1").arg(i + 1));
@@ -485,7 +485,7 @@ void TForm_HY_CK::addCounts()
         dialog.ItemCode = row.JCXM;
         dialog.ItemPrice = row.JG / 100.0;
         if (dialog.exec() == QDialog::Accepted)
-            answer = std::make_pair(dialog.AddCounts, Cents(QString::number(dialog.ItemPrice, 'f', 2)));
+            answer = std::make_pair(dialog.AddCounts, Rounding::ToCents(QString::number(dialog.ItemPrice, 'f', 2)));
     }
     if (!answer) return;
     m_sheet.addCounts(r, answer->first, answer->second);
