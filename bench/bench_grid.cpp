@@ -7,8 +7,31 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
+
+namespace {
+// The direct fetch of a statement: every value of every row, in milliseconds.
+qint64 DirectFetch(const QSqlDatabase &db, const QString &sql, qsizetype *rowCount)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.exec(sql);
+    QList<QVariantList> rows;
+    const int n = q.record().count();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) row << q.value(i);
+        rows << row;
+    }
+    *rowCount = rows.size();
+    return t.elapsed();
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -35,6 +58,13 @@ int main(int argc, char *argv[])
         t.commit();
     }
 
+    // Once to warm the page cache, then measured.
+    const QString sql = QStringLiteral("SELECT * FROM G ORDER BY BM");
+    qsizetype rows = 0;
+    DirectFetch(db, sql, &rows);
+    const qint64 direct = DirectFetch(db, sql, &rows);
+    std::printf("direct fetch of %lld rows: %lld ms\n", qlonglong(rows), direct);
+
     ListModel model(db, QStringLiteral("G"));
     model.setColumns({ListColumn::Text(QStringLiteral("BM"), QStringLiteral("编码")),
                       ListColumn::Text(QStringLiteral("NAME"), QStringLiteral("姓名")).count(),
@@ -48,8 +78,12 @@ int main(int argc, char *argv[])
     std::printf("open 20000 rows (first %d shown, footers %s / %s): %lld ms\n", model.rowCount(), qPrintable(count),
                 qPrintable(sum), t.elapsed());
     t.restart();
+    model.fetchAll();
+    const qint64 fetched = t.elapsed();
     const GridSnapshot s = model.snapshot();
-    std::printf("fetch all and take the display texts: %lld ms\n", t.elapsed());
+    const qint64 together = t.elapsed();
+    std::printf("fetch all: %lld ms, then the display texts: %lld ms (together %lld ms, %.1f times the direct fetch)\n",
+                fetched, together - fetched, together, direct > 0 ? double(together) / double(direct) : 0.0);
     t.restart();
     if (!XlsxExport::Write(dir.filePath(QStringLiteral("bench.xlsx")), s, {QStringLiteral("会员"), {}, {}, {}}, &error))
         std::fprintf(stderr, "%s\n", qPrintable(error));

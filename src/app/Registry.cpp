@@ -85,6 +85,7 @@
 #include "members/forms/Unit_ZRB_TK.h"
 #include "members/forms/Unit_ZRB_XQ.h"
 #include "members/forms/Unit_ZRB_ZZ.h"
+#include "reports/forms/Unit_PrintReport.h"
 #include "staff/forms/Unit_BASE_YGTCSET.h"
 #include "staff/forms/Unit_Base_YG.h"
 #include "staff/forms/Unit_DGSD.h"
@@ -212,4 +213,6 @@ void RegisterAllEntries()
     Entries::addWindow<TForm_SY_TFZL>(QStringLiteral("TForm_SY_TFZL"));
     Entries::addWindow<TForm_SY_RFZL>(QStringLiteral("TForm_SY_RFZL"));
     Entries::addWindow<TForm_SY_MTZL>(QStringLiteral("TForm_SY_MTZL"));
+    // Reports: every report menu item tests its own right before it opens the window.
+    Entries::addWindow<TForm_Report>(QStringLiteral("TForm_Report"));
 }

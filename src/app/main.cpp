@@ -72,7 +72,7 @@ int main(int argc, char *argv[])
     Form_Wait = new TForm_Wait;
     Form_LXLR = new TForm_LXLR;
     Form_Main->LoginOnShow = true;
-    Form_Main->show();
+    Form_Main->showMaximized();
     const int code = QApplication::exec();
     delete Form_LXLR;
     delete Form_Wait;

@@ -131,6 +131,13 @@ CatalogueItems::Refusal CatalogueItems::CheckNumber(QString &text, const QString
     return {};
 }
 
+CatalogueItems::Refusal CatalogueItems::CheckPrice(QString &text, const QString &field)
+{
+    if (Refusal r = CheckNumber(text, field, true, false); !r.accepted()) return r;
+    if (NumTextValue(text, 0) < 0) return {QStringLiteral("录入的数据错误，请重新录入。"), field};
+    return {};
+}
+
 void CatalogueItems::Load(ListModel &model, Kind kind, const ListFilter &filter)
 {
     QString sql = QStringLiteral("SELECT * FROM ") + tableOf(kind) + QStringLiteral(" WHERE 1 = 1");

@@ -62,6 +62,9 @@ bool UsedOnSales(const QSqlDatabase &db, Kind kind, const QString &code);
 // not a number (or not a whole number when `whole`) is refused with the
 // focus on the field.
 Refusal CheckNumber(QString &text, const QString &field, bool emptyIsZero, bool whole);
+// A price box: as CheckNumber (empty is 0), and a price below 0 is refused
+// with "录入的数据错误，请重新录入。".
+Refusal CheckPrice(QString &text, const QString &field);
 
 // What a list shows.
 struct ListFilter

@@ -58,7 +58,7 @@ Refusal Products::Check(const QSqlDatabase &db, CatalogueItems::ItemForm &form)
 {
     if (form.BM.trimmed().isEmpty()) return {QStringLiteral("产品编码不能为空"), QStringLiteral("BM")};
     if (form.NAME.trimmed().isEmpty()) return {QStringLiteral("产品名称不能为空"), QStringLiteral("NAME")};
-    if (Refusal r = CatalogueItems::CheckNumber(form.FJG, QStringLiteral("FJG"), true, false); !r.accepted()) return r;
+    if (Refusal r = CatalogueItems::CheckPrice(form.FJG, QStringLiteral("FJG")); !r.accepted()) return r;
     if (Refusal r = CatalogueItems::CheckNumber(form.FKCSX, QStringLiteral("FKCSX"), true, true); !r.accepted()) return r;
     if (Refusal r = CatalogueItems::CheckNumber(form.FKCXX, QStringLiteral("FKCXX"), true, true); !r.accepted()) return r;
     if (Refusal r = CatalogueItems::CheckNumber(form.JFJS, QStringLiteral("JFJS"), false, false); !r.accepted()) return r;

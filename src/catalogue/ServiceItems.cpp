@@ -38,7 +38,7 @@ Refusal ServiceItems::Check(const QSqlDatabase &db, CatalogueItems::ItemForm &fo
     if (form.BM.trimmed().isEmpty()) return {QStringLiteral("项目编码不能为空"), QStringLiteral("BM")};
     if (form.NAME.trimmed().isEmpty()) return {QStringLiteral("项目名称不能为空"), QStringLiteral("NAME")};
     if (form.FLB.trimmed().isEmpty()) return {QStringLiteral("项目类别不能为空"), QStringLiteral("FLB")};
-    if (Refusal r = CatalogueItems::CheckNumber(form.FJG, QStringLiteral("FJG"), true, false); !r.accepted()) return r;
+    if (Refusal r = CatalogueItems::CheckPrice(form.FJG, QStringLiteral("FJG")); !r.accepted()) return r;
     if (CatalogueItems::Taken(db, Kind::Service, "BM", form.BM, form.id))
         return {QStringLiteral("编码重复,请重新录入编码。"), QStringLiteral("BM")};
     if (CatalogueItems::Taken(db, Kind::Service, "NAME", form.NAME, form.id))

@@ -20,6 +20,34 @@ bool isNumber(const QVariant &v, double *out)
     return ok && !v.isNull();
 }
 
+// A date stored as text ("yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd"), read without
+// the general parser: a list shows thousands of them.
+bool storedDate(const QVariant &v, QDate *day, QTime *time)
+{
+    if (v.typeId() != QMetaType::QString) return false;
+    const QString s = v.toString();
+    if (s.size() != 10 && s.size() != 19) return false;
+    auto number = [&s](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9') return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    if (s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-')) return false;
+    *day = QDate(number(0, 4), number(5, 2), number(8, 2));
+    if (!day->isValid()) return false;
+    *time = QTime(0, 0);
+    if (s.size() == 19) {
+        if (s[10] != QLatin1Char(' ') || s[13] != QLatin1Char(':') || s[16] != QLatin1Char(':')) return false;
+        *time = QTime(number(11, 2), number(14, 2), number(17, 2));
+        if (!time->isValid()) return false;
+    }
+    return true;
+}
+
 bool sameValue(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
@@ -103,11 +131,37 @@ void ListModel::setColumns(QList<ListColumn> columns)
 {
     beginResetModel();
     m_columns = std::move(columns);
+    indexColumns();
     endResetModel();
+}
+
+void ListModel::indexColumns()
+{
+    m_columnField.clear();
+    for (const ListColumn &c : m_columns) m_columnField << (c.compute ? -1 : m_fields->value(c.field.toUpper(), -1));
+}
+
+QVariant ListModel::cellValue(const ListRow &row, int column) const
+{
+    const ListColumn &c = m_columns[column];
+    if (c.compute) return c.compute(row);
+    const int i = m_columnField.value(column, -1);
+    return i < 0 ? QVariant() : row.m_values.value(i);
 }
 
 void ListModel::setQuery(const QString &sql, const QVariantList &values)
 {
+    // The statement runs before anything is dropped: one the database refuses
+    // raises DbError and leaves the rows, edits and statement as they were.
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    bool ok = query.prepare(sql);
+    if (ok) {
+        for (const QVariant &v : values) query.addBindValue(Db::BoundValue(v));
+        ok = query.exec();
+    }
+    if (!ok) throw DbError(query.lastError().text(), sql);
+
     beginResetModel();
     m_sql = sql;
     m_values = values;
@@ -115,19 +169,7 @@ void ListModel::setQuery(const QString &sql, const QVariantList &values)
     m_deleted.clear();
     m_editing = -1;
     m_refused = -1;
-    m_query = QSqlQuery(m_db);
-    m_query.setForwardOnly(true);
-    bool ok = m_query.prepare(sql);
-    if (ok) {
-        for (const QVariant &v : values) m_query.addBindValue(Db::BoundValue(v));
-        ok = m_query.exec();
-    }
-    if (!ok) {
-        const QString why = m_query.lastError().text();
-        m_query = QSqlQuery();
-        endResetModel();
-        throw DbError(why, sql);
-    }
+    m_query = std::move(query);
     const QSqlRecord rec = m_query.record();
     auto fields = std::make_shared<QHash<QString, int>>();
     m_fieldNames.clear();
@@ -136,6 +178,7 @@ void ListModel::setQuery(const QString &sql, const QVariantList &values)
         m_fieldNames << rec.fieldName(i);
     }
     m_fields = fields;
+    indexColumns();
     fetchChunk(FetchChunk);
     endResetModel();
     Q_EMIT footersChanged();
@@ -534,8 +577,7 @@ QString ListModel::footerText(int column) const
 QString ListModel::displayText(int r, int column) const
 {
     const ListColumn &c = m_columns[column];
-    const ListRow &row = m_rows[r];
-    const QVariant v = c.compute ? c.compute(row) : row.get(c.field);
+    const QVariant v = cellValue(m_rows[r], column);
     if (c.check) return sameValue(v, c.check->first) ? QStringLiteral("√") : QString();
     if (v.isNull()) return {};
     if (c.pick) return c.pick->nameOf(v);
@@ -544,6 +586,12 @@ QString ListModel::displayText(int r, int column) const
         if (isNumber(v, &x)) return Rounding::DecimalText(x, c.decimals, Rounding::Tie::HalfAwayFromZero);
     }
     if (!c.dateFormat.isEmpty()) {
+        QDate day;
+        QTime time;
+        if (storedDate(v, &day, &time)) {
+            if (c.dateFormat == QLatin1String("yyyy-MM-dd")) return v.toString().left(10);
+            return QDateTime(day, time).toString(c.dateFormat);
+        }
         const QDateTime t = DateUtil::Parse(v);
         if (t.isValid()) return t.toString(c.dateFormat);
     }
@@ -649,11 +697,10 @@ void ListModel::sort(int column, Qt::SortOrder order)
     if (column < 0 || column >= m_columns.size()) return;
     if (m_editing >= 0 && !post()) return;
     fetchAll();
-    const ListColumn &c = m_columns[column];
     Q_EMIT layoutAboutToBeChanged();
     std::stable_sort(m_rows.begin(), m_rows.end(), [&](const ListRow &a, const ListRow &b) {
-        const QVariant va = c.compute ? c.compute(a) : a.get(c.field);
-        const QVariant vb = c.compute ? c.compute(b) : b.get(c.field);
+        const QVariant va = cellValue(a, column);
+        const QVariant vb = cellValue(b, column);
         double x = 0, y = 0;
         bool less;
         if (isNumber(va, &x) && isNumber(vb, &y)) less = x < y;

@@ -102,7 +102,10 @@ public:
     // ---- loading ---------------------------------------------------------------------
     // Loads the rows of a statement that selects the key and every field the
     // columns and checks use. Drops pending edits. Raises DbError.
+    // A statement the database refuses raises DbError and changes nothing.
     void setQuery(const QString &sql, const QVariantList &values = {});
+    // The fields of the statement, in its order.
+    const QStringList &fieldNames() const { return m_fieldNames; }
     void reload();
     void fetchAll();
     bool allFetched() const { return !m_query.isActive(); }
@@ -175,6 +178,9 @@ private:
     void fetchChunk(int count);
     ListRow makeRow() const;
     void acceptWritten();
+    // The statement's field of each column, for reading cells without a lookup.
+    void indexColumns();
+    QVariant cellValue(const ListRow &row, int column) const;
 
     QSqlDatabase m_db;
     QString m_table;
@@ -185,6 +191,7 @@ private:
     QSqlQuery m_query;
     std::shared_ptr<QHash<QString, int>> m_fields = std::make_shared<QHash<QString, int>>();
     QStringList m_fieldNames;
+    QList<int> m_columnField; // per column: index of its field, -1 when none or computed
     QList<ListRow> m_rows;    // shown rows (deleted rows leave this list)
     QList<ListRow> m_deleted; // pending deletions (Batch)
     int m_editing = -1;

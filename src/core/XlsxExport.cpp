@@ -1,6 +1,7 @@
 #include "core/XlsxExport.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <xlsxwriter.h>
 
 QString XlsxExport::SafeSheetName(const QString &name)
@@ -19,6 +20,12 @@ int XlsxExport::TextWidth(const QString &text)
     int w = 0;
     for (QChar c : text) w += c.unicode() >= 0x2E80 ? 2 : 1;
     return w;
+}
+
+int XlsxExport::GbkBytes(const QString &text)
+{
+    QStringEncoder gbk("GBK");
+    return int(QByteArray(gbk.encode(text)).size());
 }
 
 bool XlsxExport::Write(const QString &file, const GridSnapshot &grid, const Texts &texts, QString *error,

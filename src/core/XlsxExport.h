@@ -21,6 +21,9 @@ struct Texts
 QString SafeSheetName(const QString &name);
 // Columns as wide as their longest text; CJK characters count double.
 int TextWidth(const QString &text);
+// The bytes of the text in GBK (a Chinese character 2, ASCII 1; a character
+// GBK lacks counts 1), the width rule of the report grids.
+int GbkBytes(const QString &text);
 
 // False with the reason in *error when the file cannot be written.
 bool Write(const QString &file, const GridSnapshot &grid, const Texts &texts, QString *error,

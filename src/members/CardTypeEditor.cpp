@@ -91,16 +91,21 @@ void CardTypeEditor::setText(const QString &field, const QString &text)
     if (!m_editing) startEditing();
 }
 
-void CardTypeEditor::leaveBox(const QString &field)
+bool CardTypeEditor::leaveBox(const QString &field)
 {
     QString *box = Box(m_form, field);
-    if (!box || field.toUpper() == QLatin1String("NAME")) return;
+    if (!box || field.toUpper() == QLatin1String("NAME")) return true;
     const bool factor = field.toUpper() == QLatin1String("FWZK") || field.toUpper() == QLatin1String("CPZK");
-    const QString text = factor ? FactorOnLeave(*box) : NumberOnLeave(*box);
-    if (text == *box) return;
-    *box = text;
-    if (!m_editing) m_editing = true;
-    Q_EMIT changed();
+    const QString refusal = factor ? FactorRefusal(*box) : QString();
+    const QString text = !refusal.isEmpty() ? QStringLiteral("1") : factor ? FactorOnLeave(*box) : NumberOnLeave(*box);
+    if (text != *box) {
+        *box = text;
+        if (!m_editing) m_editing = true;
+        Q_EMIT changed();
+    }
+    if (refusal.isEmpty()) return true;
+    ShowInfo(refusal);
+    return false;
 }
 
 void CardTypeEditor::setKind(const QString &kind)

@@ -43,7 +43,9 @@ public:
     // A box typed into (NAME, VM, MZ, FWZK, CPZK, FWJF, CPJF, ZSJF, CKJF).
     void setText(const QString &field, const QString &text);
     // The cursor leaves a box: factors empty or 0 become "1", others empty "0".
-    void leaveBox(const QString &field);
+    // A factor above 1 is refused ("数据错误，请重新录入。") and becomes "1":
+    // false, the cursor goes back to the box.
+    bool leaveBox(const QString &field);
     void setKind(const QString &kind);
     void setValidityFrom(int qxfs); // 0 "办卡", 1 "首次消费"
     void setEnabled(bool enabled);  // "启用此卡"

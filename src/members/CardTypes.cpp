@@ -12,6 +12,7 @@
 
 namespace {
 const QString DataError = QStringLiteral("录入的数据错误，请重新录入。");
+const QString FactorTooHigh = QStringLiteral("数据错误，请重新录入。");
 
 QString numberText(const QVariant &v)
 {
@@ -155,6 +156,12 @@ QString CardTypes::FactorOnLeave(const QString &text)
     return t;
 }
 
+QString CardTypes::FactorRefusal(const QString &text)
+{
+    const QString t = text.trimmed();
+    return IsNumText(t) && NumTextValue(t, 0) > 1 ? FactorTooHigh : QString();
+}
+
 QString CardTypes::NumberOnLeave(const QString &text)
 {
     const QString t = text.trimmed();
@@ -196,6 +203,8 @@ QString CardTypes::CheckType(const QSqlDatabase &db, TypeForm &form)
     if (form.LB.trimmed().isEmpty()) return QStringLiteral("会员卡类型为空,请录入类型。");
     form.VM = NumberOnLeave(form.VM);
     if (boxValue(form.VM) > 100) return QStringLiteral("有效期过大，应为 100 以内 。");
+    for (const QString *factor : {&form.FWZK, &form.CPZK})
+        if (const QString refusal = FactorRefusal(*factor); !refusal.isEmpty()) return refusal;
     for (QString *box : {&form.FWZK, &form.CPZK, &form.FWJF, &form.CPJF, &form.ZSJF, &form.CKJF, &form.MZ})
         *box = NumberOnLeave(*box);
     const bool taken =
@@ -449,7 +458,7 @@ void CardTypes::TermsModel::setDiscountText(int r, const QString &text)
     if (t.isEmpty() || !IsNumText(t) || std::isnan(NumTextValue(t, qQNaN()))) {
         ShowInfo(DataError);
     } else if (NumTextValue(t) > 1) {
-        ShowInfo(QStringLiteral("数据错误，请重新录入。"));
+        ShowInfo(FactorTooHigh);
     } else {
         factor = NumTextValue(t);
     }

@@ -72,6 +72,9 @@ bool PresetsAllowed(const QString &kind);
 // becomes "1"; any other number box left empty becomes "0".
 QString FactorOnLeave(const QString &text);
 QString NumberOnLeave(const QString &text);
+// A discount factor lies between 0 and 1: the refusal of one above 1
+// ("数据错误，请重新录入。"), empty for any other text.
+QString FactorRefusal(const QString &text);
 // Every box as if the cursor had just left it.
 void ApplyLeaveRules(TypeForm &form);
 // The text of a box by field name (NAME, VM, MZ, FWZK, CPZK, FWJF, CPJF,
@@ -80,8 +83,8 @@ QString *Box(TypeForm &form, const QString &field);
 // The factor shown as 折 (0.85 -> "8.5"); empty for a text that is no number.
 QString ZheText(const QString &factorText);
 
-// The checks before a type is stored, in order; empty number boxes become 0
-// on the way. Returns the message of a refusal, empty when the type may be
+// The checks before a type is stored, in order (a discount factor above 1
+// is refused after the validity); empty number boxes become 0 on the way. Returns the message of a refusal, empty when the type may be
 // stored. Raises DbError.
 QString CheckType(const QSqlDatabase &db, TypeForm &form);
 // Inserts or updates the type; a new type's ID is set. Raises DbError.

@@ -226,6 +226,12 @@ CellCheck CheckPrice(const QString &text)
     return {QStringLiteral("0"), DataError};
 }
 
+QString BirthdayRefusal(const QString &typed, const QString &format)
+{
+    if (typed.trimmed().isEmpty() || QDate::fromString(typed.trimmed(), format).isValid()) return {};
+    return DataError;
+}
+
 // ---- "确定" ------------------------------------------------------------------------------------
 
 Refusal CheckMember(const Member &member)
@@ -249,6 +255,7 @@ Refusal CheckOpening(const QSqlDatabase &db, const Member &member, Payment &paym
         return stop;
     }
     if (payment.cash.trimmed().isEmpty()) return {QStringLiteral("实收金额为空"), QStringLiteral("SCK")};
+    if (Cents(payment.debt) < 0) return {DataError, QStringLiteral("KQKM")};
     if (member.CARDNO.isEmpty()) return {QStringLiteral("会员卡号为空"), QStringLiteral("CARDNO")};
     if (member.HYCARD.isEmpty()) return {QStringLiteral("请选择会员卡类型"), QStringLiteral("HYCARD")};
     if (!payment.manualNo.isEmpty() && DM->GetSysParam(QStringLiteral("SGDNO"), QStringLiteral("0")) == QLatin1String("1") &&

@@ -138,11 +138,17 @@ struct CellCheck
 CellCheck CheckCount(const QString &text);
 CellCheck CheckPrice(const QString &text);
 
+// A birthday as typed into its box (shown in `format`): neither blank nor a
+// real day (1990年02月30日) is refused with "录入的数据错误，请重新录入。";
+// empty when it may stand.
+QString BirthdayRefusal(const QString &typed, const QString &format);
+
 // ---- "确定" -------------------------------------------------------------------------------
 
 // The name and sex checks both modes share.
 Refusal CheckMember(const Member &member);
-// Every check of a new member and the card, in order, after CheckMember.
+// Every check of a new member and the card, in order, after CheckMember; a
+// debt below 0 is refused ("录入的数据错误，请重新录入。") after the cash.
 // A duplicate phone number is asked ("手机号码重复,是否允许录入 ？"); Cancel
 // stops silently. Empty shares become 0. A proposed member code taken
 // meanwhile is no refusal: the opening gives the next free one. Raises

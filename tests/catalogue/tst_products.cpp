@@ -129,6 +129,30 @@ private Q_SLOTS:
         QTest::newRow("empty bar code, name taken, no category") << "200" << "染膏" << "" << "" << false << "" << "";
         QTest::newRow("own code and bar code") << "100" << "去屑洗发水" << "690100" << "50" << true << "" << "";
     }
+    void price_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("below 0") << "-1" << "录入的数据错误，请重新录入。";
+        QTest::newRow("a cent below 0") << "-0.01" << "录入的数据错误，请重新录入。";
+        QTest::newRow("0") << "0" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("no number") << "a" << "'a' 不是有效的数字。";
+    }
+    void price()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, message);
+        TestShop shop;
+        ItemForm form;
+        form.BM = QStringLiteral("200");
+        form.NAME = QStringLiteral("护发素");
+        form.FJG = price;
+        const CatalogueItems::Refusal refusal = Products::Check(shop.db(), form);
+        QCOMPARE(refusal.message, message);
+        QCOMPARE(refusal.field, message.isEmpty() ? QString() : QStringLiteral("FJG"));
+    }
+
     void checks()
     {
         QFETCH(QString, code);

@@ -119,6 +119,9 @@ private Q_SLOTS:
         QTest::newRow("empty category") << "200" << "剪发" << "" << "" << false << "项目类别不能为空" << "FLB";
         QTest::newRow("price no number") << "200" << "剪发" << "L100" << "12abc" << false
                                          << "'12abc' 不是有效的数字。" << "FJG";
+        QTest::newRow("price below 0") << "200" << "剪发" << "L100" << "-0.01" << false
+                                       << "录入的数据错误，请重新录入。" << "FJG";
+        QTest::newRow("price 0") << "200" << "剪发" << "L100" << "0" << false << "" << "";
         QTest::newRow("code taken, any case") << "100" << "剪发" << "L100" << "" << false
                                               << "编码重复,请重新录入编码。" << "BM";
         QTest::newRow("name of a disabled item") << "200" << "头部按摩" << "L100" << "" << false

@@ -112,6 +112,49 @@ private Q_SLOTS:
         QCOMPARE(shop.msg.last(), QStringLiteral("审核完毕"));
     }
 
+    // Closing a window with a typed, unsaved document asks first; "Cancel"
+    // keeps the window and the document, OK gives it up. A document nobody
+    // typed into, or one just saved, closes without a word.
+    void closingUnsavedDocument_data()
+    {
+        QTest::addColumn<QString>("typed"); // none, line, memo, saved
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("nothing typed") << "none" << false << false << true;
+        QTest::newRow("a line, kept") << "line" << false << true << false;
+        QTest::newRow("a line, given up") << "line" << true << true << true;
+        QTest::newRow("a remark, kept") << "memo" << false << true << false;
+        QTest::newRow("saved") << "saved" << false << false << true;
+    }
+    void closingUnsavedDocument()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        Shop shop;
+        TForm_KC_RK w;
+        w.show();
+        w.newDocument();
+        if (typed != QLatin1String("none") && typed != QLatin1String("memo")) {
+            w.addLines({QStringLiteral("P1")});
+            w.lines()->setNumberText(0, QStringLiteral("CP_COU"), QStringLiteral("4"));
+        }
+        if (typed == QLatin1String("memo")) {
+            w.memoBox()->setText(QStringLiteral("月初进货"));
+            Q_EMIT w.memoBox()->textEdited(w.memoBox()->text());
+        }
+        if (typed == QLatin1String("saved")) w.saveDocument();
+        shop.msg.clear();
+        shop.msg.answer(answer);
+        w.button(QStringLiteral("退出"))->trigger();
+        QCOMPARE(shop.msg.last(), asked ? QStringLiteral("单据尚未保存，是否放弃？") : QString());
+        QCOMPARE(w.isVisible(), !closed);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM JXC_CPS")).toInt(), typed == QLatin1String("saved") ? 1 : 0);
+        if (!closed) QCOMPARE(w.lines()->rowCount(), typed == QLatin1String("line") ? 1 : 0);
+    }
+
     // The head boxes write what they show; the receiver comes from the staff
     // code; audit from the window reloads the history with the new state.
     void stockOutFromTheWindow()

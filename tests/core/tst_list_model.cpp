@@ -1,5 +1,6 @@
 // The list piece: batch and row-by-row writing, checks, deletion, pick lists,
 // footers and fetching rows as they are shown.
+#include "core/Errors.h"
 #include "core/ListModel.h"
 #include "support/TestShop.h"
 
@@ -201,6 +202,47 @@ private Q_SLOTS:
         QCOMPARE(s.rows.size(), 3003);
         QCOMPARE(f.model.rowCount(), 3003);
         QCOMPARE(s.footers.value(0).value(2), QStringLiteral("330.50"));
+    }
+
+    // A statement the database refuses raises and changes nothing: the rows,
+    // a pending edit and the statement reload() runs stay.
+    void refusedStatementKeepsTheList()
+    {
+        ListFixture f;
+        f.model.setValue(0, QStringLiteral("NAME"), QStringLiteral("洗吹"));
+        QVERIFY_THROWS_EXCEPTION(DbError, f.model.setQuery(QStringLiteral("SELECT NOPE FROM T")));
+        QCOMPARE(f.model.rowCount(), 3);
+        QCOMPARE(f.model.value(0, QStringLiteral("NAME")).toString(), QStringLiteral("洗吹"));
+        QVERIFY(f.model.hasPendingChanges());
+        QVERIFY(f.model.save());
+        f.model.reload();
+        QCOMPARE(f.model.rowCount(), 3);
+        QCOMPARE(f.names().value(0), QStringLiteral("洗吹"));
+    }
+
+    void storedDatesShown_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("day of a stamp") << "2024-03-05 14:30:00" << "yyyy-MM-dd" << "2024-03-05";
+        QTest::newRow("date alone") << "2024-03-05" << "yyyy-MM-dd" << "2024-03-05";
+        QTest::newRow("time of a stamp") << "2024-03-05 14:30:09" << "HH:mm" << "14:30";
+        QTest::newRow("other form") << "2024/3/5" << "yyyy-MM-dd" << "2024-03-05";
+        QTest::newRow("no date") << "2024-13-45 00:00:00" << "yyyy-MM-dd" << "2024-13-45 00:00:00";
+    }
+    void storedDatesShown()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, format);
+        QFETCH(QString, shown);
+        ListFixture f;
+        f.exec(QStringLiteral("UPDATE T SET MDATE = ?"), {stored});
+        ListColumn date = ListColumn::Date(QStringLiteral("MDATE"), QStringLiteral("日期"));
+        date.dateFormat = format;
+        f.model.setColumns({date});
+        f.model.reload();
+        QCOMPARE(f.model.displayText(0, 0), shown);
     }
 };
 

@@ -4,12 +4,14 @@
 #include "core/forms/ListWindow.h"
 #include "core/forms/Unit_DBGridEhToExcel.h"
 #include "core/forms/Unit_PrintPreview.h"
+#include "support/ModalMsg.h"
 #include "support/TestShop.h"
 
 #include <QAction>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTableView>
@@ -33,6 +35,23 @@ struct GridFixture : TestShop
         grid.resize(400, 300);
         grid.show();
         QTest::qWaitForWindowExposed(&grid);
+    }
+};
+
+// A list whose value column takes only numbers: anything else is refused
+// with a message and becomes "0", as the number cells of the windows do.
+class NumberModel : public ListModel
+{
+public:
+    using ListModel::ListModel;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role != Qt::EditRole || index.column() != 1) return ListModel::setData(index, value, role);
+        bool ok = false;
+        value.toString().toDouble(&ok);
+        if (!ok) ShowInfo(QStringLiteral("录入的数据错误，请重新录入。"));
+        setValue(index.row(), QStringLiteral("SVAL"), ok ? value.toString() : QStringLiteral("0"));
+        return true;
     }
 };
 
@@ -88,6 +107,59 @@ private Q_SLOTS:
         QCOMPARE(f.model.value(0, QStringLiteral("SVAL")).toString(), QStringLiteral("42"));
         QCOMPARE(f.grid.view()->currentIndex(), f.model.index(1, 0));
         QCOMPARE(f.model.editingRow(), -1); // leaving the row posted it
+    }
+
+    // Enter commits the cell before anything moves: a refused value, whose
+    // message runs an event loop of its own, keeps the cell; an accepted one
+    // moves on. Both in the scrolling part and in a frozen column.
+    void enterOnRefusedValueStaysOnCell_data()
+    {
+        QTest::addColumn<int>("frozen");
+        QTest::newRow("scrolling") << 0;
+        QTest::newRow("frozen") << 2;
+    }
+    void enterOnRefusedValueStaysOnCell()
+    {
+        QFETCH(int, frozen);
+        TestShop shop;
+        shop.exec(QStringLiteral("INSERT INTO BASE_SET (ITEMS, SVAL) VALUES ('A', '1'), ('B', '2')"));
+        NumberModel model(shop.db(), QStringLiteral("BASE_SET"));
+        model.setColumns({ListColumn::Text(QStringLiteral("ITEMS"), QStringLiteral("键")),
+                          ListColumn::Text(QStringLiteral("SVAL"), QStringLiteral("值"))});
+        model.setQuery(QStringLiteral("SELECT * FROM BASE_SET ORDER BY ITEMS"));
+        ListGrid grid;
+        grid.setModel(&model);
+        grid.setFrozenColumns(frozen);
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QTableView *view = frozen ? grid.frozenView() : grid.view();
+        ModalMsg msg;
+        QPointer<ListGrid> alive(&grid);
+
+        const auto typeAndEnter = [&](const QString &text) -> bool {
+            grid.setCurrentRow(0, 1);
+            view->edit(model.index(0, 1));
+            auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(model.index(0, 1)));
+            if (!editor) return false;
+            editor->setFocus();
+            editor->setText(text);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTest::qWait(20); // what the key posted, and the editor's deletion
+            return true;
+        };
+        QVERIFY(typeAndEnter(QStringLiteral("abc")));
+        QVERIFY(alive);
+        QCOMPARE(msg.shown, QStringList{QStringLiteral("录入的数据错误，请重新录入。")});
+        QCOMPARE(model.value(0, QStringLiteral("SVAL")).toString(), QStringLiteral("0"));
+        QCOMPARE(grid.view()->currentIndex(), model.index(0, 1));
+        QVERIFY(!view->indexWidget(model.index(0, 1))); // the editor is closed
+
+        msg.shown.clear();
+        QVERIFY(typeAndEnter(QStringLiteral("5")));
+        QVERIFY(msg.shown.isEmpty());
+        QCOMPARE(model.value(0, QStringLiteral("SVAL")).toString(), QStringLiteral("5"));
+        QCOMPARE(grid.view()->currentIndex(), model.index(1, 0));
     }
 
     void toolBarButtonSeesTextStillTyped()

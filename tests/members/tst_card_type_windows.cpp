@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -25,6 +26,14 @@ void addData(TestShop &shop)
                              "(1, 'S1', '金卡', '1001', 12, 1000, 0.8, 0.9, 0), (2, 'H2', '折扣卡', '1003', 0, 0, 0.9, 1, -1)"));
     shop.exec(QStringLiteral("INSERT INTO BASE_CARD_ZK (XMLB, XMBM, KBM, FWZK, FWJF, ZHJE) VALUES "
                              "('1001', '100', 'S1', 0.8, 0, 0), ('1001', '101', '0', 0.5, 0, 0)"));
+}
+
+// A button of the terms page, by its caption.
+QPushButton *termButton(TForm_BASE_HYCARD &w, const char *caption)
+{
+    for (QPushButton *b : w.pages()->widget(1)->findChildren<QPushButton *>())
+        if (b->text() == QString::fromUtf8(caption)) return b;
+    return nullptr;
 }
 
 bool enabled(TForm_BASE_HYCARD &w, const char *button)
@@ -122,6 +131,34 @@ private Q_SLOTS:
                                             "ORDER BY XMBM, KBM)"))
                      .toString(),
                  QStringLiteral("100:S1,101:0,101:S1"));
+    }
+
+    // Each button of the terms page runs its own action when clicked.
+    void termButtonsClicked()
+    {
+        TestShop shop;
+        ScriptedMsg msg;
+        addData(shop);
+        TForm_BASE_HYCARD w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.pages()->setCurrentIndex(1);
+        w.itemGrid(CardTypes::ServiceTerms)->setCurrentRow(1); // 101: one row, every type
+        QCOMPARE(w.terms()->rowCount(), 1);
+        QTest::mouseClick(termButton(w, "增加"), Qt::LeftButton);
+        QCOMPARE(w.terms()->rowCount(), 2);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_CARD_ZK WHERE XMBM = '101'")).toInt(), 1);
+        w.terms()->setValue(1, QStringLiteral("KBM"), QStringLiteral("S1"));
+        QTest::mouseClick(termButton(w, "保存"), Qt::LeftButton);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_CARD_ZK WHERE XMBM = '101'")).toInt(), 2);
+        QCOMPARE(w.terms()->rowCount(), 2);
+        w.termGrid()->setCurrentRow(0);
+        msg.answer(true);
+        QTest::mouseClick(termButton(w, "删除"), Qt::LeftButton);
+        QCOMPARE(msg.last(), QStringLiteral("您是否要删除此记录?"));
+        QCOMPARE(w.terms()->rowCount(), 1);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT GROUP_CONCAT(KBM) FROM BASE_CARD_ZK WHERE XMBM = '101'")).toString(),
+                 QStringLiteral("S1"));
     }
 };
 

@@ -70,26 +70,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("discount empty") << "FWZK" << "" << "1";
-        QTest::newRow("discount zero") << "CPZK" << "0.00" << "1";
-        QTest::newRow("discount kept") << "FWZK" << "0.85" << "0.85";
-        QTest::newRow("validity empty") << "VM" << " " << "0";
-        QTest::newRow("points empty") << "CKJF" << "" << "0";
-        QTest::newRow("points zero stays") << "FWJF" << "0" << "0";
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("discount empty") << "FWZK" << "" << "1" << false;
+        QTest::newRow("discount zero") << "CPZK" << "0.00" << "1" << false;
+        QTest::newRow("discount kept") << "FWZK" << "0.85" << "0.85" << false;
+        QTest::newRow("discount 1") << "CPZK" << "1" << "1" << false;
+        QTest::newRow("service discount above 1") << "FWZK" << "1.5" << "1" << true;
+        QTest::newRow("product discount above 1") << "CPZK" << "1.01" << "1" << true;
+        QTest::newRow("validity empty") << "VM" << " " << "0" << false;
+        QTest::newRow("points empty") << "CKJF" << "" << "0" << false;
+        QTest::newRow("points zero stays") << "FWJF" << "0" << "0" << false;
+        QTest::newRow("points ratio above 1 stays") << "FWJF" << "1.5" << "1.5" << false;
     }
     void leaveRules()
     {
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, kept);
+        QFETCH(bool, refused);
         TestShop shop;
+        ScriptedMsg msg;
         CardTypeEditor editor(shop.db());
         editor.load(false);
         editor.newType();
         editor.setText(field, typed);
-        editor.leaveBox(field);
+        QCOMPARE(editor.leaveBox(field), !refused);
         TypeForm form = editor.form();
         QCOMPARE(*Box(form, field), kept);
+        QCOMPARE(msg.last(), refused ? QStringLiteral("数据错误，请重新录入。") : QString());
     }
 
     void zhe_data()
@@ -148,16 +156,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("validity");
         QTest::addColumn<QString>("message");
-        QTest::newRow("validity 100") << "银卡" << "100" << "";
-        QTest::newRow("validity 101") << "银卡" << "101" << "有效期过大，应为 100 以内 。";
-        QTest::newRow("name of another type") << " 金卡 " << "0" << "会员卡名称重复,请重新录入名称。";
-        QTest::newRow("same name, other case") << "vip" << "0" << "会员卡名称重复,请重新录入名称。";
+        QTest::addColumn<QString>("discount"); // FWZK=...;CPZK=...
+        QTest::newRow("validity 100") << "银卡" << "100" << "" << "";
+        QTest::newRow("validity 101") << "银卡" << "101" << "有效期过大，应为 100 以内 。" << "";
+        QTest::newRow("name of another type") << " 金卡 " << "0" << "会员卡名称重复,请重新录入名称。" << "";
+        QTest::newRow("same name, other case") << "vip" << "0" << "会员卡名称重复,请重新录入名称。" << "";
+        QTest::newRow("discounts 0.5 and 1") << "银卡" << "0" << "" << "FWZK=0.5;CPZK=1";
+        QTest::newRow("service discount 1.5") << "银卡" << "0" << "数据错误，请重新录入。" << "FWZK=1.5";
+        QTest::newRow("product discount 2") << "银卡" << "0" << "数据错误，请重新录入。" << "CPZK=2";
     }
     void typeChecks()
     {
         QFETCH(QString, name);
         QFETCH(QString, validity);
         QFETCH(QString, message);
+        QFETCH(QString, discount);
         TestShop shop;
         ScriptedMsg msg;
         addTypes(shop);
@@ -167,6 +180,8 @@ private Q_SLOTS:
         editor.newType();
         editor.setText(QStringLiteral("NAME"), name);
         editor.setText(QStringLiteral("VM"), validity);
+        for (const QString &kv : discount.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            editor.setText(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
         QCOMPARE(editor.save(), message.isEmpty());
         QCOMPARE(msg.last(), message);
         QCOMPARE(editor.editing(), !message.isEmpty());

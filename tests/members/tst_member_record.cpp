@@ -140,6 +140,8 @@ private Q_SLOTS:
         // The proposed code taken by another counter is no refusal: the opening takes the next free one.
         QTest::newRow("code taken") << "" << "BM=k100" << true << "" << "";
         QTest::newRow("empty cash") << "" << "cash=" << true << "实收金额为空" << "SCK";
+        QTest::newRow("debt below 0") << "" << "debt=-0.01" << true << "录入的数据错误，请重新录入。" << "KQKM";
+        QTest::newRow("debt 0.01") << "" << "debt=0.01" << true << "" << "";
         QTest::newRow("empty card") << "" << "CARDNO=" << true << "会员卡号为空" << "CARDNO";
         QTest::newRow("no type") << "" << "HYCARD=" << true << "请选择会员卡类型" << "HYCARD";
         QTest::newRow("manual number used") << "SGDNO=1" << "M_SDNO=S9" << true << "手工单号重复不能结算。" << "M_SDNO";
@@ -171,6 +173,7 @@ private Q_SLOTS:
         if (key == QLatin1String("CARDNO")) m.CARDNO = value;
         if (key == QLatin1String("HYCARD")) m.HYCARD = value;
         if (key == QLatin1String("cash")) p.cash = value;
+        if (key == QLatin1String("debt")) p.debt = value;
         if (key == QLatin1String("M_SDNO")) p.manualNo = value;
         if (key == QLatin1String("staff")) p.staff[2] = value;
 
@@ -179,6 +182,26 @@ private Q_SLOTS:
         QCOMPARE(r.field, field);
         if (r.accepted()) QCOMPARE(p.shares[0], QStringLiteral("0")); // empty shares became 0
         QCOMPARE(msg.shown.size(), key == QLatin1String("TEL") ? 1 : 0);
+    }
+
+    void birthdayTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("blank") << " " << false;
+        QTest::newRow("real day") << "1990年02月28日" << false;
+        QTest::newRow("leap day") << "1992年02月29日" << false;
+        QTest::newRow("no 30 February") << "1990年02月30日" << true;
+        QTest::newRow("no 29 February") << "1991年02月29日" << true;
+        QTest::newRow("no 31 April") << "1990年04月31日" << true;
+        QTest::newRow("half typed") << "1990年02月" << true;
+    }
+    void birthdayTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QCOMPARE(BirthdayRefusal(typed, QStringLiteral("yyyy年MM月dd日")),
+                 refused ? QStringLiteral("录入的数据错误，请重新录入。") : QString());
     }
 
     void memberChecks()

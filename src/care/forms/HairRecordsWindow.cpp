@@ -93,7 +93,7 @@ HairRecordsWindow::HairRecordsWindow(HairRecords::Kind kind, QWidget *parent) : 
             [this] { showCurrent(); });
     if (m_model->rowCountLoaded() > 0) m_grid->setCurrentRow(0);
     showCurrent();
-    resize(1000, 790);
+    resize(1000, 700);
     EnterMovesFocus::install(this);
     m_form->customer()->keepCardEnter();
 }

@@ -272,11 +272,6 @@ void StockDocumentWindow::buildTabs()
 
     connect(m_historyGrid->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { historyRowChanged(current.isValid() ? current.row() : -1); });
-    connect(m_history, &QAbstractItemModel::modelReset, this, [this] {
-        connect(m_historyGrid->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex &current) { historyRowChanged(current.isValid() ? current.row() : -1); },
-                Qt::UniqueConnection);
-    });
 }
 
 // ---- state -------------------------------------------------------------------------------------
@@ -284,6 +279,18 @@ void StockDocumentWindow::buildTabs()
 bool StockDocumentWindow::editing() const
 {
     return m_hasHead && (m_head.isNew() || m_headDirty || m_lines->hasPendingChanges() || m_lines->editingRow() >= 0);
+}
+
+bool StockDocumentWindow::hasTypedWork() const
+{
+    return m_hasHead && (m_headDirty || m_lines->hasPendingChanges() || m_lines->editingRow() >= 0);
+}
+
+void StockDocumentWindow::reject()
+{
+    m_linesGrid->commitEditor();
+    if (hasTypedWork() && !AskYes(QStringLiteral("单据尚未保存，是否放弃？"))) return;
+    QDialog::reject();
 }
 
 void StockDocumentWindow::updateButtons()

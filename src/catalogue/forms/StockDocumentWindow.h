@@ -33,6 +33,12 @@ public:
     bool hasDocument() const { return m_hasHead; }
     // Whether the shown document has changes not yet written.
     bool editing() const;
+    // Whether something was typed into the shown document and not written
+    // (a new document nobody has touched yet holds nothing).
+    bool hasTypedWork() const;
+    // "退出", Esc and the window's close button: a typed, unsaved document is
+    // given up only after "单据尚未保存，是否放弃？".
+    void reject() override;
     StockDocuments::LineModel *lines() const { return m_lines; }
     ListModel *history() const { return m_history; }
     ListGrid *linesGrid() const { return m_linesGrid; }

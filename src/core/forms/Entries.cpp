@@ -5,7 +5,9 @@
 #include "core/forms/Unit_Wait.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHash>
+#include <QScreen>
 #include <memory>
 
 namespace {
@@ -22,6 +24,18 @@ QHash<QString, std::function<void(QWidget *)>> &commands()
 }
 
 std::function<bool(const QString &)> rightCheck;
+
+// A window laid out for a larger screen opens within the one it is shown on
+// (a counter PC has 1024 x 768), leaving room for its frame and title bar:
+// every window made here, for a run or for a caller, fits its screen.
+void fitScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QSize room = screen->availableGeometry().size() - QSize(8, 32);
+    if (window->width() <= room.width() && window->height() <= room.height()) return;
+    window->resize(window->size().boundedTo(room).expandedTo(window->minimumSizeHint()));
+}
 } // namespace
 
 void Entries::add(const EntryDef &entry)
@@ -77,6 +91,7 @@ QDialog *Entries::create(const QString &id, const QVariantMap &inputs, QWidget *
     if (!dialog) return nullptr;
     for (auto it = inputs.cbegin(); it != inputs.cend(); ++it)
         dialog->setProperty(it.key().toUtf8().constData(), it.value());
+    fitScreen(dialog);
     return dialog;
 }
 

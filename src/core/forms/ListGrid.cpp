@@ -1,16 +1,19 @@
 #include "core/forms/ListGrid.h"
 
 #include "core/ListModel.h"
+#include "core/Msg.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 // The footer row, drawn under the grid's columns.
 class FooterBar : public QWidget
@@ -70,12 +73,14 @@ class PickDelegate : public QStyledItemDelegate
 public:
     PickDelegate(ListModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
     {
         const auto &pick = m_model->columns()[index.column()].pick;
         if (!pick) return QStyledItemDelegate::createEditor(parent, option, index);
         auto *combo = new QComboBox(parent);
-        for (const PickList::Item &item : pick->items()) combo->addItem(item.name, item.code);
+        for (const PickList::Item &item : pick->items())
+            combo->addItem(item.name, item.code);
         return combo;
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
@@ -84,7 +89,8 @@ public:
             const QVariant code = index.data(Qt::EditRole);
             int found = -1;
             for (int i = 0; i < combo->count(); ++i)
-                if (combo->itemData(i).toString().compare(code.toString(), Qt::CaseInsensitive) == 0) found = i;
+                if (combo->itemData(i).toString().compare(code.toString(), Qt::CaseInsensitive) == 0)
+                    found = i;
             combo->setCurrentIndex(found);
             return;
         }
@@ -102,9 +108,49 @@ public:
 private:
     ListModel *m_model;
 };
+// Enter in a cell editor: commits it, closes it and runs `moveOn` once the
+// value was taken.
+void EnterInEditor(QAbstractItemDelegate *delegate, QWidget *editor, const std::function<void()> &moveOn)
+{
+    // The editor is committed and closed here, before the current cell moves:
+    // the model may refuse the value with a message, whose box runs its own
+    // event loop while the editor still exists. The messages shown while the
+    // cell is committed are counted on their way to the program's Msg.
+    class Counting final : public Msg
+    {
+    public:
+        explicit Counting(Msg &next) : m_next(next) {}
+        void info(const QString &text) override { ++shown, m_next.info(text); }
+        void warning(const QString &text) override { ++shown, m_next.warning(text); }
+        bool ask(const QString &text) override { return m_next.ask(text); }
+        int shown = 0;
+
+    private:
+        Msg &m_next;
+    };
+    Counting counting(Msg::instance());
+    const QPointer<QAbstractItemDelegate> alive(delegate);
+    const QPointer<QWidget> open(editor);
+    {
+        struct Installed
+        {
+            Msg &previous;
+            explicit Installed(Counting &c) : previous(Msg::instance()) { Msg::install(&c); }
+            ~Installed() { Msg::install(&previous); }
+        } installed(counting);
+        Q_EMIT delegate->commitData(editor);
+    }
+    if (!alive || !open) return;
+    Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // A refused value keeps the cell so that it can be typed again.
+    if (counting.shown > 0) return;
+    moveOn();
+}
+
 } // namespace
 
-ListGrid::ListGrid(QWidget *parent) : QWidget(parent), m_view(new QTableView(this)), m_footer(new FooterBar(m_view, this))
+ListGrid::ListGrid(QWidget *parent)
+    : QWidget(parent), m_view(new QTableView(this)), m_footer(new FooterBar(m_view, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -118,8 +164,12 @@ ListGrid::ListGrid(QWidget *parent) : QWidget(parent), m_view(new QTableView(thi
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->installEventFilter(this);
-    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
-    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
+    // Cell editors are made in the viewport: Enter in them comes here first.
+    m_view->viewport()->installEventFilter(this);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer,
+            qOverload<>(&QWidget::update));
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, m_footer,
+            qOverload<>(&QWidget::update));
     connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (!(index.flags() & Qt::ItemIsEditable)) Q_EMIT rowActivated(index.row());
     });
@@ -170,7 +220,8 @@ void ListGrid::setModel(ListModel *model)
                 if (m_model->post()) return;
                 // The row was refused: go back to it.
                 const int back = m_model->refusedRow() >= 0 ? m_model->refusedRow() : previous.row();
-                QTimer::singleShot(0, this, [this, back, column = previous.column()] { setCurrentRow(back, column); });
+                QTimer::singleShot(0, this,
+                                   [this, back, column = previous.column()] { setCurrentRow(back, column); });
             });
     attachFrozen();
 }
@@ -209,6 +260,7 @@ void ListGrid::setFrozenColumns(int count)
     if (!m_frozen) {
         m_frozen = new QTableView(m_view);
         m_frozen->setFocusPolicy(Qt::NoFocus);
+        m_frozen->viewport()->installEventFilter(this);
         m_frozen->verticalHeader()->hide();
         m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         m_frozen->horizontalHeader()->setHighlightSections(false);
@@ -268,7 +320,8 @@ int ListGrid::frozenWidth() const
 void ListGrid::placeFrozen()
 {
     if (!m_frozen) return;
-    const int left = m_view->frameWidth() + (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
+    const int left = m_view->frameWidth() +
+                     (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
     m_frozen->horizontalHeader()->setFixedHeight(m_view->horizontalHeader()->height());
     m_frozen->setGeometry(left, m_view->frameWidth(), frozenWidth(),
                           m_view->viewport()->height() + m_view->horizontalHeader()->height());
@@ -298,9 +351,10 @@ void ListGrid::setSortableColumns(const QList<int> &columns)
 
 void ListGrid::setReadOnly(bool readOnly)
 {
-    m_view->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
-                                     : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    m_view->setEditTriggers(readOnly
+                                ? QAbstractItemView::NoEditTriggers
+                                : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                      QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     if (m_frozen) m_frozen->setEditTriggers(m_view->editTriggers());
 }
 
@@ -321,7 +375,28 @@ void ListGrid::moveToNextCell()
 
 bool ListGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view && m_frozen && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+    for (QTableView *view : {m_view, m_frozen}) {
+        if (!view) continue;
+        // An editor is polished once its delegate's filter is on it; this one,
+        // installed after it, sees Enter before the delegate does.
+        if (watched == view->viewport() && event->type() == QEvent::ChildPolished) {
+            if (auto *editor = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                editor->installEventFilter(this);
+        }
+        auto *editor = qobject_cast<QWidget *>(watched);
+        if (editor && editor->parentWidget() == view->viewport() && event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                !(key->modifiers() & ~Qt::KeypadModifier)) {
+                if (QAbstractItemDelegate *delegate = view->itemDelegateForIndex(view->currentIndex())) {
+                    EnterInEditor(delegate, editor, [this] { moveToNextCell(); });
+                    return true;
+                }
+            }
+        }
+    }
+    if (watched == m_view && m_frozen &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
         QTimer::singleShot(0, this, &ListGrid::placeFrozen);
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);

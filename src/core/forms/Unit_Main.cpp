@@ -25,6 +25,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -168,7 +170,7 @@ std::optional<Login::User> showLoginWindow()
 TForm_Main::TForm_Main(QWidget *parent) : QMainWindow(parent), m_date(new QLabel(this))
 {
     setObjectName(QStringLiteral("Form_Main"));
-    resize(1280, 760);
+    resize(1000, 700); // the program shows it maximised
     useIconTheme();
     RunLogin = showLoginWindow;
     EndProgram = [] { QCoreApplication::exit(0); };
@@ -312,7 +314,13 @@ void TForm_Main::buildPages()
         }
         column->addLayout(links);
         column->addStretch(1);
-        m_pages->addTab(widget, page.caption);
+        // A page scrolls on a low screen rather than pushing the window's
+        // status bar off it.
+        auto *scroll = new QScrollArea;
+        scroll->setWidget(widget);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        m_pages->addTab(scroll, page.caption);
         m_pageWidgets.append(built);
         layoutPageButtons(m_pageWidgets.last());
     }
@@ -378,7 +386,8 @@ QWidget *TForm_Main::buildRightPanel()
     m_phones->horizontalHeader()->setStretchLastSection(true);
     m_phones->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_phones->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_phones->setFixedHeight(150);
+    m_phones->setMinimumHeight(60);
+    m_phones->setMaximumHeight(150);
     column->addWidget(m_phones);
 
     auto *phoneButton = new QPushButton(QStringLiteral("常用电话号码"), panel);
@@ -389,7 +398,16 @@ QWidget *TForm_Main::buildRightPanel()
         });
     });
     column->addWidget(phoneButton);
-    return panel;
+
+    // On a low screen (1024 x 768) the panel scrolls; it never sets the
+    // window's height.
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(panel);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedWidth(panel->maximumWidth() + scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    return scroll;
 }
 
 void TForm_Main::buildStatusBar()

@@ -188,7 +188,13 @@ QWidget *TForm_BASE_HYCARD::buildTypePage()
             Guarded([&] { m_editor->setText(field, text); });
             refresh();
         });
-        connect(e, &QLineEdit::editingFinished, this, [this, field] { Guarded([&] { m_editor->leaveBox(field); }); });
+        connect(e, &QLineEdit::editingFinished, this, [this, field, e] {
+            Guarded([&] {
+                if (m_editor->leaveBox(field)) return;
+                e->setFocus();
+                e->selectAll();
+            });
+        });
     }
     connect(m_kind, &QComboBox::activated, this,
             [this](int i) { Guarded([&] { m_editor->setKind(m_kind->itemData(i).toString()); }); });
@@ -301,19 +307,18 @@ QWidget *TForm_BASE_HYCARD::buildTermsPage()
     m_termGrid = new ListGrid(page);
     m_termGrid->setModel(m_terms);
     right->addWidget(m_termGrid, 1);
-    QStringList captions{QStringLiteral("增加"), QStringLiteral("删除"), QStringLiteral("保存")};
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (const QString &c : captions) {
-        QPushButton *b = commandButton(c, page);
+    const std::pair<QString, void (TForm_BASE_HYCARD::*)()> actions[] = {
+        {QStringLiteral("增加"), &TForm_BASE_HYCARD::addTerm},
+        {QStringLiteral("删除"), &TForm_BASE_HYCARD::deleteTerm},
+        {QStringLiteral("保存"), &TForm_BASE_HYCARD::saveTerms},
+    };
+    for (const auto &[caption, action] : actions) {
+        QPushButton *b = commandButton(caption, page);
+        b->setObjectName(caption);
         buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, c] {
-            Guarded([&] {
-                if (c == QLatin1String("增加")) addTerm();
-                else if (c == QLatin1String("删除")) deleteTerm();
-                else saveTerms();
-            });
-        });
+        connect(b, &QPushButton::clicked, this, [this, action = action] { Guarded([&] { (this->*action)(); }); });
     }
     right->addLayout(buttons);
     right->addWidget(note(QStringLiteral("注：选定服务项目或产品名称，可以对服务项目和销售产品，设置不同的会员卡消费折扣。"), page));

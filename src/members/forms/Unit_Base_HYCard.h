@@ -36,6 +36,7 @@ public:
     QCheckBox *showDisabledBox() const { return m_showDisabled; }
     ListGrid *typeGrid() const { return m_typeGrid; }
     ListGrid *presetGrid() const { return m_presetGrid; }
+    ListGrid *termGrid() const { return m_termGrid; }
 
     // The terms page: the item panes by kind ("1001" services, "1002" products).
     ListGrid *itemGrid(const QString &itemKind) const;

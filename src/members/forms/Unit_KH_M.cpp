@@ -32,8 +32,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -67,7 +70,14 @@ QString number(double v)
 TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(S("会员信息"));
-    auto *outer = new QVBoxLayout(this);
+    // The boxes scroll when the screen is low; the buttons stay in sight.
+    auto *dialogLayout = new QVBoxLayout(this);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    auto *outer = new QVBoxLayout(content);
+    outer->setContentsMargins(0, 0, 0, 0);
     const auto put = [](QGridLayout *g, int r, int c, QLabel *l, QWidget *w, int span = 1) {
         g->addWidget(l, r, c);
         g->addWidget(w, r, c + 1, 1, span);
@@ -92,6 +102,7 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
     birthday->setMinimumDate(NoDate);
     birthday->setSpecialValueText(QStringLiteral(" "));
     birthday->setDate(NoDate);
+    birthday->installEventFilter(this);
     m_boxes.insert(QStringLiteral("BDAY"), birthday);
     QComboBox *calendar = addCombo(QStringLiteral("BDTYPE"));
     calendar->addItem(S("公历"), SolarBirthday);
@@ -265,9 +276,11 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
     right->addStretch();
     middle->addWidget(m_rightPane, 2);
     outer->addLayout(middle);
+    scroll->setWidget(content);
+    dialogLayout->addWidget(scroll, 1);
 
     QList<QPushButton *> buttons;
-    outer->addLayout(Inputs::ButtonRow(this, {S("确定"), S("取消")}, &buttons));
+    dialogLayout->addLayout(Inputs::ButtonRow(this, {S("确定"), S("取消")}, &buttons));
     m_ok = buttons[0];
     connect(m_ok, &QPushButton::clicked, this, &TForm_KH_MK::confirm);
     connect(buttons[1], &QPushButton::clicked, this, &QDialog::reject);
@@ -295,6 +308,13 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
         });
     }
     EnterMovesFocus::install(this);
+    // As large as the boxes want, within a 1024 x 768 screen.
+    const QSize wanted = content->sizeHint() + QSize(2 * scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent), 0) +
+                         QSize(0, buttons[0]->sizeHint().height()) +
+                         QSize(dialogLayout->contentsMargins().left() + dialogLayout->contentsMargins().right(),
+                               dialogLayout->contentsMargins().top() + dialogLayout->contentsMargins().bottom() +
+                                   dialogLayout->spacing());
+    resize(wanted.boundedTo(QSize(1000, 700)));
 }
 
 TForm_KH_MK::~TForm_KH_MK()
@@ -667,6 +687,25 @@ bool TForm_KH_MK::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    if (watched == box(QStringLiteral("BDAY")) && !birthdayRefusal().isEmpty()) {
+        // A day that does not exist is said, not dropped: the box keeps the
+        // text and the cursor.
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab) {
+                refuseBirthday();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            if (!m_birthdayRefusalDue) {
+                m_birthdayRefusalDue = true;
+                QTimer::singleShot(0, this, [this] {
+                    if (m_birthdayRefusalDue) refuseBirthday();
+                });
+            }
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -789,8 +828,27 @@ Payment TForm_KH_MK::gatherPayment() const
     return p;
 }
 
+QString TForm_KH_MK::birthdayRefusal() const
+{
+    const auto *date = qobject_cast<QDateEdit *>(box(QStringLiteral("BDAY")));
+    return BirthdayRefusal(date->text(), date->displayFormat());
+}
+
+void TForm_KH_MK::refuseBirthday()
+{
+    m_birthdayRefusalDue = false;
+    ShowInfo(birthdayRefusal());
+    auto *date = qobject_cast<QDateEdit *>(box(QStringLiteral("BDAY")));
+    date->setFocus();
+    date->selectAll();
+}
+
 void TForm_KH_MK::confirm()
 {
+    if (!birthdayRefusal().isEmpty()) {
+        refuseBirthday();
+        return;
+    }
     Guarded([this] {
         Member member = gatherMember();
         Refusal refusal = CheckMember(member);

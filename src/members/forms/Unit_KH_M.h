@@ -99,6 +99,10 @@ private:
     void staffChanged();
     void splitShares();
     void showPicture();
+    // The birthday box holds a day that does not exist: the message, and the
+    // cursor back in the box.
+    QString birthdayRefusal() const;
+    void refuseBirthday();
     MemberRecord::Member gatherMember() const;
     MemberRecord::Payment gatherPayment() const;
     QList<MemberRecord::CountRow> gatherCounts() const;
@@ -125,4 +129,5 @@ private:
     QString m_kind; // kind of the chosen type
     bool m_prepared = false;
     bool m_filling = false;
+    bool m_birthdayRefusalDue = false;
 };

@@ -128,12 +128,12 @@ QWidget *TForm_KQ_MOD::makePage(bool punchPage)
     if (punchPage) captions << QStringLiteral("修改");
     captions << QStringLiteral("保存") << QStringLiteral("删除");
     QList<QPushButton *> buttons;
+    // The buttons have a row of their own, so the window fits 1024 pixels.
     QHBoxLayout *buttonRow = Inputs::ButtonRow(page, captions, &buttons);
-    for (QPushButton *b : buttons) conditions->addWidget(b);
-    delete buttonRow;
 
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(conditions);
+    layout->addLayout(buttonRow);
     ListGrid *grid = punchPage ? m_punchGrid : m_leaveGrid;
     grid->setParent(page);
     layout->addWidget(grid, 1);

@@ -58,7 +58,7 @@ TForm_PB::TForm_PB(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("员工考勤排班"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(1180, 560);
+    resize(1000, 560);
     const QDate today = Clock::today();
     m_month = QDate(today.year(), today.month(), 1);
 
@@ -94,8 +94,9 @@ TForm_PB::TForm_PB(QWidget *parent)
                           {QStringLiteral("添加员工"), QStringLiteral("删除员工"), QStringLiteral("复制上个月排班"),
                            QStringLiteral("保存"), QStringLiteral("退出")},
                           &buttons);
-    top->addLayout(commands);
+    // The buttons have a row of their own, so the window fits 1024 pixels.
     outer->addLayout(top);
+    outer->addLayout(commands);
     outer->addWidget(m_view, 1);
     m_legend->setTextFormat(Qt::PlainText);
     outer->addWidget(m_legend);

@@ -1,0 +1,42 @@
+#include "reports/ReportModel.h"
+
+#include "reports/ReportService.h"
+
+ReportModel::ReportModel(const QSqlDatabase &db, QObject *parent) : ListModel(db, QString(), parent)
+{
+}
+
+void ReportModel::load(const QString &sql, const QVariantList &values, int minimumWidth)
+{
+    setQuery(sql, values);
+    QList<ListColumn> columns;
+    for (const QString &field : fieldNames()) {
+        ListColumn c = ListColumn::Text(field, field, Reports::ColumnWidth(field, minimumWidth));
+        c.readOnly = true;
+        columns << c;
+    }
+    setColumns(columns);
+}
+
+void ReportModel::setColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= columns().size()) return;
+    QList<ListColumn> list = columns();
+    list[column].width = width;
+    setColumns(list);
+}
+
+QVariantMap ReportModel::rowValues(int row) const
+{
+    QVariantMap values;
+    if (row < 0 || row >= rowCountLoaded()) return values;
+    for (const QString &field : fieldNames()) values.insert(field, value(row, field));
+    return values;
+}
+
+QVariant ReportModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return m_recordNumbers ? QVariant(section + 1) : QVariant();
+    return ListModel::headerData(section, orientation, role);
+}

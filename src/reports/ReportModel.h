@@ -1,0 +1,27 @@
+#pragma once
+#include "core/ListModel.h"
+
+// The rows of a report: read-only columns named by the statement's column
+// titles, sized by their titles, and record numbers for the rankings.
+class ReportModel : public ListModel
+{
+    Q_OBJECT
+public:
+    explicit ReportModel(const QSqlDatabase &db, QObject *parent = nullptr);
+
+    // Runs the statement and makes one column per column of its result, each
+    // as wide as ColumnWidth(title, minimum). A statement the database refuses
+    // raises DbError and leaves the rows and columns as they were.
+    void load(const QString &sql, const QVariantList &values, int minimumWidth = 0);
+    // Sets a column's width after a run (report 6: the second column 100).
+    void setColumnWidth(int column, int width);
+    void setRecordNumbers(bool on) { m_recordNumbers = on; }
+    bool recordNumbers() const { return m_recordNumbers; }
+    // The values of a row by column title.
+    QVariantMap rowValues(int row) const;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    bool m_recordNumbers = false;
+};

@@ -1,0 +1,331 @@
+// The sales reports: what the front desk sold, from the settled bills.
+#include "reports/ReportCatalogue.h"
+
+namespace Reports {
+
+namespace {
+const QString Day = QStringLiteral("FORMAT(D.RU_DATE,'yyyy-mm-dd')");
+
+// The settled bills of the period, for a WHERE clause on XS_DAN D.
+StatementBuilder &SettledIn(StatementBuilder &b)
+{
+    return b.sql(QStringLiteral("D.DSTATUS = ")).value(Settled).sql(QStringLiteral(" AND ")).dayRange(
+        QStringLiteral("D.RU_DATE"));
+}
+
+// An employee's name; an empty text when the code is null.
+QString StaffName(const QString &column)
+{
+    return QStringLiteral("(CASE WHEN %1 IS NULL THEN '' ELSE (SELECT NAME FROM BASE_YG WHERE BM = %1) END)")
+        .arg(column);
+}
+
+// 1 营业日消费明细报表(按单据): one row per settled bill of the period by bill
+// number, then the total row.
+Statement BillList(const BuildInput &in)
+{
+    StatementBuilder b(in);
+    const QString columns = QStringLiteral(
+        "消费单据号码, 操作员名称, 客户名称, 客户类型, 会员卡类型, 卡名称, 消费服务, 购买产品, 消费合计, 计次合计, "
+        "优惠, 应收, 现金收入, 银行卡收入, 会员卡消费, 代金券, 积分抵现, 欠款, 免单, 备注, 手工单, 合单");
+    b.sql(QStringLiteral("SELECT 0 AS 排序, D.DNO AS 消费单据号码, D.RU_MAN AS 操作员名称, D.KH_NAME AS 客户名称, ") +
+          CustomerTypeSql(QStringLiteral("D.KH_TYPE")) + QStringLiteral(" AS 客户类型, ") +
+          CardKindSql(QStringLiteral("D.JS_TYPE")) + QStringLiteral(" AS 会员卡类型, ") +
+          NameOf(QStringLiteral("BASE_CARD"), QStringLiteral("D.HYCARD")) +
+          QStringLiteral(" AS 卡名称, D.M_FWS AS 消费服务, D.M_CPS AS 购买产品, ") + MoneyText(QStringLiteral("D.M_HJ")) +
+          QStringLiteral(" AS 消费合计, D.M_JC AS 计次合计, D.M_YH AS 优惠, D.M_YS AS 应收, D.M_XJ - D.M_ZL AS 现金收入, "
+                         "D.M_XY AS 银行卡收入, D.M_HY AS 会员卡消费, D.M_DJ AS 代金券, D.M_DX AS 积分抵现, D.M_KQ AS 欠款, "
+                         "D.M_MD AS 免单, D.RU_MEMO AS 备注, D.M_SDNO AS 手工单, D.HSDNO AS 合单 "
+                         "FROM XS_DAN D WHERE "));
+    SettledIn(b).sql(QStringLiteral(
+        " UNION ALL SELECT 1, '合计', COUNT(*), '', '', '', '', ROUND(SUM(D.M_FWS), 2), ROUND(SUM(D.M_CPS), 2), "
+        "ROUND(SUM(D.M_HJ), 2), SUM(D.M_JC), ROUND(SUM(D.M_YH), 2), ROUND(SUM(D.M_YS), 2), "
+        "ROUND(SUM(D.M_XJ - D.M_ZL), 2), ROUND(SUM(D.M_XY), 2), ROUND(SUM(D.M_HY), 2), ROUND(SUM(D.M_DJ), 2), "
+        "SUM(D.M_DX), SUM(D.M_KQ), SUM(D.M_MD), NULL, NULL, NULL FROM XS_DAN D WHERE "));
+    SettledIn(b);
+    Statement st = b.done();
+    st.sql = Ordered(columns, st.sql, QStringLiteral("消费单据号码"));
+    return st;
+}
+
+// 2 and 3: the bills with something to pay (M_YS above 0) by day or month.
+Statement DaySummary(const BuildInput &in)
+{
+    StatementBuilder b(in);
+    const QList<std::pair<QString, QString>> sums{
+        {QStringLiteral("顾客人数"), QStringLiteral("SUM(D.C_WK + D.C_MK)")},
+        {QStringLiteral("消费服务"), MoneyText(QStringLiteral("SUM(D.M_FWS)"))},
+        {QStringLiteral("购买产品"), MoneyText(QStringLiteral("SUM(D.M_CPS)"))},
+        {QStringLiteral("消费合计"), MoneyText(QStringLiteral("SUM(D.M_FWS + D.M_CPS)"))},
+        {QStringLiteral("优惠"), MoneyText(QStringLiteral("SUM(D.M_YH)"))},
+        {QStringLiteral("应收"), MoneyText(QStringLiteral("SUM(D.M_YS)"))},
+        {QStringLiteral("现金"), MoneyText(QStringLiteral("SUM(D.M_XJ) - SUM(D.M_ZL)"))},
+        {QStringLiteral("会员卡"), MoneyText(QStringLiteral("SUM(D.M_HY)"))},
+        {QStringLiteral("银行卡"), MoneyText(QStringLiteral("SUM(D.M_XY)"))},
+        {QStringLiteral("代金券"), MoneyText(QStringLiteral("SUM(D.M_DJ)"))},
+        {QStringLiteral("免单"), MoneyText(QStringLiteral("SUM(D.M_MD)"))},
+    };
+    QString detail, total, titles = QStringLiteral("客户消费日期");
+    for (const auto &[title, expr] : sums) {
+        detail += QStringLiteral(", ") + expr + QStringLiteral(" AS ") + title;
+        total += QStringLiteral(", ") + expr;
+        titles += QStringLiteral(", ") + title;
+    }
+    b.sql(QStringLiteral("SELECT 0 AS 排序, ") + Day + QStringLiteral(" AS 客户消费日期") + detail +
+          QStringLiteral(" FROM XS_DAN D WHERE D.M_YS > 0 AND "));
+    SettledIn(b).sql(QStringLiteral(" GROUP BY ") + Day + QStringLiteral(" UNION ALL SELECT 1, '合计'") + total +
+                     QStringLiteral(" FROM XS_DAN D WHERE D.M_YS > 0 AND "));
+    SettledIn(b);
+    Statement st = b.done();
+    st.sql = Ordered(titles, st.sql, QStringLiteral("客户消费日期"));
+    return st;
+}
+
+Statement MonthSummary(const BuildInput &in)
+{
+    StatementBuilder b(in);
+    const QString month = QStringLiteral("FORMAT(D.RU_DATE,'yyyy-mm')");
+    auto where = [&b]() -> StatementBuilder & {
+        return b.sql(QStringLiteral(" FROM XS_DAN D WHERE D.M_YS > 0 AND D.DSTATUS = "))
+            .value(Settled)
+            .sql(QStringLiteral(" AND "))
+            .monthRange(QStringLiteral("D.RU_DATE"));
+    };
+    b.sql(QStringLiteral("SELECT 0 AS 排序, ") + month +
+          QStringLiteral(" AS 客户消费月份, SUM(D.C_WK + D.C_MK) AS 顾客人数, ") +
+          MoneyText(QStringLiteral("SUM(D.M_FWS)")) + QStringLiteral(" AS 消费服务, ") +
+          MoneyText(QStringLiteral("SUM(D.M_CPS)")) + QStringLiteral(" AS 购买产品, ") +
+          MoneyText(QStringLiteral("SUM(D.M_HJ)")) + QStringLiteral(" AS 消费合计, ") +
+          MoneyText(QStringLiteral("SUM(D.M_YH)")) + QStringLiteral(" AS 优惠, ROUND(SUM(D.M_YS), 2) AS 应收, ") +
+          MoneyText(QStringLiteral("SUM(D.M_XJ) - SUM(D.M_ZL)")) + QStringLiteral(" AS 现金, ") +
+          MoneyText(QStringLiteral("SUM(D.M_HY)")) +
+          QStringLiteral(" AS 会员卡, SUM(D.M_XY) AS 银行卡, SUM(D.M_DJ) AS 代金券, SUM(D.M_MD) AS 免单"));
+    where().sql(QStringLiteral(" GROUP BY ") + month + QStringLiteral(" UNION ALL SELECT 1, '合计'"));
+    for (const char *e : {"SUM(D.C_WK + D.C_MK)", "SUM(D.M_FWS)", "SUM(D.M_CPS)", "SUM(D.M_HJ)", "SUM(D.M_YH)",
+                          "SUM(D.M_YS)", "SUM(D.M_XJ) - SUM(D.M_ZL)", "SUM(D.M_HY)", "SUM(D.M_XY)", "SUM(D.M_DJ)",
+                          "SUM(D.M_MD)"})
+        b.sql(QStringLiteral(", ") + MoneyText(QString::fromLatin1(e)));
+    where();
+    Statement st = b.done();
+    st.sql = Ordered(QStringLiteral("客户消费月份, 顾客人数, 消费服务, 购买产品, 消费合计, 优惠, 应收, 现金, 会员卡, "
+                                    "银行卡, 代金券, 免单"),
+                     st.sql, QStringLiteral("客户消费月份"));
+    return st;
+}
+
+// The lines of the settled bills of the period of one kind ("1001" services,
+// "1002" products) joined to their item (I) and, with a category, to it (C).
+struct LineSource
+{
+    QString kind;     // CP_LB
+    QString table;    // BASE_FW or BASE_CP
+    int categoryType; // BASE_LB.FTYPE, 0: no category
+};
+
+StatementBuilder &LinesFrom(StatementBuilder &b, const LineSource &src, const QString &extraWhere = QString())
+{
+    b.sql(QStringLiteral(" FROM XS_CPS L JOIN XS_DAN D ON D.DNO = L.DNO JOIN ") + src.table +
+          QStringLiteral(" I ON I.BM = L.BM"));
+    if (src.categoryType)
+        b.sql(QStringLiteral(" JOIN BASE_LB C ON C.BM = I.FLB AND C.FTYPE = ")).value(src.categoryType);
+    b.sql(QStringLiteral(" WHERE L.CP_LB = ")).value(src.kind).sql(QStringLiteral(" AND ") + extraWhere);
+    return SettledIn(b);
+}
+
+// 4, 5, 20114, 20115: quantity and money by name, walk-in lines as cash and
+// member lines as card.
+Builder ItemSummary(const LineSource &src, const QString &nameTitle, const QString &cashTitle,
+                    const QString &cardTitle)
+{
+    return [=](const BuildInput &in) {
+        StatementBuilder b(in);
+        const QString name = src.categoryType ? QStringLiteral("C.NAME") : QStringLiteral("I.NAME");
+        const QString cash = MoneyText(QStringLiteral("SUM(CASE WHEN D.KH_TYPE = '1002' THEN L.CP_HJ ELSE 0 END)"));
+        const QString card = MoneyText(QStringLiteral("SUM(CASE WHEN D.KH_TYPE = '1001' THEN L.CP_HJ ELSE 0 END)"));
+        b.sql(QStringLiteral("SELECT 0 AS 排序, ") + name + QStringLiteral(" AS ") + nameTitle +
+              QStringLiteral(", SUM(L.CP_COU) AS 数量, ") + cash + QStringLiteral(" AS ") + cashTitle +
+              QStringLiteral(", ") + card + QStringLiteral(" AS ") + cardTitle);
+        LinesFrom(b, src).sql(QStringLiteral(" GROUP BY ") + name +
+                              QStringLiteral(" UNION ALL SELECT 1, '合计', SUM(L.CP_COU), ") + cash +
+                              QStringLiteral(", ") + card);
+        LinesFrom(b, src);
+        Statement st = b.done();
+        st.sql = Ordered(nameTitle + QStringLiteral(", 数量, ") + cashTitle + QStringLiteral(", ") + cardTitle, st.sql,
+                         nameTitle);
+        return st;
+    };
+}
+
+// 41, 400, 441: one row per line, then the total row.
+Builder LineList(const LineSource &src, bool countPaidOnly, bool countColumn, bool sumOfRounded)
+{
+    return [=](const BuildInput &in) {
+        StatementBuilder b(in);
+        const QString itemTitle = src.kind == QLatin1String("1001") ? QStringLiteral("服务名称")
+                                                                    : QStringLiteral("产品名称");
+        const QString where = countPaidOnly ? QStringLiteral("L.JCXF = 1 AND ") : QString();
+        b.sql(QStringLiteral("SELECT 0 AS 排序, L.ID AS 行号, ") + Day +
+              QStringLiteral(" AS 客户销售日期, D.DNO AS 客户收银单号, "
+                             "IFNULL((SELECT NAME FROM BASE_KH WHERE BM = D.KH_ID), '') AS 客户姓名, "
+                             "D.CARDNO AS 会员卡号, ") +
+              CardKindSql(QStringLiteral("D.JS_TYPE")) + QStringLiteral(" AS 会员卡类型, I.NAME AS ") + itemTitle +
+              QStringLiteral(", L.CP_JG AS 单价, L.CP_COU AS 数量, L.CP_YH AS 折扣, L.CP_HJ AS 合计, "));
+        if (countColumn) b.sql(QStringLiteral("CASE WHEN L.JCXF = 1 THEN '是' ELSE '否' END AS 计次, "));
+        b.sql(StaffName(QStringLiteral("L.TC_MAN1")) + QStringLiteral(" AS 参与员工1, ") +
+              StaffName(QStringLiteral("L.TC_MAN2")) + QStringLiteral(" AS 参与员工2, ") +
+              StaffName(QStringLiteral("L.TC_MAN3")) + QStringLiteral(" AS 参与员工3, D.RU_MAN AS 登记操作员名称"));
+        LinesFrom(b, src, where)
+            .sql(QStringLiteral(" UNION ALL SELECT 1, NULL, '合计', NULL, NULL, NULL, NULL, NULL, NULL, SUM(L.CP_COU), "
+                                "NULL, ") +
+                 (sumOfRounded ? QStringLiteral("SUM(ROUND(L.CP_HJ, 2))") : QStringLiteral("ROUND(SUM(L.CP_HJ), 2)")) +
+                 (countColumn ? QStringLiteral(", NULL") : QString()) + QStringLiteral(", NULL, NULL, NULL, NULL"));
+        LinesFrom(b, src, where);
+        Statement st = b.done();
+        QString columns = QStringLiteral("客户销售日期, 客户收银单号, 客户姓名, 会员卡号, 会员卡类型, ") + itemTitle +
+                          QStringLiteral(", 单价, 数量, 折扣, 合计, ");
+        if (countColumn) columns += QStringLiteral("计次, ");
+        columns += QStringLiteral("参与员工1, 参与员工2, 参与员工3, 登记操作员名称");
+        st.sql = Ordered(columns, st.sql, QStringLiteral("客户收银单号, 行号"));
+        return st;
+    };
+}
+
+const LineSource Services{QStringLiteral("1001"), QStringLiteral("BASE_FW"), 0};
+const LineSource ServiceCategories{QStringLiteral("1001"), QStringLiteral("BASE_FW"), 1};
+const LineSource Products{QStringLiteral("1002"), QStringLiteral("BASE_CP"), 0};
+const LineSource ProductCategories{QStringLiteral("1002"), QStringLiteral("BASE_CP"), 2};
+
+// 401: the count-paid service lines by service.
+Statement CountSummary(const BuildInput &in)
+{
+    StatementBuilder b(in);
+    b.sql(QStringLiteral("SELECT 0 AS 排序, I.NAME AS 服务项目名称, SUM(L.CP_COU) AS 数量"));
+    LinesFrom(b, Services, QStringLiteral("L.JCXF = 1 AND "))
+        .sql(QStringLiteral(" GROUP BY I.NAME UNION ALL SELECT 1, '合计', SUM(L.CP_COU)"));
+    LinesFrom(b, Services, QStringLiteral("L.JCXF = 1 AND "));
+    Statement st = b.done();
+    st.sql = Ordered(QStringLiteral("服务项目名称, 数量"), st.sql, QStringLiteral("服务项目名称"));
+    return st;
+}
+
+// 7: members by what they spent, highest first.
+Statement MemberRanking(const BuildInput &in)
+{
+    StatementBuilder b(in);
+    b.sql(QStringLiteral("SELECT K.NAME AS 会员姓名, D.CARDNO AS 会员卡号码, SUM(D.M_FWS) AS 消费服务, "
+                         "SUM(D.M_CPS) AS 购买产品, ") +
+          MoneyText(QStringLiteral("SUM(D.M_HJ)")) +
+          QStringLiteral(" AS 消费合计, SUM(D.M_XJ - D.M_ZL) AS 现金, SUM(D.M_HY) AS 会员卡, SUM(D.M_XY) AS 银行卡, "
+                         "SUM(D.M_DJ) AS 代金券 FROM XS_DAN D JOIN BASE_KH K ON K.CARDNO = D.CARDNO "
+                         "WHERE D.KH_TYPE = '1001' AND "));
+    SettledIn(b).sql(QStringLiteral(" GROUP BY D.CARDNO, K.NAME ORDER BY SUM(D.M_HJ) DESC"));
+    return b.done();
+}
+
+// 8, 9: items by money, highest first.
+Builder ItemRanking(const LineSource &src, const QString &nameTitle, const QString &moneyTitle)
+{
+    return [=](const BuildInput &in) {
+        StatementBuilder b(in);
+        b.sql(QStringLiteral("SELECT I.NAME AS ") + nameTitle + QStringLiteral(", SUM(L.CP_COU) AS 数量, ") +
+              MoneyText(QStringLiteral("SUM(L.CP_HJ)")) + QStringLiteral(" AS ") + moneyTitle);
+        LinesFrom(b, src).sql(QStringLiteral(" GROUP BY I.NAME ORDER BY SUM(L.CP_HJ) DESC"));
+        return b.done();
+    };
+}
+
+// 37: guests and money by day, then the guest rows of the period.
+Statement CustomerFlow(const BuildInput &in)
+{
+    StatementBuilder b(in);
+    const QString money = MoneyText(QStringLiteral("SUM(D.M_FWS)")) + QStringLiteral(", ") +
+                          MoneyText(QStringLiteral("SUM(D.M_CPS)")) + QStringLiteral(", ") +
+                          MoneyText(QStringLiteral("SUM(D.M_YH)")) + QStringLiteral(", ROUND(SUM(D.M_YS), 2)");
+    const QString none = QStringLiteral("NULL, NULL, NULL, NULL");
+    b.sql(QStringLiteral("SELECT 0 AS 排序, ") + Day +
+          QStringLiteral(" AS 客户消费日期, SUM(D.C_WK + D.C_MK) AS 顾客人数, ") +
+          MoneyText(QStringLiteral("SUM(D.M_FWS)")) + QStringLiteral(" AS 消费服务, ") +
+          MoneyText(QStringLiteral("SUM(D.M_CPS)")) + QStringLiteral(" AS 购买产品, ") +
+          MoneyText(QStringLiteral("SUM(D.M_YH)")) + QStringLiteral(" AS 优惠, ") +
+          MoneyText(QStringLiteral("SUM(D.M_YS)")) + QStringLiteral(" AS 消费合计 FROM XS_DAN D WHERE "));
+    SettledIn(b).sql(QStringLiteral(" GROUP BY ") + Day);
+    struct Part
+    {
+        const char *label, *guests, *where;
+        bool money;
+    };
+    static const Part parts[] = {
+        {"合计", "SUM(D.C_WK + D.C_MK)", "", true},
+        {"会员男", "SUM(D.C_MK)", "D.KH_TYPE = '1001' AND D.C_MK > 0 AND ", false},
+        {"会员女", "SUM(D.C_WK)", "D.KH_TYPE = '1001' AND D.C_WK > 0 AND ", false},
+        {"会员合计", "SUM(D.C_MK + D.C_WK)", "D.KH_TYPE = '1001' AND ", true},
+        {"散客男", "SUM(D.C_MK)", "D.KH_TYPE = '1002' AND D.C_MK > 0 AND ", false},
+        {"散客女", "SUM(D.C_WK)", "D.KH_TYPE = '1002' AND D.C_WK > 0 AND ", false},
+        {"散客合计", "SUM(D.C_MK + D.C_WK)", "D.KH_TYPE = '1002' AND ", true},
+        {"新客", "SUM(D.C_MK + D.C_WK)", "D.KH_QK = 0 AND ", true},
+        {"老客", "SUM(D.C_MK + D.C_WK)", "D.KH_QK = 1 AND ", true},
+    };
+    int key = 1;
+    for (const Part &p : parts) {
+        b.sql(QStringLiteral(" UNION ALL SELECT %1, '").arg(key++) + QString::fromUtf8(p.label) + QStringLiteral("', ") +
+              QString::fromLatin1(p.guests) + QStringLiteral(", ") + (p.money ? money : none) +
+              QStringLiteral(" FROM XS_DAN D WHERE ") + QString::fromLatin1(p.where));
+        SettledIn(b);
+    }
+    Statement st = b.done();
+    st.sql = Ordered(QStringLiteral("客户消费日期, 顾客人数, 消费服务, 购买产品, 优惠, 消费合计"), st.sql,
+                     QStringLiteral("客户消费日期"));
+    return st;
+}
+
+// 45, 46: consumables of the settled bills by product, unit and employee.
+Builder Consumables(bool byEmployee)
+{
+    return [=](const BuildInput &in) {
+        StatementBuilder b(in);
+        b.sql(QStringLiteral("SELECT "));
+        if (byEmployee) b.sql(QStringLiteral("IFNULL((SELECT NAME FROM BASE_YG WHERE BM = X.LY_BM), '') AS 员工姓名, "));
+        b.sql(QStringLiteral("IFNULL((SELECT NAME FROM BASE_CP WHERE BM = X.CP_BM), '') AS 使用产品名称, "
+                             "SUM(IFNULL(X.CP_COU, 0)) AS 材料用量, "
+                             "IFNULL((SELECT NAME FROM BASE_DICT WHERE DLB = 3 AND BM = X.CP_DW), '') AS 单位"));
+        if (byEmployee) b.sql(QStringLiteral(", SUM(X.CP_JG * IFNULL(X.CP_COU, 0)) AS 材料成本"));
+        b.sql(QStringLiteral(" FROM XS_XHS X JOIN XS_DAN D ON D.DNO = X.DNO WHERE "));
+        SettledIn(b).sql(QStringLiteral(" GROUP BY X.CP_BM, X.CP_DW, X.LY_BM"));
+        if (byEmployee) b.sql(QStringLiteral(" ORDER BY X.LY_BM"));
+        return b.done();
+    };
+}
+
+void Set(QList<ReportDef> &catalogue, int no, Builder build)
+{
+    for (ReportDef &d : catalogue)
+        if (d.no == no) d.build = std::move(build);
+}
+} // namespace
+
+void AddSalesReports(QList<ReportDef> &catalogue)
+{
+    Set(catalogue, 1, BillList);
+    Set(catalogue, 2, DaySummary);
+    Set(catalogue, 3, MonthSummary);
+    Set(catalogue, 4, ItemSummary(Services, QStringLiteral("服务项目名称"), QStringLiteral("现金业绩"),
+                                  QStringLiteral("划卡业绩")));
+    Set(catalogue, 20114, ItemSummary(ServiceCategories, QStringLiteral("服务类别名称"), QStringLiteral("现金合计"),
+                                      QStringLiteral("划卡合计")));
+    Set(catalogue, 5, ItemSummary(Products, QStringLiteral("产品名称"), QStringLiteral("现金合计"),
+                                  QStringLiteral("划卡合计")));
+    Set(catalogue, 20115, ItemSummary(ProductCategories, QStringLiteral("产品类别名称"), QStringLiteral("现金合计"),
+                                      QStringLiteral("划卡合计")));
+    Set(catalogue, 41, LineList(Services, false, true, false));
+    Set(catalogue, 400, LineList(Services, true, false, true));
+    Set(catalogue, 441, LineList(Products, false, false, false));
+    Set(catalogue, 401, CountSummary);
+    Set(catalogue, 7, MemberRanking);
+    Set(catalogue, 8, ItemRanking(Services, QStringLiteral("服务项目名称"), QStringLiteral("金额")));
+    Set(catalogue, 9, ItemRanking(Products, QStringLiteral("销售产品名称"), QStringLiteral("金额合计")));
+    Set(catalogue, 37, CustomerFlow);
+    Set(catalogue, 45, Consumables(false));
+    Set(catalogue, 46, Consumables(true));
+}
+
+} // namespace Reports
