@@ -67,8 +67,6 @@ bool ReadAmount(const QString &text, double *value);
 // The employees and rates a card-operation debt starts with: the card-journal
 // row's SALE_MAN..SALE_MAN4 and TC1..TC4. Raises DbError.
 Repayment CardLogStaff(const QSqlDatabase &db, const QString &logId);
-// Employees in service ordered by code, shown as "code:name". Raises DbError.
-QList<PickList::Item> StaffInService(const QSqlDatabase &db);
 
 enum class RepayResult { Done, NoLongerOpen };
 // Lowers the debt at its source by cash + bank card and appends the journal

@@ -255,7 +255,7 @@ Refusal CheckOpening(const QSqlDatabase &db, const Member &member, Payment &paym
         return stop;
     }
     if (payment.cash.trimmed().isEmpty()) return {QStringLiteral("实收金额为空"), QStringLiteral("SCK")};
-    if (Cents(payment.debt) < 0) return {DataError, QStringLiteral("KQKM")};
+    if (Rounding::ToCents(payment.debt) < 0) return {DataError, QStringLiteral("KQKM")};
     if (member.CARDNO.isEmpty()) return {QStringLiteral("会员卡号为空"), QStringLiteral("CARDNO")};
     if (member.HYCARD.isEmpty()) return {QStringLiteral("请选择会员卡类型"), QStringLiteral("HYCARD")};
     if (!payment.manualNo.isEmpty() && DM->GetSysParam(QStringLiteral("SGDNO"), QStringLiteral("0")) == QLatin1String("1") &&
