@@ -57,6 +57,7 @@
 #include "core/forms/Unit_MOD_PWD.h"
 #include "core/forms/Unit_PWD_ZH.h"
 #include "core/forms/Unit_Quit.h"
+#include "core/forms/Unit_Restore.h"
 #include "core/forms/Unit_SET.h"
 #include "core/forms/Unit_SYG.h"
 #include "core/forms/Unit_SYS_MAN.h"
@@ -90,6 +91,9 @@
 #include "staff/forms/Unit_Base_YG.h"
 #include "staff/forms/Unit_DGSD.h"
 #include "staff/forms/Unit_GZXM.h"
+#include "staff/forms/Unit_GZ_BILL.h"
+#include "staff/forms/Unit_GZ_BILL_PT.h"
+#include "staff/forms/Unit_GZ_MD_BILL.h"
 #include "staff/forms/Unit_JF_MXB.h"
 #include "staff/forms/Unit_KQDK.h"
 #include "staff/forms/Unit_KQDK_SG.h"
@@ -121,6 +125,8 @@ void RegisterAllEntries()
     Entries::addWindow<TForm_BWL>(QStringLiteral("TForm_BWL"));
     Entries::addWindow<TForm_LOG>(QStringLiteral("TForm_LOG"), QStringLiteral("查看系统操作日志"));
     Entries::addWindow<TForm_BK>(QStringLiteral("TForm_BK"));
+    Entries::addWindow<TForm_Upload>(QStringLiteral("DataUpload"));
+    Entries::addCommand({QStringLiteral("DataRestore"), QString(), false, {}}, &RunRestore);
     Entries::addWindow<TForm_Clear_DB>(QStringLiteral("TForm_Clear_DB"), QStringLiteral("清除历史数据"));
     Entries::addWindow<TForm_INIT_DB>(QStringLiteral("TForm_INIT_DB"), QStringLiteral("数据库初始化"));
     // Shared pickers: opened by other windows, no right of their own.
@@ -184,6 +190,10 @@ void RegisterAllEntries()
     Entries::addWindow<TForm_JF_MXB>(QStringLiteral("TForm_JF_MXB"));
     Entries::addWindow<TForm_DGSD>(QStringLiteral("TForm_DGSD"), QStringLiteral("店规设定"));
     Entries::addWindow<TForm_GZXM>(QStringLiteral("TForm_GZXM"), QStringLiteral("工资项目设置"));
+    Entries::addWindow<TForm_GZ_BILL>(QStringLiteral("TForm_GZ_BILL"), QStringLiteral("工资核算(按月)"));
+    Entries::addWindow<TForm_GZ_MD_BILL>(QStringLiteral("TForm_GZ_MD_BILL"), QStringLiteral("工资核算(按日)"));
+    Entries::addWindow<TForm_GZ_MD_RP>(QStringLiteral("TForm_GZ_MD_RP"), QStringLiteral("员工业绩排行榜"));
+    Entries::addWindow<TForm_GZ_BILL_PT>(QStringLiteral("TForm_GZ_BILL_PT"), QStringLiteral("打印工资单"));
     Entries::addWindow<TForm_KQ_SET>(QStringLiteral("TForm_KQ_SET"), QStringLiteral("班次设置"));
     Entries::addWindow<TForm_PB>(QStringLiteral("TForm_PB"), QStringLiteral("员工排班"));
     Entries::addWindow<TForm_KQDK>(QStringLiteral("TForm_KQDK"), QStringLiteral("考勤打卡"));

@@ -1,6 +1,7 @@
 #include "cashier/BedBoard.h"
 
 #include "core/Database.h"
+#include "core/DateUtil.h"
 
 using namespace BedsAndTags;
 
@@ -52,4 +53,16 @@ QString BedBoard::Tip(const Spot &spot)
 void BedBoard::Release(const QSqlDatabase &db, qint64 id)
 {
     Db::Exec(db, QStringLiteral("UPDATE BASE_CWSP SET ST = 0, STDATE = NULL, DNO = NULL WHERE ID = ?"), {id});
+}
+
+void BedBoard::ReleaseFor(const QSqlDatabase &db, qint64 id, const QString &billNo)
+{
+    Db::Exec(db, QStringLiteral("UPDATE BASE_CWSP SET ST = 0, STDATE = NULL, DNO = NULL WHERE ID = ? AND DNO = ?"),
+             {id, billNo});
+}
+
+void BedBoard::Occupy(const QSqlDatabase &db, qint64 id, const QString &billNo)
+{
+    Db::Exec(db, QStringLiteral("UPDATE BASE_CWSP SET ST = 1, STDATE = ?, DNO = ? WHERE ID = ?"),
+             {DateUtil::NowText(), billNo, id});
 }

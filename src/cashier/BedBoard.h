@@ -48,4 +48,9 @@ QString Tip(const BedsAndTags::Spot &spot);
 
 // Frees the row: state free, start time and bill number cleared.
 void Release(const QSqlDatabase &db, qint64 id);
+// Frees the row only while it is still held by that bill (a bill that moved
+// to another bed leaves the old one to whoever took it since).
+void ReleaseFor(const QSqlDatabase &db, qint64 id, const QString &billNo);
+// Marks the row occupied by the bill from now on (state 1, STDATE now).
+void Occupy(const QSqlDatabase &db, qint64 id, const QString &billNo);
 } // namespace BedBoard

@@ -18,6 +18,10 @@ QString BillQuery::CriterionCaption(Criterion c)
     case Criterion::WalkIn: return QStringLiteral("散客");
     case Criterion::ManualNo: return QStringLiteral("手工单号");
     case Criterion::BillNo: return QStringLiteral("消费单据号码");
+    case Criterion::OneCardNo: return QStringLiteral("会员卡号");
+    case Criterion::MemberCode: return QStringLiteral("顾客姓名");
+    case Criterion::StaffCode: return QStringLiteral("员工工号");
+    case Criterion::DatesOnly: return {};
     }
     return {};
 }
@@ -63,6 +67,23 @@ BillQuery::Statement BillQuery::BillStatement(Criterion c, const QString &value,
         s.sql += QStringLiteral("DNO = ?");
         s.values << value;
         break;
+    case Criterion::OneCardNo:
+        s.sql += QStringLiteral("CARDNO = ?");
+        s.values << value;
+        break;
+    case Criterion::MemberCode:
+        // The member code, not the name: K10 finds K10, K100, K101.
+        s.sql += QStringLiteral("KH_ID LIKE ? ESCAPE '\\'");
+        s.values << QString(QLatin1Char('%') + LikeEscaped(value) + QLatin1Char('%'));
+        break;
+    case Criterion::StaffCode:
+        s.sql += QStringLiteral("EXISTS (SELECT 1 FROM XS_CPS C WHERE C.DNO = XS_DAN.DNO AND "
+                                "(C.TC_MAN1 = ? OR C.TC_MAN2 = ? OR C.TC_MAN3 = ? OR C.TC_MAN4 = ?))");
+        s.values << value << value << value << value;
+        break;
+    case Criterion::DatesOnly:
+        s.sql += QStringLiteral("1 = 1");
+        break;
     }
     s.sql += QStringLiteral(" ORDER BY DNO");
     return s;
@@ -72,12 +93,13 @@ BillQuery::Statement BillQuery::SearchStatement(Criterion c, const QString &type
                                                 const QDate &to)
 {
     const QString value = CleanValue(typed);
-    if (c != Criterion::WalkIn && value.isEmpty()) {
+    if (c != Criterion::WalkIn && c != Criterion::DatesOnly && value.isEmpty()) {
         Statement refused;
         refused.message = QStringLiteral("查询条件为空");
         return refused;
     }
-    return BillStatement(c, c == Criterion::CardNo ? CardNoFor(value) : value, from, to);
+    const bool card = c == Criterion::CardNo || c == Criterion::OneCardNo;
+    return BillStatement(c, card ? CardNoFor(value) : value, from, to);
 }
 
 QString BillQuery::CardNoFor(const QString &typed)

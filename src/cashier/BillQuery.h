@@ -11,8 +11,12 @@ class PickList;
 // service and product lines of one bill. Reads only.
 namespace BillQuery {
 
-// The choices of "查询项目：", in the order they are offered.
-enum class Criterion { CardNo, Name, Phone, WalkIn, ManualNo, BillNo };
+// The choices of "查询项目：" of the customer bill query, in the order they
+// are offered (the first CriterionCount), then those of the cashier's bill
+// list: a card number alone (affiliated cards not included), the member code
+// KH_ID containing the value, an employee on any line (TC_MAN1..TC_MAN4),
+// and the dates alone.
+enum class Criterion { CardNo, Name, Phone, WalkIn, ManualNo, BillNo, OneCardNo, MemberCode, StaffCode, DatesOnly };
 QString CriterionCaption(Criterion c);
 inline constexpr int CriterionCount = 6;
 

@@ -500,3 +500,14 @@ void SalesBill::Write(const QSqlDatabase &db)
     t.commit();
     *this = std::move(next);
 }
+
+void BillRow::revert()
+{
+    if (!m_stored.isEmpty()) m_values = m_stored;
+}
+
+QVariant BillRow::storedValue(QAnyStringView column) const
+{
+    const int i = indexOf(column);
+    return i < 0 || m_stored.isEmpty() ? QVariant() : m_stored[i];
+}

@@ -73,6 +73,10 @@ public:
     // Columns whose value differs from the stored one (all set columns of a
     // new row).
     QStringList changedColumns() const;
+    // A stored row takes its stored values back; a new row is left as it is.
+    void revert();
+    // The value a column was last stored with (empty for a new row).
+    QVariant storedValue(QAnyStringView column) const;
 
     // The columns of a table in the draft, in the schema's order; the kind of
     // each column.

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QStorageInfo>
 #include <QStringEncoder>
 #include <QUrl>
 #include <sqlite3.h>
@@ -168,7 +169,8 @@ QString fileUri(const QString &file, const char *mode)
 
 // With checkVersion, a file of another schema version is refused before
 // anything is written to it (switching to WAL changes the file).
-QSqlDatabase openUri(const QString &file, const QString &name, const char *mode, bool checkVersion, QString *error)
+QSqlDatabase openUri(const QString &file, const QString &name, const char *mode, bool checkVersion, QString *error,
+                     const Db::Admission &admit = {})
 {
     Db::Close(name);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -187,10 +189,13 @@ QSqlDatabase openUri(const QString &file, const QString &name, const char *mode,
         const QString versionError = Schema::CheckVersion(db);
         if (!versionError.isEmpty()) return fail(versionError);
     }
+    if (admit) {
+        const QString refused = admit(db);
+        if (!refused.isEmpty()) return fail(refused);
+    }
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
-        !q.exec(QStringLiteral("PRAGMA foreign_keys=ON")))
-        return fail(q.lastError().text());
+    for (const QString &pragma : Db::ConnectionPragmas())
+        if (!q.exec(pragma)) return fail(q.lastError().text());
     return db;
 }
 
@@ -202,9 +207,37 @@ QHash<QString, int> &levels()
 }
 } // namespace
 
+QStringList Db::ConnectionPragmas()
+{
+    return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL"),
+            QStringLiteral("PRAGMA foreign_keys=ON")};
+}
+
+namespace {
+Db::Recorder &recorder()
+{
+    static Db::Recorder r;
+    return r;
+}
+} // namespace
+
+void Db::SetRecorder(Recorder r)
+{
+    recorder() = std::move(r);
+}
+
+void Db::Record(const QString &sql, const QVariantList &values)
+{
+    if (recorder()) recorder()(sql, values);
+}
+
 bool Db::RegisterFunctions(QSqlDatabase &db)
 {
-    sqlite3 *h = handleOf(db);
+    return RegisterFunctions(handleOf(db));
+}
+
+bool Db::RegisterFunctions(sqlite3 *h)
+{
     if (!h) return false;
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     const int volatileFn = SQLITE_UTF8;
@@ -230,13 +263,17 @@ bool Db::RegisterFunctions(QSqlDatabase &db)
            SQLITE_OK;
 }
 
-QSqlDatabase Db::Open(const QString &file, const QString &name, QString *error)
+QSqlDatabase Db::Open(const QString &file, const QString &name, QString *error, const Admission &admit)
 {
     if (!QFileInfo(file).isFile()) {
         if (error) *error = QStringLiteral("数据库文件不存在：") + file;
         return {};
     }
-    return openUri(file, name, "rw", true, error);
+    if (const QString network = NetworkFileSystem(file); !network.isEmpty()) {
+        if (error) *error = NetworkFileSystemText(network);
+        return {};
+    }
+    return openUri(file, name, "rw", true, error, admit);
 }
 
 QSqlDatabase Db::Create(const QString &file, const QString &name, QString *error)
@@ -245,7 +282,90 @@ QSqlDatabase Db::Create(const QString &file, const QString &name, QString *error
         if (error) *error = QStringLiteral("数据库文件已存在：") + file;
         return {};
     }
+    if (const QString network = NetworkFileSystem(file); !network.isEmpty()) {
+        if (error) *error = NetworkFileSystemText(network);
+        return {};
+    }
     return openUri(file, name, "rwc", false, error);
+}
+
+QSqlDatabase Db::OpenCopy(const QString &file, const QString &name, QString *error)
+{
+    Close(name);
+    if (!QFileInfo(file).isFile()) {
+        if (error) *error = QStringLiteral("文件不存在：") + file;
+        return {};
+    }
+    // immutable: read as a plain file, without locks and without the
+    // shared-memory file a WAL database would otherwise make beside it.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+    QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+    url.setQuery(QStringLiteral("mode=ro&immutable=1"));
+    db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+    if (!db.open()) {
+        if (error) *error = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        return {};
+    }
+    return db;
+}
+
+bool Db::CopyInto(const QSqlDatabase &source, const QSqlDatabase &target, QString *error)
+{
+    sqlite3 *from = handleOf(source);
+    sqlite3 *to = handleOf(target);
+    if (!from || !to) {
+        if (error) *error = QStringLiteral("数据库未连接。");
+        return false;
+    }
+    sqlite3_backup *copy = sqlite3_backup_init(to, "main", from, "main");
+    if (!copy) {
+        if (error) *error = QString::fromUtf8(sqlite3_errmsg(to));
+        return false;
+    }
+    const int stepped = sqlite3_backup_step(copy, -1);
+    const int finished = sqlite3_backup_finish(copy);
+    if (stepped != SQLITE_DONE || finished != SQLITE_OK) {
+        if (error) *error = QString::fromUtf8(sqlite3_errstr(stepped != SQLITE_DONE ? stepped : finished));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+std::function<QByteArray(const QString &)> &fileSystemProbe()
+{
+    static std::function<QByteArray(const QString &)> probe;
+    return probe;
+}
+} // namespace
+
+void Db::SetFileSystemProbe(std::function<QByteArray(const QString &file)> probe)
+{
+    fileSystemProbe() = std::move(probe);
+}
+
+QString Db::NetworkFileSystem(const QString &file)
+{
+    // The folder decides: the file itself may not exist yet.
+    const QString folder = QFileInfo(file).absolutePath();
+    const QByteArray type = fileSystemProbe() ? fileSystemProbe()(folder)
+                                              : QStorageInfo(folder).fileSystemType().toLower();
+    static const QByteArrayList network = {"nfs",   "nfs4",    "cifs", "smb3",     "smbfs", "smb2",
+                                           "9p",    "afs",     "ncpfs", "coda",    "ceph",  "glusterfs",
+                                           "lustre", "gfs2",   "ocfs2", "davfs",   "webdav", "beegfs",
+                                           "fuse.sshfs", "fuse.glusterfs", "fuse.cephfs", "fuse.s3fs",
+                                           "fuse.rclone", "fuse.davfs2", "fuse.smbnetfs"};
+    return network.contains(type) ? QString::fromLatin1(type) : QString();
+}
+
+QString Db::NetworkFileSystemText(const QString &type)
+{
+    return QStringLiteral("数据库位于网络文件夹（%1）中，不能打开：多台电脑通过网络文件夹共用一个数据库会损坏数据。"
+                          "请在存放数据库的电脑上运行本程序。")
+        .arg(type);
 }
 
 void Db::Close(const QString &name)
@@ -307,6 +427,7 @@ SqlQuery &SqlQuery::add(const QVariant &value)
 
 SqlQuery &SqlQuery::exec()
 {
+    if (recorder()) recorder()(m_sql, m_query.boundValues());
     if (!m_query.exec()) throw DbError(m_query.lastError().text(), m_sql, m_query.lastError().nativeErrorCode());
     return *this;
 }

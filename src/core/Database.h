@@ -4,24 +4,64 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
+
+struct sqlite3;
 
 // The one connection factory. Every connection it opens runs in WAL mode with
 // synchronous FULL and carries the program's SQL functions and collations:
 // FORMAT, DATEDIFF, DATEADD, ROUND (ties to even), STR, MID, SWITCH, LEN,
 // NOW(), DATE() with Jet's meaning, and the collation PINYIN for Chinese names.
 namespace Db {
+// A further check of a file before it is opened for work: empty to admit it,
+// else the reason it is refused.
+using Admission = std::function<QString(const QSqlDatabase &db)>;
 // Opens an existing database file; never creates one. A missing file, a file
-// that is not a database of this program's schema version, or any failure
-// gives an invalid connection and the reason in *error.
-QSqlDatabase Open(const QString &file, const QString &connectionName, QString *error);
+// that is not a database of this program's schema version, a file `admit`
+// refuses, or any failure gives an invalid connection and the reason in
+// *error. Every check runs before anything is written to the file (switching
+// it to WAL changes it).
+QSqlDatabase Open(const QString &file, const QString &connectionName, QString *error,
+                  const Admission &admit = {});
 // Creates a new, empty database file (the schema loader's first step);
 // refuses when the file exists.
 QSqlDatabase Create(const QString &file, const QString &connectionName, QString *error);
 // Closes and forgets a connection.
 void Close(const QString &connectionName);
 
+// Opens a file only to read it, as it lies on the disk: nothing is written to
+// it or beside it (no -wal or -shm), and no schema check is made. For
+// checking and restoring backup copies.
+QSqlDatabase OpenCopy(const QString &file, const QString &connectionName, QString *error);
+
+// Replaces the whole database of `target` with the one of `source` through
+// SQLite's backup API, page by page in one write transaction of the target
+// (so the target's WAL takes the new content and no older -wal survives).
+// False, with the reason in *error, when it cannot; the target is then as it was.
+bool CopyInto(const QSqlDatabase &source, const QSqlDatabase &target, QString *error);
+
+// The type of the network file system (nfs, cifs, ...) that holds `file`, or
+// an empty text for a local disk. SQLite cannot share a database between
+// machines over a network folder, so Open and Create refuse such a file.
+QString NetworkFileSystem(const QString &file);
+// The message for a database on a network file system of that type.
+QString NetworkFileSystemText(const QString &type);
+// Tests stand in for the file system type of a path; empty restores the real one.
+void SetFileSystemProbe(std::function<QByteArray(const QString &file)> probe);
+
 // Registers the functions and collations (Open and Create already do).
 bool RegisterFunctions(QSqlDatabase &db);
+// The same on a connection opened with SQLite's own API.
+bool RegisterFunctions(sqlite3 *handle);
+// The pragmas every connection runs with, in order.
+QStringList ConnectionPragmas();
+
+// Statement recording (off by default): while a recorder is set, every
+// statement run through SqlQuery, Exec and the list models is handed to it
+// with its bound values before it runs. An empty function switches it off.
+using Recorder = std::function<void(const QString &sql, const QVariantList &values)>;
+void SetRecorder(Recorder recorder);
+void Record(const QString &sql, const QVariantList &values);
 
 // Runs a statement with positional (?) values; raises DbError on failure.
 QSqlQuery Exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});

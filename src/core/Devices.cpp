@@ -11,6 +11,12 @@
 #include <QSerialPort>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // ---------------------------------------------------------------- helpers
 
 QString Devices::CashBoxDevice()
@@ -122,18 +128,35 @@ void CardReader::install(CardReader *reader)
 bool FileCashDrawer::open()
 {
     const QString path = Devices::CashBoxDevice();
-    QFile device(path);
-    // ExistingOnly: with the printer unplugged the path must fail, not turn
-    // into a plain file that swallows the command.
-    if (!device.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
-        ErrorLog::write(QStringLiteral("钱箱 %1: %2").arg(path, device.errorString()));
+    const QByteArray name = QFile::encodeName(path);
+    auto fail = [&](const QString &why) {
+        ErrorLog::write(QStringLiteral("钱箱 %1: %2").arg(path, why));
         return false;
-    }
+    };
+    // Never created, never truncated: no O_CREAT, no O_TRUNC. Non-blocking,
+    // so a pipe without a reader fails at once instead of hanging the counter.
+    const int fd = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    // Only a device takes the command: a setting that names a regular file
+    // (the database, a document) leaves it untouched.
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode)) return fail(QStringLiteral("not a device"));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const QByteArray command = Devices::CashBoxCommand();
-    const bool written = device.write(command) == command.size() && device.flush();
-    if (!written) ErrorLog::write(QStringLiteral("钱箱 %1: %2").arg(path, device.errorString()));
-    device.close();
-    return written;
+    qsizetype done = 0;
+    while (done < command.size()) {
+        const ssize_t n = ::write(fd, command.constData() + done, size_t(command.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        done += n;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- pole display

@@ -70,8 +70,10 @@ public:
     static void install(CashDrawer *drawer);
 };
 
-// Writes the command to the device file named in Set.ini. The device must
-// exist: a missing one is never created as a plain file. Failures are logged.
+// Writes the command to the device file named in Set.ini. Only a character
+// device or a FIFO takes it: a missing path is never created, and a path that
+// names a regular file (or a folder) is refused and left untouched. Failures
+// are logged.
 class FileCashDrawer final : public CashDrawer
 {
 public:

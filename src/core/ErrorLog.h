@@ -9,15 +9,25 @@ void write(const QString &text);
 } // namespace ErrorLog
 
 // The handler guard. Every window handler runs its work through Guarded():
-// an error that escapes is logged, and shown while a login window is open
-// (at start-up and at each shift change); at all other times it is dropped.
+// an error that escapes is logged and shown. While a login window is open (at
+// start-up and at each shift change) the presenter (the error window) shows
+// it; at all other times the user is told "操作失败：" and the reason, so a
+// save that did not happen never passes unnoticed.
 namespace ErrorPolicy {
 using Presenter = std::function<void(const QString &message)>;
 void setPresenter(Presenter presenter);
 void setLoginWindowOpen(bool open);
 bool loginWindowOpen();
-// Logs the error and shows it when the policy says so.
-void report(const QString &message);
+// Logs the error and shows it: through the presenter while a login window is
+// open, else as "操作失败：" + the reason. `reason` is what the user reads
+// (empty: the message); `message` is what the log keeps.
+void report(const QString &message, const QString &reason = QString());
+// What the user reads of an error: the cause in Chinese where it is known
+// (the database busy on another machine, a full disk, a damaged file), else
+// the error's own message.
+QString reasonText(const QString &message);
+inline const QString FailedPrefix = QStringLiteral("操作失败：");
+inline const QString BusyText = QStringLiteral("数据库正被另一台电脑使用，请稍后再试。");
 } // namespace ErrorPolicy
 
 // Runs `work`; returns false when an error escaped it (already reported).

@@ -3,12 +3,14 @@
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/Errors.h"
+#include "core/JetFunctions.h"
 #include "core/Msg.h"
 #include "core/Rounding.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
+#include <limits>
 
 namespace {
 constexpr int FetchChunk = 256;
@@ -151,32 +153,51 @@ QVariant ListModel::cellValue(const ListRow &row, int column) const
 
 void ListModel::setQuery(const QString &sql, const QVariantList &values)
 {
-    // The statement runs before anything is dropped: one the database refuses
-    // raises DbError and leaves the rows, edits and statement as they were.
+    // The statement runs, and every row is read, before anything is dropped: one
+    // the database refuses raises DbError and leaves the rows, edits and
+    // statement as they were. Reading in one go also closes the statement at
+    // once: one left open between user actions would hold its read snapshot,
+    // and once another machine commits, no write of this connection could
+    // start until the list was closed.
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     bool ok = query.prepare(sql);
     if (ok) {
         for (const QVariant &v : values) query.addBindValue(Db::BoundValue(v));
+        Db::Record(sql, query.boundValues());
         ok = query.exec();
     }
     if (!ok) throw DbError(query.lastError().text(), sql);
+    const QSqlRecord rec = query.record();
+    auto fields = std::make_shared<QHash<QString, int>>();
+    QStringList fieldNames;
+    for (int i = 0; i < rec.count(); ++i) {
+        fields->insert(rec.fieldName(i).toUpper(), i);
+        fieldNames << rec.fieldName(i);
+    }
+    const int width = int(fieldNames.size());
+    QList<ListRow> read;
+    while (query.next()) {
+        ListRow row;
+        row.m_fields = fields;
+        row.m_values = QVariantList(width);
+        for (int i = 0; i < width; ++i) row.m_values[i] = query.value(i);
+        row.m_original = row.m_values;
+        read.append(std::move(row));
+    }
+    if (query.lastError().isValid()) throw DbError(query.lastError().text(), sql);
+    query.finish();
 
     beginResetModel();
     m_sql = sql;
     m_values = values;
     m_rows.clear();
     m_deleted.clear();
+    m_unshown = std::move(read);
+    m_unshownAt = 0;
     m_editing = -1;
     m_refused = -1;
-    m_query = std::move(query);
-    const QSqlRecord rec = m_query.record();
-    auto fields = std::make_shared<QHash<QString, int>>();
-    m_fieldNames.clear();
-    for (int i = 0; i < rec.count(); ++i) {
-        fields->insert(rec.fieldName(i).toUpper(), i);
-        m_fieldNames << rec.fieldName(i);
-    }
+    m_fieldNames = fieldNames;
     m_fields = fields;
     indexColumns();
     fetchChunk(FetchChunk);
@@ -200,41 +221,39 @@ ListRow ListModel::makeRow() const
 
 void ListModel::fetchChunk(int count)
 {
-    while (count-- > 0 && m_query.isActive()) {
-        if (!m_query.next()) {
-            m_query.finish();
-            m_query = QSqlQuery();
-            break;
-        }
-        ListRow row = makeRow();
-        for (int i = 0; i < m_fieldNames.size(); ++i) row.m_values[i] = m_query.value(i);
-        row.m_original = row.m_values;
-        m_rows.append(std::move(row));
+    const qsizetype end = qMin(m_unshown.size(), m_unshownAt + qsizetype(count));
+    m_rows.reserve(m_rows.size() + (end - m_unshownAt));
+    for (; m_unshownAt < end; ++m_unshownAt) m_rows.append(std::move(m_unshown[m_unshownAt]));
+    if (m_unshownAt >= m_unshown.size()) {
+        m_unshown.clear();
+        m_unshownAt = 0;
     }
 }
 
 bool ListModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_query.isActive();
+    return !parent.isValid() && !allFetched();
 }
 
 void ListModel::fetchMore(const QModelIndex &parent)
 {
-    if (parent.isValid() || !m_query.isActive()) return;
+    if (parent.isValid()) return;
+    showMore(FetchChunk);
+}
+
+void ListModel::showMore(int count)
+{
+    if (allFetched()) return;
     const int before = int(m_rows.size());
-    QList<ListRow> fetched;
-    std::swap(fetched, m_rows);
-    fetchChunk(FetchChunk);
-    std::swap(fetched, m_rows); // m_rows: old rows; fetched: the new ones
-    if (fetched.isEmpty()) return;
-    beginInsertRows({}, before, before + int(fetched.size()) - 1);
-    m_rows.append(fetched);
+    const int more = int(qMin(qsizetype(count), m_unshown.size() - m_unshownAt));
+    beginInsertRows({}, before, before + more - 1);
+    fetchChunk(more);
     endInsertRows();
 }
 
 void ListModel::fetchAll()
 {
-    while (m_query.isActive()) fetchMore({});
+    showMore(std::numeric_limits<int>::max());
 }
 
 // ---- rows ----------------------------------------------------------------------------
@@ -545,29 +564,13 @@ QString ListModel::footerText(int column) const
     case ListColumn::Footer::Text:
         return c.footerText;
     case ListColumn::Footer::Count:
-        if (!allFetched()) {
-            try {
-                return Db::Scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM (") + m_sql + QLatin1Char(')'), m_values)
-                    .toString();
-            } catch (const DbError &) {
-                return {};
-            }
-        }
-        return QString::number(m_rows.size());
+        return QString::number(m_rows.size() + (m_unshown.size() - m_unshownAt));
     case ListColumn::Footer::Sum: {
         double sum = 0;
-        if (!allFetched() && !c.field.isEmpty() && !c.compute) {
-            try {
-                sum = Db::Scalar(m_db,
-                                 QStringLiteral("SELECT TOTAL(%1) FROM (").arg(c.field) + m_sql + QLatin1Char(')'),
-                                 m_values)
-                          .toDouble();
-            } catch (const DbError &) {
-                return {};
-            }
-        } else {
-            for (const ListRow &row : m_rows) sum += (c.compute ? c.compute(row) : row.get(c.field)).toDouble();
-        }
+        auto add = [&](const ListRow &row) { sum += (c.compute ? c.compute(row) : row.get(c.field)).toDouble(); };
+        for (const ListRow &row : m_rows) add(row);
+        for (qsizetype i = m_unshownAt; i < m_unshown.size(); ++i) add(m_unshown[i]);
+        if (!c.numberFormat.isEmpty()) return Jet::Format(sum, c.numberFormat).toString();
         return Rounding::Text2(sum);
     }
     }
@@ -583,6 +586,7 @@ QString ListModel::displayText(int r, int column) const
     if (c.pick) return c.pick->nameOf(v);
     if (c.decimals >= 0) {
         double x = 0;
+        if (isNumber(v, &x) && !c.numberFormat.isEmpty()) return Jet::Format(x, c.numberFormat).toString();
         if (isNumber(v, &x)) return Rounding::DecimalText(x, c.decimals, Rounding::Tie::HalfAwayFromZero);
     }
     if (!c.dateFormat.isEmpty()) {

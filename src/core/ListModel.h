@@ -46,6 +46,7 @@ struct ListColumn
     std::optional<std::pair<QVariant, QVariant>> check; // check box: {checked, unchecked} values
     int decimals = -1;                           // numbers shown with this many decimals
     QString dateFormat;                          // dates shown in this form ("yyyy-MM-dd")
+    QString numberFormat;                        // numbers (and their sum) shown in this form ("#,##0.00")
     Footer footer = Footer::None;
     QString footerText;                          // Footer::Text
     std::function<QVariant(const ListRow &)> compute;
@@ -73,7 +74,8 @@ struct ListColumn
 //  - PerRow: a row is written when it is posted (the grid leaves it, or the
 //    window posts it after its edit dialog); deletions are written at once.
 // Before a row is posted the window's check runs; a message refuses it.
-// Rows are fetched as they are shown, so a long list opens at once.
+// Every row is read when the statement runs (no read stays open between user
+// actions); the view is handed them in chunks as it scrolls.
 class ListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -108,7 +110,7 @@ public:
     const QStringList &fieldNames() const { return m_fieldNames; }
     void reload();
     void fetchAll();
-    bool allFetched() const { return !m_query.isActive(); }
+    bool allFetched() const { return m_unshownAt >= m_unshown.size(); }
 
     // ---- rows --------------------------------------------------------------------------
     int rowCountLoaded() const { return int(m_rows.size()); }
@@ -176,6 +178,7 @@ private:
     void deleteRowInDb(const ListRow &row);
     void markChanged(int r);
     void fetchChunk(int count);
+    void showMore(int count);
     ListRow makeRow() const;
     void acceptWritten();
     // The statement's field of each column, for reading cells without a lookup.
@@ -188,7 +191,8 @@ private:
     WriteMode m_mode = WriteMode::Batch;
     QString m_sql;
     QVariantList m_values;
-    QSqlQuery m_query;
+    QList<ListRow> m_unshown; // rows read and not yet handed to the view, from m_unshownAt on
+    qsizetype m_unshownAt = 0;
     std::shared_ptr<QHash<QString, int>> m_fields = std::make_shared<QHash<QString, int>>();
     QStringList m_fieldNames;
     QList<int> m_columnField; // per column: index of its field, -1 when none or computed

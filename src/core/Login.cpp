@@ -19,12 +19,20 @@ Login::Connection Login::ConnectDatabase(TDM &dm)
 {
     try {
         dm.Disconnect();
-        if (!dm.Connect()) return Connection::Failed;
-        if (!DbPasswordMatches(dm.db())) {
-            ErrorLog::write(QStringLiteral("connect: the configured database password does not match"));
-            dm.Disconnect();
+        // One database file shared over a network folder gets corrupted:
+        // every counter program runs on the machine that holds it.
+        if (const QString network = Db::NetworkFileSystem(ShopFolder::databaseFile()); !network.isEmpty()) {
+            ErrorLog::write(QStringLiteral("connect: the database is on a network file system: ") + network);
+            ShowWarning(Db::NetworkFileSystemText(network));
             return Connection::Failed;
         }
+        // The password is checked before the file is changed in any way, so
+        // a foreign database is left exactly as it was.
+        const auto admit = [](const QSqlDatabase &db) {
+            return DbPasswordMatches(db) ? QString()
+                                         : QStringLiteral("the configured database password does not match");
+        };
+        if (!dm.Connect(nullptr, admit)) return Connection::Failed;
         return Connection::Open;
     } catch (const AppError &e) {
         ErrorLog::write(QStringLiteral("connect: ") + e.message());

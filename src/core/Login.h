@@ -11,9 +11,11 @@ namespace Login {
 enum class Connection { Open, Failed, Error };
 
 // Closes the data module's connection and opens the shop database again. The
-// database must exist (none is made) and hold the digest of the installation's
-// database password (Set.ini [DB] Password); otherwise the connection stays
-// closed. No file of the database is deleted.
+// database must exist (none is made), lie on a local disk (a database in a
+// network folder is refused with a message) and hold the digest of the
+// installation's database password (Set.ini [DB] Password); otherwise the
+// connection stays closed and the file unchanged. No file of the database is
+// deleted.
 Connection ConnectDatabase(TDM &dm);
 
 // The status line after connecting: empty, "数据库连接失败。" or "数据库连接异常。".

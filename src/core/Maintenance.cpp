@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/Restore.h"
 #include "core/SettingsKeys.h"
 #include "core/Unit_DM.h"
 
@@ -113,6 +114,11 @@ bool Backup::CopyDatabase(const QSqlDatabase &db, const QString &target, QString
     if (!syncFile(part)) {
         QFile::remove(part);
         return fail(error, QStringLiteral("cannot write ") + part);
+    }
+    // Read back before it counts as a backup.
+    if (const QString bad = Backup::CheckFile(part, false); !bad.isEmpty()) {
+        QFile::remove(part);
+        return fail(error, QStringLiteral("the copy does not check: ") + bad);
     }
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(absolute).constData()) != 0) {
         QFile::remove(part);

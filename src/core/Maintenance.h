@@ -28,9 +28,10 @@ QString TargetIn(const QString &folder, const QString &fileName);
 // symbolic or hard link).
 QString Refusal(const QSqlDatabase &db, const QString &target);
 // Copies the database of the connection to `target`, replacing a file of
-// that name. False (and the reason in *error: the Refusal, or the technical
-// cause) when it cannot; an existing target is then left as it was, and a
-// refused target is not touched at all.
+// that name; the copy is read back (integrity_check) before it takes the
+// target's place. False (and the reason in *error: the Refusal, or the
+// technical cause) when it cannot; an existing target is then left as it
+// was, and a refused target is not touched at all.
 bool CopyDatabase(const QSqlDatabase &db, const QString &target, QString *error = nullptr);
 } // namespace Backup
 

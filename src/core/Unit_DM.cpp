@@ -22,11 +22,11 @@ TDM::~TDM()
     Disconnect();
 }
 
-bool TDM::Connect(QString *error)
+bool TDM::Connect(QString *error, const std::function<QString(const QSqlDatabase &)> &admit)
 {
     Disconnect();
     QString why;
-    const QSqlDatabase db = Db::Open(ShopFolder::databaseFile(), ConnectionName, &why);
+    const QSqlDatabase db = Db::Open(ShopFolder::databaseFile(), ConnectionName, &why, admit);
     if (!db.isValid()) {
         ErrorLog::write(QStringLiteral("connect: ") + why);
         if (error) *error = why;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <functional>
 
 // The data module: the one database connection, the logged-in user's state,
 // the settings kept after login, and the services every subsystem calls
@@ -19,7 +20,8 @@ public:
     // ---- the connection ---------------------------------------------------------
     // Opens the shop's database (Data/Veve.db in the shop folder); the login
     // does this. A missing file is a failed connection, never a new file.
-    bool Connect(QString *error = nullptr);
+    // `admit` may refuse the file before anything is written to it.
+    bool Connect(QString *error = nullptr, const std::function<QString(const QSqlDatabase &)> &admit = {});
     void Disconnect();
     bool Connected() const;
     QSqlDatabase db() const;

@@ -1,6 +1,8 @@
 #include "members/CardPassword.h"
 
 #include "core/Database.h"
+#include "core/ErrorLog.h"
+#include "core/Errors.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
 #include "core/Passwords.h"
@@ -67,11 +69,43 @@ QVariant StoredForm(const QString &typed)
     return Passwords::Digest(typed);
 }
 
+bool Opens(const QString &stored, const QString &typed)
+{
+    if (stored.isEmpty()) return typed.isEmpty();
+    return Passwords::Matches(stored, typed);
+}
+
 bool OldPasswordMatches(const QVariant &stored, const QString &typedOld)
 {
     if (typedOld.isEmpty()) return stored.isNull();
     if (stored.isNull()) return false;
-    return Passwords::Matches(stored.toString(), typedOld);
+    return Opens(stored.toString(), typedOld);
+}
+
+bool Check(const QSqlDatabase &db, const QString &cardNo, const QString &stored, const QString &typed)
+{
+    if (!Opens(stored, typed)) return false;
+    if (!Passwords::NeedsUpgrade(stored) || cardNo.isEmpty()) return true;
+    // The clear text is replaced where it is still what the card holds: the
+    // rows are read again and compared here, never in SQL.
+    try {
+        Transaction tx(db);
+        QVariantList ids;
+        {
+            SqlQuery q(db, QStringLiteral("SELECT ID, CARDPWD FROM BASE_KH WHERE CARDNO = ? OR (KZ = 1 AND ZCARDNO = ?)"));
+            q.add(cardNo).add(cardNo).exec();
+            while (q.next())
+                if (q.value(1).toString() == stored) ids << q.value(0);
+        }
+        if (ids.isEmpty()) return true;
+        const QString digest = Passwords::Digest(typed);
+        for (const QVariant &id : ids)
+            Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET CARDPWD = ? WHERE ID = ?"), {digest, id});
+        tx.commit();
+    } catch (const AppError &e) {
+        ErrorLog::write(QStringLiteral("card password check: the digest was not stored: ") + e.message());
+    }
+    return true;
 }
 
 Outcome ChangePassword(TDM &dm, const QString &cardNo, const QString &oldPassword, const QString &newPassword,

@@ -58,9 +58,22 @@ struct Outcome
     QString message;
 };
 
+// Whether a typed password opens a stored CARDPWD: its digest matches, or a
+// stored value not in digest form (an older database) equals it exactly,
+// letter case included. A card without a password (NULL or empty) opens
+// only with an empty text.
+bool Opens(const QString &stored, const QString &typed);
+
 // Whether the typed old password opens the stored one: an empty old
 // password only a card without a password (NULL), any other a match.
 bool OldPasswordMatches(const QVariant &stored, const QString &typedOld);
+
+// The check of the card-password prompt at the counter: `stored` is the
+// card's CARDPWD as the caller read it. When a stored value not in digest
+// form opens, the card (and its affiliated cards holding the same value)
+// get its digest in its place; a failure to store it is logged, without the
+// password, and the check still passes. Tries are not limited.
+bool Check(const QSqlDatabase &db, const QString &cardNo, const QString &stored, const QString &typed);
 
 // "修改": checks the entries against the card's stored password (read again
 // inside the write; a card no longer active gives CardGoneText) and stores

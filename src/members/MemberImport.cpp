@@ -11,8 +11,16 @@
 #include "members/MemberRecord.h"
 
 #include <QDir>
+#include <QHash>
 #include <QRegularExpression>
+#include <QThread>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using MemberImportSheet::Cell;
 using MemberImportSheet::Sheet;
@@ -126,7 +134,99 @@ QDate BirthdayDate(const QString &text)
     return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
-QString ImportRow(const QSqlDatabase &db, const Sheet &sheet, int sheetRow, CodeSteps *steps)
+// ---- password digests on every core ---------------------------------------------------
+
+struct PasswordDigests::State
+{
+    struct Job
+    {
+        int sheetRow;
+        QByteArray password; // UTF-8, wiped once hashed
+        QString digest;
+        bool failed = false;
+        bool done = false;
+    };
+    std::vector<Job> jobs;
+    QHash<int, qsizetype> jobOfRow;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::atomic<qsizetype> next{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> workers;
+
+    void work()
+    {
+        for (;;) {
+            const qsizetype i = next.fetch_add(1);
+            if (stop || i >= qsizetype(jobs.size()))
+                return;
+            Job &job = jobs[size_t(i)];
+            QString digest;
+            bool failed = false;
+            try {
+                digest = Passwords::Digest(QString::fromUtf8(job.password));
+            } catch (...) {
+                failed = true;
+            }
+            std::lock_guard<std::mutex> guard(lock);
+            job.password.fill('\0');
+            job.digest = digest;
+            job.failed = failed;
+            job.done = true;
+            changed.notify_all();
+        }
+    }
+};
+
+PasswordDigests::PasswordDigests(const Sheet &sheet) : m_state(std::make_shared<State>())
+{
+    const int n = DataRowCount(sheet);
+    for (int k = 0; k < n; ++k) {
+        const int row = FirstDataRow + k;
+        const QString pwd = sheet.cell(row, CardPwd).text;
+        if (pwd.isEmpty())
+            continue;
+        m_state->jobOfRow.insert(row, qsizetype(m_state->jobs.size()));
+        m_state->jobs.push_back({row, pwd.toUtf8(), {}, false, false});
+    }
+    if (m_state->jobs.empty())
+        return;
+    const int threads = qBound(1, QThread::idealThreadCount(), int(qMin<size_t>(m_state->jobs.size(), 64)));
+    for (int t = 0; t < threads; ++t)
+        m_state->workers.emplace_back([state = m_state] { state->work(); });
+}
+
+PasswordDigests::~PasswordDigests()
+{
+    m_state->stop = true;
+    for (std::thread &worker : m_state->workers)
+        worker.join();
+}
+
+std::optional<QString> PasswordDigests::digest(int sheetRow, const std::function<void()> &idle)
+{
+    const auto found = m_state->jobOfRow.constFind(sheetRow);
+    if (found == m_state->jobOfRow.constEnd())
+        return std::nullopt;
+    State::Job &job = m_state->jobs[size_t(*found)];
+    std::unique_lock<std::mutex> guard(m_state->lock);
+    while (!job.done) {
+        m_state->changed.wait_for(guard, std::chrono::milliseconds(50));
+        if (!job.done && idle) {
+            guard.unlock();
+            idle();
+            guard.lock();
+        }
+    }
+    if (job.failed)
+        throw AppError(QStringLiteral("out of memory while making a password digest"));
+    return job.digest;
+}
+
+// ---- rows ------------------------------------------------------------------------------
+
+QString ImportRow(const QSqlDatabase &db, const Sheet &sheet, int sheetRow, CodeSteps *steps, PasswordDigests *digests,
+                  const std::function<void()> &idle)
 {
     auto cell = [&](int column) { return sheet.cell(sheetRow, column); };
     // Spaces and single quotes are never part of a card number.
@@ -173,23 +273,29 @@ QString ImportRow(const QSqlDatabase &db, const Sheet &sheet, int sheetRow, Code
              {FreeMemberCode(db, Clock::now().time(), sheetRow, steps), typeCode, cardNo, balance, TextValue(cell(Name)),
               GetPYCode(TextValue(cell(Name)).toString()), sex, TextValue(cell(Tel)), TextValue(cell(Addr)),
               TextValue(cell(IdCard)), openedAt, points, bdtype, bday,
-              pwd.isEmpty() ? QVariant() : QVariant(Passwords::Digest(pwd)), DateUtil::NowText()});
+              pwd.isEmpty() ? QVariant()
+                            : QVariant(digests ? digests->digest(sheetRow, idle).value_or(QString())
+                                               : Passwords::Digest(pwd)),
+              DateUtil::NowText()});
     return QStringLiteral("成功：卡号：") + cardNo;
 }
 
 int Run(const QSqlDatabase &db, const Sheet &sheet, const std::function<void(const QString &)> &progress,
-        const std::function<void(const QString &)> &message)
+        const std::function<void(const QString &)> &message, const std::function<void()> &idle)
 {
     const int n = DataRowCount(sheet);
+    PasswordDigests digests(sheet);
     int stored = 0;
     CodeSteps steps;
     for (int k = 1; k <= n; ++k) {
+        if (idle)
+            idle();
         if (progress)
             progress(ProgressText(k, n));
         const int sheetRow = FirstDataRow + k - 1;
         QString text;
         try {
-            text = ImportRow(db, sheet, sheetRow, &steps);
+            text = ImportRow(db, sheet, sheetRow, &steps, &digests, idle);
         } catch (const DbError &e) {
             ErrorLog::write(QStringLiteral("member import: ") + e.message() + QStringLiteral(" | ") + e.statement());
             throw AppError(StoppedText(sheetRow, MemberRecord::StripTyped(sheet.cell(sheetRow, CardNo).text),

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Members with their opened cards appended to BASE_KH from a spreadsheet:
@@ -49,21 +50,45 @@ QString UnreadableText(const QString &file);
 // "yyyy年M月d日", each with an optional time after it. Invalid otherwise.
 QDate BirthdayDate(const QString &text);
 
+// The card password digests of a sheet's data rows, made on every core while
+// the rows are imported (a digest takes about a tenth of a second). Hashing
+// starts at construction, in row order; the destructor stops it.
+class PasswordDigests
+{
+public:
+    explicit PasswordDigests(const MemberImportSheet::Sheet &sheet);
+    ~PasswordDigests();
+    PasswordDigests(const PasswordDigests &) = delete;
+    PasswordDigests &operator=(const PasswordDigests &) = delete;
+
+    // The digest of the row's password cell (nothing for an empty cell).
+    // Waits until it is made, calling `idle` about every 50 ms meanwhile.
+    // Raises AppError when the digest could not be made.
+    std::optional<QString> digest(int sheetRow, const std::function<void()> &idle = {});
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
 // Imports one sheet row under a free member code: the message for the list
 // ("成功：..." or "错误：..."). Raises AppError with StoppedText when the
 // balance or the opening date cannot be read as a number or date, and
-// DbError when the row cannot be stored.
+// DbError when the row cannot be stored. The card password's digest is taken
+// from `digests` when given.
 QString ImportRow(const QSqlDatabase &db, const MemberImportSheet::Sheet &sheet, int sheetRow,
-                  CodeSteps *steps = nullptr);
+                  CodeSteps *steps = nullptr, PasswordDigests *digests = nullptr,
+                  const std::function<void()> &idle = {});
 
 // Imports every data row in order, reporting the progress line before each
 // row and each row's message. Returns the number of members stored. An error
 // ends it, raised as AppError with its StoppedText (naming the row;
 // "无法保存" for a database error, which is logged); the rows stored before
-// it stay.
+// it stay. `idle` is called between rows and while a password digest is
+// awaited.
 int Run(const QSqlDatabase &db, const MemberImportSheet::Sheet &sheet,
         const std::function<void(const QString &)> &progress,
-        const std::function<void(const QString &)> &message);
+        const std::function<void(const QString &)> &message, const std::function<void()> &idle = {});
 
 } // namespace MemberImport
 

@@ -1,6 +1,7 @@
 #include "members/MemberImportSheet.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -14,12 +15,28 @@ namespace MemberImportSheet {
 
 Cell Sheet::cell(int row, int column) const
 {
-    if (row < 1 || row > rows.size())
+    const auto found = m_rows.find(row);
+    if (found == m_rows.end())
         return {};
-    const auto &cells = rows[row - 1];
-    if (column < 1 || column > cells.size())
-        return {};
-    return cells[column - 1];
+    for (const auto &[c, cell] : found->second)
+        if (c == column)
+            return cell;
+    return {};
+}
+
+void Sheet::put(int row, int column, const Cell &cell)
+{
+    if (cell.isBlank() || row < 1 || column < 1)
+        return;
+    auto &cells = m_rows[row];
+    for (auto &[c, kept] : cells) {
+        if (c == column) {
+            kept = cell;
+            return;
+        }
+    }
+    cells.append({column, cell});
+    ++m_count;
 }
 
 QString NumberText(double value)
@@ -72,22 +89,29 @@ Cell TextCell(const QString &text)
     return {text, text};
 }
 
-void Put(Sheet &sheet, int row, int column, const Cell &cell)
+// A file beyond the limits: ends the reading at once.
+struct TooBig
 {
-    if (cell.isBlank() || row < 1 || column < 1)
+};
+
+// Keeps a cell of the columns wanted, within the limits.
+void Put(Sheet &sheet, int row, int column, int columns, const Cell &cell)
+{
+    if (row > MaxRows || column > MaxColumns)
+        throw TooBig{};
+    if (column > columns || cell.isBlank())
         return;
-    while (sheet.rows.size() < row)
-        sheet.rows.append(QList<Cell>());
-    auto &cells = sheet.rows[row - 1];
-    while (cells.size() < column)
-        cells.append(Cell{});
-    cells[column - 1] = cell;
+    if (sheet.cellCount() >= MaxCells)
+        throw TooBig{};
+    sheet.put(row, column, cell);
 }
 
 // ---- .xls ---------------------------------------------------------------------------------
 
-std::optional<Sheet> ReadXls(const QString &file, QString *error)
+std::optional<Sheet> ReadXls(const QString &file, QString *error, int columnsWanted)
 {
+    if (QFileInfo(file).size() > MaxXlsBytes)
+        throw TooBig{};
     const void *handle = nullptr;
     const QByteArray path = QFile::encodeName(file);
     if (freexl_open(path.constData(), &handle) != FREEXL_OK) {
@@ -97,18 +121,23 @@ std::optional<Sheet> ReadXls(const QString &file, QString *error)
             *error = QStringLiteral("not a readable .xls file");
         return std::nullopt;
     }
+    struct Closer
+    {
+        const void *handle;
+        ~Closer() { freexl_close(handle); }
+    } closer{handle};
     Sheet sheet;
     unsigned int rows = 0;
     unsigned short columns = 0;
     if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK
         || freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
-        freexl_close(handle);
         if (error)
             *error = QStringLiteral("the first worksheet cannot be read");
         return std::nullopt;
     }
+    const unsigned int lastColumn = std::min<unsigned int>(columns, unsigned(columnsWanted));
     for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < columns; ++c) {
+        for (unsigned int c = 0; c < lastColumn; ++c) {
             FreeXL_CellValue v;
             if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
                 continue;
@@ -139,10 +168,9 @@ std::optional<Sheet> ReadXls(const QString &file, QString *error)
             default:
                 break;
             }
-            Put(sheet, int(r) + 1, int(c) + 1, cell);
+            Put(sheet, int(r) + 1, int(c) + 1, columnsWanted, cell);
         }
     }
-    freexl_close(handle);
     return sheet;
 }
 
@@ -158,18 +186,31 @@ public:
             unzClose(m_zip);
     }
     bool isOpen() const { return m_zip != nullptr; }
-    // The entry's bytes; nothing when it is missing.
+    // The entry's bytes; nothing when it is missing or damaged. An entry
+    // that expands beyond MaxPartBytes raises TooBig.
     std::optional<QByteArray> read(const QString &name)
     {
         if (unzLocateFile(m_zip, name.toUtf8().constData(), 0) != UNZ_OK)
             return std::nullopt;
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return std::nullopt;
+        if (info.uncompressed_size > quint64(MaxPartBytes))
+            throw TooBig{};
         if (unzOpenCurrentFile(m_zip) != UNZ_OK)
             return std::nullopt;
         QByteArray data;
+        data.reserve(qsizetype(info.uncompressed_size));
         char buffer[65536];
         int n = 0;
-        while ((n = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0)
+        // The stated size is not trusted: what the data expands to counts.
+        while ((n = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0) {
+            if (data.size() + n > MaxPartBytes) {
+                unzCloseCurrentFile(m_zip);
+                throw TooBig{};
+            }
             data.append(buffer, n);
+        }
         const bool ok = n == 0;
         if (unzCloseCurrentFile(m_zip) != UNZ_OK || !ok)
             return std::nullopt;
@@ -259,21 +300,33 @@ QList<bool> DateStyles(const QByteArray &data)
     return styles;
 }
 
-// "BC12" -> column 55, row 12.
+// "BC12" -> column 55, row 12. A reference beyond the sheet's limits raises
+// TooBig; one that is not a reference gives false.
 bool CellRef(QStringView ref, int *row, int *column)
 {
-    int c = 0;
+    qint64 c = 0;
     qsizetype i = 0;
-    while (i < ref.size() && ref[i].isLetter()) {
+    while (i < ref.size() && ref[i].unicode() < 128 && ref[i].isLetter()) {
         c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+        if (c > MaxColumns)
+            throw TooBig{};
         ++i;
     }
-    bool ok = false;
-    const int r = ref.mid(i).toInt(&ok);
-    if (!ok || c < 1 || r < 1)
+    const QStringView digits = ref.mid(i);
+    if (c < 1 || digits.isEmpty() || digits.size() > 12)
         return false;
-    *row = r;
-    *column = c;
+    qint64 r = 0;
+    for (const QChar ch : digits) {
+        if (!ch.isDigit() || ch.unicode() >= 128)
+            return false;
+        r = r * 10 + (ch.unicode() - '0');
+    }
+    if (r < 1)
+        return false;
+    if (r > MaxRows)
+        throw TooBig{};
+    *row = int(r);
+    *column = int(c);
     return true;
 }
 
@@ -318,7 +371,7 @@ std::optional<QString> FirstSheetPath(Zip &zip, bool *date1904)
     return std::nullopt;
 }
 
-std::optional<Sheet> ReadXlsx(const QString &file, QString *error)
+std::optional<Sheet> ReadXlsx(const QString &file, QString *error, int columns)
 {
     Zip zip(file);
     auto fail = [error](const QString &why) -> std::optional<Sheet> {
@@ -346,8 +399,10 @@ std::optional<Sheet> ReadXlsx(const QString &file, QString *error)
         if (!xml.isStartElement())
             continue;
         if (xml.name() == QLatin1String("row")) {
-            const int r = xml.attributes().value(QLatin1String("r")).toInt();
-            currentRow = r > 0 ? r : currentRow + 1;
+            const qint64 r = xml.attributes().value(QLatin1String("r")).toLongLong();
+            currentRow = r > 0 ? int(qMin<qint64>(r, qint64(MaxRows) + 1)) : currentRow + 1;
+            if (currentRow > MaxRows)
+                throw TooBig{};
             nextColumn = 1;
             continue;
         }
@@ -405,7 +460,7 @@ std::optional<Sheet> ReadXlsx(const QString &file, QString *error)
             else
                 cell = NumberCell(number);
         }
-        Put(sheet, row, column, cell);
+        Put(sheet, row, column, columns, cell);
     }
     if (xml.hasError())
         return fail(QStringLiteral("the worksheet is damaged: ") + xml.errorString());
@@ -414,7 +469,7 @@ std::optional<Sheet> ReadXlsx(const QString &file, QString *error)
 
 } // namespace
 
-std::optional<Sheet> ReadFirstSheet(const QString &file, QString *error)
+std::optional<Sheet> ReadFirstSheet(const QString &file, QString *error, int columns)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -424,9 +479,16 @@ std::optional<Sheet> ReadFirstSheet(const QString &file, QString *error)
     }
     const QByteArray magic = f.read(4);
     f.close();
-    if (magic.startsWith("PK"))
-        return ReadXlsx(file, error);
-    return ReadXls(file, error);
+    try {
+        if (magic.startsWith("PK"))
+            return ReadXlsx(file, error, columns);
+        return ReadXls(file, error, columns);
+    } catch (const TooBig &) {
+    } catch (const std::bad_alloc &) {
+    }
+    if (error)
+        *error = TooBigText;
+    return std::nullopt;
 }
 
 } // namespace MemberImportSheet

@@ -169,3 +169,12 @@ void Rewards::LoadWageItems(ListModel &model)
 {
     model.setQuery(QStringLiteral("SELECT ID, BM, NAME, JSTYPE, SM FROM BASE_GZXM ORDER BY ID"));
 }
+
+QStringList Rewards::WageItemTitles(const QSqlDatabase &db)
+{
+    QStringList titles;
+    QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT NAME FROM BASE_GZXM ORDER BY ID LIMIT 8"));
+    while (q.next()) titles << q.value(0).toString().trimmed();
+    while (titles.size() < 8) titles << QString();
+    return titles;
+}

@@ -87,4 +87,8 @@ public:
 void SetupWageItems(ListModel &model);
 // The eight items in key order. Raises DbError.
 void LoadWageItems(ListModel &model);
+// The titles of the wage-bill columns TEMP1..TEMP8: the n-th item's name
+// titles TEMPn; an empty name (or a missing item) leaves its title empty,
+// which drops the column. Always eight entries. Raises DbError.
+QStringList WageItemTitles(const QSqlDatabase &db);
 } // namespace Rewards

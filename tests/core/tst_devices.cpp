@@ -4,7 +4,7 @@
 #include "core/ErrorLog.h"
 #include "core/ShopFolder.h"
 #include "support/DeviceDoubles.h"
-#include "support/TestSupport.h"
+#include "support/TestShop.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -135,14 +136,20 @@ private Q_SLOTS:
     {
         TempShop shop;
         const QString device = shop.file(QStringLiteral("lp0"));
-        QFile old(device);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("left from an earlier kick");
-        old.close();
+        QCOMPARE(::mkfifo(QFile::encodeName(device).constData(), 0600), 0);
+        // The printer's end of the pipe.
+        const int reader = ::open(QFile::encodeName(device).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
         WriteIni(QStringLiteral("DEVICE"), QStringLiteral("CASHBOX"), device);
 
         QVERIFY(OpenCashBox());
-        QCOMPARE(readFile(device), QByteArray::fromHex("1b70003cff"));
+        char bytes[16] = {};
+        const ssize_t n = ::read(reader, bytes, sizeof bytes);
+        ::close(reader);
+        QCOMPARE(QByteArray(bytes, int(qMax<ssize_t>(n, 0))), QByteArray::fromHex("1b70003cff"));
+
+        // Nobody reading: refused at once, no hang.
+        QVERIFY(!OpenCashBox());
     }
 
     void drawerFailureGivesFalse_data()
@@ -161,6 +168,22 @@ private Q_SLOTS:
         QVERIFY(!OpenCashBox());
         QVERIFY(!QFileInfo(shop.file(device)).isFile());
         QVERIFY(readFile(ErrorLog::filePath()).contains(shop.file(device).toUtf8()));
+    }
+
+    // A setting naming a regular file (here the database itself) is refused
+    // and the file keeps every byte.
+    void drawerRefusesARegularFile()
+    {
+        TestShop shop;
+        const QString file = ShopFolder::databaseFile();
+        WriteIni(QStringLiteral("DEVICE"), QStringLiteral("CASHBOX"), file);
+        const QByteArray before = readFile(file);
+        QVERIFY(before.size() > 1000);
+
+        QVERIFY(!OpenCashBox());
+        QCOMPARE(readFile(file), before);
+        QVERIFY(readFile(ErrorLog::filePath()).contains("not a device"));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_USER")).toInt(), 1);
     }
 
     void failingDevicesNeverRaise()

@@ -2,6 +2,7 @@
 // footers and fetching rows as they are shown.
 #include "core/Errors.h"
 #include "core/ListModel.h"
+#include "core/ShopFolder.h"
 #include "support/TestShop.h"
 
 namespace {
@@ -243,6 +244,44 @@ private Q_SLOTS:
         f.model.setColumns({date});
         f.model.reload();
         QCOMPARE(f.model.displayText(0, 0), shown);
+    }
+
+    // Two counters on one database: a long list open on this machine must not
+    // keep the other machine's commits from this machine's next write.
+    void writeSucceedsAfterAnotherMachineCommitted()
+    {
+        ListFixture f;
+        {
+            Transaction t(f.db());
+            for (int i = 0; i < 1000; ++i)
+                f.exec(QStringLiteral("INSERT INTO T (BM, NAME, AMT) VALUES (?, ?, 1)"),
+                       {QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("n%1").arg(i)});
+            t.commit();
+        }
+        f.model.setQuery(QStringLiteral("SELECT * FROM T ORDER BY BM"));
+        QVERIFY(f.model.rowCount() < 1003); // part shown, as a grid shows it
+
+        QString why;
+        QSqlDatabase other = Db::Open(ShopFolder::databaseFile(), QStringLiteral("other"), &why);
+        QVERIFY2(other.isValid(), qPrintable(why));
+        Db::Exec(other, QStringLiteral("UPDATE T SET AMT = 2 WHERE BM = '1000'"));
+
+        try {
+            Db::Exec(f.db(), QStringLiteral("UPDATE T SET AMT = 3 WHERE BM = '1001'"));
+            Transaction t(f.db());
+            Db::Exec(f.db(), QStringLiteral("UPDATE T SET AMT = 4 WHERE BM = '1002'"));
+            t.commit();
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(Db::Scalar(other, QStringLiteral("SELECT TOTAL(AMT) FROM T WHERE BM IN ('1000','1001','1002')"))
+                     .toDouble(),
+                 9.0);
+        // The list still hands out every row it read.
+        f.model.fetchAll();
+        QCOMPARE(f.model.rowCount(), 1003);
+        other = QSqlDatabase();
+        Db::Close(QStringLiteral("other"));
     }
 };
 

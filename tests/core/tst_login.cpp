@@ -13,6 +13,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,6 +81,68 @@ private Q_SLOTS:
         QCOMPARE(Login::ConnectDatabase(dm), Login::Connection::Failed);
         QVERIFY(!dm.Connected());
         QCOMPARE(QDir(shop.file(QStringLiteral("Data"))).entryList(QDir::Files), QStringList());
+    }
+
+    // A database in a network folder is refused with a message: SQLite cannot
+    // share one file between machines there.
+    void networkFolderIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("local disk") << QByteArray("ext4") << true;
+        QTest::newRow("USB stick") << QByteArray("vfat") << true;
+        QTest::newRow("NFS") << QByteArray("nfs4") << false;
+        QTest::newRow("Windows share") << QByteArray("cifs") << false;
+        QTest::newRow("sshfs") << QByteArray("fuse.sshfs") << false;
+    }
+    void networkFolderIsRefused()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(bool, open);
+        LoginShop shop;
+        shop.dm.Disconnect();
+        ScriptedMsg msg;
+        Db::SetFileSystemProbe([&](const QString &) { return type; });
+        const Login::Connection result = Login::ConnectDatabase(shop.dm);
+        Db::SetFileSystemProbe({});
+        QCOMPARE(result == Login::Connection::Open, open);
+        QCOMPARE(shop.dm.Connected(), open);
+        if (open) {
+            QVERIFY(msg.shown.isEmpty());
+        } else {
+            QCOMPARE(msg.texts(), QStringList{Db::NetworkFileSystemText(QString::fromLatin1(type))});
+            QVERIFY(msg.last().contains(QStringLiteral("请在存放数据库的电脑上运行本程序")));
+        }
+    }
+
+    // A foreign SQLite file that happens to carry this schema's version number
+    // is refused by the password check before anything is written to it.
+    void foreignFileIsLeftAsItWas()
+    {
+        TempShop shop;
+        const QString file = ShopFolder::databaseFile();
+        QDir().mkpath(QFileInfo(file).path());
+        {
+            QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+            plain.setDatabaseName(file);
+            QVERIFY(plain.open());
+            QSqlQuery q(plain);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE NOTES (A)")));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = 1")));
+            plain.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+
+        TDM dm;
+        QCOMPARE(Login::ConnectDatabase(dm), Login::Connection::Failed);
+        QVERIFY(!dm.Connected());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before); // still in rollback-journal mode, not a byte changed
+        QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
     }
 
     void attempts_data()
@@ -256,18 +320,22 @@ private Q_SLOTS:
         QVERIFY(!window.LoggedIn());
     }
 
-    void errorsShowOnlyWhileALoginWindowExists()
+    void errorWindowOnlyWhileALoginWindowExists()
     {
         LoginShop shop;
         QStringList presented;
         ErrorPolicy::setPresenter([&](const QString &m) { presented.append(m); });
+        ScriptedMsg msg;
         {
             TForm_Login window;
             Guarded([] { throw AppError(QStringLiteral("启动时的错误")); });
         }
+        QVERIFY(msg.shown.isEmpty());
         Guarded([] { throw AppError(QStringLiteral("登录后的错误")); });
         ErrorPolicy::setPresenter({});
         QCOMPARE(presented, QStringList{QStringLiteral("启动时的错误")});
+        // After login the user is told in a message box.
+        QCOMPARE(msg.texts(), QStringList{QStringLiteral("操作失败：登录后的错误")});
         QFile log(ErrorLog::filePath());
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString logged = QString::fromUtf8(log.readAll());

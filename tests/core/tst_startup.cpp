@@ -93,31 +93,45 @@ private Q_SLOTS:
     void guard_data()
     {
         QTest::addColumn<bool>("loginOpen");
-        QTest::newRow("login window open: shown") << true;
-        QTest::newRow("otherwise: dropped") << false;
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("shown"); // the warning after login
+        QTest::newRow("login window open: the error window")
+            << true << QStringLiteral("no such table: XS_DAN") << QString();
+        QTest::newRow("after login: the reason as it is")
+            << false << QStringLiteral("no such table: XS_DAN") << QStringLiteral("操作失败：no such table: XS_DAN");
+        QTest::newRow("after login: another machine writes")
+            << false << QStringLiteral("database is locked Unable to fetch row")
+            << QStringLiteral("操作失败：数据库正被另一台电脑使用，请稍后再试。");
+        QTest::newRow("after login: disk full")
+            << false << QStringLiteral("database or disk is full") << QStringLiteral("操作失败：磁盘空间不足，数据未能保存。");
     }
     void guard()
     {
         QFETCH(bool, loginOpen);
+        QFETCH(QString, error);
+        QFETCH(QString, shown);
         TempShop shop;
+        ScriptedMsg msg;
         QStringList presented;
         ErrorPolicy::setPresenter([&](const QString &m) { presented << m; });
         ErrorPolicy::setLoginWindowOpen(loginOpen);
 
         bool after = false;
         const bool ok = Guarded([&] {
-            throw DbError(QStringLiteral("no such table: XS_DAN"), QStringLiteral("SELECT * FROM XS_DAN"));
+            throw DbError(error, QStringLiteral("SELECT * FROM XS_DAN"));
             after = true;
         });
         QVERIFY(!ok);
         QVERIFY(!after);
         QCOMPARE(presented.size(), loginOpen ? 1 : 0);
+        QCOMPARE(msg.texts(), shown.isEmpty() ? QStringList() : QStringList{shown});
+        if (!shown.isEmpty()) QCOMPARE(msg.shown.first().kind, QStringLiteral("warning"));
 
         // Always logged, with the statement that failed.
         QFile log(ErrorLog::filePath());
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(log.readAll());
-        QVERIFY(text.contains(QStringLiteral("no such table: XS_DAN")));
+        QVERIFY(text.contains(error));
         QVERIFY(text.contains(QStringLiteral("SELECT * FROM XS_DAN")));
 
         QVERIFY(Guarded([] {}));

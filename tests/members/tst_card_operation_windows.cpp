@@ -90,6 +90,25 @@ private Q_SLOTS:
         QCOMPARE(shop.scalar(QStringLiteral("SELECT KYE FROM BASE_KH WHERE CARDNO = '003'")).toDouble(), 90.5);
     }
 
+    // A write the database refuses (another machine holds it) is told, not
+    // dropped: the cashier knows the transfer did not happen.
+    void failedWriteIsTold()
+    {
+        Shop shop;
+        ScriptedMsg msg;
+        shop.exec(QStringLiteral("CREATE TRIGGER BUSY BEFORE UPDATE ON BASE_KH "
+                                 "BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
+        TForm_HYK_ZZ window;
+        lookUp(window.frame(), QStringLiteral("001"));
+        lookUp(window.receiver(), QStringLiteral("003"));
+        window.amountField()->setText(QStringLiteral("40.5"));
+        window.actionButton()->click();
+        QCOMPARE(msg.last(), QStringLiteral("操作失败：数据库正被另一台电脑使用，请稍后再试。"));
+        QCOMPARE(msg.shown.last().kind, QStringLiteral("warning"));
+        QVERIFY(window.result() != int(QDialog::Accepted));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT KYE FROM BASE_KH WHERE CARDNO = '001'")).toDouble(), 100.0);
+    }
+
     void replacementInfoLine_data()
     {
         QTest::addColumn<QString>("newNo");

@@ -12,8 +12,9 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QPushButton>
 #include <QListWidget>
+#include <QPushButton>
+#include <minizip/zip.h>
 #include <xlsxwriter.h>
 
 using namespace MemberImport;
@@ -62,6 +63,37 @@ QString WriteBook(const QString &file, const QStringList &rows)
     }
     workbook_close(book);
     return file;
+}
+
+// Writes an .xlsx by hand: the workbook parts and `sheetXml` as the first
+// worksheet, `filler` bytes of blanks added before its end.
+QString WriteRawBook(const QString &file, const QByteArray &sheetXml, qint64 filler = 0)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(file).constData(), APPEND_STATUS_CREATE);
+    auto add = [&](const char *name, const QByteArray &data, qint64 blanks = 0) {
+        zipOpenNewFileInZip64(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, 1);
+        const qsizetype cut = data.lastIndexOf("</worksheet>");
+        const QByteArray head = blanks > 0 ? data.left(cut) : data;
+        zipWriteInFileInZip(zip, head.constData(), unsigned(head.size()));
+        const QByteArray block(1 << 20, ' ');
+        for (qint64 left = blanks; left > 0; left -= block.size())
+            zipWriteInFileInZip(zip, block.constData(), unsigned(qMin<qint64>(left, block.size())));
+        if (blanks > 0)
+            zipWriteInFileInZip(zip, "</worksheet>", 12);
+        zipCloseFileInZip(zip);
+    };
+    add("xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"a\" sheetId=\"1\" r:id=\"rId1\"/>"
+                           "</sheets></workbook>");
+    add("xl/_rels/workbook.xml.rels",
+        "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
+    add("xl/worksheets/sheet1.xml", sheetXml, filler);
+    zipClose(zip, nullptr);
+    return file;
+}
+
+QByteArray SheetXml(const QByteArray &cells)
+{
+    return "<worksheet><sheetData>" + cells + "</sheetData></worksheet>";
 }
 
 Sheet Read(const QString &file)
@@ -124,6 +156,47 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!MemberImportSheet::ReadFirstSheet(f.fileName(), &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // Files that would take more memory than a counter machine has are
+    // refused with a word, quickly; a reference within the limits is kept
+    // without room for the rows and columns before it.
+    void oversizedSheets_data()
+    {
+        QTest::addColumn<QByteArray>("cells");
+        QTest::addColumn<qint64>("filler");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("cell at row 200,000,000")
+            << QByteArray("<row r=\"200000000\"><c r=\"A200000000\"><v>1</v></c></row>") << qint64(0) << true;
+        QTest::newRow("row 200,000,000 without cell references")
+            << QByteArray("<row r=\"200000000\"><c><v>1</v></c></row>") << qint64(0) << true;
+        QTest::newRow("column AAAAAAA") << QByteArray("<row r=\"3\"><c r=\"AAAAAAA3\"><v>1</v></c></row>")
+                                        << qint64(0) << true;
+        QTest::newRow("a part that expands beyond the limit")
+            << QByteArray("<row r=\"3\"><c r=\"A3\"><v>1</v></c></row>")
+            << qint64(MemberImportSheet::MaxPartBytes + 1) << true;
+        QTest::newRow("last row and column of a spreadsheet")
+            << QByteArray("<row r=\"1048576\"><c r=\"XFD1048576\"><v>7</v></c></row>") << qint64(0) << false;
+    }
+    void oversizedSheets()
+    {
+        QFETCH(QByteArray, cells);
+        QFETCH(qint64, filler);
+        QFETCH(bool, refused);
+        TempShop dir;
+        const QString file = WriteRawBook(dir.file(QStringLiteral("big.xlsx")), SheetXml(cells), filler);
+        QString error;
+        const auto sheet = MemberImportSheet::ReadFirstSheet(file, &error);
+        QCOMPARE(!sheet, refused);
+        if (refused) {
+            QCOMPARE(error, QStringLiteral("文件过大或已损坏。"));
+            return;
+        }
+        QCOMPARE(sheet->lastUsedRow(), 1048576);
+        QCOMPARE(sheet->cell(1048576, 16384).text, QStringLiteral("7"));
+        QCOMPARE(sheet->cellCount(), 1);
+        // Only the columns asked for are kept.
+        QCOMPARE(MemberImportSheet::ReadFirstSheet(file, &error, 13)->cellCount(), 0);
     }
 
     void birthday_data()
@@ -253,6 +326,31 @@ private Q_SLOTS:
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM KHCARD_LOG")).toInt(), 0);
     }
 
+    // Card passwords are hashed on every core, each row getting the digest of
+    // its own password.
+    void passwordsOfManyRows()
+    {
+        TestShop shop;
+        AddTypes(shop);
+        QStringList rows;
+        for (int i = 0; i < 12; ++i)
+            rows << QStringLiteral("金卡|%1|#1|||||||||%2").arg(9100 + i).arg(i % 3 == 2 ? QString() : QStringLiteral("pw%1").arg(i));
+        const Sheet sheet = Read(WriteBook(shop.file(QStringLiteral("m.xlsx")), rows));
+        int idles = 0;
+        QCOMPARE(Run(shop.db(), sheet, {}, {}, [&] { ++idles; }), 12);
+        QVERIFY(idles >= 12);
+        // Every row its own digest: no two alike, none missing.
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(DISTINCT CARDPWD) FROM BASE_KH WHERE CARDNO >= '9100' "
+                                            "AND CARDPWD LIKE '$argon2id$%'")).toInt(), 8);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_KH WHERE CARDNO >= '9100' AND CARDPWD IS NULL"))
+                     .toInt(), 4);
+        for (const int i : {0, 7, 10}) {
+            const QString digest = shop.scalar(QStringLiteral("SELECT CARDPWD FROM BASE_KH WHERE CARDNO = ?"),
+                                               {QString::number(9100 + i)}).toString();
+            QVERIFY(Passwords::Matches(digest, QStringLiteral("pw%1").arg(i)));
+        }
+    }
+
     // A row whose balance or opening date is no value ends the import with
     // the row named; the rows before it are stored.
     void stops_data()
@@ -348,6 +446,23 @@ private Q_SLOTS:
         QCOMPARE(w.memberModel()->rowCountLoaded(), 2);
         QCOMPARE(w.memberModel()->footerText(4), QStringLiteral("11.00"));
         TForm_INPUT_HY::ChooseFile = nullptr;
+    }
+
+    // A file too large is refused with a word, and the window is ready for
+    // the next file.
+    void windowRefusesAnOversizedFile()
+    {
+        TestShop shop;
+        ScriptedMsg msg;
+        const QString file = WriteRawBook(shop.file(QStringLiteral("big.xlsx")),
+                                          SheetXml("<row r=\"200000000\"><c r=\"A200000000\"><v>1</v></c></row>"));
+        TForm_INPUT_HY::ChooseFile = [&](QWidget *) { return file; };
+        TForm_INPUT_HY w;
+        w.importFile();
+        TForm_INPUT_HY::ChooseFile = nullptr;
+        QCOMPARE(msg.last(), QStringLiteral("文件过大或已损坏。"));
+        QVERIFY(w.importButton()->isEnabled());
+        QCOMPARE(w.messageList()->count(), 1);
     }
 
     // The window says why an import stopped, in the list and in a message:

@@ -1,5 +1,6 @@
 #include "cashier/forms/Unit_GK_DANCX.h"
 
+#include "cashier/forms/TitledPane.h"
 #include "core/Clock.h"
 #include "core/ErrorLog.h"
 #include "core/ListModel.h"
@@ -24,16 +25,6 @@ QDateEdit *DateBox(QWidget *parent)
     box->setCalendarPopup(true);
     box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return box;
-}
-
-QWidget *LinePane(const QString &title, ListGrid *grid, QWidget *parent)
-{
-    auto *pane = new QWidget(parent);
-    auto *layout = new QVBoxLayout(pane);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(title, pane));
-    layout->addWidget(grid);
-    return pane;
 }
 } // namespace
 
@@ -77,8 +68,8 @@ TForm_GK_QUERY::TForm_GK_QUERY(QWidget *parent)
     m_serviceGrid->setModel(m_services);
     m_productGrid->setModel(m_products);
     auto *linesRow = new QSplitter(Qt::Horizontal, this);
-    linesRow->addWidget(LinePane(QStringLiteral("项目消费明细："), m_serviceGrid, linesRow));
-    linesRow->addWidget(LinePane(QStringLiteral("购买产品明细："), m_productGrid, linesRow));
+    linesRow->addWidget(TitledPane(QStringLiteral("项目消费明细："), m_serviceGrid, linesRow));
+    linesRow->addWidget(TitledPane(QStringLiteral("购买产品明细："), m_productGrid, linesRow));
     linesRow->setMaximumHeight(220);
     gridColumn()->addWidget(linesRow);
 

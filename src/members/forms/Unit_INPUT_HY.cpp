@@ -10,7 +10,9 @@
 #include "members/MemberImport.h"
 #include "members/MemberSearch.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -57,6 +59,7 @@ TForm_INPUT_HY::TForm_INPUT_HY(QWidget *parent)
     outer->addWidget(m_progress);
     m_messages->setSelectionMode(QAbstractItemView::NoSelection);
     m_messages->setFocusPolicy(Qt::NoFocus);
+    m_messages->setUniformItemSizes(true);
     outer->addWidget(m_messages, 2);
 
     QList<QPushButton *> buttons;
@@ -64,7 +67,8 @@ TForm_INPUT_HY::TForm_INPUT_HY(QWidget *parent)
                                        &buttons));
     m_import = buttons[0];
     connect(m_import, &QPushButton::clicked, this, [this] { Guarded([this] { importFile(); }); });
-    connect(buttons[1], &QPushButton::clicked, this, &QDialog::reject);
+    m_exit = buttons[1];
+    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
 
     Guarded([this] { loadMembers(); });
 }
@@ -83,6 +87,13 @@ void TForm_INPUT_HY::addMessage(const QString &text)
     m_messages->scrollToBottom();
 }
 
+void TForm_INPUT_HY::reject()
+{
+    // The window stays until the import has ended.
+    if (!m_importing)
+        QDialog::reject();
+}
+
 void TForm_INPUT_HY::importFile()
 {
     if (!AskYes(QStringLiteral("您是否要导入会员数据 ？")))
@@ -93,33 +104,60 @@ void TForm_INPUT_HY::importFile()
                                                                    QStringLiteral("会员数据文件(*.xls *.xlsx)"));
     if (file.isEmpty())
         return;
+    m_importing = true;
     m_import->setEnabled(false);
-    // An unreadable file or an error part-way ends the import with its
-    // reason in the list and in a message; the rows stored before it stay.
+    m_exit->setEnabled(false);
+
+    // Progress and messages reach the window in blocks, a few times a
+    // second, and the window keeps answering meanwhile.
+    QStringList pending;
+    QString progress;
+    QElapsedTimer shown;
+    shown.start();
+    auto flush = [&] {
+        if (!pending.isEmpty()) {
+            m_messages->addItems(pending);
+            pending.clear();
+            m_messages->scrollToBottom();
+        }
+        m_progress->setText(progress);
+    };
+    auto idle = [&] {
+        if (shown.elapsed() < 100)
+            return;
+        flush();
+        QCoreApplication::processEvents();
+        shown.restart();
+    };
+    // An unreadable file, a file too large to read or an error part-way ends
+    // the import with its reason in the list and in a message; the rows
+    // stored before it stay.
     QString stopped;
     try {
         QString error;
-        const auto sheet = MemberImportSheet::ReadFirstSheet(file, &error);
+        const auto sheet = MemberImportSheet::ReadFirstSheet(file, &error, int(MemberImport::ColumnTitles().size()));
         if (!sheet) {
             ErrorLog::write(QStringLiteral("member import: ") + error);
-            throw AppError(MemberImport::UnreadableText(file));
+            throw AppError(error == MemberImportSheet::TooBigText ? error : MemberImport::UnreadableText(file));
         }
         MemberImport::Run(
-            DM->db(), *sheet,
-            [this](const QString &text) {
-                m_progress->setText(text);
-                m_progress->repaint();
-            },
-            [this](const QString &text) {
-                addMessage(text);
-                m_messages->repaint();
-            });
+            DM->db(), *sheet, [&](const QString &text) { progress = text; },
+            [&](const QString &text) { pending.append(text); }, idle);
     } catch (const AppError &e) {
         stopped = e.message();
+    } catch (const std::bad_alloc &) {
+        ErrorLog::write(QStringLiteral("member import: out of memory"));
+        stopped = MemberImportSheet::TooBigText;
+    } catch (const std::exception &e) {
+        ErrorLog::write(QStringLiteral("member import: ") + QString::fromLocal8Bit(e.what()));
+        stopped = ErrorPolicy::FailedPrefix + QString::fromLocal8Bit(e.what());
     }
+    flush();
     m_progress->clear();
+    m_importing = false;
     m_import->setEnabled(true);
-    loadMembers();
+    m_exit->setEnabled(true);
+    Guarded([this] { loadMembers(); });
     if (!stopped.isEmpty()) {
         addMessage(stopped);
         ShowInfo(stopped);

@@ -30,6 +30,9 @@ public:
     QLabel *progressLabel() const { return m_progress; }
     QPushButton *importButton() const { return m_import; }
 
+    // Closing waits for a running import to end.
+    void reject() override;
+
 private:
     void loadMembers();
     void addMessage(const QString &text);
@@ -39,4 +42,6 @@ private:
     QLabel *m_progress;
     QListWidget *m_messages;
     QPushButton *m_import;
+    QPushButton *m_exit = nullptr;
+    bool m_importing = false;
 };

@@ -6,12 +6,12 @@
 #include "core/Msg.h"
 #include "core/Pickers.h"
 #include "core/Unit_DM.h"
-#include "core/forms/Entries.h"
 #include "core/forms/Inputs.h"
 #include "core/forms/ListGrid.h"
 #include "core/forms/Unit_DBGridEhToExcel.h"
 #include "core/forms/Unit_PrintPreview.h"
 #include "staff/Rewards.h"
+#include "staff/forms/StaffPick.h"
 #include "staff/forms/Unit_YGJF.h"
 
 #include <QAction>
@@ -63,16 +63,7 @@ TForm_JF_MXB::TForm_JF_MXB(QWidget *parent)
     // The employee box: every employee, or the staff picker when staff are
     // picked by position.
     m_pick->setVisible(DM->PickStaffByPosition != QLatin1String("0"));
-    connect(m_pick, &QPushButton::clicked, this, [this] {
-        Guarded([this] {
-            const auto result = Entries::open(
-                QStringLiteral("TForm_SYG"), {{QStringLiteral("ShowPositionFilter"), 1}, {QStringLiteral("MultiSelect"), 0}},
-                {QStringLiteral("SelectedCodes")}, this);
-            if (!result) return;
-            const QString code = result->value(QStringLiteral("SelectedCodes")).toStringList().value(0);
-            m_employee->setCurrentIndex(qMax(0, m_employee->findData(code)));
-        });
-    });
+    connect(m_pick, &QPushButton::clicked, this, [this] { Guarded([this] { PickStaffInto(m_employee, this); }); });
 
     Rewards::SetupEntryList(*m_model, m_names);
     grid()->setModel(m_model);

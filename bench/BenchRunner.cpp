@@ -1,0 +1,379 @@
+#include "BenchRunner.h"
+
+#include "cashier/SalesBill.h"
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "core/ListModel.h"
+#include "core/ShopFolder.h"
+#include "core/Unit_DM.h"
+#include "core/XlsxExport.h"
+#include "members/CardDeposit.h"
+#include "members/CardPassword.h"
+#include "members/MemberSearch.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace {
+
+struct Statement
+{
+    QString sql;
+    QVariantList values;
+};
+
+// A connection of SQLite's own API with the program's functions and pragmas.
+class Direct
+{
+public:
+    explicit Direct(const QString &file)
+    {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            !Db::RegisterFunctions(m_db)) {
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            return;
+        }
+        sqlite3_busy_timeout(m_db, 5000);
+        for (const QString &pragma : Db::ConnectionPragmas()) exec(pragma);
+    }
+    ~Direct()
+    {
+        for (sqlite3_stmt *s : m_cache) sqlite3_finalize(s);
+        sqlite3_close_v2(m_db);
+    }
+    Direct(const Direct &) = delete;
+    Direct &operator=(const Direct &) = delete;
+    QString error() const { return m_error; }
+
+    // Runs the statements in order, stepping every row; returns the rows read.
+    int run(const std::vector<Statement> &statements)
+    {
+        int rows = 0;
+        for (const Statement &st : statements) {
+            sqlite3_stmt *s = prepared(st.sql);
+            if (!s) continue;
+            for (int i = 0; i < st.values.size(); ++i) bind(s, i + 1, st.values.at(i));
+            int rc;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+                // Read every column, as the program's side does.
+                for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
+                    if (sqlite3_column_type(s, c) == SQLITE_TEXT) sqlite3_column_text(s, c);
+                ++rows;
+            }
+            if (rc != SQLITE_DONE) m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+        return rows;
+    }
+
+private:
+    void exec(const QString &sql) { sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
+    sqlite3_stmt *prepared(const QString &sql)
+    {
+        auto it = m_cache.find(sql);
+        if (it != m_cache.end()) return *it;
+        sqlite3_stmt *s = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
+            SQLITE_OK) {
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            return nullptr;
+        }
+        m_cache.insert(sql, s);
+        return s;
+    }
+    static void bind(sqlite3_stmt *s, int i, const QVariant &v)
+    {
+        if (!v.isValid() || v.isNull()) {
+            sqlite3_bind_null(s, i);
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            sqlite3_bind_int64(s, i, v.toLongLong());
+            return;
+        case QMetaType::Double:
+            sqlite3_bind_double(s, i, v.toDouble());
+            return;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            sqlite3_bind_blob(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(s, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+
+    sqlite3 *m_db = nullptr;
+    QHash<QString, sqlite3_stmt *> m_cache;
+    QString m_error;
+};
+
+double median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The busiest card of the shop, and one with an inner number.
+QString busiestCard(const QSqlDatabase &db)
+{
+    return Db::Scalar(db, QStringLiteral("SELECT CARDNO FROM XS_DAN WHERE CARDNO <> '' GROUP BY CARDNO "
+                                         "ORDER BY COUNT(*) DESC LIMIT 1"))
+        .toString();
+}
+
+int openList(const QSqlDatabase &db, const std::pair<QString, QVariantList> &statement)
+{
+    ListModel model(db, QStringLiteral("BASE_KH"));
+    MemberSearch::SetupMemberList(model);
+    model.setQuery(statement.first, statement.second);
+    model.fetchAll();
+    return model.rowCount();
+}
+
+// The number of the bill the write entry saves and removes again.
+const QString BenchBillNo = QStringLiteral("XS2099123199999999");
+
+// A walk-in bill of six service lines with staff and four product lines, at
+// the shop's prices.
+SalesBill tenLineBill(const QSqlDatabase &db)
+{
+    SalesBill bill = SalesBill::Create(BenchBillNo);
+    bill.head().set("KH_TYPE", SalesBill::CustomerWalkIn);
+    bill.head().set("KH_NAME", QStringLiteral("散客"));
+    bill.head().set("RU_MAN", QStringLiteral("admin"));
+    QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT * FROM (SELECT 0 AS P, BM, FJG FROM BASE_FW ORDER BY ID LIMIT 6) "
+                                              "UNION ALL SELECT * FROM (SELECT 1, BM, FJG FROM BASE_CP WHERE BXH = 0 "
+                                              "ORDER BY ID LIMIT 4)"));
+    const QString employee = Db::Scalar(db, QStringLiteral("SELECT MIN(BM) FROM BASE_YG")).toString();
+    while (q.next()) {
+        const auto kind = q.value(0).toInt() ? SalesBill::Product : SalesBill::Service;
+        BillRow &line = bill.addLine(kind);
+        line.set("BM", q.value(1));
+        line.set("CP_JG", q.value(2));
+        line.set("CP_COU", 1);
+        line.set("CP_YH", 1.0);
+        line.set("JCXF", 0);
+        line.set("TC_MAN1", employee);
+        line.set("TC1", kind == SalesBill::Service ? 5.0 : 100.0);
+        bill.UpdateLineTotal(kind, int(bill.lines(kind).size()) - 1, QStringLiteral("0"));
+    }
+    bill.UpdateTotals();
+    return bill;
+}
+
+} // namespace
+
+std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
+{
+    const QString card = busiestCard(db);
+    const QString inner =
+        Db::Scalar(db, QStringLiteral("SELECT k.ICNO FROM BASE_KH k JOIN BASE_CARD c ON c.BM = k.HYCARD WHERE "
+                                      "k.ICNO <> '' AND k.KST = 1 AND k.KZ = 0 AND c.LB IN ('1001', '1002') "
+                                      "ORDER BY k.ID DESC LIMIT 1"))
+            .toString();
+    const QString tel = Db::Scalar(db, QStringLiteral("SELECT TEL FROM BASE_KH ORDER BY ID LIMIT 1")).toString();
+    // The settled bill with the most lines.
+    const QString stored = Db::Scalar(db, QStringLiteral("SELECT c.DNO FROM XS_CPS c JOIN XS_DAN d ON d.DNO = c.DNO "
+                                                         "WHERE d.DSTATUS = '1002' AND d.ID > (SELECT MAX(ID) - 5000 "
+                                                         "FROM XS_DAN) GROUP BY c.DNO ORDER BY COUNT(*) DESC, c.DNO "
+                                                         "LIMIT 1"))
+                               .toString();
+    std::vector<Entry> entries;
+    entries.push_back({QStringLiteral("bill loaded (SalesBill)"),
+                       [stored](const QSqlDatabase &db) {
+                           const auto bill = SalesBill::Load(db, stored);
+                           return bill ? int(bill->lines(SalesBill::Service).size() +
+                                             bill->lines(SalesBill::Product).size())
+                                       : 0;
+                       },
+                       {}});
+    entries.push_back({QStringLiteral("ten-line bill written (SalesBill)"),
+                       [](const QSqlDatabase &db) {
+                           SalesBill bill = tenLineBill(db);
+                           bill.Write(db);
+                           return int(bill.lines(SalesBill::Service).size() + bill.lines(SalesBill::Product).size());
+                       },
+                       [](const QSqlDatabase &db) {
+                           Transaction t(db);
+                           for (const char *table : {"XS_CPS", "XS_XHS", "XS_DAN"})
+                               Db::Exec(db, QStringLiteral("DELETE FROM ") + QLatin1String(table) +
+                                                QStringLiteral(" WHERE DNO = ?"),
+                                        {BenchBillNo});
+                           t.commit();
+                       }});
+    entries.push_back({QStringLiteral("card lookup by card number (CardPassword)"),
+                       [card](const QSqlDatabase &db) {
+                           return CardPassword::FindCard(db, card, CardPassword::Lookup::Active) ? 1 : 0;
+                       },
+                       {}});
+    entries.push_back({QStringLiteral("card lookup by inner number (CardPassword)"),
+                       [inner](const QSqlDatabase &db) {
+                           return CardPassword::FindCard(db, inner, CardPassword::Lookup::Active) ? 1 : 0;
+                       },
+                       {}});
+    entries.push_back({QStringLiteral("card lookup by card number (CardDeposit)"),
+                       [card](const QSqlDatabase &db) { return CardDeposit::FindCard(db, card, QStringLiteral("1")).card ? 1 : 0; },
+                       {}});
+    entries.push_back({QStringLiteral("card lookup by inner number (CardDeposit)"),
+                       [inner](const QSqlDatabase &db) {
+                           return CardDeposit::FindCard(db, inner, QStringLiteral("1")).card ? 1 : 0;
+                       },
+                       {}});
+    entries.push_back({QStringLiteral("member list opening (MemberSearch)"),
+                       [](const QSqlDatabase &db) { return openList(db, MemberSearch::ListStatement()); },
+                       {}});
+    // The phone typed one key at a time; each key runs the list's search.
+    entries.push_back({QStringLiteral("member search per keystroke (MemberSearch)"),
+                       [tel](const QSqlDatabase &db) {
+                           int rows = 0;
+                           for (int n = 1; n <= std::min<int>(7, int(tel.size())); ++n)
+                               rows = openList(db, *MemberSearch::ListStatement(MemberSearch::ListTel, tel.left(n)));
+                           return rows;
+                       },
+                       {}});
+    // The long grid: every member row opened with footers, fetched and exported.
+    entries.push_back({QStringLiteral("grid of the members opened and exported"),
+                       [](const QSqlDatabase &db) {
+                           ListModel model(db, QStringLiteral("BASE_KH"));
+                           model.setColumns(
+                               {ListColumn::Text(QStringLiteral("BM"), QStringLiteral("编码")),
+                                ListColumn::Text(QStringLiteral("NAME"), QStringLiteral("姓名")).count(),
+                                ListColumn::Text(QStringLiteral("TEL"), QStringLiteral("电话")),
+                                ListColumn::Money(QStringLiteral("KYE"), QStringLiteral("余额")).sum(),
+                                ListColumn::Date(QStringLiteral("MDATE"), QStringLiteral("日期"))});
+                           model.setQuery(QStringLiteral("SELECT ID, BM, NAME, TEL, KYE, MDATE FROM BASE_KH ORDER BY BM"));
+                           const GridSnapshot s = model.snapshot();
+                           QTemporaryDir dir;
+                           QString error;
+                           XlsxExport::Write(dir.filePath(QStringLiteral("grid.xlsx")), s,
+                                             {QStringLiteral("会员"), {}, {}, {}}, &error);
+                           return model.rowCount();
+                       },
+                       {}});
+    return entries;
+}
+
+bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString &filter, std::vector<Result> *results,
+                      QString *error)
+{
+    // The program's side runs on the data module's connection, as the
+    // program does (the bill write takes its numbering from it).
+    ShopFolder::setPath(QDir(shopFolder).absolutePath());
+    const QString file = ShopFolder::databaseFile();
+    bool ok = false;
+    {
+        TDM dm;
+        TDM *before = DM;
+        DM = &dm;
+        struct Restore
+        {
+            TDM *previous;
+            ~Restore() { DM = previous; }
+        } restore{before};
+        if (!dm.Connect(error)) return false;
+        const QSqlDatabase db = dm.db();
+        Direct direct(file);
+        if (!direct.error().isEmpty()) {
+            if (error) *error = direct.error();
+        } else {
+            try {
+                for (const Entry &e : Entries(db)) {
+                    if (!filter.isEmpty() && !e.name.contains(filter, Qt::CaseInsensitive)) continue;
+                    std::vector<Statement> recorded;
+                    Db::SetRecorder([&recorded](const QString &sql, const QVariantList &values) {
+                        recorded.push_back({sql, values});
+                    });
+                    Result r;
+                    r.name = e.name;
+                    try {
+                        r.rows = e.run(db);
+                    } catch (...) {
+                        Db::SetRecorder({});
+                        throw;
+                    }
+                    Db::SetRecorder({});
+                    if (e.undo) e.undo(db);
+                    direct.run(recorded); // warm the direct side too
+                    if (e.undo) e.undo(db);
+                    std::vector<double> app, raw;
+                    for (int i = 0; i < repetitions; ++i) {
+                        QElapsedTimer t;
+                        t.start();
+                        e.run(db);
+                        app.push_back(double(t.nsecsElapsed()) / 1e6);
+                        if (e.undo) e.undo(db);
+                        t.restart();
+                        direct.run(recorded);
+                        raw.push_back(double(t.nsecsElapsed()) / 1e6);
+                        if (e.undo) e.undo(db);
+                    }
+                    r.appMedian = median(app);
+                    r.directMedian = median(raw);
+                    r.appWorst = app.empty() ? 0 : *std::max_element(app.begin(), app.end());
+                    r.directWorst = raw.empty() ? 0 : *std::max_element(raw.begin(), raw.end());
+                    results->push_back(r);
+                }
+                ok = direct.error().isEmpty();
+                if (!ok && error) *error = direct.error();
+            } catch (const AppError &e) {
+                if (error) *error = e.message();
+            }
+        }
+    }
+    return ok;
+}
+
+QString BenchRunner::Table(const std::vector<Result> &results)
+{
+    QString out = QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+                      .arg(QStringLiteral("entry"), -48)
+                      .arg(QStringLiteral("app ms"), 9)
+                      .arg(QStringLiteral("direct ms"), 10)
+                      .arg(QStringLiteral("ratio"), 7)
+                      .arg(QStringLiteral("rows"), 7)
+                      .arg(QStringLiteral("app worst"), 10)
+                      .arg(QStringLiteral("dir worst"), 10);
+    for (const Result &r : results)
+        out += QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+                   .arg(r.name, -48)
+                   .arg(r.appMedian, 9, 'f', 2)
+                   .arg(r.directMedian, 10, 'f', 2)
+                   .arg(r.directMedian > 0 ? r.appMedian / r.directMedian : 0.0, 7, 'f', 2)
+                   .arg(r.rows, 7)
+                   .arg(r.appWorst, 10, 'f', 2)
+                   .arg(r.directWorst, 10, 'f', 2);
+    out += QStringLiteral("\nAims: settlement within 2x direct; each report within 1.3x direct and under 300 ms; "
+                          "the dashboard under 500 ms. Nothing here asserts a time.\n");
+    return out;
+}
+
+QString BenchRunner::Csv(const std::vector<Result> &results)
+{
+    QString out = QStringLiteral("name,app_ms,direct_ms,ratio,rows,app_worst_ms,direct_worst_ms\n");
+    for (const Result &r : results)
+        out += QStringLiteral("\"%1\",%2,%3,%4,%5,%6,%7\n")
+                   .arg(QString(r.name).replace(QLatin1Char('"'), QStringLiteral("\"\"")))
+                   .arg(r.appMedian, 0, 'f', 3)
+                   .arg(r.directMedian, 0, 'f', 3)
+                   .arg(r.directMedian > 0 ? r.appMedian / r.directMedian : 0.0, 0, 'f', 3)
+                   .arg(r.rows)
+                   .arg(r.appWorst, 0, 'f', 3)
+                   .arg(r.directWorst, 0, 'f', 3);
+    return out;
+}

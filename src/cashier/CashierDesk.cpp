@@ -1,0 +1,391 @@
+#include "cashier/CashierDesk.h"
+
+#include "cashier/BedBoard.h"
+#include "core/Database.h"
+#include "core/DateUtil.h"
+#include "core/Errors.h"
+#include "core/GridData.h"
+#include "core/ListModel.h"
+#include "core/Msg.h"
+#include "core/Rounding.h"
+#include "core/Unit_DM.h"
+
+#include <QColor>
+#include <QSqlRecord>
+
+namespace {
+const QString Yes = QStringLiteral("1");
+
+QString Today() { return DateUtil::NowText().left(10); }
+QDate TodayDate() { return QDate::fromString(Today(), QStringLiteral("yyyy-MM-dd")); }
+
+// A head's bed or tag ID as text ("" when none).
+QString IdText(const BillRow &head, const char *column)
+{
+    const QVariant v = head.value(QLatin1String(column));
+    return v.isNull() ? QString() : v.toString();
+}
+QString StoredIdText(const BillRow &head, const char *column)
+{
+    const QVariant v = head.storedValue(QLatin1String(column));
+    return v.isNull() ? QString() : v.toString();
+}
+
+void SetupDeskList(ListModel &model)
+{
+    auto states = PickList::Fixed({{QStringLiteral("1001"), QStringLiteral("未结")},
+                                   {QStringLiteral("1002"), QStringLiteral("已结")}});
+    auto kinds = PickList::Fixed({{QStringLiteral("1001"), QStringLiteral("会员")},
+                                  {QStringLiteral("1002"), QStringLiteral("散客")}});
+    auto money = [](const char *field, const char *title) {
+        return ListColumn::Money(QString::fromLatin1(field), QString::fromUtf8(title), 80).ro().sum();
+    };
+    model.setColumns({ListColumn::Text(QStringLiteral("DNO"), QStringLiteral("流水单号码"), 150).ro().foot(QStringLiteral("合计")),
+                      ListColumn::Text(QStringLiteral("M_SDNO"), QStringLiteral("手工单"), 70).ro().count(),
+                      ListColumn::Pick(QStringLiteral("DSTATUS"), QStringLiteral("状态"), states, 50).ro(),
+                      ListColumn::Pick(QStringLiteral("KH_TYPE"), QStringLiteral("类型"), kinds, 50).ro(),
+                      money("M_HJ", "合计"),
+                      ListColumn::Text(QStringLiteral("KH_NAME"), QStringLiteral("姓名"), 80).ro(),
+                      money("M_YH", "优惠"), money("M_YS", "应收"), money("XJ", "现金消费"),
+                      money("M_HY", "会员卡消费"), money("M_XY", "银行卡消费"), money("M_DJ", "代金券消费"),
+                      money("M_JF", "积分消费"), money("M_DX", "积分低现"), money("M_MD", "免单"), money("M_KQ", "欠款"),
+                      ListColumn::Text(QStringLiteral("RU_MAN"), QStringLiteral("操作员"), 70).ro(),
+                      ListColumn::Text(QStringLiteral("RU_DATE"), QStringLiteral("下单时间"), 140).ro()});
+    // Bills with debt in fuchsia (it wins), open bills in red.
+    model.rowColor = [](const ListRow &row) {
+        if (Rounding::ToCents(row.get(QStringLiteral("M_KQ")).toDouble()) > 0) return QColor(Qt::magenta);
+        if (row.get(QStringLiteral("DSTATUS")).toString() == SalesBill::StateOpen) return QColor(Qt::red);
+        return QColor();
+    };
+}
+} // namespace
+
+CashierDesk::CashierDesk(const QSqlDatabase &db, CashierPrompts &prompts)
+    : m_db(db), m_prompts(prompts), m_bills(std::make_unique<ListModel>(db, QStringLiteral("XS_DAN")))
+{
+    SetupDeskList(*m_bills);
+}
+
+CashierDesk::~CashierDesk() = default;
+
+// ---- the bill list -----------------------------------------------------------------
+
+void CashierDesk::runList(const BillQuery::Statement &statement)
+{
+    closeBill();
+    BillQuery::LoadBills(*m_bills, statement);
+    m_listed = true;
+    SelectLastBill();
+}
+
+void CashierDesk::TodaysBills()
+{
+    const QDate today = TodayDate();
+    runList(BillQuery::BillStatement(BillQuery::Criterion::DatesOnly, {}, today, today));
+}
+
+bool CashierDesk::BTN_SEL_TDClick(BillQuery::Criterion criterion, const QString &value, const QDate &from,
+                                 const QDate &to)
+{
+    const BillQuery::Statement s = BillQuery::SearchStatement(criterion, value, from, to);
+    if (!s.message.isEmpty()) {
+        ShowWarning(s.message);
+        return false;
+    }
+    runList(s);
+    return true;
+}
+
+void CashierDesk::SelectBill(int row)
+{
+    if (row < 0 || row >= m_bills->rowCountLoaded()) return;
+    m_row = row;
+    openStored(m_bills->value(row, QStringLiteral("DNO")).toString());
+}
+
+void CashierDesk::SelectLastBill()
+{
+    closeBill();
+    if (m_bills->rowCountLoaded() > 0) SelectBill(m_bills->rowCountLoaded() - 1);
+}
+
+// ---- the current bill ----------------------------------------------------------------
+
+void CashierDesk::closeBill()
+{
+    m_bill.reset();
+    m_member.clear();
+    m_row = -1;
+}
+
+void CashierDesk::openStored(const QString &billNo)
+{
+    // Loading swallows errors and leaves the view as it was.
+    try {
+        std::optional<SalesBill> loaded = SalesBill::Load(m_db, billNo);
+        if (!loaded) return;
+        m_bill = std::move(loaded);
+        loadMember();
+    } catch (const DbError &) {
+    }
+}
+
+void CashierDesk::loadMember()
+{
+    m_member.clear();
+    if (!m_bill) return;
+    const QString code = m_bill->head().text("KH_ID");
+    if (code.isEmpty()) return;
+    // A member with several cards: the bill's card first.
+    SqlQuery q(m_db, QStringLiteral("SELECT * FROM KKH_V WHERE HBM = ? ORDER BY (CARDNO = ?) DESC LIMIT 1"));
+    q.add(code).add(m_bill->head().text("CARDNO")).exec();
+    if (!q.next()) return;
+    const QSqlRecord rec = q.query().record();
+    for (int i = 0; i < rec.count(); ++i) m_member.insert(rec.fieldName(i), q.value(i));
+}
+
+void CashierDesk::LoadBillLines()
+{
+    if (!m_bill || m_bill->state() == SalesBill::State::New) return;
+    openStored(m_bill->billNo());
+}
+
+CashierDesk::Actions CashierDesk::ApplyBillState() const
+{
+    Actions a;
+    if (!m_bill) return a;
+    if (m_bill->state() == SalesBill::State::Settled) {
+        a.undo = true;
+        return a; // locked: no member or count queries either
+    }
+    const bool pending = m_bill->hasPendingChanges();
+    a.editable = true;
+    a.discard = pending;
+    a.hold = pending;
+    a.settle = a.merge = a.remove = true;
+    a.memberQuery = m_bill->head().text("KH_TYPE") == SalesBill::CustomerMember && !m_member.isEmpty();
+    const QString kind = m_member.value(QStringLiteral("KLB")).toString();
+    a.countQuery = kind == QLatin1String("1001") || kind == QLatin1String("1002");
+    a.reduction = kind != QLatin1String("1002");
+    return a;
+}
+
+// ---- the lifecycle -----------------------------------------------------------------
+
+QString CashierDesk::NextManualNo(const QSqlDatabase &db)
+{
+    const QString last = Db::Scalar(db, QStringLiteral("SELECT M_SDNO FROM XS_DAN ORDER BY ID DESC LIMIT 1")).toString();
+    bool whole = false;
+    const qint64 n = last.trimmed().toLongLong(&whole);
+    return QString::number((whole ? n : 0) + 1);
+}
+
+void CashierDesk::BtnNewClick()
+{
+    const QString number = DM->GetNewDanNo(4);
+    if (number.isEmpty()) {
+        ShowWarning(QStringLiteral("取不到新的单据号码，请稍后再试。"));
+        return;
+    }
+    closeBill();
+    m_bill = SalesBill::Create(number);
+    MakeWalkIn();
+    if (DM->AutoManualNo == Yes) m_bill->head().set("M_SDNO", NextManualNo(m_db));
+}
+
+void CashierDesk::MakeWalkIn()
+{
+    if (!m_bill) return;
+    m_member.clear();
+    // Lines not yet stored are dropped.
+    for (SalesBill::LineKind kind : {SalesBill::Service, SalesBill::Product})
+        for (int i = int(m_bill->lines(kind).size()) - 1; i >= 0; --i)
+            if (m_bill->lines(kind)[i].state() == BillRow::State::New) m_bill->removeLine(kind, i);
+    for (int i = int(m_bill->consumables().size()) - 1; i >= 0; --i)
+        if (m_bill->consumables()[i].state() == BillRow::State::New) m_bill->removeConsumable(i);
+    BillRow &head = m_bill->head();
+    const bool women = DM->GetSysParam(QStringLiteral("SY_XB"), QStringLiteral("0")) != QLatin1String("0");
+    head.set("KH_TYPE", SalesBill::CustomerWalkIn);
+    head.set("KH_NAME", QString(""));
+    head.set("KH_SEX", women ? QStringLiteral("1002") : QStringLiteral("1001"));
+    head.set("KH_TEL", QString(""));
+    head.set("CARDNO", QString(""));
+    head.set("KH_ID", QString(""));
+    head.set("KH_QK", 0);
+}
+
+bool CashierDesk::SaveHead()
+{
+    if (!m_bill) return false;
+    // A line without an item is dropped (a stored one gets its stored values
+    // back) and the save abandoned.
+    for (SalesBill::LineKind kind : {SalesBill::Service, SalesBill::Product}) {
+        for (int i = int(m_bill->lines(kind).size()) - 1; i >= 0; --i) {
+            BillRow &line = m_bill->line(kind, i);
+            if (!line.text("BM").isEmpty()) continue;
+            ShowWarning(EmptyItemText);
+            if (line.state() == BillRow::State::New)
+                m_bill->removeLine(kind, i);
+            else
+                line.revert();
+            return false;
+        }
+    }
+    if (m_bill->lines(SalesBill::Service).isEmpty() && m_bill->lines(SalesBill::Product).isEmpty()) {
+        ShowWarning(EmptyBillText);
+        return false;
+    }
+    // The write works on a copy: the draft changes only once it stands.
+    SalesBill work = *m_bill;
+    work.UpdateTotals();
+    BillRow &head = work.head();
+    head.set("RU_DATE", DateUtil::NowText());
+    head.set("RU_MAN", DM->CurUser);
+    if (head.isNull("C_MK")) head.set("C_MK", 0);
+    if (head.isNull("C_WK")) head.set("C_WK", 0);
+    Transaction t(m_db);
+    if (head.text("DSTATUS") == SalesBill::StateOpen) occupySpots(work);
+    work.Write(m_db);
+    t.commit();
+    m_bill = std::move(work);
+    return true;
+}
+
+void CashierDesk::occupySpots(const SalesBill &bill) const
+{
+    const BillRow &head = bill.head();
+    for (const char *column : {"CWID", "SPID"}) {
+        const QString now = IdText(head, column);
+        const QString before = StoredIdText(head, column);
+        if (!before.isEmpty() && before != now) BedBoard::ReleaseFor(m_db, before.toLongLong(), bill.billNo());
+        if (!now.isEmpty()) BedBoard::Occupy(m_db, now.toLongLong(), bill.billNo());
+    }
+}
+
+bool CashierDesk::Btn_GdClick()
+{
+    if (!m_bill) return false;
+    if (m_bill->state() == SalesBill::State::Settled) {
+        ShowWarning(SettledNoChangeText);
+        return false;
+    }
+    if (m_bill->hasPendingChanges()) {
+        const QString previous = m_bill->head().text("DSTATUS");
+        m_bill->head().set("DSTATUS", SalesBill::StateOpen);
+        bool saved = false;
+        try {
+            saved = SaveHead();
+        } catch (const AppError &e) {
+            m_bill->head().set("DSTATUS", previous);
+            const auto *db = dynamic_cast<const DbError *>(&e);
+            ShowWarning(db ? db->notDoneText() : e.message());
+            return false;
+        }
+        if (!saved) {
+            m_bill->head().set("DSTATUS", previous);
+            return false;
+        }
+        showStored(m_bill->billNo());
+        ShowInfo(HeldText);
+    }
+    // The held-bill ticket (CK_PGD) is printed by the receipt step.
+    if (DM->GetSysParam(QStringLiteral("SY_ZDKD"), QStringLiteral("0")) == Yes) BtnNewClick();
+    return true;
+}
+
+void CashierDesk::showStored(const QString &billNo)
+{
+    // The list is read again; the bill is current, also when the list's
+    // period does not hold it.
+    try {
+        if (m_listed) {
+            m_bills->reload();
+            m_bills->fetchAll();
+        }
+    } catch (const DbError &) {
+    }
+    closeBill();
+    for (int r = 0; r < m_bills->rowCountLoaded(); ++r)
+        if (m_bills->value(r, QStringLiteral("DNO")).toString() == billNo) m_row = r;
+    openStored(billNo);
+}
+
+void CashierDesk::BtnUndoClick()
+{
+    SelectLastBill();
+}
+
+bool CashierDesk::BtnDeleteClick()
+{
+    if (!m_bill) return false;
+    if (m_bill->state() == SalesBill::State::Settled) {
+        ShowWarning(SettledNoDeleteText);
+        return false;
+    }
+    if (!AskYes(DeleteQuestion)) return false;
+    const QString billNo = m_bill->billNo();
+    if (m_bill->state() != SalesBill::State::New) {
+        try {
+            Transaction t(m_db);
+            // The stored head, read inside the write: settled meanwhile at
+            // another counter, it stays.
+            SqlQuery q(m_db, QStringLiteral("SELECT CWID, SPID, CARDNO, M_YS, DSTATUS FROM XS_DAN WHERE DNO = ?"));
+            q.add(billNo).exec();
+            if (q.next()) {
+                if (q.value(4).toString() == SalesBill::StateSettled) {
+                    ShowWarning(SettledNoDeleteText);
+                    return false;
+                }
+                for (int c : {0, 1})
+                    if (!q.value(c).isNull() && !q.value(c).toString().isEmpty())
+                        BedBoard::Release(m_db, q.value(c).toLongLong());
+                Db::Exec(m_db, QStringLiteral("DELETE FROM XS_CPS WHERE DNO = ?"), {billNo});
+                Db::Exec(m_db, QStringLiteral("DELETE FROM XS_XHS WHERE DNO = ?"), {billNo});
+                DM->WriteLog(QStringLiteral("删除收银单据：") + billNo + QStringLiteral(" 会员卡号:") +
+                             q.value(2).toString() + QStringLiteral(" 金额:") +
+                             Rounding::PlainText(q.value(3).toDouble()));
+                Db::Exec(m_db, QStringLiteral("DELETE FROM XS_DAN WHERE DNO = ?"), {billNo});
+            }
+            t.commit();
+        } catch (const DbError &e) {
+            ShowWarning(e.notDoneText());
+            return false;
+        }
+        try {
+            if (m_listed) {
+                m_bills->reload();
+                m_bills->fetchAll();
+            }
+        } catch (const DbError &) {
+        }
+    }
+    SelectLastBill();
+    return true;
+}
+
+bool CashierDesk::BtnUpOneLevelClick()
+{
+    QString billNo;
+    QDate day;
+    if (!m_prompts.PickHeldBill(&billNo, &day) || billNo.isEmpty()) return false;
+    return BTN_SEL_TDClick(BillQuery::Criterion::BillNo, billNo, day, day);
+}
+
+void CashierDesk::OpenFromBoard(const BoardHandOff &handOff)
+{
+    if (!handOff.billNo.isEmpty()) {
+        // By its number alone: a bill held on another day is found too.
+        runList(BillQuery::BillStatement(BillQuery::Criterion::BillNo, handOff.billNo, QDate(1900, 1, 1),
+                                         QDate(9999, 12, 30)));
+        return;
+    }
+    const bool spot = !handOff.bedId.isEmpty() || !handOff.tagId.isEmpty();
+    if (!spot && DM->GetSysParam(QStringLiteral("SY_ZDKD"), QStringLiteral("0")) != Yes) return;
+    BtnNewClick();
+    if (!m_bill) return;
+    BillRow &head = m_bill->head();
+    head.set("FJCW", handOff.bedName);
+    head.set("SP", handOff.tagName);
+    head.set("CWID", handOff.bedId.isEmpty() ? QVariant() : QVariant(handOff.bedId));
+    head.set("SPID", handOff.tagId.isEmpty() ? QVariant() : QVariant(handOff.tagId));
+}

@@ -1,0 +1,177 @@
+#pragma once
+#include "cashier/BillQuery.h"
+#include "cashier/SalesBill.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+class ListModel;
+
+// The dialogs the cashier desk opens in the middle of an operation. The
+// cashier window fills it with the real dialogs; tests answer from a script.
+// Later steps add theirs here (member, card, password, payment, authorisation).
+class CashierPrompts
+{
+public:
+    virtual ~CashierPrompts() = default;
+    // "提单[挂单]": the held bill chosen, with the day it was saved; false when
+    // the picker was cancelled or nothing was chosen.
+    virtual bool PickHeldBill(QString *billNo, QDate *billDate) = 0;
+};
+
+// The front-desk cashier without its window: the bill list of a period, the
+// current bill (a SalesBill draft), the current member's row of KKH_V, and
+// the lifecycle of a bill: new → held ("1001", stored) → settled ("1002").
+//
+// The window shows what the desk holds and calls one operation per button
+// or key; every rule that decides a row written, a message or which actions
+// are open lives here. Messages go through Msg, dialogs through
+// CashierPrompts. Operations of later steps (member identification,
+// pricing, commissions, line entry, payment, settlement, receipts) are
+// added to this class in their own sections below.
+//
+// Typical use:
+//   CashierDesk desk(DM->db(), prompts);
+//   desk.TodaysBills();                 // the list, the last bill current
+//   desk.BtnNewClick();                 // a new walk-in bill, nothing stored
+//   desk.bill()->addLine(SalesBill::Service).set("BM", code); ...
+//   desk.Btn_GdClick();                 // held: stored in one transaction
+class CashierDesk
+{
+public:
+    // ---- messages ----------------------------------------------------------------
+    static inline const QString EmptyBillText = QStringLiteral("消费明细为空");
+    static inline const QString EmptyItemText = QStringLiteral("项目为空");
+    static inline const QString SettledNoChangeText = QStringLiteral("单据已经结算不能修改");
+    static inline const QString HeldText = QStringLiteral("挂单完成。");
+    static inline const QString SettledNoDeleteText = QStringLiteral("此记录已经结算不能删除?");
+    static inline const QString DeleteQuestion = QStringLiteral("您是否要删除此记录?");
+
+    // What the bed and hand-tag board hands over when it opens the cashier.
+    struct BoardHandOff
+    {
+        QString bedName; // FJCW
+        QString bedId;   // CWID
+        QString tagName; // SP
+        QString tagId;   // SPID
+        QString billNo;  // the occupied row's bill, to settle
+    };
+
+    // Which actions the current bill allows and whether its view is editable
+    // (ApplyBillState). The window enables its buttons from this.
+    struct Actions
+    {
+        bool editable = false; // customer, head, totals, card entry and lines
+        bool discard = false;  // "取消": a bill with unsaved changes
+        bool hold = false;     // "挂单": an open bill with unsaved changes
+        bool settle = false;   // "结算"
+        bool merge = false;    // "合单"
+        bool remove = false;   // "删除"
+        bool undo = false;     // "撤单": a settled bill
+        bool memberQuery = false; // "消费查询": a member's bill
+        bool countQuery = false;  // "计次项目余次查询": a stored-value or count card
+        bool reduction = false;   // "优惠金额" editable by the card kind (price rights aside)
+        bool operator==(const Actions &) const = default;
+    };
+
+    CashierDesk(const QSqlDatabase &db, CashierPrompts &prompts);
+    ~CashierDesk();
+    CashierDesk(const CashierDesk &) = delete;
+    CashierDesk &operator=(const CashierDesk &) = delete;
+
+    // ---- the bill list -------------------------------------------------------------
+    // The bills of the last query (columns of the cashier's list: open bills
+    // red, bills with debt fuchsia). The window's grid shows this model.
+    ListModel &bills() { return *m_bills; }
+    // The list row of the current bill; -1 for none or a new bill.
+    int currentRow() const { return m_row; }
+    // "今日单据" (also when the window opens): the bills saved today, the last
+    // one current.
+    void TodaysBills();
+    // "查 询": the bills saved on the days `from` to `to` (both included),
+    // restricted by the criterion (DatesOnly: none), the last one current.
+    // The value is taken without spaces and single quotes; a card number is
+    // translated from the IC number with IC_ICTYPE "1". Returns false with
+    // the message shown when the value is empty.
+    bool BTN_SEL_TDClick(BillQuery::Criterion criterion, const QString &value, const QDate &from,
+                         const QDate &to);
+    // Clicking a row: it becomes the current bill (a new bill's unsaved
+    // draft is dropped).
+    void SelectBill(int row);
+    // The last row of the list becomes current (none when empty).
+    void SelectLastBill();
+
+    // ---- the current bill -------------------------------------------------------------
+    // The current bill, or null.
+    SalesBill *bill() { return m_bill ? &*m_bill : nullptr; }
+    const SalesBill *bill() const { return m_bill ? &*m_bill : nullptr; }
+    // The current member's KKH_V row (empty for a walk-in or no bill).
+    const QVariantMap &member() const { return m_member; }
+    // Reloads the current bill from the database with its member (after a
+    // deposit, or when another window changed it). Errors leave it as it was.
+    void LoadBillLines();
+    Actions ApplyBillState() const;
+
+    // ---- the lifecycle -----------------------------------------------------------------
+    // "开单[F2]": a new walk-in bill with the next number, the opening values
+    // and, with AutoManualNo, the next manual number. Nothing is stored.
+    void BtnNewClick();
+    // "挂单[F7]": stores the open bill's changes (the save rules below) and
+    // reads it again. False when refused or failed (the message shown, the
+    // draft as it was).
+    bool Btn_GdClick();
+    // "取消": drops the unsaved changes; the last bill of the list becomes
+    // current.
+    void BtnUndoClick();
+    // "删除": after the question, removes the stored open bill with its
+    // lines and consumables, frees its bed and tag, writes the log, in one
+    // transaction; a new bill is only dropped. False when refused, declined
+    // or failed.
+    bool BtnDeleteClick();
+    // "提单[F3]": the held bill chosen in the picker becomes current.
+    bool BtnUpOneLevelClick();
+    // The board opened the cashier: a bill number opens that bill (by its
+    // number alone, whatever day it was saved); a bed or tag without a bill
+    // opens a new bill carrying them; neither opens a new bill only with
+    // SY_ZDKD "1".
+    void OpenFromBoard(const BoardHandOff &handOff);
+    // The walk-in action "散客消费": the bill becomes a walk-in bill, its
+    // member closed and unsaved lines dropped.
+    void MakeWalkIn();
+
+    // Saving the head (every save: holding, settling, merging): the checks,
+    // the totals, the stamps and the bed and tag, then the bill written with
+    // them in one transaction. False with the message shown when refused,
+    // or the error raised by the write (DbError); either way the draft and
+    // the database are as they were.
+    bool SaveHead();
+
+    // The next manual number with AutoManualNo: the manual number of the bill
+    // with the highest ID as a whole number (0 when it is not one) plus 1.
+    static QString NextManualNo(const QSqlDatabase &db);
+
+private:
+    void closeBill();
+    void openStored(const QString &billNo);
+    void loadMember();
+    // After a write: the list read again, the stored bill current.
+    void showStored(const QString &billNo);
+    void runList(const BillQuery::Statement &statement);
+    // Marks the bill's bed and tag occupied by it; frees those it was stored
+    // with when it moved to others.
+    void occupySpots(const SalesBill &bill) const;
+
+    QSqlDatabase m_db;
+    CashierPrompts &m_prompts;
+    std::unique_ptr<ListModel> m_bills;
+    int m_row = -1;
+    bool m_listed = false; // a statement ran into the list
+    std::optional<SalesBill> m_bill;
+    QVariantMap m_member;
+    // The bed and tag the current bill was last stored with.
+    QString m_storedBed, m_storedTag;
+};

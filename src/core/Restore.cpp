@@ -1,0 +1,156 @@
+#include "core/Restore.h"
+
+#include "core/Clock.h"
+#include "core/Database.h"
+#include "core/DbPassword.h"
+#include "core/ErrorLog.h"
+#include "core/Errors.h"
+#include "core/Maintenance.h"
+#include "core/Schema.h"
+#include "core/SettingsKeys.h"
+#include "core/ShopFolder.h"
+#include "core/Unit_DM.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+// A connection of its own for one look at a copy, closed when it goes.
+class CopyConnection
+{
+public:
+    explicit CopyConnection(const QString &file)
+        : m_name(QStringLiteral("backup-copy-%1").arg(++serial())), m_db(Db::OpenCopy(file, m_name, &m_error))
+    {
+    }
+    ~CopyConnection()
+    {
+        m_db = QSqlDatabase();
+        Db::Close(m_name);
+    }
+    const QSqlDatabase &db() const { return m_db; }
+    QString error() const { return m_error; }
+
+private:
+    static int &serial()
+    {
+        static int n = 0;
+        return n;
+    }
+    QString m_name;
+    QString m_error;
+    QSqlDatabase m_db;
+};
+
+// "ok" from PRAGMA integrity_check (or quick_check), else the reason.
+QString integrity(const QSqlDatabase &db, const char *pragma = "integrity_check")
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA ") + QLatin1String(pragma)) || !q.next()) {
+        if (q.lastError().text().contains(QLatin1String("malformed")))
+            return QStringLiteral("数据库文件已损坏。");
+        return QStringLiteral("不是有效的数据库文件。");
+    }
+    const QString result = q.value(0).toString();
+    return result == QLatin1String("ok") ? QString() : QStringLiteral("数据库文件已损坏（") + result + QStringLiteral("）。");
+}
+} // namespace
+
+QString Backup::CheckFile(const QString &file, bool asShop)
+{
+    const QFileInfo info(file);
+    if (!info.isFile()) return QStringLiteral("文件不存在。");
+    // A copy of a database in use comes with its -wal: the file alone is
+    // not the whole database.
+    const QFileInfo wal(file + QStringLiteral("-wal"));
+    if (wal.exists() && wal.size() > 0)
+        return QStringLiteral("文件旁有未写入数据库的日志文件(-wal)，不是完整的备份。");
+    const CopyConnection copy(file);
+    if (!copy.db().isValid()) return QStringLiteral("无法打开文件：") + copy.error();
+    if (QString bad = integrity(copy.db()); !bad.isEmpty()) return bad;
+    if (!asShop) return {};
+    if (QString version = Schema::CheckVersion(copy.db()); !version.isEmpty()) return version;
+    if (!DbPasswordMatches(copy.db())) return QStringLiteral("不是本店的数据库（数据库密码不符）。");
+    return {};
+}
+
+QString Restore::Run(TDM &dm, const QString &file, Outcome *outcome)
+{
+    if (!dm.Connected()) return QStringLiteral("数据库未连接。");
+    const QFileInfo info(file);
+    if (info.canonicalFilePath() == QFileInfo(ShopFolder::databaseFile()).canonicalFilePath())
+        return QStringLiteral("不能用正在使用的数据库文件恢复。");
+    if (const QString bad = Backup::CheckFile(file, true); !bad.isEmpty()) return bad;
+
+    // The database as it is now goes to the backup folder first.
+    Outcome done;
+    const QString folder = Backup::Folder(dm);
+    // The shop's own DataBK is made when missing; a folder set in BKPATH
+    // never is (an absent USB stick's path would fill the local disk).
+    if (QDir(folder) == QDir(SettingsKeys::DefaultBackupFolder())) QDir().mkpath(folder);
+    done.preBackup = Backup::TargetIn(
+        folder, QStringLiteral("恢复前备份") + Backup::Stamp(Clock::now()) + QStringLiteral(".SDB"));
+    QString why;
+    if (!Backup::CopyDatabase(dm.db(), done.preBackup, &why)) {
+        ErrorLog::write(QStringLiteral("restore: the backup before it failed: ") + why);
+        return QStringLiteral("恢复前备份当前数据失败（") + done.preBackup + QStringLiteral("），未恢复。");
+    }
+
+    {
+        const CopyConnection copy(file);
+        if (!copy.db().isValid()) return QStringLiteral("无法打开文件：") + copy.error();
+        if (!Db::CopyInto(copy.db(), dm.db(), &why)) {
+            ErrorLog::write(QStringLiteral("restore from ") + file + QStringLiteral(": ") + why);
+            return why == QLatin1String("database is locked") ? ErrorPolicy::BusyText : why;
+        }
+    }
+    ErrorLog::write(QStringLiteral("restore: the database was replaced by ") + file +
+                    QStringLiteral("; the data before it is in ") + done.preBackup);
+
+    if (const QString bad = integrity(dm.db(), "quick_check"); !bad.isEmpty()) return bad;
+    if (const QString version = Schema::CheckVersion(dm.db()); !version.isEmpty()) return version;
+    done.members = Db::Scalar(dm.db(), QStringLiteral("SELECT COUNT(*) FROM BASE_KH")).toInt();
+    done.bills = Db::Scalar(dm.db(), QStringLiteral("SELECT COUNT(*) FROM XS_DAN")).toInt();
+    done.lastBillDay = Db::Scalar(dm.db(), QStringLiteral("SELECT MAX(RU_DATE) FROM XS_DAN")).toString().left(10);
+    dm.LoadShopInfo();
+    dm.LoadSysParams();
+    dm.WriteLog(QStringLiteral("数据恢复：") + info.fileName());
+    if (outcome) *outcome = done;
+    return {};
+}
+
+QString Restore::DoneText(const QString &file, const Outcome &outcome)
+{
+    QString text = QStringLiteral("数据恢复完成：已用备份文件 %1 恢复数据，会员 %2 个，收银单 %3 张")
+                       .arg(QFileInfo(file).fileName())
+                       .arg(outcome.members)
+                       .arg(outcome.bills);
+    if (!outcome.lastBillDay.isEmpty()) text += QStringLiteral("，最后一张收银单在 ") + outcome.lastBillDay;
+    return text + QStringLiteral("。恢复前的数据已备份到 ") + outcome.preBackup + QStringLiteral("。");
+}
+
+QString Upload::Folder(TDM &dm)
+{
+    return dm.GetTextParam(FolderKey).trimmed();
+}
+
+bool Upload::Run(TDM &dm, QString *file, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error) *error = why;
+        return false;
+    };
+    const QString folder = Folder(dm);
+    if (folder.isEmpty()) return fail(NoFolderText);
+    if (!QFileInfo(folder).isDir()) return fail(QStringLiteral("上传文件夹不存在：") + folder);
+    const QString target = Backup::TargetIn(folder, Backup::FileName(Clock::now()));
+    if (file) *file = target;
+    QString why;
+    if (!Backup::CopyDatabase(dm.db(), target, &why)) {
+        ErrorLog::write(QStringLiteral("upload to ") + target + QStringLiteral(": ") + why);
+        return fail(QStringLiteral("无法写入备份文件 ") + target);
+    }
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <QString>
+
+class TDM;
+
+// Checking backup copies, restoring the shop's database from one, and the
+// data upload (a fresh, checked backup into a folder that leaves the
+// machine: a synced folder or a removable disk).
+namespace Backup {
+// Reads `file` without changing it and checks it: it opens as a database and
+// PRAGMA integrity_check says "ok"; with `asShop`, it is also of this
+// program's schema version and holds the digest of the configured database
+// password. Empty when the file is sound, else the reason, in Chinese.
+QString CheckFile(const QString &file, bool asShop);
+} // namespace Backup
+
+namespace Restore {
+// What a restore brought back, for the message.
+struct Outcome
+{
+    QString preBackup; // the copy of the database as it was before
+    int members = 0;
+    int bills = 0;
+    QString lastBillDay; // "yyyy-MM-dd", empty without bills
+};
+
+// Replaces the shop's database on the data module's connection with the
+// backup `file`: checks the file (Backup::CheckFile as a shop database),
+// backs the current database up into the backup folder first, then copies
+// the backup in through SQLite's backup API on the program's own connection,
+// checks the result, reloads the shop information and settings and logs the
+// restore. Empty when done, else the reason nothing was restored.
+QString Run(TDM &dm, const QString &file, Outcome *outcome = nullptr);
+
+// "数据恢复完成……": what was restored and where the previous data went.
+QString DoneText(const QString &file, const Outcome &outcome);
+
+inline const QString Question =
+    QStringLiteral("恢复数据将用备份文件替换当前的全部数据（恢复前会自动备份当前数据）。您是否要恢复数据？");
+inline const QString RefusedPrefix = QStringLiteral("不能用此文件恢复数据：");
+inline const QString FailedPrefix = QStringLiteral("数据恢复失败：");
+} // namespace Restore
+
+namespace Upload {
+// The settings key of the upload folder.
+inline const QString FolderKey = QStringLiteral("UPPATH");
+QString Folder(TDM &dm);
+
+// Writes a fresh backup of the database, checked after writing, into the
+// upload folder as "重要数据备份" + stamp + ".SDB". False, with the reason in
+// *error, when no folder is set, the folder is missing or the copy fails.
+bool Run(TDM &dm, QString *file, QString *error);
+
+inline const QString NoFolderText =
+    QStringLiteral("未设置数据上传文件夹，请先选择上传文件夹（同步文件夹或U盘）。");
+inline const QString DoneText = QStringLiteral("数据上传成功：");
+inline const QString FailedText = QStringLiteral("数据上传失败：");
+} // namespace Upload

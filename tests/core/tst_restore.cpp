@@ -1,0 +1,226 @@
+// Checking backup copies, restoring the database from one, and the data
+// upload into a chosen folder.
+#include "core/Database.h"
+#include "core/DbPassword.h"
+#include "core/Maintenance.h"
+#include "core/Passwords.h"
+#include "core/Restore.h"
+#include "core/ShopFolder.h"
+#include "core/forms/Unit_Input_PWD.h"
+#include "core/forms/Unit_Restore.h"
+#include "support/TestShop.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+// A shop whose database records the installation's password, with one member.
+struct Shop : TestShop
+{
+    FixedClock clock{QStringLiteral("2024-03-01 09:05:07")};
+    Shop()
+    {
+        dm.CurUser = QStringLiteral("admin");
+        static const QString digest = Passwords::Digest(ConfiguredDbPassword());
+        exec(QStringLiteral("INSERT OR REPLACE INTO DB_KEY (ID, DIGEST) VALUES (1, ?)"), {digest});
+        exec(QStringLiteral("INSERT INTO BASE_KH (BM, NAME, CARDNO) VALUES ('K100', '甲', '8001')"));
+    }
+    QString backup(const QString &name)
+    {
+        QDir().mkpath(file(QStringLiteral("bk")));
+        const QString target = file(QStringLiteral("bk/") + name);
+        QString error;
+        if (!Backup::CopyDatabase(db(), target, &error)) qFatal("backup: %s", qPrintable(error));
+        return target;
+    }
+    QStringList members()
+    {
+        QStringList names;
+        QSqlQuery q = Db::Exec(db(), QStringLiteral("SELECT NAME FROM BASE_KH ORDER BY ID"));
+        while (q.next()) names << q.value(0).toString();
+        return names;
+    }
+};
+
+QString writeFile(const QString &file, const QByteArray &bytes)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(file));
+    f.write(bytes);
+    return file;
+}
+
+QByteArray readFile(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class TestRestore : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void checkFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("asShop");
+        QTest::addColumn<QString>("reason"); // a part of it; empty: sound
+        QTest::newRow("a backup of this shop") << "backup" << true << "";
+        QTest::newRow("not a database") << "text" << true << "不是有效的数据库文件";
+        QTest::newRow("damaged pages") << "damaged" << true << "损坏";
+        QTest::newRow("another schema version") << "version" << true << "版本";
+        QTest::newRow("another installation's database") << "password" << true << "数据库密码不符";
+        QTest::newRow("another installation's, as a plain copy") << "password" << false << "";
+        QTest::newRow("left with its -wal") << "wal" << true << "-wal";
+        QTest::newRow("missing") << "missing" << true << "文件不存在";
+    }
+    void checkFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, asShop);
+        QFETCH(QString, reason);
+        Shop shop;
+        for (int i = 0; i < 300; ++i)
+            shop.exec(QStringLiteral("INSERT INTO BASE_LOG (OPT_MAN, OPT_TXT) VALUES ('a', ?)"),
+                      {QString(200, QLatin1Char('x'))});
+        if (kind == QLatin1String("version")) shop.exec(QStringLiteral("PRAGMA user_version = 9"));
+        if (kind == QLatin1String("password")) StoreDbPasswordDigest(shop.db(), QStringLiteral("other"));
+        QString file = shop.backup(QStringLiteral("a.SDB"));
+        if (kind == QLatin1String("text")) writeFile(file, "not a database at all, only text");
+        if (kind == QLatin1String("missing")) file = shop.file(QStringLiteral("bk/none.SDB"));
+        if (kind == QLatin1String("wal")) writeFile(file + QStringLiteral("-wal"), "pages of a day's work");
+        if (kind == QLatin1String("damaged")) {
+            QByteArray bytes = readFile(file);
+            for (qsizetype i = 4096 + 8; i < bytes.size() - 4096; i += 7) bytes[i] = char(0xA5);
+            writeFile(file, bytes);
+        }
+        const QByteArray before = readFile(file);
+        const QString found = Backup::CheckFile(file, asShop);
+        if (reason.isEmpty()) QVERIFY2(found.isEmpty(), qPrintable(found));
+        else QVERIFY2(found.contains(reason), qPrintable(found));
+        // Checking changes nothing and leaves nothing beside the file.
+        QCOMPARE(readFile(file), before);
+        QVERIFY(!QFile::exists(file + QStringLiteral("-shm")));
+    }
+
+    // The restore brings the backup's rows back, keeps the data it replaced
+    // in a backup, and the database opens afterwards as usual.
+    void restoreBringsTheBackupBack()
+    {
+        Shop shop;
+        const QString file = shop.backup(QStringLiteral("a.SDB"));
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH (BM, NAME, CARDNO) VALUES ('K101', '乙', '8002')"));
+        shop.exec(QStringLiteral("INSERT INTO XS_DAN (DNO, RU_DATE) VALUES ('XS1', '2024-03-01 09:00:00')"));
+
+        Restore::Outcome outcome;
+        QCOMPARE(Restore::Run(shop.dm, file, &outcome), QString());
+        QCOMPARE(shop.members(), QStringList{QStringLiteral("甲")});
+        QCOMPARE(outcome.members, 1);
+        QCOMPARE(outcome.bills, 0);
+        QVERIFY(outcome.preBackup.contains(QStringLiteral("恢复前备份20240301-09240507.SDB")));
+        QCOMPARE(Backup::CheckFile(outcome.preBackup, true), QString());
+        QCOMPARE(Restore::DoneText(file, outcome),
+                 QStringLiteral("数据恢复完成：已用备份文件 a.SDB 恢复数据，会员 1 个，收银单 0 张。恢复前的数据已备份到 ") +
+                     outcome.preBackup + QStringLiteral("。"));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT OPT_TXT FROM BASE_LOG ORDER BY ID DESC LIMIT 1")).toString(),
+                 QStringLiteral("数据恢复：a.SDB"));
+        // Writes go on, and a new connection (the next start) sees the restored data.
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH (BM, NAME, CARDNO) VALUES ('K102', '丙', '8003')"));
+        shop.dm.Disconnect();
+        QVERIFY(shop.dm.Connect());
+        QCOMPARE(shop.members(), QStringList({QStringLiteral("甲"), QStringLiteral("丙")}));
+        QCOMPARE(shop.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+
+        // The data that was replaced is in the backup made before.
+        shop.dm.Disconnect();
+        QVERIFY(!QFile::exists(ShopFolder::databaseFile() + QStringLiteral("-wal")));
+        QVERIFY(QFile::remove(ShopFolder::databaseFile()));
+        QVERIFY(QFile::copy(outcome.preBackup, ShopFolder::databaseFile()));
+        QVERIFY(shop.dm.Connect());
+        QCOMPARE(shop.members(), QStringList({QStringLiteral("甲"), QStringLiteral("乙")}));
+    }
+
+    void refusedRestoreChangesNothing()
+    {
+        Shop shop;
+        const QString file = writeFile(shop.file(QStringLiteral("bad.SDB")), "no database");
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH (BM, NAME, CARDNO) VALUES ('K101', '乙', '8002')"));
+        QVERIFY(Restore::Run(shop.dm, file).contains(QStringLiteral("不是有效的数据库文件")));
+        QCOMPARE(Restore::Run(shop.dm, ShopFolder::databaseFile()), QStringLiteral("不能用正在使用的数据库文件恢复。"));
+        QCOMPARE(shop.members(), QStringList({QStringLiteral("甲"), QStringLiteral("乙")}));
+        QVERIFY(!QDir(Backup::Folder(shop.dm)).exists() || QDir(Backup::Folder(shop.dm)).isEmpty());
+    }
+
+    // "数据恢复" as the user runs it: the file is checked before the
+    // password is asked, and the outcome is told.
+    void restoreCommand()
+    {
+        Shop shop;
+        ScriptedMsg msg;
+        QList<int> asked;
+        SetAuthorisationHook([&](int right) {
+            asked << right;
+            return true;
+        });
+        const QString good = shop.backup(QStringLiteral("a.SDB"));
+        const QString bad = writeFile(shop.file(QStringLiteral("bad.SDB")), "no database");
+        QString chosen = bad;
+        ChooseRestoreFile = [&](QWidget *, const QString &) { return chosen; };
+        RunRestore(nullptr);
+        QCOMPARE(msg.texts(), QStringList{QStringLiteral("不能用此文件恢复数据：不是有效的数据库文件。")});
+        QVERIFY(asked.isEmpty());
+
+        msg.clear();
+        chosen = good;
+        msg.answer(false);
+        RunRestore(nullptr);
+        QCOMPARE(asked, QList<int>{0});
+        QCOMPARE(msg.texts(), QStringList{Restore::Question});
+
+        msg.clear();
+        shop.exec(QStringLiteral("DELETE FROM BASE_KH"));
+        RunRestore(nullptr);
+        QCOMPARE(msg.shown.size(), 2);
+        QVERIFY(msg.last().startsWith(QStringLiteral("数据恢复完成：已用备份文件 a.SDB 恢复数据，会员 1 个")));
+        QCOMPARE(shop.members(), QStringList{QStringLiteral("甲")});
+        ChooseRestoreFile = nullptr;
+        SetAuthorisationHook({});
+    }
+
+    void upload()
+    {
+        Shop shop;
+        ScriptedMsg msg;
+        QString file, error;
+        QVERIFY(!Upload::Run(shop.dm, &file, &error));
+        QCOMPARE(error, Upload::NoFolderText);
+
+        TForm_Upload window;
+        QCOMPARE(window.folderText(), QString());
+        window.StartUpload();
+        QCOMPARE(msg.texts(), QStringList{Upload::NoFolderText});
+        QCOMPARE(window.result(), 0);
+
+        const QString folder = shop.file(QStringLiteral("cloud"));
+        TForm_Upload::ChooseDirectory = [&](QWidget *, const QString &) { return folder; };
+        window.ChooseFolder();
+        TForm_Upload::ChooseDirectory = nullptr;
+        QCOMPARE(shop.dm.GetTextParam(Upload::FolderKey), folder);
+        QCOMPARE(window.folderText(), folder);
+        msg.clear();
+        window.StartUpload(); // the folder is not there (the stick is out)
+        QCOMPARE(msg.texts(), QStringList{Upload::FailedText + QStringLiteral("上传文件夹不存在：") + folder});
+
+        QVERIFY(QDir().mkpath(folder));
+        msg.clear();
+        window.StartUpload();
+        const QString target = folder + QStringLiteral("/重要数据备份20240301-09240507.SDB");
+        QCOMPARE(msg.texts(), QStringList{Upload::DoneText + target});
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(Backup::CheckFile(target, true), QString());
+    }
+};
+
+SALON_TEST_MAIN(TestRestore)
+#include "tst_restore.moc"
