@@ -9,9 +9,6 @@
 #include "core/Unit_DM.h"
 #include "members/CardTypes.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QImageReader>
 #include <QStringList>
 
 #include <algorithm>
@@ -378,20 +375,6 @@ OpeningResult OpenCard(const QSqlDatabase &db, Member &member, const CardType &t
     }
     tx.commit();
     return result;
-}
-
-PhotoFile ReadPhotoFile(const QString &path)
-{
-    const QString wrongSize = QStringLiteral("图片大小错误,标准图片大小为：宽 202 像素，高 240 像素。");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {{}, wrongSize};
-    const QByteArray bytes = file.readAll();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > 202 || size.height() > 240) return {{}, wrongSize};
-    return {bytes, {}};
 }
 
 qint64 SellerCommission(const CardType &type, const Payment &payment, const QString &share)

@@ -179,16 +179,6 @@ struct OpeningResult
 OpeningResult OpenCard(const QSqlDatabase &db, Member &member, const CardType &type,
                        const QList<CountRow> &counts, const Payment &payment);
 
-// A photo file for the record: its bytes as they are when the picture is no
-// wider than 202 and no higher than 240 pixels; otherwise the message to show
-// and no bytes.
-struct PhotoFile
-{
-    QByteArray bytes;
-    QString message;
-};
-PhotoFile ReadPhotoFile(const QString &path);
-
 // ---- the opening ticket "办卡续款单" -------------------------------------------------------
 
 // One selling employee's commission on the card sale: KKTC when KKTCFS is
