@@ -124,23 +124,14 @@ Refusal CheckDeposit(Payment &payment)
 {
     if (payment.cash.trimmed().isEmpty()) return {QStringLiteral("实收金额为空"), QStringLiteral("SCK")};
     if (payment.account.trimmed().isEmpty()) return {QStringLiteral("请录入存款金额"), QStringLiteral("KCK")};
-    if (isOn(QStringLiteral("SYDBT")) && payment.manualNo.trimmed().isEmpty())
-        return {QStringLiteral("手工单号必须添加。"), QStringLiteral("M_SDNO")};
-    if (!payment.manualNo.trimmed().isEmpty() && isOn(QStringLiteral("SGDNO")) &&
-        DM->IsManualDnoUsed(QString(), payment.manualNo.trimmed()))
-        return {QStringLiteral("手工单号重复不能结算。"), QStringLiteral("M_SDNO")};
-    if (isOn(QStringLiteral("STYG")) &&
-        std::all_of(payment.staff.begin(), payment.staff.end(), [](const QString &s) { return s.isEmpty(); }))
-        return {QStringLiteral("您没有选择服务的员工。"), QStringLiteral("SALE_MAN")};
-    for (QString &share : payment.shares)
-        if (share.trimmed().isEmpty()) share = QStringLiteral("0");
-    return {};
+    if (Refusal r = MemberRecord::CheckManualNoGiven(payment); !r.accepted()) return r;
+    return MemberRecord::CheckSellers(payment);
 }
 
 qint64 DepositPoints(const Payment &payment, const QVariant &depositRatio)
 {
     if (depositRatio.isNull() || depositRatio.toString().trimmed().isEmpty()) return 0;
-    const double paid = Rounding::FromCents(Rounding::ToCents(payment.cash) + Rounding::ToCents(payment.bank));
+    const double paid = Rounding::FromCents(MemberRecord::CentsOf(payment).paid());
     const double points = paid * depositRatio.toDouble() / 100.0;
     QString text = Rounding::DecimalText(points, 2, Rounding::Tie::HalfEven);
     return text.remove(QLatin1Char('.')).toLongLong();
@@ -156,7 +147,8 @@ Result Deposit(const QSqlDatabase &db, const Card &card, const CountSheet &count
     Result result;
     const bool countCard = card.kind == CardTypes::CountCard;
     // A count card keeps no money on its account, whatever was typed.
-    const qint64 account = countCard ? 0 : Rounding::ToCents(payment.account);
+    const MemberRecord::PaymentCents paid = MemberRecord::CentsOf(payment);
+    const qint64 account = countCard ? 0 : paid.account;
     result.pointsAdded = DepositPoints(payment, card.depositPoints);
     const QString now = DateUtil::NowText();
     const QString user = DM ? DM->CurUser : QString();
@@ -209,9 +201,9 @@ Result Deposit(const QSqlDatabase &db, const Card &card, const CountSheet &count
                      user,
                      Rounding::FromCents(result.balanceBefore),
                      Rounding::FromCents(account),
-                     Rounding::FromCents(Rounding::ToCents(payment.cash)),
-                     Rounding::FromCents(Rounding::ToCents(payment.bank)),
-                     Rounding::FromCents(Rounding::ToCents(payment.debt)),
+                     Rounding::FromCents(paid.cash),
+                     Rounding::FromCents(paid.bank),
+                     Rounding::FromCents(paid.debt),
                      int(Rounding::JetRound(result.pointsAfter, 0)),
                      textOrNull(payment.manualNo.trimmed()),
                      textOrNull(payment.remark)};
@@ -240,20 +232,6 @@ Result Deposit(const QSqlDatabase &db, const Card &card, const CountSheet &count
 
 TicketJob DepositTicket(const QSqlDatabase &db, const Card &card, const Payment &payment, const Result &result)
 {
-    TicketJob job;
-    job.templateFile = TicketPrint::CardTemplate(DM->GetSysParam(QStringLiteral("Print"), QStringLiteral("0")));
-    job.title = QStringLiteral("会员续款单");
-    job.cardNo = card.cardNo;
-    job.customerName = card.name;
-    job.cardTicket = true;
-    job.hasCountItems = true;
-    job.memberCode = card.code;
-    job.variables.insert(QStringLiteral("D_HJ"), AmountText(Rounding::ToCents(payment.cash) + Rounding::ToCents(payment.bank)));
-    job.variables.insert(QStringLiteral("D_XJ"), AmountText(Rounding::ToCents(payment.cash)));
-    job.variables.insert(QStringLiteral("D_XY"), AmountText(Rounding::ToCents(payment.bank)));
-    job.variables.insert(QStringLiteral("D_KYE"), AmountText(result.balanceAfter));
-    job.variables.insert(QStringLiteral("D_KJF"), QString::number(result.pointsAfter, 'g', 12));
-
     // The deposit commission of the type stands in for the opening one.
     MemberRecord::CardType rates;
     SqlQuery q(db, QStringLiteral("SELECT CKTC, CKTCFS FROM BASE_CARD WHERE BM = ?"));
@@ -262,15 +240,9 @@ TicketJob DepositTicket(const QSqlDatabase &db, const Card &card, const Payment 
         rates.KKTC = q.value(0).toDouble();
         rates.KKTCFS = q.value(1).toString();
     }
-    Ticket::DataSet sellers;
-    sellers.fields = {QStringLiteral("YNAME"), QStringLiteral("YTC")};
-    for (int i = 0; i < 4; ++i) {
-        if (payment.staff[i].isEmpty()) continue;
-        const QVariant name = Db::Scalar(db, QStringLiteral("SELECT NAME FROM BASE_YG WHERE BM = ?"), {payment.staff[i]});
-        sellers.rows.append({name.isValid() ? name.toString() : payment.staff[i],
-                             Rounding::FromCents(MemberRecord::SellerCommission(rates, payment, payment.shares[i]))});
-    }
-    job.dataSets.insert(QStringLiteral("frxDB_FWCPS1"), sellers);
+    TicketJob job = MemberRecord::CardSaleTicket(db, QStringLiteral("会员续款单"), card.cardNo, card.name, card.code, rates, payment);
+    job.variables.insert(QStringLiteral("D_KYE"), AmountText(result.balanceAfter));
+    job.variables.insert(QStringLiteral("D_KJF"), QString::number(result.pointsAfter, 'g', 12));
     return job;
 }
 

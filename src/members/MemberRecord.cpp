@@ -178,7 +178,10 @@ QString AccountAmount(const QString &kind, const QString &cash, const QString &b
 {
     if (kind == CardTypes::CountCard || kind == CardTypes::DiscountCard || kind == CardTypes::PointsCard)
         return QStringLiteral("0");
-    return AmountText(Rounding::ToCents(cash) + Rounding::ToCents(bank));
+    Payment typed;
+    typed.cash = cash;
+    typed.bank = bank;
+    return AmountText(CentsOf(typed).paid());
 }
 
 QString AmountText(qint64 cents)
@@ -187,6 +190,33 @@ QString AmountText(qint64 cents)
     QString t = QString::number(a / 100);
     if (a % 100) t += QLatin1Char('.') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
     return cents < 0 ? QLatin1Char('-') + t : t;
+}
+
+PaymentCents CentsOf(const Payment &payment)
+{
+    return {Rounding::ToCents(payment.cash), Rounding::ToCents(payment.bank), Rounding::ToCents(payment.account),
+            Rounding::ToCents(payment.debt)};
+}
+
+Refusal CheckManualNoGiven(const Payment &payment)
+{
+    if (DM->GetSysParam(QStringLiteral("SYDBT"), QStringLiteral("0")) == QLatin1String("1") && payment.manualNo.trimmed().isEmpty())
+        return {QStringLiteral("手工单号必须添加。"), QStringLiteral("M_SDNO")};
+    return {};
+}
+
+Refusal CheckSellers(Payment &payment)
+{
+    const QString manualNo = payment.manualNo.trimmed();
+    if (!manualNo.isEmpty() && DM->GetSysParam(QStringLiteral("SGDNO"), QStringLiteral("0")) == QLatin1String("1") &&
+        DM->IsManualDnoUsed(QString(), manualNo))
+        return {QStringLiteral("手工单号重复不能结算。"), QStringLiteral("M_SDNO")};
+    if (DM->GetSysParam(QStringLiteral("STYG"), QStringLiteral("0")) == QLatin1String("1") &&
+        std::all_of(payment.staff.begin(), payment.staff.end(), [](const QString &s) { return s.isEmpty(); }))
+        return {QStringLiteral("您没有选择服务的员工。"), QStringLiteral("SALE_MAN")};
+    for (QString &share : payment.shares)
+        if (share.trimmed().isEmpty()) share = QStringLiteral("0");
+    return {};
 }
 
 std::array<QString, 4> SplitShares(const std::array<bool, 4> &filled)
@@ -240,8 +270,7 @@ Refusal CheckMember(const Member &member)
 
 Refusal CheckOpening(const QSqlDatabase &db, const Member &member, Payment &payment)
 {
-    if (DM->GetSysParam(QStringLiteral("SYDBT"), QStringLiteral("0")) == QLatin1String("1") && payment.manualNo.trimmed().isEmpty())
-        return {QStringLiteral("手工单号必须添加。"), QStringLiteral("M_SDNO")};
+    if (Refusal r = CheckManualNoGiven(payment); !r.accepted()) return r;
     if (member.BM.trimmed().isEmpty()) return {QStringLiteral("顾客编码为空"), QStringLiteral("BM")};
     if (!member.TEL.trimmed().isEmpty() &&
         Db::Scalar(db, QStringLiteral("SELECT 1 FROM BASE_KH WHERE TEL = ? AND BM <> ? LIMIT 1"), {member.TEL, member.BM})
@@ -252,17 +281,10 @@ Refusal CheckOpening(const QSqlDatabase &db, const Member &member, Payment &paym
         return stop;
     }
     if (payment.cash.trimmed().isEmpty()) return {QStringLiteral("实收金额为空"), QStringLiteral("SCK")};
-    if (Rounding::ToCents(payment.debt) < 0) return {DataError, QStringLiteral("KQKM")};
+    if (CentsOf(payment).debt < 0) return {DataError, QStringLiteral("KQKM")};
     if (member.CARDNO.isEmpty()) return {QStringLiteral("会员卡号为空"), QStringLiteral("CARDNO")};
     if (member.HYCARD.isEmpty()) return {QStringLiteral("请选择会员卡类型"), QStringLiteral("HYCARD")};
-    if (!payment.manualNo.isEmpty() && DM->GetSysParam(QStringLiteral("SGDNO"), QStringLiteral("0")) == QLatin1String("1") &&
-        DM->IsManualDnoUsed(QString(), payment.manualNo))
-        return {QStringLiteral("手工单号重复不能结算。"), QStringLiteral("M_SDNO")};
-    if (DM->GetSysParam(QStringLiteral("STYG"), QStringLiteral("0")) == QLatin1String("1") &&
-        std::all_of(payment.staff.begin(), payment.staff.end(), [](const QString &s) { return s.isEmpty(); }))
-        return {QStringLiteral("您没有选择服务的员工。"), QStringLiteral("SALE_MAN")};
-    for (QString &share : payment.shares)
-        if (share.trimmed().isEmpty()) share = QStringLiteral("0");
+    if (Refusal r = CheckSellers(payment); !r.accepted()) return r;
     if (Db::Scalar(db, QStringLiteral("SELECT 1 FROM BASE_KH WHERE CARDNO = ? LIMIT 1"), {member.CARDNO}).isValid())
         return {CardTakenText, QStringLiteral("CARDNO")};
     return {};
@@ -307,7 +329,8 @@ OpeningResult OpenCard(const QSqlDatabase &db, Member &member, const CardType &t
                        const Payment &payment)
 {
     OpeningResult result;
-    const qint64 account = Rounding::ToCents(payment.account);
+    const PaymentCents paid = CentsOf(payment);
+    const qint64 account = paid.account;
     QVariant balance; // discount and points cards carry no balance
     if (type.LB == CardTypes::StoredValue) balance = Rounding::FromCents(account);
     else if (type.LB == CardTypes::CountCard) balance = 0.0;
@@ -348,8 +371,8 @@ OpeningResult OpenCard(const QSqlDatabase &db, Member &member, const CardType &t
     }
 
     QVariantList log{member.BM, member.CARDNO, member.NAME.trimmed(), type.BM, opened, DM ? DM->CurUser : QString(),
-                     balance, Rounding::FromCents(account), Rounding::FromCents(Rounding::ToCents(payment.cash)), Rounding::FromCents(Rounding::ToCents(payment.bank)),
-                     Rounding::FromCents(Rounding::ToCents(payment.debt)), granted, points, textOrNull(payment.manualNo), textOrNull(payment.remark)};
+                     balance, Rounding::FromCents(account), Rounding::FromCents(paid.cash), Rounding::FromCents(paid.bank),
+                     Rounding::FromCents(paid.debt), granted, points, textOrNull(payment.manualNo), textOrNull(payment.remark)};
     for (const QString &s : payment.staff) log << textOrNull(s);
     for (const QString &s : payment.shares) log << StoredShare(s);
     Db::Exec(db,
@@ -384,35 +407,43 @@ qint64 SellerCommission(const CardType &type, const Payment &payment, const QStr
     if (!ok) return 0;
     double amount = type.KKTC;
     if (type.KKTCFS != QLatin1String("1001"))
-        amount = type.KKTC * double(Rounding::ToCents(payment.cash) + Rounding::ToCents(payment.bank)) / 100.0 / 100.0;
+        amount = type.KKTC * double(CentsOf(payment).paid()) / 100.0 / 100.0;
     return Rounding::ToCents(amount * percent / 100.0);
 }
 
-TicketJob OpeningTicket(const QSqlDatabase &db, const Member &member, const CardType &type, const Payment &payment)
+TicketJob CardSaleTicket(const QSqlDatabase &db, const QString &title, const QString &cardNo, const QString &name,
+                         const QString &memberCode, const CardType &rates, const Payment &payment)
 {
     TicketJob job;
     job.templateFile = TicketPrint::CardTemplate(DM->GetSysParam(QStringLiteral("Print"), QStringLiteral("0")));
-    job.title = QStringLiteral("会员办卡单");
-    job.cardNo = member.CARDNO;
-    job.customerName = member.NAME;
+    job.title = title;
+    job.cardNo = cardNo;
+    job.customerName = name;
     job.cardTicket = true;
     job.hasCountItems = true;
-    job.memberCode = member.BM;
-    job.variables.insert(QStringLiteral("D_HJ"), AmountText(Rounding::ToCents(payment.cash) + Rounding::ToCents(payment.bank)));
-    job.variables.insert(QStringLiteral("D_XJ"), AmountText(Rounding::ToCents(payment.cash)));
-    job.variables.insert(QStringLiteral("D_XY"), AmountText(Rounding::ToCents(payment.bank)));
-    job.variables.insert(QStringLiteral("D_KYE"),
-                         type.LB == CardTypes::StoredValue ? AmountText(Rounding::ToCents(payment.account)) : QStringLiteral("0"));
-    job.variables.insert(QStringLiteral("D_KJF"), QString::number(type.ZSJF, 'g', 12));
+    job.memberCode = memberCode;
+    const PaymentCents paid = CentsOf(payment);
+    job.variables.insert(QStringLiteral("D_HJ"), AmountText(paid.paid()));
+    job.variables.insert(QStringLiteral("D_XJ"), AmountText(paid.cash));
+    job.variables.insert(QStringLiteral("D_XY"), AmountText(paid.bank));
     Ticket::DataSet sellers;
     sellers.fields = {QStringLiteral("YNAME"), QStringLiteral("YTC")};
     for (int i = 0; i < 4; ++i) {
         if (payment.staff[i].isEmpty()) continue;
-        const QVariant name = Db::Scalar(db, QStringLiteral("SELECT NAME FROM BASE_YG WHERE BM = ?"), {payment.staff[i]});
-        sellers.rows.append({name.isValid() ? name.toString() : payment.staff[i],
-                             Rounding::FromCents(SellerCommission(type, payment, payment.shares[i]))});
+        const QVariant staffName = Db::Scalar(db, QStringLiteral("SELECT NAME FROM BASE_YG WHERE BM = ?"), {payment.staff[i]});
+        sellers.rows.append({staffName.isValid() ? staffName.toString() : payment.staff[i],
+                             Rounding::FromCents(SellerCommission(rates, payment, payment.shares[i]))});
     }
     job.dataSets.insert(QStringLiteral("frxDB_FWCPS1"), sellers);
+    return job;
+}
+
+TicketJob OpeningTicket(const QSqlDatabase &db, const Member &member, const CardType &type, const Payment &payment)
+{
+    TicketJob job = CardSaleTicket(db, QStringLiteral("会员办卡单"), member.CARDNO, member.NAME, member.BM, type, payment);
+    job.variables.insert(QStringLiteral("D_KYE"),
+                         type.LB == CardTypes::StoredValue ? AmountText(CentsOf(payment).account) : QStringLiteral("0"));
+    job.variables.insert(QStringLiteral("D_KJF"), QString::number(type.ZSJF, 'g', 12));
     return job;
 }
 

@@ -122,6 +122,23 @@ QString AccountAmount(const QString &kind, const QString &cash, const QString &b
 // An amount as shown in a box: "100", "12.50", "-3.10".
 QString AmountText(qint64 cents);
 
+// The amounts of a payment in cents, read from the texts as typed.
+struct PaymentCents
+{
+    qint64 cash = 0, bank = 0, account = 0, debt = 0;
+    qint64 paid() const { return cash + bank; } // cash + bank card
+};
+PaymentCents CentsOf(const Payment &payment);
+
+// The checks of the payment that a card opening and a deposit share, each
+// called where its window checks it. A manual number is required (SYDBT
+// "1"): "手工单号必须添加。".
+Refusal CheckManualNoGiven(const Payment &payment);
+// A manual number given that another bill or card operation has (SGDNO
+// "1"): "手工单号重复不能结算。"; no selling employee (STYG "1"): "您没有选择
+// 服务的员工。". Then empty shares become "0". Raises DbError.
+Refusal CheckSellers(Payment &payment);
+
 // The shares when they are split automatically (SY_FXBL "1"): one employee
 // 100, two 50 each, three "33.3" each, four 25 each, the empty boxes 0.
 std::array<QString, 4> SplitShares(const std::array<bool, 4> &filled);
@@ -179,12 +196,18 @@ struct OpeningResult
 OpeningResult OpenCard(const QSqlDatabase &db, Member &member, const CardType &type,
                        const QList<CountRow> &counts, const Payment &payment);
 
-// ---- the opening ticket "办卡续款单" -------------------------------------------------------
+// ---- the ticket "办卡续款单" of an opening or a deposit --------------------------------------
 
 // One selling employee's commission on the card sale: KKTC when KKTCFS is
 // "1001", else KKTC % of cash + bank card; in both cases times the share %.
 // In cents.
 qint64 SellerCommission(const CardType &type, const Payment &payment, const QString &share);
+// The ticket of a card sale (template by the paper setting Print) with what
+// both kinds share: the card, the member and the amounts paid (D_HJ, D_XJ,
+// D_XY), and the selling employees with their commissions by the rates
+// KKTC/KKTCFS of `rates` (frxDB_FWCPS1). Raises DbError.
+TicketJob CardSaleTicket(const QSqlDatabase &db, const QString &title, const QString &cardNo, const QString &name,
+                         const QString &memberCode, const CardType &rates, const Payment &payment);
 // The ticket of an opening (template by the paper setting Print): amounts,
 // balance and points, the member's count items and the selling employees
 // with their commissions. Raises DbError.

@@ -19,13 +19,6 @@
 using MemberRecord::Payment;
 
 namespace {
-QLabel *caption(const QString &text, QWidget *parent, bool required = false)
-{
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (required) l->setStyleSheet(QStringLiteral("color:#c00000;"));
-    return l;
-}
 
 const QStringList AmountFields{QStringLiteral("SCK"), QStringLiteral("SXY"), QStringLiteral("KCK"), QStringLiteral("KQKM")};
 } // namespace
@@ -51,10 +44,10 @@ SellerPaymentPanel::SellerPaymentPanel(const Options &options, QWidget *parent) 
         connect(m_staffButtons[i], &QPushButton::clicked, this, [this, i] { Guarded([this, i] { pickStaff(i); }); });
         QLineEdit *share = addAmount(QStringLiteral("TC%1").arg(i + 1), {3, false});
         share->setMaximumWidth(60);
-        sg->addWidget(caption(QStringLiteral("员工%1：").arg(i + 1), this), i, 0);
+        sg->addWidget(Inputs::Caption(QStringLiteral("员工%1：").arg(i + 1), this), i, 0);
         sg->addWidget(staff, i, 1);
         sg->addWidget(m_staffButtons[i], i, 2);
-        sg->addWidget(caption(QStringLiteral("分享比率："), this), i, 3);
+        sg->addWidget(Inputs::Caption(QStringLiteral("分享比率："), this), i, 3);
         sg->addWidget(share, i, 4);
         sg->addWidget(new QLabel(QStringLiteral("%"), this), i, 5);
         connect(staff, &QComboBox::currentIndexChanged, this, [this] {
@@ -65,13 +58,13 @@ SellerPaymentPanel::SellerPaymentPanel(const Options &options, QWidget *parent) 
 
     m_paymentGroup = new QGroupBox(options.paymentCaption, this);
     auto *pg = new QGridLayout(m_paymentGroup);
-    put(pg, 0, 0, caption(QStringLiteral("实收现金："), this, true), addAmount(QStringLiteral("SCK"), options.cash));
-    put(pg, 0, 2, caption(QStringLiteral("银行卡付："), this), addAmount(QStringLiteral("SXY"), options.bank));
-    m_accountCaption = caption(QStringLiteral("储值账户存入："), this);
+    put(pg, 0, 0, Inputs::Caption(QStringLiteral("实收现金："), this, true), addAmount(QStringLiteral("SCK"), options.cash));
+    put(pg, 0, 2, Inputs::Caption(QStringLiteral("银行卡付："), this), addAmount(QStringLiteral("SXY"), options.bank));
+    m_accountCaption = Inputs::Caption(QStringLiteral("储值账户存入："), this);
     put(pg, 1, 0, m_accountCaption, addAmount(QStringLiteral("KCK"), options.account));
-    put(pg, 1, 2, caption(QStringLiteral("本次欠款："), this), addAmount(QStringLiteral("KQKM"), options.debt));
-    put(pg, 2, 0, caption(options.remarkCaption, this), addText(QStringLiteral("PSM"), 40, options.plainRemark), 3);
-    put(pg, 3, 0, caption(QStringLiteral("手工单号："), this), addText(QStringLiteral("M_SDNO"), 20, true), 3);
+    put(pg, 1, 2, Inputs::Caption(QStringLiteral("本次欠款："), this), addAmount(QStringLiteral("KQKM"), options.debt));
+    put(pg, 2, 0, Inputs::Caption(options.remarkCaption, this), addText(QStringLiteral("PSM"), 40, options.plainRemark), 3);
+    put(pg, 3, 0, Inputs::Caption(QStringLiteral("手工单号："), this), addText(QStringLiteral("M_SDNO"), 20, true), 3);
     layout->addWidget(m_paymentGroup);
 
     connect(edit(QStringLiteral("SCK")), &QLineEdit::textEdited, this, [this] { cashChanged(); });

@@ -49,13 +49,6 @@ const QString S(const char *text)
 // Any text without blanks and single quotes.
 const QRegularExpression PlainText(QStringLiteral("[^ ']*"));
 
-QLabel *label(const QString &text, QWidget *parent, bool required = false)
-{
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (required) l->setStyleSheet(QStringLiteral("color:#c00000;"));
-    return l;
-}
 
 QString number(double v)
 {
@@ -86,11 +79,11 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
     auto *mg = new QGridLayout;
     mg->setColumnMinimumWidth(1, 170);
     mg->setColumnMinimumWidth(3, 170);
-    put(mg, 0, 0, label(S("顾客姓名："), this, true), addEdit(QStringLiteral("NAME"), 10));
+    put(mg, 0, 0, Inputs::Caption(S("顾客姓名："), this, true), addEdit(QStringLiteral("NAME"), 10));
     QComboBox *sex = addCombo(QStringLiteral("SEX"));
     sex->addItem(S("男"), Male);
     sex->addItem(S("女"), Female);
-    put(mg, 0, 2, label(S("顾客性别："), this, true), sex);
+    put(mg, 0, 2, Inputs::Caption(S("顾客性别："), this, true), sex);
     auto *birthRow = new QWidget(this);
     auto *birthLayout = new QHBoxLayout(birthRow);
     birthLayout->setContentsMargins(0, 0, 0, 0);
@@ -105,20 +98,20 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
     calendar->addItem(S("农历"), LunarBirthday);
     birthLayout->addWidget(birthday, 1);
     birthLayout->addWidget(calendar);
-    put(mg, 1, 0, label(S("出生日期："), this), birthRow);
-    put(mg, 1, 2, label(S("QQ/MSN："), this), addEdit(QStringLiteral("QQ"), 20));
-    put(mg, 2, 0, label(S("联系电话："), this), addEdit(QStringLiteral("TEL"), 20));
+    put(mg, 1, 0, Inputs::Caption(S("出生日期："), this), birthRow);
+    put(mg, 1, 2, Inputs::Caption(S("QQ/MSN："), this), addEdit(QStringLiteral("QQ"), 20));
+    put(mg, 2, 0, Inputs::Caption(S("联系电话："), this), addEdit(QStringLiteral("TEL"), 20));
     QLineEdit *code = addEdit(QStringLiteral("BM"));
     code->setReadOnly(true);
-    put(mg, 2, 2, label(S("顾客编码："), this), code);
-    put(mg, 3, 0, label(S("顾客地址："), this), addEdit(QStringLiteral("ADDR"), 40), 3);
-    put(mg, 4, 0, label(S("身份证号："), this), addEdit(QStringLiteral("IDCARD"), 20));
-    put(mg, 4, 2, label(S("邮政编码："), this), addEdit(QStringLiteral("POSTCODE"), 10));
+    put(mg, 2, 2, Inputs::Caption(S("顾客编码："), this), code);
+    put(mg, 3, 0, Inputs::Caption(S("顾客地址："), this), addEdit(QStringLiteral("ADDR"), 40), 3);
+    put(mg, 4, 0, Inputs::Caption(S("身份证号："), this), addEdit(QStringLiteral("IDCARD"), 20));
+    put(mg, 4, 2, Inputs::Caption(S("邮政编码："), this), addEdit(QStringLiteral("POSTCODE"), 10));
     QLineEdit *registered = addEdit(QStringLiteral("MDATE"));
     registered->setReadOnly(true);
-    put(mg, 5, 0, label(S("办卡日期："), this), registered);
-    put(mg, 5, 2, label(S("电子邮箱："), this), addEdit(QStringLiteral("MAIL"), 30));
-    put(mg, 6, 0, label(S("会员职业："), this), addCombo(QStringLiteral("ZY")));
+    put(mg, 5, 0, Inputs::Caption(S("办卡日期："), this), registered);
+    put(mg, 5, 2, Inputs::Caption(S("电子邮箱："), this), addEdit(QStringLiteral("MAIL"), 30));
+    put(mg, 6, 0, Inputs::Caption(S("会员职业："), this), addCombo(QStringLiteral("ZY")));
     auto *referrerRow = new QWidget(this);
     auto *referrerLayout = new QHBoxLayout(referrerRow);
     referrerLayout->setContentsMargins(0, 0, 0, 0);
@@ -130,9 +123,9 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
     m_referrer->setToolTip(S("查找介绍人"));
     referrerLayout->addWidget(referrer, 1);
     referrerLayout->addWidget(m_referrer);
-    put(mg, 6, 2, label(S("介绍人："), this), referrerRow);
-    put(mg, 7, 0, label(S("拼音简码："), this), addEdit(QStringLiteral("FPY"), 20));
-    put(mg, 8, 0, label(S("备注信息："), this), addEdit(QStringLiteral("SM"), 30), 3);
+    put(mg, 6, 2, Inputs::Caption(S("介绍人："), this), referrerRow);
+    put(mg, 7, 0, Inputs::Caption(S("拼音简码："), this), addEdit(QStringLiteral("FPY"), 20));
+    put(mg, 8, 0, Inputs::Caption(S("备注信息："), this), addEdit(QStringLiteral("SM"), 30), 3);
     memberRow->addLayout(mg, 1);
 
     m_photo = new PhotoBox(this, S("照片\n(双击拍照，右键菜单)"));
@@ -153,14 +146,14 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
     m_ic->setFixedWidth(36);
     m_ic->setToolTip(S("读取IC卡 (F4)"));
     cardRowLayout->addWidget(m_ic);
-    put(cg, 0, 0, label(S("会员卡号："), this, true), cardRow);
-    put(cg, 0, 2, label(S("卡内号码："), this), addEdit(QStringLiteral("ICNO"), 20));
+    put(cg, 0, 0, Inputs::Caption(S("会员卡号："), this, true), cardRow);
+    put(cg, 0, 2, Inputs::Caption(S("卡内号码："), this), addEdit(QStringLiteral("ICNO"), 20));
     QLineEdit *password = addEdit(QStringLiteral("CARDPWD"), 6);
     password->setEchoMode(QLineEdit::Password);
-    put(cg, 1, 0, label(S("设置密码："), this), password);
+    put(cg, 1, 0, Inputs::Caption(S("设置密码："), this), password);
     QComboBox *types = addCombo(QStringLiteral("HYCARD"));
     types->installEventFilter(this);
-    put(cg, 1, 2, label(S("会员卡类型："), this, true), types);
+    put(cg, 1, 2, Inputs::Caption(S("会员卡类型："), this, true), types);
     const QList<std::pair<QString, QString>> info{
         {QStringLiteral("LB"), S("卡类型：")},        {QStringLiteral("VM"), S("有效期(月)：")},
         {QStringLiteral("MZ"), S("卡面值：")},        {QStringLiteral("ZSJF"), S("开卡送积分：")},
@@ -172,7 +165,7 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
         value->setMinimumWidth(120);
         value->setFrameShape(QFrame::StyledPanel);
         value->setStyleSheet(QStringLiteral("background:#f4f4f4; padding:1px 3px;"));
-        QLabel *caption = label(info[i].second, this);
+        QLabel *caption = Inputs::Caption(info[i].second, this);
         put(cg, 2 + i / 2, (i % 2) * 2, caption, value);
         m_info.insert(info[i].first, value);
         if (info[i].first == QLatin1String("CKJF")) {
@@ -214,7 +207,7 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
         auto *clear = new QToolButton(this);
         clear->setText(S("清除"));
         connect(clear, &QToolButton::clicked, this, [this, field] { setComboCode(field, QString()); });
-        fg->addWidget(label(S("常用项目%1：").arg(i + 1), this), i, 0);
+        fg->addWidget(Inputs::Caption(S("常用项目%1：").arg(i + 1), this), i, 0);
         fg->addWidget(item, i, 1);
         fg->addWidget(clear, i, 2);
     }

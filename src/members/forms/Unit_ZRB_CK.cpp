@@ -35,13 +35,6 @@ using MemberRecord::AmountText;
 using MemberRecord::Payment;
 
 namespace {
-QLabel *caption(const QString &text, QWidget *parent, bool required = false)
-{
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (required) l->setStyleSheet(QStringLiteral("color:#c00000;"));
-    return l;
-}
 
 QString money(const QVariant &v)
 {
@@ -84,7 +77,7 @@ TForm_HY_CK::TForm_HY_CK(QWidget *parent) : QDialog(parent)
 
     // ---- the card ---------------------------------------------------------------------------
     auto *cardRow = new QHBoxLayout;
-    cardRow->addWidget(caption(QStringLiteral("会员卡号："), this));
+    cardRow->addWidget(Inputs::Caption(QStringLiteral("会员卡号："), this));
     m_cardField = new QLineEdit(this);
     m_cardField->setPlaceholderText(QStringLiteral("请刷卡或录入卡号......"));
     m_cardField->setMaxLength(20);
@@ -104,7 +97,7 @@ TForm_HY_CK::TForm_HY_CK(QWidget *parent) : QDialog(parent)
     for (int i = 0; i < PanelCaptions.size(); ++i) {
         const int r = i / 4;
         const int c = (i % 4) * 2;
-        panel->addWidget(caption(PanelCaptions[i], this), r, c);
+        panel->addWidget(Inputs::Caption(PanelCaptions[i], this), r, c);
         QLabel *value = addValue(PanelCaptions[i]);
         panel->addWidget(value, r, c + 1);
     }
