@@ -167,7 +167,7 @@ void PresetAmounts(const CardType &type, Payment &payment)
 {
     const QString zero = QStringLiteral("0");
     payment.cash = payment.bank = payment.account = payment.debt = zero;
-    const qint64 face = std::llround(type.MZ * 100.0);
+    const qint64 face = Rounding::ToCents(type.MZ);
     if (face > 0) {
         payment.cash = AmountText(face);
         if (type.LB == CardTypes::StoredValue) payment.account = AmountText(face);

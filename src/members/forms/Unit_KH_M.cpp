@@ -6,6 +6,7 @@
 #include "core/ErrorLog.h"
 #include "core/Msg.h"
 #include "core/Pickers.h"
+#include "core/Rounding.h"
 #include "core/TextUtil.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Entries.h"
@@ -431,7 +432,7 @@ void TForm_KH_MK::showType(const QString &code)
     if (!t) return;
     m_info.value(QStringLiteral("LB"))->setText(CardTypes::KindPick()->nameOf(t->LB));
     m_info.value(QStringLiteral("VM"))->setText(QString::number(t->VM));
-    m_info.value(QStringLiteral("MZ"))->setText(AmountText(std::llround(t->MZ * 100.0)));
+    m_info.value(QStringLiteral("MZ"))->setText(AmountText(Rounding::ToCents(t->MZ)));
     m_info.value(QStringLiteral("ZSJF"))->setText(number(t->ZSJF));
     m_info.value(QStringLiteral("FWZK"))->setText(number(t->FWZK));
     m_info.value(QStringLiteral("CPZK"))->setText(number(t->CPZK));
