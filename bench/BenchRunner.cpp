@@ -10,6 +10,7 @@
 #include "members/CardDeposit.h"
 #include "members/CardPassword.h"
 #include "members/MemberSearch.h"
+#include "reports/ReportService.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -266,6 +267,41 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
                            return model.rowCount();
                        },
                        {}});
+    // Numbered reports as the report window runs them, every row read; the
+    // periods end on the shop's last day of trade.
+    const QDate lastDay = QDate::fromString(
+        Db::Scalar(db, QStringLiteral("SELECT MAX(RU_DATE) FROM XS_DAN")).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    auto report = [&entries, lastDay](int no, int daysBack) {
+        entries.push_back({QStringLiteral("report %1 %2").arg(no).arg(Reports::Find(no).title),
+                           [no, daysBack, lastDay](const QSqlDatabase &) {
+                               Reports::Conditions c = Reports::InitialConditions(Reports::Find(no));
+                               if (lastDay.isValid()) {
+                                   c.to = lastDay;
+                                   c.from = lastDay.addDays(-daysBack);
+                               }
+                               return int(Reports::RunReport(*DM, no, c).rows.size());
+                           },
+                           {}});
+    };
+    report(11, 0);
+    report(202, 0);
+    report(42, 60);
+    report(309, 0);
+    // The staff commission reports over the last month and year of trade.
+    const QDate last = QDate::fromString(
+        Db::Scalar(db, QStringLiteral("SELECT MAX(RU_DATE) FROM XS_DAN WHERE DSTATUS = '1002'")).toString().left(10),
+        QStringLiteral("yyyy-MM-dd"));
+    for (int no : {51, 53})
+        for (int days : {30, 365})
+            entries.push_back({QStringLiteral("report %1 over %2 days, every employee (ReportService)").arg(no).arg(days),
+                               [no, days, last](const QSqlDatabase &) {
+                                   Reports::Conditions c;
+                                   c.from = last.addDays(1 - days);
+                                   c.to = last;
+                                   c.allEmployees = c.allPositions = true;
+                                   return int(Reports::RunReport(*DM, no, c).rows.size());
+                               },
+                               {}});
     return entries;
 }
 

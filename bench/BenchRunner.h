@@ -30,7 +30,7 @@ struct Result
 };
 
 // The entries present: card lookups, the member list and its per-keystroke
-// search, the long grid opened and exported.
+// search, the long grid opened and exported, numbered reports.
 std::vector<Entry> Entries(const QSqlDatabase &db);
 
 // Runs every entry whose name contains `filter` (all for an empty one):

@@ -8,7 +8,8 @@
 -- Members are written through it: INSTEAD OF triggers change the BASE_KH row
 -- of the view row's ID (HBM and HNAME write BM and NAME). Through such a view
 -- numRowsAffected() is 0 and lastInsertId() is stale: read back by key.
--- VKK uses the program's DATEADD, registered on every connection it opens.
+-- VKK is the program's CARDEND (the card's last valid day, the one rule of the
+-- expiry reminder and report too), registered on every connection it opens.
 CREATE VIEW KKH_V AS
 SELECT
   K.ID, K.BM, K.NAME, K.FPY, K.SEX, K.BDAY, K.BDTYPE, K.TEL, K.QQ, K.ADDR, K.IDCARD, K.POSTCODE,
@@ -20,8 +21,7 @@ SELECT
   C.VM, C.MZ, C.FWZK, C.CPZK, C.FWJF, C.CPJF, C.ZSJF, C.CKJF, C.QXFS, C.KCST, C.XFXX, C.KKTC,
   C.KKTCFS, C.CKTC, C.CKTCFS,
   CASE K.SEX WHEN '1001' THEN '男' WHEN '1002' THEN '女' ELSE '' END AS WSEX,
-  CASE WHEN C.VM IS NULL OR C.VM = '' OR C.VM = 0 THEN '0'
-       ELSE substr(DATEADD('m', C.VM, K.KKDATE), 1, 10) END AS VKK,
+  CARDEND(C.VM, K.KKDATE) AS VKK,
   (SELECT SUM(COALESCE(J.YC, 0)) FROM BASE_KH_JC J WHERE J.BM = K.BM) AS JCC,
   COALESCE((SELECT SUM(D.M_KQ) FROM XS_DAN D
             WHERE D.CARDNO = K.CARDNO AND D.DSTATUS = '1002' AND D.M_KQ > 0), 0)

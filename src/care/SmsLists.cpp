@@ -1,9 +1,11 @@
 #include "care/SmsLists.h"
 
 #include "care/Birthdays.h"
+#include "core/CardExpiry.h"
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/Errors.h"
+#include "core/Reminders.h"
 #include "core/Unit_DM.h"
 
 #include <QFile>
@@ -41,11 +43,7 @@ QString placeholders(int n)
 
 double threshold(const QString &key)
 {
-    const QString value = DM->GetSysParam(key, QStringLiteral("0"));
-    bool ok = false;
-    const double n = value.trimmed().toDouble(&ok);
-    if (!ok) throw AppError(QStringLiteral("threshold %1 is not a number: '%2'").arg(key, value));
-    return n;
+    return Reminders::Threshold(key, DM->GetSysParam(key, QStringLiteral("0")));
 }
 
 // Rows of a statement whose columns are NAME, SEX, BDAY, TEL, DAY, KJF (any of
@@ -370,7 +368,8 @@ QList<Sms::Recipient> Sms::Extract(const QSqlDatabase &db, Extraction kind, cons
         const QString part = QStringLiteral(
             "SELECT * FROM (SELECT K.NAME, K.SEX, K.BDAY, K.TEL, K.MDATE, K.KJF FROM BASE_KH K"
             " INNER JOIN BASE_CARD C ON C.BM = K.HYCARD WHERE K.KZ = 0 AND C.VM > 0 AND C.LB = ?"
-            " AND DATEDIFF('d', NOW(), FORMAT(DATEADD('m', C.VM, K.KKDATE), 'yyyy-mm-dd')) < ? ORDER BY K.ID)");
+            " AND ") + CardExpiry::DaysLeftSql(QStringLiteral("C.VM"), QStringLiteral("K.KKDATE")) +
+                             QStringLiteral(" < ? ORDER BY K.ID)");
         return rows(db, part + QStringLiteral(" UNION ALL ") + part,
                     {QStringLiteral("1001"), days, QStringLiteral("1002"), days});
     }

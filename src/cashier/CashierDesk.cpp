@@ -288,7 +288,8 @@ bool CashierDesk::Btn_GdClick()
         showStored(m_bill->billNo());
         ShowInfo(HeldText);
     }
-    // The held-bill ticket (CK_PGD) is printed by the receipt step.
+    if (DM->GetSysParam(QStringLiteral("CK_PGD"), QStringLiteral("0")) == Yes && AskYes(Receipts::HeldBillQuestion))
+        printReceipt(Receipts::Pages::BySettings, TicketJob::Output::Print);
     if (DM->GetSysParam(QStringLiteral("SY_ZDKD"), QStringLiteral("0")) == Yes) BtnNewClick();
     return true;
 }
@@ -388,4 +389,43 @@ void CashierDesk::OpenFromBoard(const BoardHandOff &handOff)
     head.set("SP", handOff.tagName);
     head.set("CWID", handOff.bedId.isEmpty() ? QVariant() : QVariant(handOff.bedId));
     head.set("SPID", handOff.tagId.isEmpty() ? QVariant() : QVariant(handOff.tagId));
+}
+
+// ---- receipts -----------------------------------------------------------------
+
+bool CashierDesk::printReceipt(Receipts::Pages pages, TicketJob::Output output)
+{
+    if (!m_bill) return false;
+    TicketJob job;
+    try {
+        loadMember(); // the member's balance, points and counts as stored now
+        job = Receipts::Job(m_db, *m_bill, m_member, pages, output);
+    } catch (const DbError &e) {
+        ShowWarning(e.notDoneText());
+        return false;
+    }
+    return m_prompts.PrintTicket(job);
+}
+
+bool CashierDesk::PrintReceipt()
+{
+    return printReceipt(Receipts::Pages::BySettings, TicketJob::Output::Print);
+}
+
+bool CashierDesk::PreviewReceipt()
+{
+    return printReceipt(Receipts::Pages::BySettings, TicketJob::Output::Preview);
+}
+
+bool CashierDesk::PrintStaffCopy()
+{
+    return printReceipt(Receipts::Pages::StaffCopy, TicketJob::Output::Print);
+}
+
+bool CashierDesk::ReceiptAfterSettlement()
+{
+    if (!m_bill) return false;
+    const QString mode = DM->ReceiptPrintMode;
+    if (mode == Yes || (mode == QLatin1String("0") && AskYes(Receipts::AfterSettlementQuestion))) return PrintReceipt();
+    return false;
 }

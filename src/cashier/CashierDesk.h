@@ -1,5 +1,6 @@
 #pragma once
 #include "cashier/BillQuery.h"
+#include "cashier/Receipts.h"
 #include "cashier/SalesBill.h"
 
 #include <QDate>
@@ -21,6 +22,10 @@ public:
     // "提单[挂单]": the held bill chosen, with the day it was saved; false when
     // the picker was cancelled or nothing was chosen.
     virtual bool PickHeldBill(QString *billNo, QDate *billDate) = 0;
+    // A receipt: printed, or shown in the ticket preview, as the job says
+    // (the window hands it to TicketOutput::Print). True when it was printed
+    // or shown.
+    virtual bool PrintTicket(const TicketJob &job) = 0;
 };
 
 // The front-desk cashier without its window: the bill list of a period, the
@@ -154,7 +159,20 @@ public:
     // with the highest ID as a whole number (0 when it is not one) plus 1.
     static QString NextManualNo(const QSqlDatabase &db);
 
+    // ---- receipts -----------------------------------------------------------------
+    // "打印": the current bill's receipt, the pages PT_SY and PT_YG ask for.
+    // "预览": the same receipt in the preview. "打印留底": its staff copy
+    // (page 2) alone. False when there is no bill or nothing was printed.
+    bool PrintReceipt();
+    bool PreviewReceipt();
+    bool PrintStaffCopy();
+    // After a committed settlement, outside its transaction: the receipt of
+    // the current bill as ReceiptPrintMode (SYPT) says: "0" asks, "1" prints
+    // at once, any other value prints nothing. True when printed.
+    bool ReceiptAfterSettlement();
+
 private:
+    bool printReceipt(Receipts::Pages pages, TicketJob::Output output);
     void closeBill();
     void openStored(const QString &billNo);
     void loadMember();

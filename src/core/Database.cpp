@@ -1,5 +1,6 @@
 #include "core/Database.h"
 
+#include "core/CardExpiry.h"
 #include "core/Clock.h"
 #include "core/DateUtil.h"
 #include "core/ErrorLog.h"
@@ -78,6 +79,11 @@ void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
 void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     setResult(ctx, Jet::DateAdd(argText(argv[0]), argValue(argv[1]), argValue(argv[2])));
+}
+
+void fnCardEnd(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    setResult(ctx, CardExpiry::LastDay(argValue(argv[0]), argValue(argv[1])));
 }
 
 void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -253,6 +259,7 @@ bool Db::RegisterFunctions(sqlite3 *h)
         {"ROUND", 1, det, fnRound},   {"ROUND", 2, det, fnRound},       {"STR", 1, det, fnStr},
         {"MID", 2, det, fnMid},       {"MID", 3, det, fnMid},           {"LEN", 1, det, fnLen},
         {"SWITCH", -1, det, fnSwitch}, {"NOW", 0, volatileFn, fnNow},    {"DATE", 0, volatileFn, fnDate},
+        {"CARDEND", 2, det, fnCardEnd},
     };
     for (const Fn &f : fns) {
         if (sqlite3_create_function_v2(h, f.name, f.args, f.flags, nullptr, f.fn, nullptr, nullptr, nullptr) !=

@@ -145,7 +145,9 @@ QVariant Jet::Format(const QVariant &value, const QString &pattern)
     if (isNumberPattern(p)) {
         double x = 0;
         if (!toNumber(value, &x)) return value.toString();
-        return formatNumber(x, p);
+        // Blanks around a number pattern are literal text ('##0.00 ').
+        const qsizetype at = pattern.indexOf(p);
+        return QString(pattern.left(at) + formatNumber(x, p) + pattern.mid(at + p.size()));
     }
     const QDateTime t = DateUtil::Parse(value);
     if (!t.isValid()) return value.toString();

@@ -8,7 +8,8 @@
 namespace Jet {
 // FORMAT(value, pattern): date patterns ('yyyy-mm-dd', 'yyyy-mm', 'mm-dd',
 // 'yyyy', 'hh:nn:ss', ...; 'm' right after an hour means minutes) and number
-// patterns ('#0.00', '0', '#,##0.00'; ties away from zero). Patterns are
+// patterns ('#0.00', '0', '#,##0.00'; ties away from zero; blanks around a
+// number pattern are kept: '##0.00 ' gives "1.00 "). Patterns are
 // matched case-insensitively. A value that is not a date under a date pattern
 // (or not a number under a number pattern) comes back as text unchanged.
 QVariant Format(const QVariant &value, const QString &pattern);

@@ -1,5 +1,6 @@
 #include "core/Reminders.h"
 
+#include "core/CardExpiry.h"
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/ErrorLog.h"
@@ -10,14 +11,6 @@
 namespace {
 const QString DayFormat = QStringLiteral("yyyy-MM-dd");
 
-// A threshold setting as a number; a text that is not one stops the count.
-double threshold(const QString &key, const QString &value)
-{
-    bool ok = false;
-    const double n = value.trimmed().toDouble(&ok);
-    if (!ok) throw AppError(QStringLiteral("reminder threshold %1 is not a number: '%2'").arg(key, value));
-    return n;
-}
 
 int count(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
 {
@@ -135,18 +128,18 @@ int Reminders::Count(const QSqlDatabase &db, int switchNo, const Inputs &in)
         return count(db,
                      QStringLiteral("SELECT COUNT(*) FROM BASE_KH INNER JOIN BASE_CARD ON BASE_CARD.BM = BASE_KH.HYCARD"
                                     " WHERE BASE_CARD.LB = '1001' AND BASE_KH.KYE < ?"),
-                     {threshold(QStringLiteral("TX_KYE"), in.lowBalance)});
+                     {Threshold(QStringLiteral("TX_KYE"), in.lowBalance)});
     case 7: // count items running low
         return count(db, QStringLiteral("SELECT COUNT(*) FROM BASE_KH_JC WHERE YC < ?"),
-                     {threshold(QStringLiteral("TX_KYC"), in.lowCounts)});
+                     {Threshold(QStringLiteral("TX_KYC"), in.lowCounts)});
     case 8: // cards whose validity ends in fewer than TX_KDQ days, expired ones included
         return count(
             db,
-            QStringLiteral("SELECT COUNT(*) FROM BASE_KH INNER JOIN BASE_CARD ON BASE_CARD.BM = BASE_KH.HYCARD"
-                           " WHERE BASE_CARD.VM > 0 AND BASE_CARD.LB IN ('1001', '1002')"
-                           " AND DATEDIFF('d', NOW(), FORMAT(DATEADD('m', IIF(BASE_CARD.VM IS NULL, 0, BASE_CARD.VM),"
-                           " BASE_KH.KKDATE), 'yyyy-mm-dd')) < ?"),
-            {threshold(QStringLiteral("TX_KDQ"), in.expiryDays)});
+            QStringLiteral("SELECT COUNT(*) FROM BASE_KH INNER JOIN BASE_CARD ON BASE_CARD.BM = BASE_KH.HYCARD WHERE ") +
+                CardExpiry::ExpiringSql(QStringLiteral("BASE_CARD.VM"), QStringLiteral("BASE_CARD.LB"),
+                                        QStringLiteral("BASE_KH.KKDATE")) +
+                QStringLiteral("?"),
+            {Threshold(QStringLiteral("TX_KDQ"), in.expiryDays)});
     case 9: // the user's own memos due today
         return count(db,
                      QStringLiteral("SELECT COUNT(*) FROM YG_BWL WHERE TX = 1"
@@ -156,10 +149,18 @@ int Reminders::Count(const QSqlDatabase &db, int switchNo, const Inputs &in)
         return count(db,
                      QStringLiteral("SELECT COUNT(*) FROM BASE_KH INNER JOIN BASE_CARD ON BASE_CARD.BM = BASE_KH.HYCARD"
                                     " WHERE BASE_CARD.LB = '1001' AND BASE_KH.KJF >= ?"),
-                     {threshold(QStringLiteral("TX_KJF"), in.points)});
+                     {Threshold(QStringLiteral("TX_KJF"), in.points)});
     default:
         throw AppError(QStringLiteral("no reminder kind %1").arg(switchNo));
     }
+}
+
+double Reminders::Threshold(const QString &key, const QString &value)
+{
+    bool ok = false;
+    const double n = value.trimmed().toDouble(&ok);
+    if (!ok) throw AppError(QStringLiteral("提醒设置 %1 的值“%2”不是数字。").arg(key, value));
+    return n;
 }
 
 QList<Reminders::Result> Reminders::Poll(const QSqlDatabase &db, const Inputs &inputs)

@@ -50,6 +50,12 @@ Inputs CurrentInputs(TDM &dm);
 
 bool SwitchedOn(const Inputs &inputs, int switchNo);
 
+// A threshold setting (TX_KYE, TX_KYC, TX_KDQ, TX_KJF) as the number it is
+// compared with; a value that is not a number raises AppError naming it,
+// so nothing is compared with text (SQLite ranks any text above every
+// number). The counts and the report lists behind the labels share it.
+double Threshold(const QString &key, const QString &value);
+
 // The count of one kind. Raises AppError (DbError for a failed statement)
 // when the count cannot be made, e.g. a threshold that is not a number.
 int Count(const QSqlDatabase &db, int switchNo, const Inputs &inputs);

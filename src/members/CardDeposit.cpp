@@ -230,20 +230,61 @@ Result Deposit(const QSqlDatabase &db, const Card &card, const CountSheet &count
 
 // ---- the ticket -----------------------------------------------------------------------------
 
-TicketJob DepositTicket(const QSqlDatabase &db, const Card &card, const Payment &payment, const Result &result)
+namespace {
+// The type's commission rates of a card sale: the opening rates KKTC/KKTCFS,
+// or the deposit rates CKTC/CKTCFS in their place.
+MemberRecord::CardType SaleRates(const QSqlDatabase &db, const QString &typeCode, bool openingRates)
 {
-    // The deposit commission of the type stands in for the opening one.
     MemberRecord::CardType rates;
-    SqlQuery q(db, QStringLiteral("SELECT CKTC, CKTCFS FROM BASE_CARD WHERE BM = ?"));
-    q.add(card.typeCode).exec();
+    SqlQuery q(db, openingRates ? QStringLiteral("SELECT KKTC, KKTCFS FROM BASE_CARD WHERE BM = ?")
+                                : QStringLiteral("SELECT CKTC, CKTCFS FROM BASE_CARD WHERE BM = ?"));
+    q.add(typeCode).exec();
     if (q.next()) {
         rates.KKTC = q.value(0).toDouble();
         rates.KKTCFS = q.value(1).toString();
     }
-    TicketJob job = MemberRecord::CardSaleTicket(db, QStringLiteral("会员续款单"), card.cardNo, card.name, card.code, rates, payment);
-    job.variables.insert(QStringLiteral("D_KYE"), AmountText(result.balanceAfter));
-    job.variables.insert(QStringLiteral("D_KJF"), QString::number(result.pointsAfter, 'g', 12));
+    return rates;
+}
+
+TicketJob SaleTicket(const QSqlDatabase &db, bool opening, const QString &cardNo, const QString &name,
+                     const QString &code, const QString &typeCode, const Payment &payment, qint64 balanceCents,
+                     const QString &points)
+{
+    TicketJob job = MemberRecord::CardSaleTicket(db, opening ? QStringLiteral("会员办卡单") : QStringLiteral("会员续款单"),
+                                                 cardNo, name, code, SaleRates(db, typeCode, opening), payment);
+    job.variables.insert(QStringLiteral("D_KYE"), AmountText(balanceCents));
+    job.variables.insert(QStringLiteral("D_KJF"), points);
     return job;
+}
+} // namespace
+
+TicketJob DepositTicket(const QSqlDatabase &db, const Card &card, const Payment &payment, const Result &result)
+{
+    // The deposit commission of the type stands in for the opening one.
+    return SaleTicket(db, false, card.cardNo, card.name, card.code, card.typeCode, payment, result.balanceAfter,
+                      QString::number(result.pointsAfter, 'g', 12));
+}
+
+std::optional<TicketJob> JournalTicket(const QSqlDatabase &db, const QVariant &journalId)
+{
+    SqlQuery q(db, QStringLiteral("SELECT KST, BM, CARDNO, KHNAME, HYCARD, KYE, KCK, SCK, SXY, KJF, SALE_MAN, "
+                                  "SALE_MAN2, SALE_MAN3, SALE_MAN4, TC1, TC2, TC3, TC4 FROM KHCARD_LOG WHERE ID = ?"));
+    q.add(journalId).exec();
+    if (!q.next()) return std::nullopt;
+    const int kind = q.value(0).toInt();
+    if (kind != 1 && kind != 4) return std::nullopt;
+    const bool opening = kind == 1;
+    Payment payment;
+    payment.cash = AmountText(centsOf(q.value(7)));
+    payment.bank = AmountText(centsOf(q.value(8)));
+    for (int i = 0; i < 4; ++i) {
+        payment.staff[i] = q.value(10 + i).toString();
+        const QVariant share = q.value(14 + i);
+        payment.shares[i] = share.isNull() ? QString() : QString::number(share.toDouble(), 'g', 15);
+    }
+    const qint64 balance = opening ? centsOf(q.value(5)) : centsOf(q.value(5)) + centsOf(q.value(6));
+    return SaleTicket(db, opening, q.value(2).toString(), q.value(3).toString(), q.value(1).toString(),
+                      q.value(4).toString(), payment, balance, QString::number(q.value(9).toDouble(), 'g', 12));
 }
 
 QString ReferrerRewardText(qint64 pointsCents)

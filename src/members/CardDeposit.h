@@ -112,6 +112,16 @@ QString LogText(const QString &cardNo, const MemberRecord::Payment &payment);
 TicketJob DepositTicket(const QSqlDatabase &db, const Card &card, const MemberRecord::Payment &payment,
                         const Result &result);
 
+// The same ticket for a stored journal row: a card opening (KST 1, "会员办卡单")
+// or a money deposit (KST 4, "会员续款单"), with the variables of the two
+// builders above taken from the row: the cash and bank card paid, the balance
+// after it (an opening row's KYE already is the new balance, a deposit row's
+// balance is KYE + KCK), the points after, the member's count items and each
+// selling employee's commission at the row's stored share (the type's opening
+// or deposit rates). nullopt for a row that is missing or of another kind.
+// Raises DbError.
+std::optional<TicketJob> JournalTicket(const QSqlDatabase &db, const QVariant &journalId);
+
 inline const QString SavedText = QStringLiteral("会员卡存款成功");
 QString ReferrerRewardText(qint64 pointsCents);
 

@@ -126,6 +126,9 @@ QList<ReportDef> BuildCatalogue()
     def(6).columnWidths = {{1, 100}};
 
     AddSalesReports(list);
+    AddCardReports(list);
+    AddMemberReports(list);
+    AddStaffReports(list);
     return list;
 }
 } // namespace

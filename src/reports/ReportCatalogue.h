@@ -2,7 +2,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
+#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 
@@ -57,6 +60,9 @@ struct Statement
 {
     QString sql;
     QVariantList values;
+    // Titles set after the run, by the name the statement gives a column (18:
+    // the wage items); an empty title drops the column.
+    QMap<QString, QString> titles;
 };
 
 // What a statement builder is given: the conditions, the card number to use
@@ -69,6 +75,7 @@ struct BuildInput
     int userId = 0; // 1 for the administrator
     QDateTime now;
     std::function<QString(const QString &key, const QString &defaultValue)> setting;
+    QSqlDatabase db; // for builders that read names or columns (wage items, a view's columns)
 
     // Stored-text bounds of the periods: a day range is [first day 00:00:00,
     // day after the last 00:00:00), a month range [first of the first month,
@@ -102,6 +109,8 @@ private:
     Statement m_st;
 };
 
+// A builder may raise AppError for a condition it cannot use; the run then
+// fails with "查询失败：" and the reason.
 using Builder = std::function<Statement(const BuildInput &)>;
 
 struct ReportDef
@@ -115,6 +124,7 @@ struct ReportDef
     bool cardTicket = false; // "打印小票"
     int startDaysBack = 0;   // the first day starts this many days before today
     QList<std::pair<int, int>> columnWidths; // widths set after the run: {column, width}
+    QStringList footerSums;  // the grid's footer row: "合计" under the first column, these columns summed
     Builder build;           // empty: the statement has not been provided yet
 };
 
@@ -126,6 +136,9 @@ const ReportDef &Find(int no);
 
 // The statement builders of each family, called once to fill the catalogue.
 void AddSalesReports(QList<ReportDef> &catalogue);
+void AddCardReports(QList<ReportDef> &catalogue);
+void AddMemberReports(QList<ReportDef> &catalogue);
+void AddStaffReports(QList<ReportDef> &catalogue);
 
 // ---- statement conventions ------------------------------------------------------------------
 

@@ -8,11 +8,22 @@ ReportModel::ReportModel(const QSqlDatabase &db, QObject *parent) : ListModel(db
 
 void ReportModel::load(const QString &sql, const QVariantList &values, int minimumWidth)
 {
-    setQuery(sql, values);
+    load(Reports::Statement{sql, values, {}}, minimumWidth);
+}
+
+void ReportModel::load(const Reports::Statement &statement, int minimumWidth, const QStringList &footerSums)
+{
+    setQuery(statement.sql, statement.values);
     QList<ListColumn> columns;
     for (const QString &field : fieldNames()) {
-        ListColumn c = ListColumn::Text(field, field, Reports::ColumnWidth(field, minimumWidth));
+        const QString title = Reports::ColumnTitle(statement, field);
+        if (title.isEmpty()) continue;
+        ListColumn c = ListColumn::Text(field, title, Reports::ColumnWidth(title, minimumWidth));
         c.readOnly = true;
+        if (!footerSums.isEmpty()) {
+            if (columns.isEmpty()) c.foot(QStringLiteral("合计"));
+            else if (footerSums.contains(field)) c.sum();
+        }
         columns << c;
     }
     setColumns(columns);

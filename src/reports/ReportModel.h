@@ -1,5 +1,6 @@
 #pragma once
 #include "core/ListModel.h"
+#include "reports/ReportCatalogue.h"
 
 // The rows of a report: read-only columns named by the statement's column
 // titles, sized by their titles, and record numbers for the rankings.
@@ -13,6 +14,10 @@ public:
     // as wide as ColumnWidth(title, minimum). A statement the database refuses
     // raises DbError and leaves the rows and columns as they were.
     void load(const QString &sql, const QVariantList &values, int minimumWidth = 0);
+    // The same for a report's statement: its own titles (a dropped column is
+    // not shown) and, when `footerSums` names columns, the footer row with
+    // "合计" under the first column and those columns summed.
+    void load(const Reports::Statement &statement, int minimumWidth = 0, const QStringList &footerSums = {});
     // Sets a column's width after a run (report 6: the second column 100).
     void setColumnWidth(int column, int width);
     void setRecordNumbers(bool on) { m_recordNumbers = on; }

@@ -4,10 +4,9 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/ListModel.h"
-#include "core/Rounding.h"
 #include "core/Unit_DM.h"
 #include "core/XlsxExport.h"
-#include "members/MemberRecord.h"
+#include "members/CardDeposit.h"
 
 #include <QSqlRecord>
 
@@ -151,7 +150,16 @@ Prepared Prepare(TDM &dm, int no, const Conditions &conditions)
     in.userId = dm.CurUserID;
     in.now = Clock::now();
     in.setting = [&dm](const QString &key, const QString &defaultValue) { return dm.GetSysParam(key, defaultValue); };
-    p.statement = def.build(in);
+    in.db = dm.db();
+    try {
+        p.statement = def.build(in);
+    } catch (const DbError &) {
+        throw;
+    } catch (const AppError &e) {
+        // A condition the statement cannot use, e.g. a threshold setting
+        // that is not a number: the run fails with its reason.
+        return refuse(QueryFailedText + e.message(), Focus::None);
+    }
     p.ok = true;
     return p;
 }
@@ -162,16 +170,27 @@ int ColumnWidth(const QString &title, int minimum)
     return std::max(minimum, 7 * XlsxExport::GbkBytes(title));
 }
 
+QString ColumnTitle(const Statement &statement, const QString &field)
+{
+    return statement.titles.value(field, field);
+}
+
 Table RunTable(const QSqlDatabase &db, const Statement &statement)
 {
     QSqlQuery q = Db::Exec(db, statement.sql, statement.values);
     Table t;
     const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i) t.titles << rec.fieldName(i);
+    QList<int> shown;
+    for (int i = 0; i < rec.count(); ++i) {
+        const QString title = ColumnTitle(statement, rec.fieldName(i));
+        if (title.isEmpty()) continue;
+        t.titles << title;
+        shown << i;
+    }
     while (q.next()) {
         QVariantList row;
-        row.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i) row << q.value(i);
+        row.reserve(shown.size());
+        for (int i : std::as_const(shown)) row << q.value(i);
         t.rows << row;
     }
     return t;
@@ -250,34 +269,21 @@ std::optional<TicketJob> CardTicket(TDM &dm, int no, const QVariantMap &row)
 {
     const QString cardNo = row.value(QStringLiteral("会员卡号码")).toString();
     if ((no != 12 && no != 13) || cardNo.isEmpty()) return std::nullopt;
-    auto amount = [&row](const QString &column) {
-        return MemberRecord::AmountText(Rounding::ToCents(row.value(column).toDouble()));
-    };
-    TicketJob job;
-    job.templateFile = TicketPrint::CardTemplate(dm.GetSysParam(QStringLiteral("Print"), QStringLiteral("0")));
-    job.title = no == 12 ? QStringLiteral("会员续款单") : QStringLiteral("会员办卡单");
-    job.cardNo = cardNo;
-    job.customerName = row.value(QStringLiteral("会员姓名")).toString();
-    job.cardTicket = true;
-    job.hasCountItems = true;
+    // The journal row the grid row shows: its operation, member, card and time.
     QString code = row.value(QStringLiteral("会员编码")).toString();
     if (code.startsWith(QStringLiteral("[付]"))) code.remove(0, 3);
-    job.memberCode = code;
-    const double cash = row.value(QStringLiteral("实收现金")).toDouble();
-    const double bank = row.value(QStringLiteral("银行卡付款")).toDouble();
-    job.variables.insert(QStringLiteral("D_HJ"), MemberRecord::AmountText(Rounding::ToCents(cash + bank)));
-    job.variables.insert(QStringLiteral("D_XJ"), amount(QStringLiteral("实收现金")));
-    job.variables.insert(QStringLiteral("D_XY"), amount(QStringLiteral("银行卡付款")));
-    job.variables.insert(QStringLiteral("D_KYE"), amount(no == 12 ? QStringLiteral("存后卡余额") : QStringLiteral("卡余额")));
-    job.variables.insert(QStringLiteral("D_KJF"), QString::number(row.value(QStringLiteral("卡积分")).toDouble(), 'g', 12));
-    Ticket::DataSet sellers;
-    sellers.fields = {QStringLiteral("YNAME"), QStringLiteral("YTC")};
-    for (int i = 1; i <= 4; ++i) {
-        const QString name = row.value(QStringLiteral("销售员%1").arg(i)).toString();
-        if (!name.isEmpty()) sellers.rows.append({name, QString()});
-    }
-    job.dataSets.insert(QStringLiteral("frxDB_FWCPS1"), sellers);
-    return job;
+    const QVariant when = row.value(no == 12 ? QStringLiteral("会员卡存款时间") : QStringLiteral("会员卡办卡时间"));
+    const QString stamp = when.typeId() == QMetaType::QDateTime
+                              ? when.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                              : when.toString();
+    const QVariant id = Db::Scalar(
+        dm.db(),
+        no == 12 ? QStringLiteral("SELECT MAX(ID) FROM KHCARD_LOG WHERE KST = 4 AND IFNULL(KYC, 0) = 0 AND BM = ? "
+                                  "AND CARDNO = ? AND MDATE = ?")
+                 : QStringLiteral("SELECT MAX(ID) FROM KHCARD_LOG WHERE KST = 1 AND BM = ? AND CARDNO = ? AND MDATE = ?"),
+        {code, cardNo, stamp});
+    if (id.isNull()) return std::nullopt;
+    return CardDeposit::JournalTicket(dm.db(), id);
 }
 
 } // namespace Reports

@@ -71,6 +71,10 @@ Prepared Prepare(TDM &dm, int no, const Conditions &conditions);
 // minimum (50 when 0 is given).
 int ColumnWidth(const QString &title, int minimum = 0);
 
+// The title a column of the statement is shown under: its name, or the
+// title the statement sets for it; empty when the column is dropped.
+QString ColumnTitle(const Statement &statement, const QString &field);
+
 // A report's rows as typed values, with the column titles.
 struct Table
 {
@@ -105,9 +109,10 @@ GridTexts PrintTexts(const QString &title, const QString &subTitle, const QStrin
 // The export: "店名：" + shop, the period line, "操作人员：" + user.
 GridTexts ExportTexts(const QString &title, const QString &subTitle, const QString &user, const QString &shopName);
 
-// The card ticket of a row of report 12 (deposit) or 13 (card issue), by
-// the row's columns: the card opening and deposit ticket for the paper of
-// the setting Print. Nothing for a row without a card number (the total row).
+// The card ticket of a row of report 12 (deposit) or 13 (card issue): the
+// journal row it shows (by operation, member code, card number and time) on
+// the card opening and deposit ticket for the paper of the setting Print.
+// Nothing for the total row or a row no longer in the journal. Raises DbError.
 std::optional<TicketJob> CardTicket(TDM &dm, int no, const QVariantMap &row);
 
 } // namespace Reports

@@ -147,10 +147,11 @@ private slots:
         std::vector<BenchRunner::Result> results;
         QString error;
         QVERIFY2(BenchRunner::Run(m_folder, 1, QString(), &results, &error), qPrintable(error));
-        QCOMPARE(results.size(), size_t(9));
+        QVERIFY(results.size() >= size_t(9));
         for (const BenchRunner::Result &r : results) QVERIFY2(r.rows > 0, qPrintable(r.name));
         QVERIFY(BenchRunner::Table(results).contains(QStringLiteral("member list opening")));
-        QCOMPARE(BenchRunner::Csv(results).count(QLatin1Char('\n')), 10);
+        QVERIFY(BenchRunner::Table(results).contains(QStringLiteral("report 202")));
+        QCOMPARE(BenchRunner::Csv(results).count(QLatin1Char('\n')), qsizetype(results.size()) + 1);
     }
 };
 

@@ -19,6 +19,7 @@ public:
         *billDate = heldDate;
         return !heldNo.isEmpty();
     }
+    bool PrintTicket(const TicketJob &) override { return true; }
 };
 
 void AddCut(CashierDesk &desk)

@@ -36,6 +36,7 @@ private Q_SLOTS:
         row("money zero", "FORMAT(0,'#0.00')", QStringLiteral("0.00"));
         row("money from text", "FORMAT('12.3','#0.00')", QStringLiteral("12.30"));
         row("money thousands", "FORMAT(1234567.891,'#,##0.00')", QStringLiteral("1,234,567.89"));
+        row("money with a trailing blank", "FORMAT(0.9,'##0.00 ')", QStringLiteral("0.90 "));
         // DateDiff counts boundaries.
         row("days across midnight", "DATEDIFF('d','2024-01-31 23:59:59','2024-02-01 00:00:00')", QStringLiteral("1"));
         row("days backwards", "DATEDIFF('d','2024-03-01','2024-02-28')", QStringLiteral("-2"));

@@ -85,7 +85,7 @@ private Q_SLOTS:
                                          << int(Focus::None);
         QTest::newRow("9900 cashier, own takings") << 9900 << 2 << QString() << NotProvidedText << int(Focus::None);
         QTest::newRow("33 no employee") << 33 << 1 << QString() << ChooseEmployeeText << int(Focus::Employee);
-        QTest::newRow("33 one employee") << 33 << 1 << QStringLiteral("employee") << NotProvidedText << int(Focus::None);
+        QTest::newRow("33 one employee") << 33 << 1 << QStringLiteral("employee") << QString() << int(Focus::None);
         QTest::newRow("148 all employees") << 148 << 1 << QStringLiteral("allEmployees") << NotProvidedText
                                            << int(Focus::None);
         QTest::newRow("134 no item") << 134 << 1 << QStringLiteral("allEmployees") << ChooseItemText << int(Focus::Item);
@@ -93,8 +93,7 @@ private Q_SLOTS:
         QTest::newRow("900 no item") << 900 << 1 << QStringLiteral("card") << ChooseItemText << int(Focus::Item);
         QTest::newRow("52 no card") << 52 << 1 << QString() << EnterCardText52 << int(Focus::Card);
         QTest::newRow("51 no position") << 51 << 1 << QString() << ChoosePositionText << int(Focus::Position);
-        QTest::newRow("51 all positions") << 51 << 1 << QStringLiteral("allPositions") << NotProvidedText
-                                          << int(Focus::None);
+        QTest::newRow("51 all positions") << 51 << 1 << QStringLiteral("allPositions") << QString() << int(Focus::None);
         QTest::newRow("20 no wage bill") << 20 << 1 << QString() << NoWageBillText << int(Focus::None);
     }
     void checks()
@@ -118,6 +117,12 @@ private Q_SLOTS:
         if (set == QLatin1String("card")) c.cardNo = QStringLiteral("8001");
         if (set == QLatin1String("allPositions")) c.allPositions = true;
         const Prepared p = Prepare(shop.dm, no, c);
+        // No message: the checks pass and the statement is built.
+        if (message.isEmpty()) {
+            QVERIFY(p.ok);
+            QVERIFY(!p.statement.sql.isEmpty());
+            return;
+        }
         QVERIFY(!p.ok);
         QCOMPARE(p.message, message);
         QCOMPARE(int(p.focus), focus);
@@ -131,7 +136,8 @@ private Q_SLOTS:
         FixedClock clock(QStringLiteral("2024-03-15 09:00:00"));
         shop.exec(QStringLiteral("INSERT INTO BASE_GZ (BM, MDATE) VALUES ('Y01', '2024-03-31 23:00:00')"));
         const Prepared p = Prepare(shop.dm, 20, InitialConditions(Find(20)));
-        QCOMPARE(p.message, NotProvidedText);
+        QVERIFY(p.ok);
+        QVERIFY(p.message.isEmpty());
         QVERIFY(!p.hideGrid);
     }
 
@@ -277,8 +283,13 @@ private Q_SLOTS:
     void cardTicketOfARow()
     {
         TestShop shop;
+        shop.exec(QStringLiteral("INSERT INTO BASE_YG (BM, NAME, YST) VALUES ('Y01', '张三', '1001')"));
+        shop.exec(QStringLiteral("INSERT INTO KHCARD_LOG (KST, BM, CARDNO, KHNAME, MDATE, KYE, SCK, SXY, KJF, KKC, "
+                                 "SALE_MAN) VALUES (1, 'K100', '8001', '王芳', '2024-03-15 09:00:00', 600, 300, 200.5, "
+                                 "50, 1, 'Y01')"));
         QVariantMap row{{QStringLiteral("会员编码"), QStringLiteral("[付]K100")},
                         {QStringLiteral("会员卡号码"), QStringLiteral("8001")},
+                        {QStringLiteral("会员卡办卡时间"), QStringLiteral("2024-03-15 09:00:00")},
                         {QStringLiteral("会员姓名"), QStringLiteral("王芳")},
                         {QStringLiteral("实收现金"), 300.0},
                         {QStringLiteral("银行卡付款"), 200.5},

@@ -87,8 +87,9 @@ private Q_SLOTS:
         Form_Wait = nullptr;
         for (Panel p : {Panel::G1, Panel::G2, Panel::G5, Panel::G6}) QVERIFY(!w.panelBox(p)->isVisible());
         QCOMPARE(w.ReportSubTitle, QStringLiteral("开始日期：2024-03-15\r结束日期：2024-03-15"));
-        // The statement of 300 comes with the member reports: the run says so.
-        QCOMPARE(s.msg.texts(), QStringList{Reports::NotProvidedText});
+        // The list came at once, without a word.
+        QVERIFY(s.msg.texts().isEmpty());
+        QCOMPARE(w.model()->columnCount(), 6);
     }
 
     void startDatesAndWarehouse()

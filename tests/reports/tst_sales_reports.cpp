@@ -3,22 +3,13 @@
 // the bills paid from counts, member lines paid in cash and empty periods.
 #include "reports/ReportService.h"
 #include "support/ReportFixture.h"
+#include "support/ReportTexts.h"
 #include "support/TestShop.h"
 
 using namespace Reports;
 
 namespace {
-// Every cell as text: null as "~", numbers without trailing zeros.
-QStringList Texts(const QVariantList &row)
-{
-    QStringList out;
-    for (const QVariant &v : row) {
-        if (v.isNull()) out << QStringLiteral("~");
-        else if (v.typeId() == QMetaType::Double) out << QString::number(v.toDouble(), 'g', 15);
-        else out << v.toString();
-    }
-    return out;
-}
+using ReportFixture::Texts;
 
 Table Run(TestShop &shop, int no, const QDate &from, const QDate &to)
 {

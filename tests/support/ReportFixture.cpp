@@ -1,5 +1,6 @@
 #include "support/ReportFixture.h"
 
+#include "support/ReportTexts.h"
 #include "support/TestShop.h"
 
 #include <QDate>
@@ -64,6 +65,11 @@ void Load(TestShop &shop)
     };
     for (const char *sql : statements) shop.exec(QString::fromUtf8(sql));
     t.commit();
+}
+
+QStringList Texts(const QVariantList &row)
+{
+    return ReportCellTexts(row);
 }
 
 } // namespace ReportFixture

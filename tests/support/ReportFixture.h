@@ -23,10 +23,14 @@
 //  XS000 2024-03-14 18:00 settled, walk-in cash 50: F01 50.
 //  XS006 2024-03-16 00:00 settled, walk-in cash 88: F01 88.
 #include <QDate>
+#include <QStringList>
+#include <QVariantList>
 
 class TestShop;
 
 namespace ReportFixture {
 inline const QDate Day(2024, 3, 15);
 void Load(TestShop &shop);
+// A report row's cells as text: null as "~", numbers without trailing zeros.
+QStringList Texts(const QVariantList &row);
 } // namespace ReportFixture

@@ -14,6 +14,7 @@
 #include "core/forms/Unit_PrintPreview.h"
 #include "core/forms/Unit_Wait.h"
 #include "members/CardPassword.h"
+#include "staff/Commissions.h"
 #include "reports/ReportModel.h"
 
 #include <QAction>
@@ -350,7 +351,7 @@ void TForm_Report::loadLists()
 {
     const QSqlDatabase db = DM->db();
     Fill(m_warehouse, Pickers::DictItems(db, 7), false);
-    Fill(m_position, Pickers::DictItems(db, 5), true);
+    Fill(m_position, Commissions::PositionItems(db, false), true);
     fillItems();
     Fill(m_employee, Pickers::EmployeeItems(db, true, QStringLiteral(":")), true);
     if (Reports::ShowsCashierList(*m_def, DM->CurUserID)) Fill(m_cashier, Reports::CashierChoices(DM->db()), true);
@@ -461,7 +462,7 @@ void TForm_Report::runQuery()
     std::optional<Busy> busy;
     if (Reports::ShowsBusy(*m_def)) busy.emplace();
     try {
-        m_model->load(p.statement.sql, p.statement.values, 50);
+        m_model->load(p.statement, 50, m_def->footerSums);
     } catch (const DbError &e) {
         busy.reset();
         // The grid keeps what it showed: a refused statement is no empty report.

@@ -1,0 +1,422 @@
+// The staff reports: wage bills by month and per employee, what each
+// employee sold and earned from the five commission views, the commission
+// analysis by position, performance by customer source and service ratings.
+#include "reports/ReportCatalogue.h"
+
+#include "staff/Rewards.h"
+
+#include <QSqlRecord>
+
+namespace Reports {
+
+namespace {
+const QString ServiceKind = QStringLiteral("1001");
+const QString WalkIn = QStringLiteral("1002");
+
+QString Round2(const QString &expr)
+{
+    return QStringLiteral("ROUND(%1, 2)").arg(expr);
+}
+
+// Keeps the rows of the chosen employee (panel G5) unless "全部" is ticked.
+StatementBuilder &EmployeeFilter(StatementBuilder &b, const QString &column)
+{
+    const Conditions &c = b.input().conditions;
+    if (c.allEmployees || c.employee.isEmpty()) return b;
+    return b.sql(QStringLiteral(" AND ") + column + QStringLiteral(" = ")).value(c.employee);
+}
+
+// Columns of a detail row and its total row: ", expr AS title" for the
+// details, ", expr" for the total row, and the titles.
+struct Columns
+{
+    QString named, plain, titles;
+};
+Columns Sums(const QList<std::pair<QString, QString>> &columns)
+{
+    Columns c;
+    for (const auto &[title, expr] : columns) {
+        c.named += QStringLiteral(", ") + expr + QStringLiteral(" AS ") + title;
+        c.plain += QStringLiteral(", ") + expr;
+        c.titles += QStringLiteral(", ") + title;
+    }
+    return c;
+}
+
+bool OneEmployee(const BuildInput &in)
+{
+    return !in.conditions.allEmployees && !in.conditions.employee.isEmpty();
+}
+
+// A view's columns in their order, each quoted for a statement.
+QString ViewColumns(const QSqlDatabase &db, const QString &view, const QString &alias = QString())
+{
+    const QSqlRecord rec = db.record(view);
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i)
+        names << (alias.isEmpty() ? QString() : alias + QLatin1Char('.')) + QLatin1Char('"') + rec.fieldName(i) +
+                     QLatin1Char('"');
+    return names.join(QStringLiteral(", "));
+}
+
+// ---- wage bills --------------------------------------------------------------------------------
+
+// 18 员工工资提成汇总报表: the wage bills of the months summed by month. The
+// wage items come out as TEMP1..TEMP8 and take their titles from the items'
+// names; an item without a name drops its column.
+Statement WageByMonth(const BuildInput &in)
+{
+    StatementBuilder b(in);
+    const QString month = QStringLiteral("FORMAT(MDATE,'yyyy年mm月')");
+    b.sql(QStringLiteral("SELECT ") + month + QStringLiteral(" AS 月份, SUM(JB) AS 基本工资"));
+    const QList<std::pair<const char *, const char *>> rounded{
+        {"JJ", "奖金"},        {"FK", "罚款"},         {"XMTC", "项目提成"},    {"CPTC", "产品提成"},
+        {"SKTC", "售卡提成"},  {"CKTC", "充值提成"},   {"HKTC", "还款提成"},    {"XMLJTC", "项目累进提成"},
+        {"CPLJTC", "产品累进提成"}, {"SKLJTC", "卡累进提成"}, {"YJTC", "营业额提成"}};
+    for (const auto &[column, title] : rounded)
+        b.sql(QStringLiteral(", ") + Round2(QStringLiteral("SUM(") + QLatin1String(column) + QLatin1Char(')')) +
+              QStringLiteral(" AS ") + QString::fromUtf8(title));
+    for (int n = 1; n <= 8; ++n) b.sql(QStringLiteral(", SUM(TEMP%1) AS TEMP%1").arg(n));
+    b.sql(QStringLiteral(", ") + Round2(QStringLiteral("SUM(HJ)")) + QStringLiteral(" AS 合计 FROM BASE_GZ WHERE "))
+        .monthRange(QStringLiteral("MDATE"))
+        .sql(QStringLiteral(" GROUP BY ") + month + QStringLiteral(" ORDER BY ") + month);
+    Statement st = b.done();
+    const QStringList items = Rewards::WageItemTitles(in.db);
+    for (int n = 1; n <= 8; ++n) st.titles.insert(QStringLiteral("TEMP%1").arg(n), items.value(n - 1));
+    return st;
+}
+
+// 20: one month's wage bills per employee by commission, highest first, then
+// the total row.
+Statement WageRanking(const BuildInput &in)
+{
+    const QList<std::pair<QString, QString>> sums{
+        {QStringLiteral("服务业绩"), QStringLiteral("G.XSFW")},
+        {QStringLiteral("外卖业绩"), QStringLiteral("G.XSCP")},
+        {QStringLiteral("开卡业绩"), QStringLiteral("G.XSKK")},
+        {QStringLiteral("存款业绩"), QStringLiteral("G.XSCK")},
+        {QStringLiteral("业绩总额"),
+         QStringLiteral("IFNULL(G.XSFW, 0) + IFNULL(G.XSCP, 0) + IFNULL(G.XSKK, 0) + IFNULL(G.XSCK, 0)")},
+        {QStringLiteral("项目提成"), QStringLiteral("G.XMTC")},
+        {QStringLiteral("产品提成"), QStringLiteral("G.CPTC")},
+        {QStringLiteral("售卡提成"), QStringLiteral("G.SKTC")},
+        {QStringLiteral("充值提成"), QStringLiteral("G.CKTC")},
+        {QStringLiteral("提成合计"),
+         QStringLiteral("IFNULL(G.XMTC, 0) + IFNULL(G.CPTC, 0) + IFNULL(G.SKTC, 0) + IFNULL(G.CKTC, 0)")},
+    };
+    QList<std::pair<QString, QString>> rounded;
+    for (const auto &[title, expr] : sums) rounded.append({title, Round2(QStringLiteral("SUM(") + expr + QLatin1Char(')'))});
+    const Columns c = Sums(rounded);
+    StatementBuilder b(in);
+    auto from = [&b]() -> StatementBuilder & {
+        return b.sql(QStringLiteral(" FROM BASE_GZ G JOIN BASE_YG Y ON Y.BM = G.BM WHERE "))
+            .inMonth(QStringLiteral("G.MDATE"));
+    };
+    b.sql(QStringLiteral("SELECT 0 AS 排序, G.BM AS 员工编码, Y.NAME AS 姓名") + c.named);
+    from().sql(QStringLiteral(" GROUP BY G.BM, Y.NAME UNION ALL SELECT 1, '合计', NULL") + c.plain);
+    from();
+    Statement st = b.done();
+    st.sql = Ordered(QStringLiteral("员工编码, 姓名") + c.titles, st.sql, QStringLiteral("提成合计 DESC, 员工编码"));
+    return st;
+}
+
+// ---- service performance -------------------------------------------------------------------------
+
+// The service commission lines of the period joined to their item, for the
+// employee of the panel when `filtered`.
+StatementBuilder &ServiceLines(StatementBuilder &b, bool filtered)
+{
+    b.sql(QStringLiteral(" FROM YTCFW_V V JOIN BASE_FW F ON F.BM = V.BM WHERE ")).dayRange(QStringLiteral("V.RU_DATE"));
+    return filtered ? EmployeeFilter(b, QStringLiteral("V.YG")) : b;
+}
+
+const QString CashYJ = QStringLiteral("CASE WHEN V.KH_TYPE = '1002' THEN V.YJ ELSE 0 END");
+const QString CardYJ = QStringLiteral("CASE WHEN V.KH_TYPE = '1002' THEN 0 ELSE V.YJ END");
+
+// 33 员工服务业绩明细表: one row per service commission line, then the total row.
+Statement ServiceDetail(const BuildInput &in)
+{
+    StatementBuilder b(in);
+    b.sql(QStringLiteral("SELECT 0 AS 排序, V.M_SDNO AS 手工单号, ") + NameOf(QStringLiteral("BASE_YG"), QStringLiteral("V.YG")) +
+          QStringLiteral(" AS 员工姓名, V.YG AS 员工编码, V.DNO AS 消费单据号码, F.NAME AS 服务项目, ") +
+          Round2(QStringLiteral("V.CP_JG")) + QStringLiteral(" AS 单价, V.CP_COU AS 数量, ") +
+          MoneyText(QStringLiteral("V.CP_YH")) + QStringLiteral(" AS 折扣, ") + Round2(QStringLiteral("V.CP_HJ")) +
+          QStringLiteral(" AS 销售合计, ") + Round2(CashYJ) + QStringLiteral(" AS 现金业绩, ") + Round2(CardYJ) +
+          QStringLiteral(" AS 划卡业绩, V.TC_KD1 AS 点客, ") + Round2(QStringLiteral("V.TC")) +
+          QStringLiteral(" AS 提成, V.RU_DATE AS 销售日期"));
+    ServiceLines(b, true).sql(QStringLiteral(" UNION ALL SELECT 1, '合计', NULL, NULL, NULL, NULL, NULL, NULL, NULL, ") +
+                              Round2(QStringLiteral("SUM(V.CP_HJ)")) + QStringLiteral(", ") +
+                              Round2(QStringLiteral("SUM(") + CashYJ + QLatin1Char(')')) + QStringLiteral(", ") +
+                              Round2(QStringLiteral("SUM(") + CardYJ + QLatin1Char(')')) +
+                              QStringLiteral(", SUM(IFNULL(V.CP_COU * V.TC_KD1, 0)), ") +
+                              Round2(QStringLiteral("SUM(V.TC)")) + QStringLiteral(", NULL"));
+    ServiceLines(b, true);
+    Statement st = b.done();
+    st.sql = Ordered(QStringLiteral("手工单号, 员工姓名, 员工编码, 消费单据号码, 服务项目, 单价, 数量, 折扣, 销售合计, "
+                                    "现金业绩, 划卡业绩, 点客, 提成, 销售日期"),
+                     st.sql, QStringLiteral("销售日期, 消费单据号码, 员工编码"));
+    return st;
+}
+
+// 133 员工服务业绩汇总表: the service lines summed by item, then the total row.
+Statement ServiceByItem(const BuildInput &in)
+{
+    const Columns c = Sums({{QStringLiteral("数量"), QStringLiteral("SUM(V.CP_COU)")},
+                            {QStringLiteral("销售合计"), Round2(QStringLiteral("SUM(V.CP_HJ)"))},
+                            {QStringLiteral("现金业绩"), Round2(QStringLiteral("SUM(") + CashYJ + QLatin1Char(')'))},
+                            {QStringLiteral("划卡业绩"), Round2(QStringLiteral("SUM(") + CardYJ + QLatin1Char(')'))},
+                            {QStringLiteral("提成"), Round2(QStringLiteral("SUM(V.TC)"))}});
+    StatementBuilder b(in);
+    b.sql(QStringLiteral("SELECT 0 AS 排序, F.NAME AS 服务项目") + c.named);
+    ServiceLines(b, true).sql(QStringLiteral(" GROUP BY V.BM, F.NAME UNION ALL SELECT 1, '合计'") + c.plain);
+    ServiceLines(b, true);
+    Statement st = b.done();
+    st.sql = Ordered(QStringLiteral("服务项目") + c.titles, st.sql, QStringLiteral("服务项目"));
+    return st;
+}
+
+// 134 员工服务业绩单项统计表: the lines of one item or of every item of one
+// category, by employee.
+Statement ServiceOfItem(const BuildInput &in)
+{
+    StatementBuilder b(in);
+    b.sql(QStringLiteral("SELECT ") + NameOf(QStringLiteral("BASE_YG"), QStringLiteral("V.YG")) +
+          QStringLiteral(" AS 员工姓名, SUM(V.CP_COU) AS 数量, ") + Round2(QStringLiteral("SUM(V.YJ)")) +
+          QStringLiteral(" AS 销售合计, ") + Round2(QStringLiteral("SUM(V.TC)")) + QStringLiteral(" AS 提成"));
+    ServiceLines(b, false)
+        .sql(in.conditions.byCategory ? QStringLiteral(" AND F.FLB = ") : QStringLiteral(" AND V.BM = "))
+        .value(in.conditions.item)
+        .sql(QStringLiteral(" GROUP BY V.YG ORDER BY V.YG"));
+    return b.done();
+}
+
+// ---- products, cards, deposits, repayments ----------------------------------------------------------
+
+// Where a card, deposit or product view's rows of the period and employee.
+StatementBuilder &ViewRows(StatementBuilder &b, const QString &view)
+{
+    b.sql(QStringLiteral(" FROM ") + view + QStringLiteral(" V WHERE ")).dayRange(QStringLiteral("V.销售日期"));
+    return EmployeeFilter(b, QStringLiteral("V.员工编码"));
+}
+
+// 34 员工外卖业绩明细表: every column of the product lines, then the total row
+// with the sums of 现金业绩, 划卡业绩 and 提成 in their columns.
+Statement ProductDetail(const BuildInput &in)
+{
+    StatementBuilder b(in);
+    const QSqlRecord rec = in.db.record(QStringLiteral("YTCCP_VS"));
+    b.sql(QStringLiteral("SELECT 0 AS 排序, ") + ViewColumns(in.db, QStringLiteral("YTCCP_VS"), QStringLiteral("V")));
+    ViewRows(b, QStringLiteral("YTCCP_VS")).sql(QStringLiteral(" UNION ALL SELECT 1, '合计'"));
+    for (int i = 1; i < rec.count(); ++i) {
+        const QString name = rec.fieldName(i);
+        const bool summed = QStringList{QStringLiteral("现金业绩"), QStringLiteral("划卡业绩"), QStringLiteral("提成")}
+                                .contains(name);
+        b.sql(summed ? QStringLiteral(", SUM(V.\"%1\")").arg(name) : QStringLiteral(", NULL"));
+    }
+    ViewRows(b, QStringLiteral("YTCCP_VS"));
+    Statement st = b.done();
+    st.sql = Ordered(ViewColumns(in.db, QStringLiteral("YTCCP_VS")), st.sql, QStringLiteral("销售日期, 单据号码"));
+    return st;
+}
+
+// 35 员工售卡业绩明细表 and 36 员工存款业绩明细表: the card-opening or deposit
+// lines, then the total row "合计：".
+Builder CardDetail(const QString &view, const QString &amount)
+{
+    return [=](const BuildInput &in) {
+        StatementBuilder b(in);
+        b.sql(QStringLiteral("SELECT 0 AS 排序, V.员工姓名, V.员工编码, V.手工单号, V.卡号, V.卡面值, V.") + amount +
+              QStringLiteral(", V.分享比率, V.业绩, V.提成, V.操作员, V.销售日期 AS 卡销售日期"));
+        ViewRows(b, view).sql(QStringLiteral(" UNION ALL SELECT 1, '合计：', '', '', '', '', SUM(V.") + amount +
+                              QStringLiteral("), '', SUM(IFNULL(V.业绩, 0)), SUM(IFNULL(V.提成, 0)), '', ''"));
+        ViewRows(b, view);
+        Statement st = b.done();
+        st.sql = Ordered(QStringLiteral("员工姓名, 员工编码, 手工单号, 卡号, 卡面值, ") + amount +
+                             QStringLiteral(", 分享比率, 业绩, 提成, 操作员, 卡销售日期"),
+                         st.sql, QStringLiteral("卡销售日期, 员工编码"));
+        return st;
+    };
+}
+
+// 96 员工还款业绩明细表: every column of the repayment lines.
+Statement RepaymentDetail(const BuildInput &in)
+{
+    StatementBuilder b(in);
+    b.sql(QStringLiteral("SELECT ") + ViewColumns(in.db, QStringLiteral("YTHK_VS"), QStringLiteral("V")));
+    ViewRows(b, QStringLiteral("YTHK_VS")).sql(QStringLiteral(" ORDER BY V.销售日期"));
+    return b.done();
+}
+
+// ---- commission lines of every kind --------------------------------------------------------------
+
+// 53 员工提成明细表: the five kinds of commission lines of the period, the
+// total row and, for one employee, the row "员工" with the name.
+Statement CommissionDetail(const BuildInput &in)
+{
+    StatementBuilder b(in);
+    const bool one = OneEmployee(in);
+    // K: 1 service, 2 product, 3 card issue, 4 deposit, 5 repayment.
+    b.sql(QStringLiteral("WITH L AS (SELECT 1 AS K, V.RU_DATE AS T, V.M_SDNO AS SDNO, V.DNO AS DNO, F.NAME AS ITEM, "
+                         "V.CP_JG AS PRICE, V.CP_COU AS QTY, V.CP_YH AS DISC, IFNULL(V.YJ, 0) AS YJ, "
+                         "IFNULL(V.TC, 0) AS TC"));
+    ServiceLines(b, true);
+    b.sql(QStringLiteral(" UNION ALL SELECT 2, V.销售日期, V.手工单号, V.单据号码, V.产品名称, V.产品售价, V.销售数量, "
+                         "V.折扣, IFNULL(V.现金业绩, 0) + IFNULL(V.划卡业绩, 0), IFNULL(V.提成, 0)"));
+    ViewRows(b, QStringLiteral("YTCCP_VS"));
+    b.sql(QStringLiteral(" UNION ALL SELECT 3, V.销售日期, V.手工单号, NULL, '开卡', V.开卡存款, 1, 1, IFNULL(V.业绩, 0), "
+                         "IFNULL(V.提成, 0)"));
+    ViewRows(b, QStringLiteral("YTCKK_VS"));
+    b.sql(QStringLiteral(" UNION ALL SELECT 4, V.销售日期, V.手工单号, NULL, '存款', V.存款, 1, 1, IFNULL(V.业绩, 0), "
+                         "IFNULL(V.提成, 0)"));
+    ViewRows(b, QStringLiteral("YTCCK_VS"));
+    b.sql(QStringLiteral(" UNION ALL SELECT 5, V.销售日期, NULL, NULL, '还款', IFNULL(V.现金还款, 0) + IFNULL(V.银行卡还款, 0), "
+                         "1, 1, IFNULL(V.业绩, 0), IFNULL(V.提成, 0)"));
+    ViewRows(b, QStringLiteral("YTHK_VS"));
+    // One employee: the service rows show their discount and money as text.
+    auto shown = [one](const QString &column) -> QString {
+        const QString rounded = Round2(QStringLiteral("IFNULL(L.%1, 0)").arg(column));
+        if (!one) return rounded;
+        return QStringLiteral("CASE WHEN L.K = 1 THEN ") + MoneyText(QStringLiteral("IFNULL(L.%1, 0)").arg(column)) +
+               QStringLiteral(" ELSE ") + rounded + QStringLiteral(" END");
+    };
+    // The day is the first ten characters of the stored date text (as
+    // FORMAT 'yyyy-mm-dd' gives it, at a fraction of its cost per row).
+    b.sql(QStringLiteral(") SELECT 0 AS 排序, L.T AS 时间, L.K AS 种类, substr(L.T, 1, 10) AS 销售日期, L.SDNO AS 手工单号, "
+                         "L.DNO AS 消费单据号码, L.ITEM AS 销售项目, IFNULL(L.PRICE, 0) AS 单价, "
+                         "IFNULL(L.QTY, 0) AS 数量, ") +
+          shown(QStringLiteral("DISC")) + QStringLiteral(" AS 折扣, ") + shown(QStringLiteral("YJ")) +
+          QStringLiteral(" AS 业绩, ") + shown(QStringLiteral("TC")) +
+          QStringLiteral(" AS 提成 FROM L UNION ALL SELECT 1, NULL, NULL, '合计', NULL, NULL, NULL, NULL, "
+                         "SUM(IFNULL(L.QTY, 0)), NULL, ROUND(SUM(L.YJ), 2), ROUND(SUM(L.TC), 2) FROM L"));
+    if (one)
+        b.sql(QStringLiteral(" UNION ALL SELECT 2, NULL, NULL, '员工', (SELECT NAME FROM BASE_YG WHERE BM = "))
+            .value(in.conditions.employee)
+            .sql(QStringLiteral("), NULL, NULL, NULL, NULL, NULL, NULL, NULL"));
+    Statement st = b.done();
+    st.sql = QStringLiteral("SELECT 销售日期, 手工单号, 消费单据号码, 销售项目, 单价, 数量, 折扣, 业绩, 提成 FROM (") +
+             st.sql + QStringLiteral(") ORDER BY 排序, 时间, 种类");
+    return st;
+}
+
+// 51 员工提成分析表: per employee (of the chosen first position) the parts of
+// the five kinds of lines of the period.
+Statement CommissionAnalysis(const BuildInput &in)
+{
+    StatementBuilder b(in);
+    // E, card, cash, service YJ, service TC, requested YJ, requested TC,
+    // unrequested lines, requested lines, product YJ, product TC, card-issue
+    // YJ, TC, deposit YJ, TC, repayment YJ, TC.
+    b.sql(QStringLiteral(
+        "SELECT Y.NAME AS 员工姓名, ROUND(SUM(X.CARD), 2) AS 划卡业绩, ROUND(SUM(X.CASH), 2) AS 现金业绩, "
+        "ROUND(SUM(X.FWYJ), 2) AS 服务业绩, ROUND(SUM(X.FWTC), 2) AS 服务提成, ROUND(SUM(X.DKYJ), 2) AS 点客业绩, "
+        "ROUND(SUM(X.DKTC), 2) AS 点客提成, SUM(X.FWN) + SUM(X.DKN) AS 总客数, SUM(X.FWN) AS 非点客数, "
+        "SUM(X.DKN) AS 点客数, ROUND(SUM(X.CPYJ), 2) AS 外卖业绩, ROUND(SUM(X.CPTC), 2) AS 外卖提成, "
+        "ROUND(SUM(X.KKYJ), 2) AS 开卡业绩, ROUND(SUM(X.KKTC), 2) AS 开卡提成, SUM(X.CKYJ) AS 存款业绩, "
+        "ROUND(SUM(X.CKTC), 2) AS 存款提成, SUM(X.HKYJ) AS 还款业绩, ROUND(SUM(X.HKTC), 2) AS 还款提成, "
+        "CASE WHEN SUM(X.FWN) > 0 THEN ROUND(SUM(X.FWYJ) / SUM(X.FWN), 2) ELSE 0 END AS 客单价 FROM ("
+        "SELECT V.YG AS E, CASE WHEN V.KH_TYPE = '1001' THEN V.YJ ELSE 0 END AS CARD, "
+        "CASE WHEN V.KH_TYPE = '1002' THEN V.YJ ELSE 0 END AS CASH, "
+        "CASE WHEN V.TC_KD1 <> 1 THEN V.YJ ELSE 0 END AS FWYJ, CASE WHEN V.TC_KD1 <> 1 THEN V.TC ELSE 0 END AS FWTC, "
+        "CASE WHEN V.TC_KD1 = 1 THEN V.YJ ELSE 0 END AS DKYJ, CASE WHEN V.TC_KD1 = 1 THEN V.TC ELSE 0 END AS DKTC, "
+        "CASE WHEN V.TC_KD1 <> 1 THEN 1 ELSE 0 END AS FWN, CASE WHEN V.TC_KD1 = 1 THEN 1 ELSE 0 END AS DKN, "
+        "0 AS CPYJ, 0 AS CPTC, 0 AS KKYJ, 0 AS KKTC, 0 AS CKYJ, 0 AS CKTC, 0 AS HKYJ, 0 AS HKTC "
+        "FROM YTCFW_V V WHERE "));
+    b.dayRange(QStringLiteral("V.RU_DATE"));
+    b.sql(QStringLiteral(" UNION ALL SELECT V.员工编码, V.划卡业绩, V.现金业绩, 0, 0, 0, 0, 0, 0, "
+                         "IFNULL(V.划卡业绩, 0) + IFNULL(V.现金业绩, 0), V.提成, 0, 0, 0, 0, 0, 0 "
+                         "FROM YTCCP_VS V WHERE "))
+        .dayRange(QStringLiteral("V.销售日期"));
+    b.sql(QStringLiteral(" UNION ALL SELECT V.员工编码, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, V.业绩, V.提成, 0, 0, 0, 0 "
+                         "FROM YTCKK_VS V WHERE "))
+        .dayRange(QStringLiteral("V.销售日期"));
+    b.sql(QStringLiteral(" UNION ALL SELECT V.员工编码, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, V.业绩, V.提成, 0, 0 "
+                         "FROM YTCCK_VS V WHERE "))
+        .dayRange(QStringLiteral("V.销售日期"));
+    b.sql(QStringLiteral(" UNION ALL SELECT V.员工编码, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, V.业绩, V.提成 "
+                         "FROM YTHK_VS V WHERE "))
+        .dayRange(QStringLiteral("V.销售日期"));
+    b.sql(QStringLiteral(") X JOIN BASE_YG Y ON Y.BM = X.E"));
+    if (!in.conditions.allPositions) b.sql(QStringLiteral(" WHERE Y.YZW = ")).value(in.conditions.position);
+    b.sql(QStringLiteral(" GROUP BY Y.BM, Y.NAME ORDER BY Y.BM"));
+    return b.done();
+}
+
+// ---- customer source and ratings -------------------------------------------------------------------
+
+// The filled staff slots (1 to 4) of the lines of the settled bills of the
+// period: D the bill, C the line, S.N the slot, Y its employee.
+StatementBuilder &StaffSlots(StatementBuilder &b)
+{
+    b.sql(QStringLiteral(" FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO "
+                         "JOIN (SELECT 1 AS N UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4) S "
+                         "JOIN BASE_YG Y ON Y.BM = CASE S.N WHEN 1 THEN C.TC_MAN1 WHEN 2 THEN C.TC_MAN2 "
+                         "WHEN 3 THEN C.TC_MAN3 ELSE C.TC_MAN4 END WHERE D.DSTATUS = "))
+        .value(Settled)
+        .sql(QStringLiteral(" AND "));
+    return b.dayRange(QStringLiteral("D.RU_DATE"));
+}
+
+// 203 员工创客业绩统计: per employee the performance by the bill's customer
+// source: a service line's whole total for each of its three employees, a
+// product line's total by each of its four employees' shares.
+Statement SourcePerformance(const BuildInput &in)
+{
+    StatementBuilder b(in);
+    const QString amount = QStringLiteral(
+        "CASE WHEN C.CP_LB = '1001' THEN C.CP_HJ ELSE C.CP_HJ * CASE S.N WHEN 1 THEN C.TC1 WHEN 2 THEN C.TC2 "
+        "WHEN 3 THEN C.TC3 ELSE C.TC4 END / 100 END");
+    b.sql(QStringLiteral("SELECT Y.BM AS 员工编码, Y.NAME AS 员工姓名"));
+    const char *titles[] = {"正常业绩", "内创业绩", "外创业绩"};
+    for (int source = 0; source < 3; ++source)
+        b.sql(QStringLiteral(", ROUND(SUM(CASE WHEN D.KLY = %1 THEN ").arg(source) + amount +
+              QStringLiteral(" ELSE 0 END), 2) AS ") + QString::fromUtf8(titles[source]));
+    StaffSlots(b).sql(QStringLiteral(" AND (C.CP_LB = '1002' OR (C.CP_LB = '1001' AND S.N <= 3)) "
+                                     "GROUP BY Y.BM, Y.NAME ORDER BY Y.BM"));
+    return b.done();
+}
+
+// 500 员工服务评价统计: per employee the ratings of the slots 1 to 3 he filled.
+Statement Ratings(const BuildInput &in)
+{
+    StatementBuilder b(in);
+    const QString rating = QStringLiteral("CASE S.N WHEN 1 THEN C.PJ1 WHEN 2 THEN C.PJ2 ELSE C.PJ3 END");
+    b.sql(QStringLiteral("SELECT Y.BM AS 员工编码, Y.NAME AS 员工姓名"));
+    const std::pair<const char *, const char *> headings[] = {
+        {"1001", "非常满意"}, {"1002", "满意"}, {"1003", "不满意"}, {"1004", "很差"}};
+    for (const auto &[code, title] : headings)
+        b.sql(QStringLiteral(", SUM(CASE WHEN ") + rating + QStringLiteral(" = '") + QLatin1String(code) +
+              QStringLiteral("' THEN 1 ELSE 0 END) AS ") + QString::fromUtf8(title));
+    StaffSlots(b).sql(QStringLiteral(" AND S.N <= 3 GROUP BY Y.BM, Y.NAME ORDER BY Y.BM"));
+    return b.done();
+}
+
+void Set(QList<ReportDef> &catalogue, int no, Builder build)
+{
+    for (ReportDef &d : catalogue)
+        if (d.no == no) d.build = std::move(build);
+}
+} // namespace
+
+void AddStaffReports(QList<ReportDef> &catalogue)
+{
+    Set(catalogue, 18, WageByMonth);
+    Set(catalogue, 20, WageRanking);
+    Set(catalogue, 33, ServiceDetail);
+    Set(catalogue, 133, ServiceByItem);
+    Set(catalogue, 134, ServiceOfItem);
+    Set(catalogue, 34, ProductDetail);
+    Set(catalogue, 35, CardDetail(QStringLiteral("YTCKK_VS"), QStringLiteral("开卡存款")));
+    Set(catalogue, 36, CardDetail(QStringLiteral("YTCCK_VS"), QStringLiteral("存款")));
+    Set(catalogue, 96, RepaymentDetail);
+    Set(catalogue, 53, CommissionDetail);
+    Set(catalogue, 51, CommissionAnalysis);
+    Set(catalogue, 203, SourcePerformance);
+    Set(catalogue, 500, Ratings);
+    for (ReportDef &d : catalogue)
+        if (d.no == 51)
+            d.footerSums = {QStringLiteral("划卡业绩"), QStringLiteral("现金业绩"), QStringLiteral("服务业绩"),
+                            QStringLiteral("服务提成"), QStringLiteral("点客提成"), QStringLiteral("外卖提成"),
+                            QStringLiteral("开卡提成"), QStringLiteral("存款提成"), QStringLiteral("还款提成")};
+}
+
+} // namespace Reports
