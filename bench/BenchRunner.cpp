@@ -1,5 +1,6 @@
 #include "BenchRunner.h"
 
+#include "cashier/LinePricing.h"
 #include "cashier/SalesBill.h"
 #include "core/Database.h"
 #include "core/Errors.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <sqlite3.h>
@@ -178,6 +180,41 @@ SalesBill tenLineBill(const QSqlDatabase &db)
     return bill;
 }
 
+// Twenty lines (fourteen services, six products) priced afresh for a
+// walk-in, then re-priced for the member of the busiest card.
+int priceTwentyLines(const QSqlDatabase &db, const QStringList &services, const QStringList &products,
+                     const QVariantMap &member)
+{
+    LinePricing pricing(db);
+    SalesBill bill = SalesBill::Create(BenchBillNo);
+    int lines = 0;
+    for (int i = 0; i < 20; ++i) {
+        const bool service = i < 14;
+        const QStringList &codes = service ? services : products;
+        if (codes.isEmpty()) continue;
+        const QString code = codes[i % codes.size()];
+        const auto kind = service ? SalesBill::Service : SalesBill::Product;
+        bill.addLine(kind).set("BM", code);
+        const int index = int(bill.lines(kind).size()) - 1;
+        if (service)
+            pricing.PriceServiceLine(bill, index, code, nullptr);
+        else
+            pricing.PriceProductLine(bill, index, code, nullptr);
+        ++lines;
+    }
+    pricing.RepriceLinesForMember(bill, LinePricing::Card::FromMember(member));
+    bill.UpdateTotals();
+    return lines;
+}
+
+QStringList codes(const QSqlDatabase &db, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = Db::Exec(db, sql);
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
 } // namespace
 
 std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
@@ -195,7 +232,20 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
                                                          "FROM XS_DAN) GROUP BY c.DNO ORDER BY COUNT(*) DESC, c.DNO "
                                                          "LIMIT 1"))
                                .toString();
+    // The member of the busiest card, the services its members take most and
+    // some products for sale.
+    QVariantMap member;
+    {
+        QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT * FROM KKH_V WHERE CARDNO = ? LIMIT 1"), {card});
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i) member.insert(q.record().fieldName(i), q.value(i));
+    }
+    const QStringList services = codes(db, QStringLiteral("SELECT BM FROM BASE_FW ORDER BY ID LIMIT 14"));
+    const QStringList products = codes(db, QStringLiteral("SELECT BM FROM BASE_CP WHERE BXH = 0 ORDER BY ID LIMIT 6"));
     std::vector<Entry> entries;
+    entries.push_back({QStringLiteral("twenty lines priced and re-priced for a member (LinePricing)"),
+                       [=](const QSqlDatabase &db) { return priceTwentyLines(db, services, products, member); },
+                       {}});
     entries.push_back({QStringLiteral("bill loaded (SalesBill)"),
                        [stored](const QSqlDatabase &db) {
                            const auto bill = SalesBill::Load(db, stored);
@@ -302,6 +352,7 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
                                    return int(Reports::RunReport(*DM, no, c).rows.size());
                                },
                                {}});
+    AddReportEntries(entries, db);
     return entries;
 }
 

@@ -32,6 +32,8 @@ struct Result
 // The entries present: card lookups, the member list and its per-keystroke
 // search, the long grid opened and exported, numbered reports.
 std::vector<Entry> Entries(const QSqlDatabase &db);
+// The report entries, appended by Entries (BenchReports.cpp).
+void AddReportEntries(std::vector<Entry> &entries, const QSqlDatabase &db);
 
 // Runs every entry whose name contains `filter` (all for an empty one):
 // one warm run, then `repetitions` timed runs of each side. Returns false

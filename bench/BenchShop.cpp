@@ -282,11 +282,12 @@ void Generator::catalogue()
         p.consumable = i >= 140;
         p.price = 100 * (30 + 5 * r.below(60));
         products.push_back(p);
+        // Shelf lives of 12, 24 and 36 months.
         w.run(QStringLiteral("INSERT INTO BASE_CP (BM, NAME, FPY, FTM, FLB, FDW, FJG, BXH, FKC, FKCSX, FKCXX, FDZ, "
-                             "FJF, FZT, FCGJG, FCBJG) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 200, 10, 1, 1, 1, ?, ?)"),
+                             "FJF, FZT, FCGJG, FCBJG, FBZQ) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 200, 10, 1, 1, 1, ?, ?, ?)"),
               {p.bm, QString(productCats[i % productCats.size()] + QString::number(i + 1)), QStringLiteral("CP%1").arg(i + 1),
                QStringLiteral("69%1").arg(10000000000LL + i), p.flb, p.unit, money(p.price),
-               p.consumable ? 1 : 0, money(p.price / 2), money(p.price / 2)});
+               p.consumable ? 1 : 0, money(p.price / 2), money(p.price / 2), 12 * (1 + i % 3)});
     }
     // The four card kinds: two stored-value types, a count card, a discount
     // card and a points card.
@@ -528,9 +529,11 @@ QString Generator::stockDocument(int kind, const QDate &d, int minute, const QSt
                    p.stock, l.second});
             continue;
         }
-        w.run(QStringLiteral("INSERT INTO JXC_CPS (CP_DNO, BM, CP_LB, CP_DW, CP_COU, CP_JG, CP_HJ, GHS_BM) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, '')"),
-              {no, p.bm, p.flb, p.unit, l.second, money(p.price), money(p.price * l.second)});
+        // A stock-in batch was made one to six months before it came in.
+        w.run(QStringLiteral("INSERT INTO JXC_CPS (CP_DNO, BM, CP_LB, CP_DW, CP_COU, CP_JG, CP_HJ, GHS_BM, SC_DATE) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, '', ?)"),
+              {no, p.bm, p.flb, p.unit, l.second, money(p.price), money(p.price * l.second),
+               kind == 1 ? QVariant(stamp(d.addMonths(-(1 + l.first % 6)), 0)) : QVariant()});
         p.stock += kind == 1 ? l.second : -l.second;
     }
     if (!extraColumn.isEmpty())

@@ -1,6 +1,8 @@
 #include "cashier/CashierDesk.h"
 
 #include "cashier/BedBoard.h"
+#include "cashier/LinePricing.h"
+#include "cashier/SaleCommission.h"
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/Errors.h"
@@ -11,6 +13,7 @@
 #include "core/Unit_DM.h"
 
 #include <QColor>
+#include <cmath>
 #include <QSqlRecord>
 
 namespace {
@@ -389,6 +392,136 @@ void CashierDesk::OpenFromBoard(const BoardHandOff &handOff)
     head.set("SP", handOff.tagName);
     head.set("CWID", handOff.bedId.isEmpty() ? QVariant() : QVariant(handOff.bedId));
     head.set("SPID", handOff.tagId.isEmpty() ? QVariant() : QVariant(handOff.tagId));
+}
+
+// ---- pricing and totals -----------------------------------------------------------
+
+LinePricing &CashierDesk::pricing()
+{
+    if (!m_pricing) m_pricing = std::make_unique<LinePricing>(m_db);
+    return *m_pricing;
+}
+
+namespace {
+// The card a line is priced for: the member's, or none for a walk-in bill
+// (also a member's bill whose card row is gone).
+std::optional<LinePricing::Card> PricingCard(const SalesBill &bill, const QVariantMap &member)
+{
+    if (bill.head().text("KH_TYPE") != SalesBill::CustomerMember || member.isEmpty()) return std::nullopt;
+    return LinePricing::Card::FromMember(member);
+}
+} // namespace
+
+bool CashierDesk::PriceServiceLine(int index, const QString &code)
+{
+    if (!m_bill || index < 0 || index >= m_bill->lines(SalesBill::Service).size()) return false;
+    const std::optional<LinePricing::Card> card = PricingCard(*m_bill, m_member);
+    const QVariant before = m_bill->lines(SalesBill::Service)[index].value("CP_HJ");
+    const bool priced = pricing().PriceServiceLine(*m_bill, index, code, card ? &*card : nullptr) ==
+                        LinePricing::Result::Priced;
+    totalChanged(SalesBill::Service, index, before);
+    m_bill->UpdateTotals();
+    return priced;
+}
+
+bool CashierDesk::PriceProductLine(int index, const QString &code)
+{
+    if (!m_bill || index < 0 || index >= m_bill->lines(SalesBill::Product).size()) return false;
+    const std::optional<LinePricing::Card> card = PricingCard(*m_bill, m_member);
+    const LinePricing::Result r = pricing().PriceProductLine(*m_bill, index, code, card ? &*card : nullptr);
+    if (r == LinePricing::Result::Refused) {
+        ShowWarning(LinePricing::CountCardNoProducts);
+        m_bill->removeLine(SalesBill::Product, index);
+    }
+    m_bill->UpdateTotals();
+    return r == LinePricing::Result::Priced;
+}
+
+void CashierDesk::RepriceLinesForMember()
+{
+    if (!m_bill) return;
+    const std::optional<LinePricing::Card> card = PricingCard(*m_bill, m_member);
+    if (!card) return;
+    QVariantList before;
+    for (const BillRow &line : m_bill->lines(SalesBill::Service)) before << line.value("CP_HJ");
+    pricing().RepriceLinesForMember(*m_bill, *card);
+    for (int i = 0; i < before.size(); ++i) totalChanged(SalesBill::Service, i, before[i]);
+    m_bill->UpdateTotals();
+}
+
+void CashierDesk::LineValuesChanged(SalesBill::LineKind kind, int index)
+{
+    if (!m_bill || index < 0 || index >= m_bill->lines(kind).size()) return;
+    const QVariant before = m_bill->lines(kind)[index].value("CP_HJ");
+    LinePricing::UpdateLineTotal(*m_bill, kind, index);
+    totalChanged(kind, index, before);
+    m_bill->UpdateTotals();
+}
+
+bool CashierDesk::SetReduction(const QString &text)
+{
+    if (!m_bill) return false;
+    BillRow &head = m_bill->head();
+    const QString t = text.trimmed();
+    bool ok = true;
+    const double value = t.isEmpty() ? 0.0 : t.toDouble(&ok);
+    // A reduction above the total would make the amount due negative.
+    const bool refused = !ok || !std::isfinite(value) || value < 0 || value > 999999 ||
+                         Rounding::ToCents(value) > Rounding::ToCents(head.number("M_HJ"));
+    if (refused) ShowWarning(ReductionRefusedText);
+    head.set("M_YH", refused ? 0.0 : value);
+    m_bill->UpdateTotals();
+    return !refused;
+}
+
+// ---- commissions at sale ---------------------------------------------------------------
+
+void CashierDesk::totalChanged(SalesBill::LineKind kind, int index, const QVariant &before)
+{
+    if (kind == SalesBill::Service && m_bill->lines(kind)[index].value("CP_HJ") != before) RecalcAllCommissions(index);
+}
+
+namespace {
+// The card type the rules are looked up by: the member's on a member's bill;
+// none on a walk-in bill, which never reads card rules.
+std::optional<QString> CommissionCardType(const SalesBill &bill, const QVariantMap &member)
+{
+    if (bill.head().text("KH_TYPE") != SalesBill::CustomerMember) return std::nullopt;
+    return member.value(QStringLiteral("KBM")).toString();
+}
+} // namespace
+
+void CashierDesk::CalcServiceCommission(int index, int slot)
+{
+    if (!m_bill || index < 0 || index >= m_bill->lines(SalesBill::Service).size()) return;
+    if (!m_commissions) m_commissions = std::make_unique<SaleCommission>(m_db);
+    m_commissions->CalcServiceCommission(*m_bill, index, slot, CommissionCardType(*m_bill, m_member),
+                                         SaleCommission::Settings::Load());
+}
+
+void CashierDesk::RecalcAllCommissions(int index)
+{
+    if (!m_bill || index < 0 || index >= m_bill->lines(SalesBill::Service).size()) return;
+    if (!m_commissions) m_commissions = std::make_unique<SaleCommission>(m_db);
+    m_commissions->RecalcAllCommissions(*m_bill, index, CommissionCardType(*m_bill, m_member),
+                                        SaleCommission::Settings::Load());
+}
+
+void CashierDesk::StaffChanged(SalesBill::LineKind kind, int index, int slot)
+{
+    if (!m_bill || index < 0 || index >= m_bill->lines(kind).size()) return;
+    if (kind == SalesBill::Service) {
+        CalcServiceCommission(index, slot);
+    } else if (DM->GetSysParam(QStringLiteral("SY_FXBL"), QStringLiteral("0")) == Yes) {
+        SaleCommission::SplitProductShares(m_bill->line(kind, index));
+    }
+}
+
+void CashierDesk::TotalEdited(SalesBill::LineKind kind, int index)
+{
+    if (!m_bill || index < 0 || index >= m_bill->lines(kind).size()) return;
+    if (kind == SalesBill::Service) RecalcAllCommissions(index);
+    m_bill->UpdateTotals();
 }
 
 // ---- receipts -----------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class LinePricing;
+class SaleCommission;
 class ListModel;
 
 // The dialogs the cashier desk opens in the middle of an operation. The
@@ -159,6 +161,44 @@ public:
     // with the highest ID as a whole number (0 when it is not one) plus 1.
     static QString NextManualNo(const QSqlDatabase &db);
 
+    // ---- pricing and totals ------------------------------------------------------------
+    static inline const QString ReductionRefusedText = QStringLiteral("录入的数据错误，请重新录入。");
+    // The line pricing on the desk's connection (points for settlement).
+    LinePricing &pricing();
+    // The item code of a service line was set (BM): the line is priced for
+    // the bill's customer and the head totals follow. False when no service
+    // has the code (the line unchanged).
+    bool PriceServiceLine(int index, const QString &code);
+    // The same for a product line. A count-card member buys no product:
+    // "计次卡不能购买产品。" and the line is dropped.
+    bool PriceProductLine(int index, const QString &code);
+    // After a member was identified on a bill with lines: every line priced
+    // for the member (no promotion; counts whatever the card kind), then the
+    // totals.
+    void RepriceLinesForMember();
+    // CP_JG, CP_COU or CP_YH of a line changed: its total by SY_SSWR, then
+    // the head totals.
+    void LineValuesChanged(SalesBill::LineKind kind, int index);
+    // "优惠金额" typed: empty is 0; a value that is no number, below 0, above
+    // 999999 or above the bill total M_HJ is refused with
+    // ReductionRefusedText and set back to 0. Then M_YS = M_HJ − M_YH.
+    bool SetReduction(const QString &text);
+
+    // ---- commissions at sale ---------------------------------------------------------
+    // Slot `slot` (1..3) of the service line `index`: its position and
+    // commission by the rules (the member's card type on a member's bill).
+    void CalcServiceCommission(int index, int slot);
+    // Slots 1, 2 and 3 of the service line; also after a consumable row of
+    // the bill was saved (the window passes its current service line).
+    void RecalcAllCommissions(int index);
+    // TC_MANn or TC_KDn of a line changed: a service line recomputes slot n;
+    // a product line, with SY_FXBL "1", splits the shares over its filled
+    // slots.
+    void StaffChanged(SalesBill::LineKind kind, int index, int slot);
+    // CP_HJ of a line typed by hand: a service line's commissions follow,
+    // then the head totals.
+    void TotalEdited(SalesBill::LineKind kind, int index);
+
     // ---- receipts -----------------------------------------------------------------
     // "打印": the current bill's receipt, the pages PT_SY and PT_YG ask for.
     // "预览": the same receipt in the preview. "打印留底": its staff copy
@@ -172,6 +212,8 @@ public:
     bool ReceiptAfterSettlement();
 
 private:
+    // A service line's total changed: its commissions follow.
+    void totalChanged(SalesBill::LineKind kind, int index, const QVariant &before);
     bool printReceipt(Receipts::Pages pages, TicketJob::Output output);
     void closeBill();
     void openStored(const QString &billNo);
@@ -192,4 +234,6 @@ private:
     QVariantMap m_member;
     // The bed and tag the current bill was last stored with.
     QString m_storedBed, m_storedTag;
+    std::unique_ptr<LinePricing> m_pricing;
+    std::unique_ptr<SaleCommission> m_commissions;
 };

@@ -129,6 +129,8 @@ QList<ReportDef> BuildCatalogue()
     AddCardReports(list);
     AddMemberReports(list);
     AddStaffReports(list);
+    AddMoneyReports(list);
+    AddStockReports(list);
     return list;
 }
 } // namespace

@@ -139,6 +139,8 @@ void AddSalesReports(QList<ReportDef> &catalogue);
 void AddCardReports(QList<ReportDef> &catalogue);
 void AddMemberReports(QList<ReportDef> &catalogue);
 void AddStaffReports(QList<ReportDef> &catalogue);
+void AddMoneyReports(QList<ReportDef> &catalogue);
+void AddStockReports(QList<ReportDef> &catalogue);
 
 // ---- statement conventions ------------------------------------------------------------------
 

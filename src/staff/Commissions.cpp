@@ -640,7 +640,8 @@ Switches Commissions::LoadSwitches()
 {
     Switches s;
     s.serviceCost = DM->GetSysParam(QStringLiteral("KCB"), QStringLiteral("0")) == QLatin1String("1");
-    s.serviceBeforeDiscount = DM->GetSysParam(QStringLiteral("TC_KCB1"), QStringLiteral("1")) != QLatin1String("2");
+    // The commission formula deducts the cost before the discount only for "1".
+    s.serviceBeforeDiscount = DM->GetSysParam(QStringLiteral("TC_KCB1"), QStringLiteral("1")) == QLatin1String("1");
     s.productCost = DM->GetSysParam(QStringLiteral("CPKCB"), QStringLiteral("0")) == QLatin1String("1");
     s.productBeforeDiscount = DM->GetSysParam(QStringLiteral("TC_CPKCB1"), QStringLiteral("1")) != QLatin1String("2");
     s.consumables = DM->GetSysParam(QStringLiteral("TC_KCL"), QStringLiteral("0")) == QLatin1String("1");

@@ -211,7 +211,7 @@ void DeleteTurnover(const QSqlDatabase &db, const QVariant &id);
 struct Switches
 {
     bool serviceCost = false;    // KCB
-    bool serviceBeforeDiscount = true; // TC_KCB1 "1"; "2" after the discount
+    bool serviceBeforeDiscount = true; // TC_KCB1 "1"; any other value after the discount
     bool productCost = false;    // CPKCB
     bool productBeforeDiscount = true; // TC_CPKCB1
     bool consumables = false;    // TC_KCL

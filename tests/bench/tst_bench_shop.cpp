@@ -147,10 +147,11 @@ private slots:
         std::vector<BenchRunner::Result> results;
         QString error;
         QVERIFY2(BenchRunner::Run(m_folder, 1, QString(), &results, &error), qPrintable(error));
-        QVERIFY(results.size() >= size_t(9));
+        QVERIFY(results.size() >= size_t(10));
         for (const BenchRunner::Result &r : results) QVERIFY2(r.rows > 0, qPrintable(r.name));
         QVERIFY(BenchRunner::Table(results).contains(QStringLiteral("member list opening")));
         QVERIFY(BenchRunner::Table(results).contains(QStringLiteral("report 202")));
+        QVERIFY(BenchRunner::Table(results).contains(QStringLiteral("re-priced for a member")));
         QCOMPARE(BenchRunner::Csv(results).count(QLatin1Char('\n')), qsizetype(results.size()) + 1);
     }
 };

@@ -81,9 +81,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("focus");
         QTest::newRow("9900 admin, no cashier") << 9900 << 1 << QString() << ChooseEmployeeText << int(Focus::Cashier);
-        QTest::newRow("9900 admin, all") << 9900 << 1 << QStringLiteral("allCashiers") << NotProvidedText
-                                         << int(Focus::None);
-        QTest::newRow("9900 cashier, own takings") << 9900 << 2 << QString() << NotProvidedText << int(Focus::None);
         QTest::newRow("33 no employee") << 33 << 1 << QString() << ChooseEmployeeText << int(Focus::Employee);
         QTest::newRow("33 one employee") << 33 << 1 << QStringLiteral("employee") << QString() << int(Focus::None);
         QTest::newRow("148 all employees") << 148 << 1 << QStringLiteral("allEmployees") << NotProvidedText

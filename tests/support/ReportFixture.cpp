@@ -1,6 +1,6 @@
 #include "support/ReportFixture.h"
-
 #include "support/ReportTexts.h"
+
 #include "support/TestShop.h"
 
 #include <QDate>
