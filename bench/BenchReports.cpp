@@ -1,10 +1,12 @@
 // The benchmark entries of the reports: the takings of the busiest day (also
 // run at every shift change), the profit of a year, the daily income list
 // and the products past their shelf life over every stock line, through the
-// report catalogue's statements on the program's connection.
+// report catalogue's statements on the program's connection; and the
+// manager's dashboard of the busiest day.
 #include "BenchRunner.h"
 
 #include "core/Database.h"
+#include "reports/DashboardService.h"
 #include "reports/ReportService.h"
 
 namespace BenchRunner {
@@ -59,6 +61,12 @@ void AddReportEntries(std::vector<Entry> &entries, const QSqlDatabase &db)
                                   Input(day, day, admin, 1)));
     entries.push_back(ReportEntry(QStringLiteral("products past their shelf life (report 25)"), 25,
                                   Input(day, day, admin, 1)));
+    entries.push_back({QStringLiteral("manager's dashboard of the busiest day (开始统计)"),
+                       [day](const QSqlDatabase &db) {
+                           Dashboard::Compute(db, day);
+                           return Dashboard::RowCount;
+                       },
+                       {}});
 }
 
 } // namespace BenchRunner

@@ -1,7 +1,9 @@
 #include "BenchRunner.h"
 
 #include "cashier/LinePricing.h"
+#include "cashier/CashierDesk.h"
 #include "cashier/SalesBill.h"
+#include "core/Clock.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/ListModel.h"
@@ -215,6 +217,26 @@ QStringList codes(const QSqlDatabase &db, const QString &sql)
     return out;
 }
 
+// The cashier's dialogs: the benchmark picks no held bill and prints nothing.
+class NoPrompts final : public CashierPrompts
+{
+public:
+    bool PickHeldBill(QString *, QDate *) override { return false; }
+    bool PrintTicket(const TicketJob &) override { return false; }
+};
+
+// The cashier's list through the desk, the clock on the shop's last day (the
+// day of its newest bill): the bills listed, the last one loaded with its
+// member.
+int CashierList(const QSqlDatabase &db, const QDate &lastDay, const std::function<void(CashierDesk &)> &query)
+{
+    Clock::setFixed(QDateTime(lastDay, QTime(18, 0)));
+    NoPrompts prompts;
+    CashierDesk desk(db, prompts);
+    query(desk);
+    Clock::setFixed(QDateTime());
+    return desk.bills().rowCountLoaded();
+}
 } // namespace
 
 std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
@@ -245,6 +267,33 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
     std::vector<Entry> entries;
     entries.push_back({QStringLiteral("twenty lines priced and re-priced for a member (LinePricing)"),
                        [=](const QSqlDatabase &db) { return priceTwentyLines(db, services, products, member); },
+                       {}});
+    const QDate cashierDay = QDate::fromString(
+        Db::Scalar(db, QStringLiteral("SELECT MAX(RU_DATE) FROM XS_DAN")).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    const QString busiestEmployee =
+        Db::Scalar(db, QStringLiteral("SELECT TC_MAN1 FROM XS_CPS WHERE TC_MAN1 <> '' GROUP BY TC_MAN1 "
+                                      "ORDER BY COUNT(*) DESC LIMIT 1"))
+            .toString();
+    entries.push_back({QStringLiteral("cashier: today's bills (CashierDesk)"),
+                       [cashierDay](const QSqlDatabase &db) {
+                           return CashierList(db, cashierDay, [](CashierDesk &desk) { desk.TodaysBills(); });
+                       },
+                       {}});
+    entries.push_back({QStringLiteral("cashier: a month's bills (CashierDesk)"),
+                       [cashierDay](const QSqlDatabase &db) {
+                           return CashierList(db, cashierDay, [cashierDay](CashierDesk &desk) {
+                               desk.BTN_SEL_TDClick(BillQuery::Criterion::DatesOnly, {}, cashierDay.addMonths(-1).addDays(1),
+                                                    cashierDay);
+                           });
+                       },
+                       {}});
+    entries.push_back({QStringLiteral("cashier: a month's bills of one employee (CashierDesk)"),
+                       [cashierDay, busiestEmployee](const QSqlDatabase &db) {
+                           return CashierList(db, cashierDay, [cashierDay, busiestEmployee](CashierDesk &desk) {
+                               desk.BTN_SEL_TDClick(BillQuery::Criterion::StaffCode, busiestEmployee,
+                                                    cashierDay.addMonths(-1).addDays(1), cashierDay);
+                           });
+                       },
                        {}});
     entries.push_back({QStringLiteral("bill loaded (SalesBill)"),
                        [stored](const QSqlDatabase &db) {

@@ -29,8 +29,10 @@ struct Result
     int rows = 0;
 };
 
-// The entries present: card lookups, the member list and its per-keystroke
-// search, the long grid opened and exported, numbered reports.
+// The entries present: the cashier's bill list (today's bills, a month's
+// query), a bill loaded and written, lines priced, card lookups, the member
+// list and its per-keystroke search, the long grid opened and exported,
+// numbered reports.
 std::vector<Entry> Entries(const QSqlDatabase &db);
 // The report entries, appended by Entries (BenchReports.cpp).
 void AddReportEntries(std::vector<Entry> &entries, const QSqlDatabase &db);

@@ -28,6 +28,7 @@
 #include "cashier/forms/Unit_CX_DLG.h"
 #include "cashier/forms/Unit_GK_DANCX.h"
 #include "cashier/forms/Unit_QTSY_MOD.h"
+#include "cashier/forms/Unit_QT_SY.h"
 #include "cashier/forms/Unit_SP_Set.h"
 #include "catalogue/forms/StockToZero.h"
 #include "catalogue/forms/Unit_Base_FW.h"
@@ -86,6 +87,7 @@
 #include "members/forms/Unit_ZRB_TK.h"
 #include "members/forms/Unit_ZRB_XQ.h"
 #include "members/forms/Unit_ZRB_ZZ.h"
+#include "reports/forms/Unit_DZKB.h"
 #include "reports/forms/Unit_PrintReport.h"
 #include "staff/forms/Unit_BASE_YGTCSET.h"
 #include "staff/forms/Unit_Base_YG.h"
@@ -151,6 +153,8 @@ void RegisterAllEntries()
     Entries::addWindow<TForm_SP_Set>(QStringLiteral("TForm_SP_Set"), QStringLiteral("房间床位手牌设置"));
     // The board: its menu item tests the right, and the cashier opens it to pick a bed or tag.
     Entries::addWindow<TForm_CWSP_SY>(QStringLiteral("TForm_CWSP_SY"));
+    // The cashier tests its right also when the board opens it.
+    Entries::addWindow<TForm_QT_SY>(QStringLiteral("TForm_QT_SY"), QStringLiteral("前台收银"));
     Entries::addWindow<TForm_GK_QUERY>(QStringLiteral("TForm_GK_QUERY"), QStringLiteral("顾客消费单据查询"));
     Entries::addWindow<TForm_CX>(QStringLiteral("TForm_CX"), QStringLiteral("促销方案设置"));
     Entries::addWindow<TForm_QTSY_MOD>(QStringLiteral("TForm_QTSY_MOD"), QStringLiteral("收银单日期单号修改"));
@@ -225,4 +229,5 @@ void RegisterAllEntries()
     Entries::addWindow<TForm_SY_MTZL>(QStringLiteral("TForm_SY_MTZL"));
     // Reports: every report menu item tests its own right before it opens the window.
     Entries::addWindow<TForm_Report>(QStringLiteral("TForm_Report"));
+    Entries::addWindow<TForm_DZKB>(QStringLiteral("TForm_DZKB"), QStringLiteral("店长看板"));
 }

@@ -162,6 +162,7 @@ CashierDesk::Actions CashierDesk::ApplyBillState() const
         return a; // locked: no member or count queries either
     }
     const bool pending = m_bill->hasPendingChanges();
+    a.newBill = m_bill->state() != SalesBill::State::New;
     a.editable = true;
     a.discard = pending;
     a.hold = pending;
@@ -185,6 +186,7 @@ QString CashierDesk::NextManualNo(const QSqlDatabase &db)
 
 void CashierDesk::BtnNewClick()
 {
+    if (!ApplyBillState().newBill) return;
     const QString number = DM->GetNewDanNo(4);
     if (number.isEmpty()) {
         ShowWarning(QStringLiteral("取不到新的单据号码，请稍后再试。"));

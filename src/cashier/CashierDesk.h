@@ -72,6 +72,7 @@ public:
     // (ApplyBillState). The window enables its buttons from this.
     struct Actions
     {
+        bool newBill = true;   // "开单": not while a new bill is being made
         bool editable = false; // customer, head, totals, card entry and lines
         bool discard = false;  // "取消": a bill with unsaved changes
         bool hold = false;     // "挂单": an open bill with unsaved changes
@@ -126,6 +127,7 @@ public:
     // ---- the lifecycle -----------------------------------------------------------------
     // "开单[F2]": a new walk-in bill with the next number, the opening values
     // and, with AutoManualNo, the next manual number. Nothing is stored.
+    // Does nothing while the current bill is a new one.
     void BtnNewClick();
     // "挂单[F7]": stores the open bill's changes (the save rules below) and
     // reads it again. False when refused or failed (the message shown, the

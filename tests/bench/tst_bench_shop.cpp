@@ -152,6 +152,7 @@ private slots:
         QVERIFY(BenchRunner::Table(results).contains(QStringLiteral("member list opening")));
         QVERIFY(BenchRunner::Table(results).contains(QStringLiteral("report 202")));
         QVERIFY(BenchRunner::Table(results).contains(QStringLiteral("re-priced for a member")));
+        QVERIFY(BenchRunner::Table(results).contains(QStringLiteral("a month's bills")));
         QCOMPARE(BenchRunner::Csv(results).count(QLatin1Char('\n')), qsizetype(results.size()) + 1);
     }
 };

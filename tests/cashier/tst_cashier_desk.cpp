@@ -67,7 +67,11 @@ private Q_SLOTS:
         QCOMPARE(desk.bill()->head().whole("C_MK"), qint64(1));
         QCOMPARE(shop.scalar("SELECT COUNT(*) FROM XS_DAN").toInt(), 0); // nothing stored
 
+        // "开单" does nothing while a new bill is being made.
         shop.exec("INSERT INTO XS_DAN (ID, DNO, DSTATUS) VALUES (41, 'XS2026060100000041', '1002')");
+        desk.BtnNewClick();
+        QCOMPARE(desk.bill()->billNo(), QStringLiteral("XS2026060200000000"));
+        desk.BtnUndoClick();
         desk.BtnNewClick();
         QCOMPARE(desk.bill()->billNo(), QStringLiteral("XS2026060200000042"));
     }
@@ -99,6 +103,7 @@ private Q_SLOTS:
         desk.BtnNewClick();
         QCOMPARE(desk.bill()->head().text("M_SDNO"), next);
         DM->AutoManualNo = "0";
+        desk.BtnUndoClick();
         desk.BtnNewClick();
         QCOMPARE(desk.bill()->head().text("M_SDNO"), QString());
     }
@@ -236,6 +241,7 @@ private Q_SLOTS:
         desk.BtnNewClick();
         CashierDesk::Actions open;
         open.editable = open.discard = open.hold = open.settle = open.merge = open.remove = open.reduction = true;
+        open.newBill = false;
         QCOMPARE(desk.ApplyBillState(), open);
 
         AddCut(desk);
@@ -245,6 +251,7 @@ private Q_SLOTS:
         QVERIFY(desk.Btn_GdClick());
         CashierDesk::Actions held = open;
         held.discard = held.hold = false;
+        held.newBill = true;
         held.memberQuery = held.countQuery = true;
         held.reduction = false; // a count card
         QCOMPARE(desk.member().value("CARDNO").toString(), CashierRows::CountCard);

@@ -1,6 +1,7 @@
 #include "support/MoneyFixture.h"
 #include "support/ReportTexts.h"
 
+#include "support/ReportTexts.h"
 #include "support/TestShop.h"
 
 namespace MoneyFixture {

@@ -1,0 +1,140 @@
+#pragma once
+#include "cashier/CashierDesk.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QMap>
+#include <memory>
+
+class ListGrid;
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+
+// "前台收银": the front-desk cashier window over a CashierDesk. It shows the
+// desk's current bill, member and bill list, sends every button and key to
+// the desk and enables its controls from the desk's ApplyBillState.
+//
+// The bed and hand-tag board sets the Board* properties before the window is
+// shown: a bill number opens that bill, a bed or tag a new bill carrying it.
+class TForm_QT_SY : public QDialog
+{
+    Q_OBJECT
+    Q_PROPERTY(QString BoardBedName MEMBER BoardBedName)
+    Q_PROPERTY(QString BoardBedId MEMBER BoardBedId)
+    Q_PROPERTY(QString BoardTagName MEMBER BoardTagName)
+    Q_PROPERTY(QString BoardTagId MEMBER BoardTagId)
+    Q_PROPERTY(QString BoardBillNo MEMBER BoardBillNo)
+public:
+    explicit TForm_QT_SY(QWidget *parent = nullptr);
+    ~TForm_QT_SY() override;
+
+    QString BoardBedName, BoardBedId, BoardTagName, BoardTagId, BoardBillNo;
+
+    CashierDesk &desk() { return *m_desk; }
+    // Shows the desk's state again: the number, the panels, the lines, the
+    // list's current row and the enabled actions.
+    void refresh();
+    // What showing the window does (runs once): the board's hand-off and the
+    // trade variant's hidden fields.
+    void prepare();
+
+    // For tests and screenshots.
+    QAbstractButton *button(const QString &caption) const { return m_buttons.value(caption); }
+    ListGrid *billGrid() const { return m_grid; }
+    QWidget *queryPanel() const { return m_queryPanel; }
+    QWidget *listPanel() const { return m_listPanel; }
+    QLabel *numberLabel() const { return m_number; }
+    QLineEdit *cardEntry() const { return m_cardEntry; }
+    QDoubleSpinBox *reductionBox() const { return m_reduction; }
+    QLineEdit *dueBox() const { return m_due; }
+    QLineEdit *nameBox() const { return m_name; }
+    QTabWidget *linePages() const { return m_pages; }
+    QToolButton *permButton() const { return m_perm; }
+    QLabel *memberField(const QString &column) const { return m_memberFields.value(column); }
+
+public Q_SLOTS:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    class Prompts;
+    QWidget *buildToolBar();
+    QWidget *buildCardEntry();
+    QWidget *buildMemberPanel();
+    QWidget *buildBillPanel();
+    QWidget *buildQueryPanel();
+    QWidget *buildListPanel();
+    QAbstractButton *addButton(const QString &caption, QWidget *parent, bool tool = false);
+    // Runs a desk operation through the handler guard, then shows the result.
+    void run(const std::function<void()> &work);
+    void loadItemNames();
+    void showBill();
+    void showMember();
+    void showLines();
+    void applyActions();
+    void headEdited(const char *column, const QVariant &value);
+    void runQuery();
+    void pickSpot(bool bed);
+    void openRecord(const QString &entry);
+    void showPhoto();
+    void notYet(const QString &what);
+    bool unsavedWorkKept();
+
+    std::unique_ptr<Prompts> m_prompts;
+    std::unique_ptr<CashierDesk> m_desk;
+    bool m_prepared = false;
+    bool m_filling = false;
+    QMap<QString, QAbstractButton *> m_buttons;
+    QHash<QString, QString> m_itemNames; // code → name of services and products
+    QHash<QString, QString> m_staffNames;
+    QByteArray m_photoBytes;
+
+    QLabel *m_number = nullptr;
+    QLineEdit *m_cardEntry = nullptr;
+    QAbstractButton *m_icButton = nullptr;
+    QComboBox *m_source = nullptr;
+    QCheckBox *m_oldCustomer = nullptr;
+    QMap<QString, QLabel *> m_memberFields;
+    QLabel *m_photo = nullptr;
+    QLabel *m_memberRemark = nullptr;
+    QLineEdit *m_name = nullptr;
+    QComboBox *m_sex = nullptr;
+    QComboBox *m_kind = nullptr;
+    QLineEdit *m_tel = nullptr;
+    QSpinBox *m_men = nullptr;
+    QSpinBox *m_women = nullptr;
+    QLineEdit *m_bed = nullptr;
+    QLineEdit *m_tag = nullptr;
+    QList<QWidget *> m_spotWidgets; // "房间床位：" and "手牌：" with their fields and buttons
+    QTabWidget *m_pages = nullptr;
+    QStandardItemModel *m_lineModels[4] = {};
+    QLineEdit *m_total = nullptr;
+    QLineEdit *m_due = nullptr;
+    QDoubleSpinBox *m_reduction = nullptr;
+    QLineEdit *m_memo = nullptr;
+    QLineEdit *m_manualNo = nullptr;
+    QList<QWidget *> m_editables;
+    QWidget *m_queryPanel = nullptr;
+    QDateEdit *m_from = nullptr;
+    QDateEdit *m_to = nullptr;
+    QComboBox *m_criterion = nullptr;
+    QLineEdit *m_value = nullptr;
+    ListGrid *m_grid = nullptr;
+    QWidget *m_listPanel = nullptr;
+    QToolButton *m_perm = nullptr;
+    QAbstractButton *m_body = nullptr;
+};

@@ -1,0 +1,280 @@
+// The cashier window: what it enables for each bill, the bill list that
+// changes only by a click, the creation settings (rights, reader, trade
+// variant, the hidden flow) and the board's hand-off.
+#include "cashier/forms/Unit_QT_SY.h"
+#include "core/ListModel.h"
+#include "core/TradeVariant.h"
+#include "core/forms/ListGrid.h"
+#include "support/CashierRows.h"
+#include "support/TestShop.h"
+
+#include <QAbstractButton>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace {
+const QString Now = QStringLiteral("2026-06-02 15:00:00");
+const QString Held = QStringLiteral("XS2026060200000001");
+const QString Settled = QStringLiteral("XS2026060200000002");
+
+void Fill(TestShop &shop)
+{
+    CashierRows::Fill(shop);
+    shop.exec("INSERT INTO BASE_CWSP (ID, LB, FJ, BM, NAME, ST) VALUES (1, 1, '101', '1', '1床', 0), "
+              "(2, 2, '', '1', '手牌1', 0)");
+    shop.exec("INSERT INTO XS_DAN (ID, DNO, M_SDNO, KH_TYPE, KH_ID, CARDNO, KH_NAME, KH_SEX, DSTATUS, M_HJ, M_YH, "
+              "M_YS, M_XJ, M_HY, M_KQ, C_MK, C_WK, FJCW, RU_MAN, RU_DATE) VALUES "
+              "(1, 'XS2026060200000001', '11', '1001', 'K100', 'C1001', '储值会员', '1002', '1001', 158, 0, 158, 0, 0, "
+              "0, 0, 1, '101-1床', 'admin', '2026-06-02 10:05:00'), "
+              "(2, 'XS2026060200000002', '12', '1002', '', '', '王散客', '1001', '1002', 300, 20, 280, 200, 0, 80, 1, "
+              "0, '', 'admin', '2026-06-02 11:30:00'), "
+              "(3, 'XS2026060100000003', '10', '1002', '', '', '昨日', '1001', '1001', 80, 0, 80, 0, 0, 0, 1, 0, '', "
+              "'admin', '2026-06-01 18:00:00')");
+    shop.exec("INSERT INTO XS_CPS (DNO, CP_LB, BM, CP_JG, CP_COU, CP_YH, CP_HJ, TC_MAN1) VALUES "
+              "('XS2026060200000001', '1001', 'F01', 100, 1, 1, 100, 'E01'), "
+              "('XS2026060200000001', '1002', 'P01', 58, 1, 1, 58, 'E02'), "
+              "('XS2026060200000002', '1001', 'F02', 300, 1, 1, 300, 'E01'), "
+              "('XS2026060100000003', '1001', 'F03', 80, 1, 1, 80, 'E03')");
+}
+
+// A shop at the counter's time, with the bills above unless told otherwise.
+struct Counter
+{
+    TestShop shop;
+    FixedClock clock{Now};
+    ScriptedMsg msg;
+    explicit Counter(bool bills = true)
+    {
+        if (bills) Fill(shop);
+    }
+};
+
+// The window as it opens: made, shown, prepared.
+void Open(TForm_QT_SY &w)
+{
+    w.show();
+    w.prepare();
+}
+
+void Grab(QWidget &w, const char *name)
+{
+    if (qEnvironmentVariableIsEmpty("SALON_SHOTS")) return;
+    w.show();
+    QCoreApplication::processEvents();
+    w.grab().save(qEnvironmentVariable("SALON_SHOTS") + '/' + name + ".png");
+}
+
+void ClickRow(TForm_QT_SY &w, int row)
+{
+    QTableView *view = w.billGrid()->view();
+    const QRect cell = view->visualRect(view->model()->index(row, 3));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+bool On(TForm_QT_SY &w, const char *caption)
+{
+    return w.button(QString::fromUtf8(caption))->isEnabled();
+}
+} // namespace
+
+class TestCashierWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void heldAndSettledBills()
+    {
+        Counter c;
+        TForm_QT_SY w;
+        Open(w);
+        // Today's bills, the last one current: settled, locked.
+        QCOMPARE(w.desk().bills().rowCountLoaded(), 2);
+        QCOMPARE(w.numberLabel()->text(), QStringLiteral("单号：") + Settled);
+        QVERIFY(On(w, "撤单") && !On(w, "删除") && !On(w, "挂单") && !On(w, "结算[F6]") && On(w, "开单[F2]"));
+        QVERIFY(!w.nameBox()->isEnabled() && !w.cardEntry()->isEnabled());
+        QCOMPARE(w.billGrid()->currentRow(), 1);
+        Grab(w, "cashier-settled");
+
+        // A click makes the held bill current: open, its member shown.
+        ClickRow(w, 0);
+        QCOMPARE(w.desk().bill()->billNo(), Held);
+        QVERIFY(!On(w, "撤单") && On(w, "删除") && On(w, "结算[F6]") && On(w, "合单") && !On(w, "挂单"));
+        QVERIFY(On(w, "消费查询") && On(w, "计次项目余次查询"));
+        QCOMPARE(w.memberField("CARDNO")->text(), CashierRows::StoredValueCard);
+        QCOMPARE(w.memberField("KLB")->text(), QStringLiteral("储值卡"));
+        QVERIFY(w.cardEntry()->isEnabled());
+        QVERIFY(!w.nameBox()->isEnabled()); // a member's name is not typed
+        Grab(w, "cashier-held");
+
+        // A change of the head turns "挂单" on; "挂单" stores it.
+        w.reductionBox()->setValue(8);
+        QVERIFY(On(w, "挂单") && On(w, "挂单[F7]") && On(w, "取消"));
+        QCOMPARE(w.dueBox()->text(), QStringLiteral("150.00"));
+        w.button(QStringLiteral("挂单[F7]"))->click();
+        QCOMPARE(c.msg.last(), QStringLiteral("挂单完成。"));
+        QCOMPARE(c.shop.scalar("SELECT M_YS FROM XS_DAN WHERE DNO = ?", {Held}).toDouble(), 150.0);
+        QVERIFY(!On(w, "挂单"));
+    }
+
+    void listIgnoresArrowsAndWheel()
+    {
+        Counter c(false);
+        for (int i = 0; i < 40; ++i)
+            c.shop.exec("INSERT INTO XS_DAN (DNO, KH_TYPE, DSTATUS, RU_DATE) VALUES (?, '1002', '1002', ?)",
+                      {QStringLiteral("XS20260602%1").arg(i, 8, 10, QChar('0')), Now});
+        TForm_QT_SY w;
+        Open(w);
+        ClickRow(w, 38);
+        const QString current = w.desk().bill()->billNo();
+        QTableView *view = w.billGrid()->view();
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Up);
+        QTest::keyClick(view, Qt::Key_Up);
+        QCOMPARE(view->currentIndex().row(), 38);
+        const int scrolled = view->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        QWheelEvent wheel(QPointF(5, 5), view->viewport()->mapToGlobal(QPoint(5, 5)), {}, QPoint(0, 120),
+                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view->viewport(), &wheel);
+        QCOMPARE(view->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(w.desk().bill()->billNo(), current);
+    }
+
+    void newBillAndUnsavedWork()
+    {
+        Counter c;
+        TForm_QT_SY w;
+        Open(w);
+        w.button(QStringLiteral("开单[F2]"))->click();
+        QCOMPARE(w.numberLabel()->text(), QStringLiteral("单号：XS2026060200000004"));
+        QVERIFY(!On(w, "开单[F2]") && On(w, "取消") && On(w, "挂单") && On(w, "删除") && !On(w, "撤单"));
+        QVERIFY(w.nameBox()->isEnabled());
+        w.nameBox()->setText(QStringLiteral("新客"));
+        emit w.nameBox()->textEdited(w.nameBox()->text());
+        QCOMPARE(w.desk().bill()->head().text("KH_NAME"), QStringLiteral("新客"));
+
+        // A typed line is not dropped by a click on the list unless the cashier says so.
+        BillRow &line = w.desk().bill()->addLine(SalesBill::Service);
+        line.set("BM", CashierRows::Cut);
+        c.msg.answer(false);
+        ClickRow(w, 0);
+        QCOMPARE(w.desk().bill()->state(), SalesBill::State::New);
+        QVERIFY(!c.msg.last().isEmpty());
+        c.msg.answer(false);
+        w.reject();
+        QVERIFY(w.isVisible()); // "退出" and Esc ask too
+        ClickRow(w, 0);
+        QCOMPARE(w.desk().bill()->billNo(), Held);
+        w.reject();
+        QVERIFY(!w.isVisible());
+    }
+
+    void creationSettings_data()
+    {
+        QTest::addColumn<QString>("trade");
+        QTest::addColumn<QString>("icType");
+        QTest::addColumn<int>("canChangePrice");
+        QTest::addColumn<bool>("perm");
+        QTest::addColumn<bool>("body");
+        QTest::addColumn<bool>("spots");
+        QTest::addColumn<bool>("reader");
+        QTest::newRow("hair") << TradeVariant::Hair << "0" << 1 << true << false << false << false;
+        QTest::newRow("beauty, contact reader") << TradeVariant::Beauty << "2" << 0 << false << true << true << true;
+        QTest::newRow("nails, contactless") << TradeVariant::Nails << "3" << 1 << false << false << true << true;
+        QTest::newRow("consultant") << TradeVariant::Consultant << "1" << 1 << false << false << false << false;
+        QTest::newRow("hair and beauty") << TradeVariant::HairAndBeauty << "0" << 1 << false << false << true << false;
+        QTest::newRow("other") << QString("X1") << "0" << 1 << true << true << true << false;
+    }
+    void creationSettings()
+    {
+        QFETCH(QString, trade);
+        QFETCH(QString, icType);
+        QFETCH(int, canChangePrice);
+        QFETCH(bool, perm);
+        QFETCH(bool, body);
+        QFETCH(bool, spots);
+        QFETCH(bool, reader);
+        Counter c(false);
+        DM->TradeVariant = trade;
+        DM->CanChangePrice = canChangePrice;
+        DM->SetSysParam("IC_ICTYPE", icType);
+        TForm_QT_SY w;
+        w.prepare();
+        QCOMPARE(w.permButton()->isVisibleTo(&w), perm);
+        QCOMPARE(w.button(QStringLiteral("美体"))->isVisibleTo(&w), body);
+        QCOMPARE(w.findChild<QLineEdit *>() != nullptr, true);
+        const auto labels = w.findChildren<QLabel *>();
+        const auto bed = std::find_if(labels.begin(), labels.end(),
+                                      [](QLabel *l) { return l->text() == QStringLiteral("房间床位："); });
+        QVERIFY(bed != labels.end());
+        QCOMPARE((*bed)->isVisibleTo(&w), spots);
+        QCOMPARE(w.button(QStringLiteral("IC卡刷卡"))->isVisibleTo(&w), reader);
+        QCOMPARE(w.reductionBox()->isReadOnly(), canChangePrice != 1);
+    }
+
+    void hiddenFlow()
+    {
+        Counter c;
+        DM->HideCashierFlow = "1";
+        DM->SetSysParam("SY_FCHB", "1");
+        TForm_QT_SY w;
+        w.prepare();
+        QVERIFY(!w.queryPanel()->isVisibleTo(&w));
+        QVERIFY(!w.listPanel()->isVisibleTo(&w));
+        QCOMPARE(w.height(), 600);
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        // Services and products share one page.
+        QCOMPARE(w.linePages()->tabText(0), QStringLiteral("消费明细"));
+        QCOMPARE(w.linePages()->count(), 3);
+        QCOMPARE(w.linePages()->currentIndex(), 0);
+        Grab(w, "cashier-hidden-flow");
+    }
+
+    void boardHandOff()
+    {
+        Counter c;
+        {
+            // A bed without a bill: a new bill carrying it.
+            TForm_QT_SY w;
+            w.setProperty("BoardBedName", QStringLiteral("101-1床"));
+            w.setProperty("BoardBedId", QStringLiteral("1"));
+            w.prepare();
+            QCOMPARE(w.desk().bill()->state(), SalesBill::State::New);
+            QCOMPARE(w.desk().bill()->head().text("CWID"), QStringLiteral("1"));
+            const auto edits = w.findChildren<QLineEdit *>();
+            QVERIFY(std::any_of(edits.begin(), edits.end(),
+                                [](QLineEdit *e) { return e->text() == QStringLiteral("101-1床"); }));
+        }
+        {
+            // Settling an occupied bed: its bill, also one held yesterday.
+            TForm_QT_SY w;
+            w.setProperty("BoardBillNo", QStringLiteral("XS2026060100000003"));
+            w.prepare();
+            QCOMPARE(w.desk().bill()->billNo(), QStringLiteral("XS2026060100000003"));
+            QCOMPARE(w.numberLabel()->text(), QStringLiteral("单号：XS2026060100000003"));
+        }
+    }
+
+    void enterInTheTotals()
+    {
+        Counter c;
+        TForm_QT_SY w;
+        Open(w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        ClickRow(w, 0);
+        w.reductionBox()->setFocus();
+        QTest::keyClick(w.reductionBox(), Qt::Key_Return);
+        QVERIFY(w.dueBox()->hasFocus());
+        QTest::keyClick(w.dueBox(), Qt::Key_Return);
+        QCOMPARE(c.msg.last(), QStringLiteral("“结算”功能尚未提供。"));
+    }
+};
+
+SALON_TEST_MAIN(TestCashierWindow)
+#include "tst_cashier_window.moc"
