@@ -3,6 +3,7 @@
 #include "cashier/BedBoard.h"
 #include "cashier/LinePricing.h"
 #include "cashier/SaleCommission.h"
+#include "cashier/PaymentModel.h"
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/Errors.h"
@@ -563,4 +564,27 @@ bool CashierDesk::ReceiptAfterSettlement()
     const QString mode = DM->ReceiptPrintMode;
     if (mode == Yes || (mode == QLatin1String("0") && AskYes(Receipts::AfterSettlementQuestion))) return PrintReceipt();
     return false;
+}
+
+// ---- payment ----------------------------------------------------------------------------
+
+bool CashierPrompts::TakePayment(PaymentModel &)
+{
+    return false;
+}
+
+bool CashierDesk::TakePayment()
+{
+    if (!m_bill) return false;
+    try {
+        loadMember(); // the balance and points as stored now
+    } catch (const DbError &e) {
+        ShowWarning(e.notDoneText());
+        return false;
+    }
+    PaymentModel payment(*m_bill, m_member, m_bill->head().text("KH_TYPE"));
+    payment.Show();
+    const bool confirmed = m_prompts.TakePayment(payment);
+    payment.Close();
+    return confirmed;
 }

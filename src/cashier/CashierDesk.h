@@ -13,6 +13,7 @@
 class LinePricing;
 class SaleCommission;
 class ListModel;
+class PaymentModel;
 
 // The dialogs the cashier desk opens in the middle of an operation. The
 // cashier window fills it with the real dialogs; tests answer from a script.
@@ -28,6 +29,10 @@ public:
     // (the window hands it to TicketOutput::Print). True when it was printed
     // or shown.
     virtual bool PrintTicket(const TicketJob &job) = 0;
+    // The payment dialog over the shown payment: true when it closed with
+    // "结算" (the payment confirmed), false when cancelled. A desk without
+    // the dialog cancels.
+    virtual bool TakePayment(PaymentModel &payment);
 };
 
 // The front-desk cashier without its window: the bill list of a period, the
@@ -212,6 +217,14 @@ public:
     // the current bill as ReceiptPrintMode (SYPT) says: "0" asks, "1" prints
     // at once, any other value prints nothing. True when printed.
     bool ReceiptAfterSettlement();
+
+    // ---- payment ------------------------------------------------------------------
+    // The payment of the current bill for the settlement: the payment shown
+    // over the bill and its member (PaymentModel::Show), handed to
+    // CashierPrompts::TakePayment, then closed. True when the payment was
+    // confirmed; on cancel the amounts entered stay in the bill, for the
+    // settlement to hold it. False when there is no bill.
+    bool TakePayment();
 
 private:
     // A service line's total changed: its commissions follow.

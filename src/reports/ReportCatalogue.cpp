@@ -131,6 +131,7 @@ QList<ReportDef> BuildCatalogue()
     AddStaffReports(list);
     AddMoneyReports(list);
     AddStockReports(list);
+    AddAttendanceReports(list);
     return list;
 }
 } // namespace
@@ -202,12 +203,25 @@ StatementBuilder &StatementBuilder::inMonth(const QString &column)
         .value(m_in.oneMonthEnd());
 }
 
+StatementBuilder &StatementBuilder::ofEmployee(const QString &column)
+{
+    const Conditions &c = m_in.conditions;
+    if (c.allEmployees || c.employee.isEmpty()) return *this;
+    return sql(QStringLiteral(" AND ") + column + QStringLiteral(" = ")).value(c.employee);
+}
+
 // ---- the catalogue ------------------------------------------------------------------------------
 
 const QList<ReportDef> &Catalogue()
 {
     static const QList<ReportDef> list = BuildCatalogue();
     return list;
+}
+
+void SetBuilder(QList<ReportDef> &catalogue, int no, Builder build)
+{
+    for (ReportDef &d : catalogue)
+        if (d.no == no) d.build = std::move(build);
 }
 
 const ReportDef &Find(int no)

@@ -101,6 +101,9 @@ public:
     StatementBuilder &monthRange(const QString &column);
     // The same over the one month of G4 or G10.
     StatementBuilder &inMonth(const QString &column);
+    // " AND column = ?" with the employee chosen on panel G5; nothing when
+    // "全部" is ticked or no employee is chosen.
+    StatementBuilder &ofEmployee(const QString &column);
     const BuildInput &input() const { return m_in; }
     Statement done() const { return m_st; }
 
@@ -135,12 +138,15 @@ const QList<ReportDef> &Catalogue();
 const ReportDef &Find(int no);
 
 // The statement builders of each family, called once to fill the catalogue.
+// Gives a report of the catalogue its statement builder.
+void SetBuilder(QList<ReportDef> &catalogue, int no, Builder build);
 void AddSalesReports(QList<ReportDef> &catalogue);
 void AddCardReports(QList<ReportDef> &catalogue);
 void AddMemberReports(QList<ReportDef> &catalogue);
 void AddStaffReports(QList<ReportDef> &catalogue);
 void AddMoneyReports(QList<ReportDef> &catalogue);
 void AddStockReports(QList<ReportDef> &catalogue);
+void AddAttendanceReports(QList<ReportDef> &catalogue);
 
 // ---- statement conventions ------------------------------------------------------------------
 

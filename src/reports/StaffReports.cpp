@@ -18,14 +18,6 @@ QString Round2(const QString &expr)
     return QStringLiteral("ROUND(%1, 2)").arg(expr);
 }
 
-// Keeps the rows of the chosen employee (panel G5) unless "全部" is ticked.
-StatementBuilder &EmployeeFilter(StatementBuilder &b, const QString &column)
-{
-    const Conditions &c = b.input().conditions;
-    if (c.allEmployees || c.employee.isEmpty()) return b;
-    return b.sql(QStringLiteral(" AND ") + column + QStringLiteral(" = ")).value(c.employee);
-}
-
 // Columns of a detail row and its total row: ", expr AS title" for the
 // details, ", expr" for the total row, and the titles.
 struct Columns
@@ -127,7 +119,7 @@ Statement WageRanking(const BuildInput &in)
 StatementBuilder &ServiceLines(StatementBuilder &b, bool filtered)
 {
     b.sql(QStringLiteral(" FROM YTCFW_V V JOIN BASE_FW F ON F.BM = V.BM WHERE ")).dayRange(QStringLiteral("V.RU_DATE"));
-    return filtered ? EmployeeFilter(b, QStringLiteral("V.YG")) : b;
+    return filtered ? b.ofEmployee(QStringLiteral("V.YG")) : b;
 }
 
 const QString CashYJ = QStringLiteral("CASE WHEN V.KH_TYPE = '1002' THEN V.YJ ELSE 0 END");
@@ -196,7 +188,7 @@ Statement ServiceOfItem(const BuildInput &in)
 StatementBuilder &ViewRows(StatementBuilder &b, const QString &view)
 {
     b.sql(QStringLiteral(" FROM ") + view + QStringLiteral(" V WHERE ")).dayRange(QStringLiteral("V.销售日期"));
-    return EmployeeFilter(b, QStringLiteral("V.员工编码"));
+    return b.ofEmployee(QStringLiteral("V.员工编码"));
 }
 
 // 34 员工外卖业绩明细表: every column of the product lines, then the total row
@@ -390,28 +382,23 @@ Statement Ratings(const BuildInput &in)
     return b.done();
 }
 
-void Set(QList<ReportDef> &catalogue, int no, Builder build)
-{
-    for (ReportDef &d : catalogue)
-        if (d.no == no) d.build = std::move(build);
-}
 } // namespace
 
 void AddStaffReports(QList<ReportDef> &catalogue)
 {
-    Set(catalogue, 18, WageByMonth);
-    Set(catalogue, 20, WageRanking);
-    Set(catalogue, 33, ServiceDetail);
-    Set(catalogue, 133, ServiceByItem);
-    Set(catalogue, 134, ServiceOfItem);
-    Set(catalogue, 34, ProductDetail);
-    Set(catalogue, 35, CardDetail(QStringLiteral("YTCKK_VS"), QStringLiteral("开卡存款")));
-    Set(catalogue, 36, CardDetail(QStringLiteral("YTCCK_VS"), QStringLiteral("存款")));
-    Set(catalogue, 96, RepaymentDetail);
-    Set(catalogue, 53, CommissionDetail);
-    Set(catalogue, 51, CommissionAnalysis);
-    Set(catalogue, 203, SourcePerformance);
-    Set(catalogue, 500, Ratings);
+    SetBuilder(catalogue, 18, WageByMonth);
+    SetBuilder(catalogue, 20, WageRanking);
+    SetBuilder(catalogue, 33, ServiceDetail);
+    SetBuilder(catalogue, 133, ServiceByItem);
+    SetBuilder(catalogue, 134, ServiceOfItem);
+    SetBuilder(catalogue, 34, ProductDetail);
+    SetBuilder(catalogue, 35, CardDetail(QStringLiteral("YTCKK_VS"), QStringLiteral("开卡存款")));
+    SetBuilder(catalogue, 36, CardDetail(QStringLiteral("YTCCK_VS"), QStringLiteral("存款")));
+    SetBuilder(catalogue, 96, RepaymentDetail);
+    SetBuilder(catalogue, 53, CommissionDetail);
+    SetBuilder(catalogue, 51, CommissionAnalysis);
+    SetBuilder(catalogue, 203, SourcePerformance);
+    SetBuilder(catalogue, 500, Ratings);
     for (ReportDef &d : catalogue)
         if (d.no == 51)
             d.footerSums = {QStringLiteral("划卡业绩"), QStringLiteral("现金业绩"), QStringLiteral("服务业绩"),

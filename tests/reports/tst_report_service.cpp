@@ -83,8 +83,7 @@ private Q_SLOTS:
         QTest::newRow("9900 admin, no cashier") << 9900 << 1 << QString() << ChooseEmployeeText << int(Focus::Cashier);
         QTest::newRow("33 no employee") << 33 << 1 << QString() << ChooseEmployeeText << int(Focus::Employee);
         QTest::newRow("33 one employee") << 33 << 1 << QStringLiteral("employee") << QString() << int(Focus::None);
-        QTest::newRow("148 all employees") << 148 << 1 << QStringLiteral("allEmployees") << NotProvidedText
-                                           << int(Focus::None);
+        QTest::newRow("148 all employees") << 148 << 1 << QStringLiteral("allEmployees") << QString() << int(Focus::None);
         QTest::newRow("134 no item") << 134 << 1 << QStringLiteral("allEmployees") << ChooseItemText << int(Focus::Item);
         QTest::newRow("900 no card") << 900 << 1 << QStringLiteral("item") << EnterCardText << int(Focus::Card);
         QTest::newRow("900 no item") << 900 << 1 << QStringLiteral("card") << ChooseItemText << int(Focus::Item);

@@ -21,19 +21,9 @@ using namespace Reports;
 
 Q_DECLARE_METATYPE(Reports::Conditions)
 
+using ReportFixture::Texts;
+
 namespace {
-QStringList Texts(const QVariantList &row)
-{
-    return ReportCellTexts(row);
-}
-
-QStringList Rows(const Table &t)
-{
-    QStringList got;
-    for (const QVariantList &row : t.rows) got << Texts(row).join(QLatin1Char('|'));
-    return got;
-}
-
 struct Shop
 {
     TestShop shop;
@@ -142,7 +132,7 @@ private Q_SLOTS:
         Shop s;
         const Table t = RunReport(s.shop.dm, no, conditions);
         QCOMPARE(t.titles.join(QLatin1Char('|')), titles);
-        QCOMPARE(Rows(t), rows);
+        QCOMPARE(ReportRowTexts(t), rows);
     }
 
     // "全部": every employee's lines, rounded, without the "员工" row.
@@ -197,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(t.titles.join(QLatin1Char('|')),
                  QStringLiteral("月份|基本工资|奖金|罚款|项目提成|产品提成|售卡提成|充值提成|还款提成|项目累进提成|产品累进提成|"
                                 "卡累进提成|营业额提成|交通补贴|餐补|合计"));
-        QCOMPARE(Rows(t), (QStringList{QStringLiteral("2024年01月|5500|100|-70.5|300.12|30|30|7.5|0|0|0|0|0|10|42.5|5969.62"),
+        QCOMPARE(ReportRowTexts(t), (QStringList{QStringLiteral("2024年01月|5500|100|-70.5|300.12|30|30|7.5|0|0|0|0|0|10|42.5|5969.62"),
                                        QStringLiteral("2024年02月|3000|0|0|50|0|0|0|0|0|0|0|0|0|0|3050")}));
     }
 
@@ -228,7 +218,7 @@ private Q_SLOTS:
         const Table t = RunTable(s.shop.db(), p.statement);
         QCOMPARE(t.titles.join(QLatin1Char('|')), QStringLiteral("员工编码|姓名|服务业绩|外卖业绩|开卡业绩|存款业绩|业绩总额|项目提成|"
                                                                  "产品提成|售卡提成|充值提成|提成合计"));
-        QCOMPARE(Rows(t), rows);
+        QCOMPARE(ReportRowTexts(t), rows);
     }
 
     void checksOfThePanels_data()

@@ -1,6 +1,7 @@
 #include "support/ReportFixture.h"
 #include "support/ReportTexts.h"
 
+#include "support/ReportTexts.h"
 #include "support/TestShop.h"
 
 #include <QDate>

@@ -1,6 +1,8 @@
 #pragma once
 // A report row's cells as text for comparing with expected rows: null as
 // "~", numbers without trailing zeros.
+#include "reports/ReportService.h"
+
 #include <QStringList>
 #include <QVariant>
 
@@ -13,4 +15,12 @@ inline QStringList ReportCellTexts(const QVariantList &row)
         else out << v.toString();
     }
     return out;
+}
+
+// Every row of a report, its cells joined by "|".
+inline QStringList ReportRowTexts(const Reports::Table &table)
+{
+    QStringList rows;
+    for (const QVariantList &row : table.rows) rows << ReportCellTexts(row).join(QLatin1Char('|'));
+    return rows;
 }

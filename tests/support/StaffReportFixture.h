@@ -17,8 +17,23 @@
 // cancelled one beside it.
 // Wage bills: January 2024 for Y01 and Y02, February 2024 for Y01; the wage
 // items 1 "交通补贴", 2 emptied, 3 "餐补".
+//
+// Attendance (LoadAttendance, on the report fixture alone): shift 1002 早班
+// 09:00-18:00. Punches of Y01 张三 (card punches unless noted):
+//  2024-03-15 早班 in 09:00, 午餐 (9001) out 12:00 and in 14:00, 早班 out 18:00;
+//  2024-03-16 加班 (9011) in 19:00, out 20:30 and again out 21:00;
+//  2024-03-17 早班 in 09:10, manual, late 10 minutes, fine -10, no out-punch;
+//  2024-03-18 早班 in 09:00, out 17:00 early 60 minutes, fine -5;
+//  2024-03-31 早班 in 23:59, late, fine -10.
+// Y02 李四: 2024-03-15 早班 in 09:00 and out 18:00, manual; 2024-03-20 an
+// out-of-store punch with reason 9005 (hidden with the leave kinds).
+// Y99 (no employee row): a late punch on 2024-03-15.
+// Schedule: Y01 works 早班 on 2024-03-15 to 2024-03-20, nobody else has one.
+// Leave of Y01: 事假 (9006) 2024-03-10 09:00-18:00, -20; 病假 (9005)
+// 2024-03-31 09:00 to 2024-04-01 18:00, -50.
 class TestShop;
 
 namespace StaffReportFixture {
 void Load(TestShop &shop);
+void LoadAttendance(TestShop &shop);
 } // namespace StaffReportFixture

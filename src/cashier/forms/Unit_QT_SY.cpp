@@ -2,6 +2,7 @@
 
 #include "cashier/BedBoard.h"
 #include "cashier/forms/Unit_HY_XFQUERY.h"
+#include "cashier/forms/Unit_SY_JS.h"
 #include "cashier/forms/Unit_ShowPic.h"
 #include "cashier/forms/Unit_TD.h"
 #include "core/Clock.h"
@@ -57,6 +58,7 @@ public:
         return true;
     }
     bool PrintTicket(const TicketJob &job) override { return TicketOutput::Print(job, m_owner).ticketPrinted; }
+    bool TakePayment(PaymentModel &payment) override { return RunPaymentDialog(payment, m_owner); }
 
 private:
     QWidget *m_owner;
