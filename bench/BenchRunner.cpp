@@ -2,6 +2,7 @@
 
 #include "cashier/LinePricing.h"
 #include "cashier/CashierDesk.h"
+#include "cashier/CommissionRecalc.h"
 #include "cashier/SalesBill.h"
 #include "core/Clock.h"
 #include "core/Database.h"
@@ -317,6 +318,14 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
                                         {BenchBillNo});
                            t.commit();
                        }});
+    // The commissions of the last month recomputed; the outer guard rolls the
+    // run back, so the shop stays as it was.
+    entries.push_back({QStringLiteral("front-desk commissions of a month recomputed (CommissionRecalc)"),
+                       [cashierDay](const QSqlDatabase &db) {
+                           Transaction keep(db);
+                           return CommissionRecalc::Run(db, cashierDay.addMonths(-1).addDays(1), cashierDay);
+                       },
+                       {}});
     entries.push_back({QStringLiteral("card lookup by card number (CardPassword)"),
                        [card](const QSqlDatabase &db) {
                            return CardPassword::FindCard(db, card, CardPassword::Lookup::Active) ? 1 : 0;
