@@ -87,6 +87,14 @@ std::pair<QString, QVariantList> FindStatement(int mode, int item, const QString
     return {sql + ByCardNo, values};
 }
 
+std::pair<QString, QVariantList> RowsStatement(const QVariantList &ids)
+{
+    QStringList marks(ids.size(), QStringLiteral("?"));
+    if (ids.isEmpty()) marks << QStringLiteral("NULL");
+    return {FindSelect + QStringLiteral(" WHERE K.ID IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')') + ByCardNo,
+            ids};
+}
+
 void SetupFindList(ListModel &model)
 {
     model.setWriteMode(ListModel::WriteMode::PerRow);
