@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/ListModel.h"
+#include "core/TextUtil.h"
 
 namespace {
 // The member row with its card type's name; the list adds the counts.
@@ -49,17 +50,6 @@ std::shared_ptr<PickList> CalendarPick()
 {
     return std::make_shared<PickList>(
         QList<PickList::Item>{{1001, QStringLiteral("公历")}, {1002, QStringLiteral("农历")}});
-}
-
-QString LikeEscaped(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_')) out += QLatin1Char('\\');
-        out += ch;
-    }
-    return out;
 }
 
 // ---- the search dialog ---------------------------------------------------------------

@@ -21,9 +21,6 @@ std::shared_ptr<PickList> StatePick();
 std::shared_ptr<PickList> SexPick();
 std::shared_ptr<PickList> CalendarPick();
 
-// A pattern for LIKE … ESCAPE '\' that matches the typed text literally.
-QString LikeEscaped(const QString &text);
-
 // ---- the search dialog -------------------------------------------------------------
 
 // FindMode of the dialog.

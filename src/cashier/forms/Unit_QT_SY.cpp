@@ -1,6 +1,7 @@
 #include "cashier/forms/Unit_QT_SY.h"
 
 #include "cashier/BedBoard.h"
+#include "cashier/SaleCommission.h"
 #include "cashier/forms/Unit_CKPWD.h"
 #include "cashier/forms/Unit_HY_XFQUERY.h"
 #include "cashier/forms/Unit_SelKH.h"
@@ -34,6 +35,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -454,7 +456,8 @@ QWidget *TForm_QT_SY::buildBillPanel()
     m_pages = new QTabWidget(panel);
     const QStringList pages = {"购买服务明细", "购买产品明细", "消耗产品明细", "员工服务评价"};
     const QList<QStringList> titles = {
-        {"服务项目", "单价(元)", "数量", "折扣", "合计(元)", "员工1", "员工2", "员工3", "计次"},
+        {"服务项目", "单价(元)", "数量", "折扣", "合计(元)", SaleCommission::CommissionColumnTitle(1),
+         SaleCommission::CommissionColumnTitle(2), SaleCommission::CommissionColumnTitle(3), "计次"},
         {"产品名称", "单位", "单价(元)", "数量", "折扣", "合计(元)", "员工1", "员工2", "员工3"},
         {"产品名称", "单位", "单价", "数量", "领用人员"},
         {"服务项目名称", "评价1|员工1", "评价1|评价", "评价2|员工2", "评价2|评价", "评价3|员工3", "评价3|评价"}};
@@ -508,6 +511,7 @@ QWidget *TForm_QT_SY::buildBillPanel()
     m_reduction->setRange(0, 999999);
     m_reduction->setDecimals(2);
     m_reduction->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    m_reduction->setKeyboardTracking(false); // taken when left or on Enter, not per key
     m_reduction->setAlignment(Qt::AlignRight);
     m_memo = new QLineEdit(totalsBox);
     m_memo->setEnabled(false);
@@ -802,10 +806,15 @@ void TForm_QT_SY::headEdited(const char *column, const QVariant &value)
 {
     if (m_filling || !m_desk->bill()) return;
     SalesBill &bill = *m_desk->bill();
-    bill.head().set(column, value);
     if (QByteArray(column) == "M_YH") {
-        bill.UpdateTotals();
+        // The desk refuses a reduction above the total and sets it back to 0.
+        if (!m_desk->SetReduction(Rounding::PlainText(value.toDouble()))) {
+            const QSignalBlocker block(m_reduction);
+            m_reduction->setValue(bill.head().number("M_YH"));
+        }
         m_due->setText(Rounding::Text2(bill.head().number("M_YS")));
+    } else {
+        bill.head().set(column, value);
     }
     applyActions();
 }
