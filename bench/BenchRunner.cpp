@@ -2,6 +2,7 @@
 
 #include "cashier/LinePricing.h"
 #include "cashier/CashierDesk.h"
+#include "cashier/CommissionRecalc.h"
 #include "cashier/SalesBill.h"
 #include "core/Clock.h"
 #include "core/Database.h"
@@ -317,6 +318,19 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
                                         {BenchBillNo});
                            t.commit();
                        }});
+    // The commissions of the last month recomputed; the outer guard rolls the
+    // run back, so the shop stays as it was. The guard's rollback is not a
+    // recorded statement: it is recorded here, so that the direct side ends
+    // its transaction too.
+    entries.push_back({QStringLiteral("front-desk commissions of a month recomputed (CommissionRecalc)"),
+                       [cashierDay](const QSqlDatabase &db) {
+                           Transaction keep(db);
+                           const int lines =
+                               CommissionRecalc::Run(db, cashierDay.addMonths(-1).addDays(1), cashierDay);
+                           Db::Record(QStringLiteral("ROLLBACK"), {});
+                           return lines;
+                       },
+                       {}});
     entries.push_back({QStringLiteral("card lookup by card number (CardPassword)"),
                        [card](const QSqlDatabase &db) {
                            return CardPassword::FindCard(db, card, CardPassword::Lookup::Active) ? 1 : 0;

@@ -30,6 +30,7 @@
 #include "cashier/forms/Unit_QTSY_MOD.h"
 #include "cashier/forms/Unit_QT_SY.h"
 #include "cashier/forms/Unit_SP_Set.h"
+#include "cashier/forms/Unit_TC_INIT.h"
 #include "catalogue/forms/StockToZero.h"
 #include "catalogue/forms/Unit_Base_FW.h"
 #include "catalogue/forms/Unit_CJ_WH.h"
@@ -158,6 +159,8 @@ void RegisterAllEntries()
     Entries::addWindow<TForm_GK_QUERY>(QStringLiteral("TForm_GK_QUERY"), QStringLiteral("顾客消费单据查询"));
     Entries::addWindow<TForm_CX>(QStringLiteral("TForm_CX"), QStringLiteral("促销方案设置"));
     Entries::addWindow<TForm_QTSY_MOD>(QStringLiteral("TForm_QTSY_MOD"), QStringLiteral("收银单日期单号修改"));
+    // Opened from the staff menu; it rewrites what the cashier stored.
+    Entries::addWindow<TForm_TC_INIT>(QStringLiteral("TForm_TC_INIT"), QStringLiteral("前台提成重新计算"));
     // Members.
     Entries::addWindow<TForm_BASE_HYCARD>(QStringLiteral("TForm_BASE_HYCARD"),
                                           QStringLiteral("会员卡类型设置"));

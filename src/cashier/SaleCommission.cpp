@@ -89,7 +89,8 @@ QString SaleCommission::SlotPosition(const QString &employee, const QString &cat
 }
 
 std::optional<SaleCommission::Rule> SaleCommission::FindRule(const QString &service, const QString &position,
-                                                             const std::optional<QString> &cardType)
+                                                             const std::optional<QString> &cardType,
+                                                             bool ownTypeAtPosition)
 {
     auto toRule = [](const QVariantList &row) {
         Rule r;
@@ -104,10 +105,11 @@ std::optional<SaleCommission::Rule> SaleCommission::FindRule(const QString &serv
     const QList<QString> positions{position, Commissions::AllPositions};
     if (cardType) {
         for (const QString &p : positions) {
+            // The card's own type twice leaves the rules of every type out.
+            const QString other = ownTypeAtPosition && p == position ? *cardType : Commissions::AllCardTypes;
             const QVariantList row = LinePricing::FirstRow(
                 m_db, m_cardRule, CardRuleSql,
-                {Commissions::ServiceCardRate, service, p, *cardType, Commissions::AllCardTypes,
-                 Commissions::AllCardTypes});
+                {Commissions::ServiceCardRate, service, p, *cardType, other, Commissions::AllCardTypes});
             if (!row.isEmpty()) return toRule(row);
         }
     }
@@ -137,26 +139,18 @@ void SaleCommission::CalcServiceCommission(SalesBill &bill, int index, int slot,
         const std::optional<Rule> rule = FindRule(service, position, cardType);
         double amount = 0;
         if (rule) {
-            Inputs in;
-            in.rate = requested ? rule->requestedRate : rule->rate;
-            in.mode = requested ? rule->requestedMode : rule->mode;
-            in.count = line.whole("CP_COU");
-            in.price = line.number("CP_JG");
-            in.factor = line.number("CP_YH");
-            in.total = line.number("CP_HJ");
-            in.cost = rule->cost;
-            in.costMode = rule->costMode;
-            in.costDeducted = settings.costDeducted;
-            in.beforeDiscount = settings.beforeDiscount;
+            double m = 0;
             if (settings.consumables) {
                 // The consumables this employee took for this service, saved or not.
-                long double m = 0;
+                long double sum = 0;
                 for (const BillRow &x : bill.consumables())
                     if (x.text("XMBM") == service && x.text("LY_BM") == employee)
-                        m += static_cast<long double>(x.number("CP_COU")) * x.number("CP_JG");
-                in.consumables = static_cast<double>(m);
+                        sum += static_cast<long double>(x.number("CP_COU")) * x.number("CP_JG");
+                m = static_cast<double>(sum);
             }
-            amount = Rounded(Formula(in));
+            amount = Amount(*rule, requested,
+                            {line.whole("CP_COU"), line.number("CP_JG"), line.number("CP_YH"), line.number("CP_HJ")},
+                            m, settings);
         }
         BillRow &target = bill.line(SalesBill::Service, index);
         target.set(cols[3], position);
@@ -164,6 +158,24 @@ void SaleCommission::CalcServiceCommission(SalesBill &bill, int index, int slot,
     } catch (const DbError &) {
         // the line stays as it was
     }
+}
+
+double SaleCommission::Amount(const Rule &rule, bool requested, const LineFigures &line, double consumables,
+                              const Settings &settings)
+{
+    Inputs in;
+    in.rate = requested ? rule.requestedRate : rule.rate;
+    in.mode = requested ? rule.requestedMode : rule.mode;
+    in.count = line.count;
+    in.price = line.price;
+    in.factor = line.factor;
+    in.total = line.total;
+    in.cost = rule.cost;
+    in.costMode = rule.costMode;
+    in.costDeducted = settings.costDeducted;
+    in.beforeDiscount = settings.beforeDiscount;
+    in.consumables = consumables;
+    return Rounded(Formula(in));
 }
 
 void SaleCommission::RecalcAllCommissions(SalesBill &bill, int index, const std::optional<QString> &cardType,

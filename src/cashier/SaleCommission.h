@@ -93,9 +93,23 @@ public:
     // position, then of every position (the card's own type before "0"),
     // then the position rules of YG_TC_SET, then those of every position;
     // a walk-in bill only the last two. Only rules whose service exists.
+    // With `ownTypeAtPosition` (the recalculation of stored bills) the card
+    // rules of the position are those of the card's own type only.
     // Raises DbError.
     std::optional<Rule> FindRule(const QString &service, const QString &position,
-                                 const std::optional<QString> &cardType);
+                                 const std::optional<QString> &cardType, bool ownTypeAtPosition = false);
+
+    // The figures of a service line the formula reads: q, p, d, t.
+    struct LineFigures
+    {
+        qint64 count = 0;
+        double price = 0, factor = 0, total = 0;
+    };
+    // The stored amount of a slot under `rule`: the requested-employee rate
+    // and mode when `requested` (TC_KDn 1), else the normal ones; the
+    // consumables m of the slot's employee; two decimals.
+    static double Amount(const Rule &rule, bool requested, const LineFigures &line, double consumables,
+                         const Settings &settings);
 
     // With SY_FXBL "1": the shares TC1..TC3 of a product line by its filled
     // staff slots (100; 50 and 50; 33.3 each; 0 for an empty slot).
