@@ -77,7 +77,7 @@ Figures Compute(const QSqlDatabase &db, const QDate &from, const QDate &to, cons
     f.serviceGuests = bills[1];
     const double billCash = Rounding::JetRound(bills[2] - bills[3], 2);
 
-    const QString amount = QStringLiteral("IFNULL(") + Amount::LineAmount + QLatin1Char(')');
+    const QString amount = QStringLiteral("IFNULL(") + Amount::LineAmount + QStringLiteral(", 0)");
     const QList<double> lines =
         Run(db, SaleLines(),
             {Sum(When(ServiceLine, amount)), Sum(When(ServiceLine + QStringLiteral(" AND ") + RequestedLine, amount)),

@@ -23,14 +23,16 @@
 namespace {
 ListColumn Money(const QString &field, const QString &title, int width)
 {
-    ListColumn c = ListColumn::Text(field, title, width).ro();
+    ListColumn c = ListColumn::Money(field, title, width).ro();
     c.numberFormat = QStringLiteral("#,##0.00");
     return c;
 }
 
 ListColumn Count(const QString &field, const QString &title, int width)
 {
-    return ListColumn::Text(field, title, width).ro();
+    ListColumn c = ListColumn::Text(field, title, width).ro();
+    c.decimals = 0;
+    return c;
 }
 
 QString Titled(const QString &group, const QString &title)
