@@ -18,19 +18,26 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <optional>
 
 namespace {
+// The grid shows a two-level title on one line: wide enough to read it.
+int Fitted(const QString &title, int width)
+{
+    return std::max(width, int(title.size()) * 13 + 12);
+}
+
 ListColumn Money(const QString &field, const QString &title, int width)
 {
-    ListColumn c = ListColumn::Money(field, title, width).ro();
+    ListColumn c = ListColumn::Money(field, title, Fitted(title, width)).ro();
     c.numberFormat = QStringLiteral("#,##0.00");
     return c;
 }
 
 ListColumn Count(const QString &field, const QString &title, int width)
 {
-    ListColumn c = ListColumn::Text(field, title, width).ro();
+    ListColumn c = ListColumn::Text(field, title, Fitted(title, width)).ro();
     c.decimals = 0;
     return c;
 }
@@ -152,7 +159,7 @@ void TForm_DYJ_BILL::printReport()
 {
     PrintListGrid(grid(),
                   GridTexts{caption(), GridStamps::ShopLine(DM->ShopName), periodLine(),
-                            GridStamps::OperatorLine(DM->CurUser, Clock::today())},
+                            GridStamps::OperatorLine(DM->CurUser, Clock::today()), QString()},
                   this);
 }
 
@@ -160,6 +167,6 @@ void TForm_DYJ_BILL::exportReport()
 {
     ExportListGrid(grid(),
                    GridTexts{caption(), GridStamps::ShopLine(DM->ShopName), periodLine(),
-                             GridStamps::MakerLine(DM->CurUser, Clock::today())},
+                             GridStamps::MakerLine(DM->CurUser, Clock::today()), QString()},
                    this);
 }
