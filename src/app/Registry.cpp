@@ -89,6 +89,8 @@
 #include "members/forms/Unit_ZRB_XQ.h"
 #include "members/forms/Unit_ZRB_ZZ.h"
 #include "reports/forms/Unit_DZKB.h"
+#include "reports/forms/Unit_LB_JC.h"
+#include "reports/forms/Unit_YY_RB.h"
 #include "reports/forms/Unit_PrintReport.h"
 #include "staff/forms/Unit_BASE_YGTCSET.h"
 #include "staff/forms/Unit_Base_YG.h"
@@ -233,4 +235,6 @@ void RegisterAllEntries()
     // Reports: every report menu item tests its own right before it opens the window.
     Entries::addWindow<TForm_Report>(QStringLiteral("TForm_Report"));
     Entries::addWindow<TForm_DZKB>(QStringLiteral("TForm_DZKB"), QStringLiteral("店长看板"));
+    Entries::addWindow<TForm_DYJ_BILL>(QStringLiteral("TForm_DYJ_BILL"), QStringLiteral("营业业绩报表(店面)"));
+    Entries::addWindow<TForm_LB_JC>(QStringLiteral("TForm_LB_JC")); // four chart items, each tests its own right
 }
