@@ -33,6 +33,10 @@ public:
     // "结算" (the payment confirmed), false when cancelled. A desk without
     // the dialog cancels.
     virtual bool TakePayment(PaymentModel &payment);
+    // The card-password prompt of a count-card settlement: true when the
+    // password typed matches the card's stored one. A desk without the
+    // prompt refuses.
+    virtual bool AskCardPassword(const QString &cardPassword, const QString &cardNo);
 };
 
 // The front-desk cashier without its window: the bill list of a period, the
@@ -226,7 +230,28 @@ public:
     // settlement to hold it. False when there is no bill.
     bool TakePayment();
 
+    // ---- settlement ---------------------------------------------------------------
+    // "结算[F6]": the checks in order (each failing one shown, nothing
+    // written), the payment dialog or, for a count card, the confirmation and
+    // password, then every write of the settlement in one transaction: the
+    // bill settled with its stock-out, consumables, counts, member, referrer,
+    // upgrade and freed bed, or, on any failure, nothing at all
+    // ("结算错误，请确认单据。", the draft kept). Afterwards the queued
+    // messages, the voice, the receipt and, with SY_ZDKD, a new bill. True
+    // when the bill was settled.
+    bool Btn_JSClick();
+    // The member debt check of the settlement (check 6) for the bill's card.
+    // True when the bill may go on.
+    bool SettlementDebtCheck();
+
 private:
+    enum class SettleResult { Settled, Refused, Failed };
+    SettleResult settleMember(bool countCard);
+    SettleResult settleWalkIn();
+    bool countCardConfirmed();
+    void afterSettlement(const QStringList &notes, const QString &sentence);
+    void failedSettlement(const SalesBill &draft);
+    void Btn_GdClickQuiet();
     // A service line's total changed: its commissions follow.
     void totalChanged(SalesBill::LineKind kind, int index, const QVariant &before);
     bool printReceipt(Receipts::Pages pages, TicketJob::Output output);

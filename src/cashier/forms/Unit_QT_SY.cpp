@@ -1,4 +1,5 @@
 #include "cashier/forms/Unit_QT_SY.h"
+#include "cashier/forms/Unit_CKPWD.h"
 
 #include "cashier/BedBoard.h"
 #include "cashier/forms/Unit_HY_XFQUERY.h"
@@ -59,6 +60,13 @@ public:
     }
     bool PrintTicket(const TicketJob &job) override { return TicketOutput::Print(job, m_owner).ticketPrinted; }
     bool TakePayment(PaymentModel &payment) override { return RunPaymentDialog(payment, m_owner); }
+    bool AskCardPassword(const QString &cardPassword, const QString &cardNo) override
+    {
+        TForm_CKPWD prompt(m_owner);
+        prompt.CardPassword = cardPassword;
+        prompt.CardNo = cardNo;
+        return prompt.exec() == QDialog::Accepted;
+    }
 
 private:
     QWidget *m_owner;
@@ -248,8 +256,9 @@ QWidget *TForm_QT_SY::buildToolBar()
     on(QStringLiteral("预览"), [this] { m_desk->PreviewReceipt(); });
     on(QStringLiteral("打印"), [this] { m_desk->PrintReceipt(); });
     on(QStringLiteral("打印留底"), [this] { m_desk->PrintStaffCopy(); });
-    // Settlement, cancellation and merging come with their own steps.
-    for (const char *c : {"结算", "撤单", "合单"}) {
+    on(QStringLiteral("结算"), [this] { m_desk->Btn_JSClick(); });
+    // Cancellation and merging come with their own steps.
+    for (const char *c : {"撤单", "合单"}) {
         const QString caption = QString::fromUtf8(c);
         on(caption, [this, caption] { notYet(caption); });
     }
@@ -496,7 +505,7 @@ QWidget *TForm_QT_SY::buildBillPanel()
     // Enter in "优惠金额" moves to "应收金额"; Enter there settles.
     m_reduction->installEventFilter(this);
     m_due->installEventFilter(this);
-    connect(settle, &QAbstractButton::clicked, this, [this] { notYet(QStringLiteral("结算")); });
+    connect(settle, &QAbstractButton::clicked, this, [this] { run([this] { m_desk->Btn_JSClick(); }); });
     connect(hold, &QAbstractButton::clicked, this, [this] { run([this] { m_desk->Btn_GdClick(); }); });
 
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &t) { headEdited("KH_NAME", t); });
