@@ -1,12 +1,8 @@
 #include "care/CustomerRecords.h"
 
-#include "core/CameraPhoto.h"
 #include "core/Database.h"
 #include "core/ListModel.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QImageReader>
 
 namespace CustomerRecords {
 
@@ -80,23 +76,6 @@ bool SaveBillRecord(ListModel &model, int r, const QString &billNo)
     if (r < 0 || r >= model.rowCountLoaded()) return false;
     model.setValue(r, QStringLiteral("SDNO"), billNo);
     return model.save();
-}
-
-PhotoFile ReadPhotoFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {{}, QStringLiteral("图片文件无法读取。")};
-    const QByteArray bytes = file.readAll();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QImage image = reader.read();
-    // Only pictures go into a record's photo.
-    if (image.isNull()) return {{}, QStringLiteral("图片文件无法读取。")};
-    if (image.width() > CameraPhoto::Width || image.height() > CameraPhoto::Height)
-        return {{}, QStringLiteral("图片大小错误,标准图片大小为：宽 202 像素，高 240 像素。")};
-    return {bytes, {}};
 }
 
 } // namespace CustomerRecords

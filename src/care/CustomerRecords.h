@@ -65,14 +65,4 @@ int OpenBillRecord(ListModel &model, const QString &table, const BillCustomer &c
 // Stamps the bill number on the row and writes the list. False when refused.
 bool SaveBillRecord(ListModel &model, int r, const QString &billNo);
 
-// A picture file for a record's photo: its bytes as they are when the file
-// holds a picture of at most 202 x 240 pixels, otherwise the message.
-struct PhotoFile
-{
-    QByteArray bytes;
-    QString message;
-};
-PhotoFile ReadPhotoFile(const QString &path);
-inline const QString PhotoFilter =
-    QStringLiteral("All (*.jpg *.jpeg);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)");
 } // namespace CustomerRecords

@@ -3,9 +3,13 @@
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/JetFunctions.h"
+#include "core/Rounding.h"
 
 #include <cmath>
 #include <optional>
+
+using Rounding::FromCents;
+using Rounding::ToCents;
 
 namespace {
 const QString BillSource = QStringLiteral(
@@ -29,8 +33,6 @@ ListColumn YuanColumn(const QString &field, const QString &title)
     c.decimals = 2; // right-aligned; the computed text is shown as it is
     return c;
 }
-
-double FromCents(qint64 cents) { return double(cents) / 100.0; }
 
 // The source amount of an open debt, or nothing when it is no longer open.
 std::optional<double> OpenAmount(const QSqlDatabase &db, const Debts::Debt &debt)
@@ -59,15 +61,6 @@ QString Debts::KindCode(const QString &name)
     if (name == BillDebtName) return BillDebt;
     if (name == CardDebtName) return CardDebt;
     return {};
-}
-
-qint64 Debts::Cents(double amount)
-{
-    if (!std::isfinite(amount)) return 0;
-    // Read the amount at 15 significant digits first, so 1.005 stored as
-    // 1.00499... counts as 101 cents.
-    const double decimal = QString::number(amount, 'g', 15).toDouble();
-    return std::llround(decimal * 100.0);
 }
 
 QString Debts::YuanText(double amount)
@@ -120,12 +113,12 @@ Debts::Debt Debts::DebtOfRow(const ListModel &model, int row)
 
 QString Debts::CheckAmounts(double cash, double bank, double debt)
 {
-    const qint64 c = Cents(cash);
-    const qint64 b = Cents(bank);
+    const qint64 c = ToCents(cash);
+    const qint64 b = ToCents(bank);
     if (c + b == 0) return QStringLiteral("请录入还款金额");
     if (c < 0) return QStringLiteral("还款金额不能为负数。");
     if (b < 0) return QStringLiteral("还款金额不能为负数。");
-    if (c + b > Cents(debt)) return QStringLiteral("还款金额应该小于等于欠款金额");
+    if (c + b > ToCents(debt)) return QStringLiteral("还款金额应该小于等于欠款金额");
     return {};
 }
 
@@ -157,28 +150,16 @@ Debts::Repayment Debts::CardLogStaff(const QSqlDatabase &db, const QString &logI
     return r;
 }
 
-QList<PickList::Item> Debts::StaffInService(const QSqlDatabase &db)
-{
-    QList<PickList::Item> items;
-    QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT BM, NAME FROM BASE_YG WHERE YST = ? ORDER BY BM"),
-                           {QStringLiteral("1001")});
-    while (q.next()) {
-        const QString code = q.value(0).toString();
-        items.append({code, code + QLatin1Char(':') + q.value(1).toString()});
-    }
-    return items;
-}
-
 Debts::RepayResult Debts::Repay(const QSqlDatabase &db, const Debt &debt, const Repayment &repayment,
                                 const QString &operatorName)
 {
-    const qint64 repaid = Cents(repayment.cash) + Cents(repayment.bank);
+    const qint64 repaid = ToCents(repayment.cash) + ToCents(repayment.bank);
     Transaction transaction(db);
     const std::optional<double> open = OpenAmount(db, debt);
     // Changed since the list was read (repaid or corrected elsewhere, or
     // gone): nothing is taken, so the journal's debt before is the stored one.
-    if (!open || Cents(*open) != Cents(debt.amount) || Cents(*open) < repaid) return RepayResult::NoLongerOpen;
-    const double left = FromCents(Cents(*open) - repaid);
+    if (!open || ToCents(*open) != ToCents(debt.amount) || ToCents(*open) < repaid) return RepayResult::NoLongerOpen;
+    const double left = FromCents(ToCents(*open) - repaid);
     if (debt.kind == BillDebt)
         Db::Exec(db, QStringLiteral("UPDATE XS_DAN SET M_KQ = ? WHERE DNO = ?"), {left, debt.dno});
     else
@@ -191,8 +172,8 @@ Debts::RepayResult Debts::Repay(const QSqlDatabase &db, const Debt &debt, const 
     insert.add(debt.dno)
         .add(operatorName)
         .add(debt.amount)
-        .add(FromCents(Cents(repayment.cash)))
-        .add(FromCents(Cents(repayment.bank)))
+        .add(FromCents(ToCents(repayment.cash)))
+        .add(FromCents(ToCents(repayment.bank)))
         .add(debt.memberCode)
         .add(debt.name)
         .add(debt.cardNo);
@@ -205,7 +186,7 @@ Debts::RepayResult Debts::Repay(const QSqlDatabase &db, const Debt &debt, const 
 
 TicketJob Debts::Ticket(const Debt &debt, const Repayment &repayment, const QString &cashText, const QString &bankText)
 {
-    const qint64 total = Cents(repayment.cash) + Cents(repayment.bank);
+    const qint64 total = ToCents(repayment.cash) + ToCents(repayment.bank);
     const QString yuan = QStringLiteral("￥");
     return TicketJob::Repayment(debt.cardNo, debt.name, yuan + QString::number(FromCents(total), 'g', 15),
                                 yuan + cashText, yuan + bankText);
@@ -258,12 +239,12 @@ bool Debts::CancelRepayment(const QSqlDatabase &db, qint64 id)
     if (!row.next()) return false;
     const QString kind = row.value(0).toString();
     const QString dno = row.value(1).toString();
-    const qint64 repaid = Cents(row.value(2).toDouble()) + Cents(row.value(3).toDouble());
+    const qint64 repaid = ToCents(row.value(2).toDouble()) + ToCents(row.value(3).toDouble());
 
     const auto addBack = [&](const QString &select, const QString &update, const QVariant &key) {
         const QVariant current = Db::Scalar(db, select, {key});
         if (!current.isValid()) return; // the source is gone
-        Db::Exec(db, update, {FromCents(Cents(current.toDouble()) + repaid), key});
+        Db::Exec(db, update, {FromCents(ToCents(current.toDouble()) + repaid), key});
     };
     if (kind == BillDebt) {
         addBack(QStringLiteral("SELECT M_KQ FROM XS_DAN WHERE DNO = ?"),

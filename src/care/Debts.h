@@ -24,8 +24,6 @@ std::shared_ptr<PickList> KindList(); // 1001 会员消费, 1002 会员存款
 // The code of a kind's name as the debt list carries it; empty when unknown.
 QString KindCode(const QString &name);
 
-// Money held as whole cents, the way amounts are compared and written back.
-qint64 Cents(double amount);
 // "￥#,##0.00".
 QString YuanText(double amount);
 
@@ -69,8 +67,6 @@ bool ReadAmount(const QString &text, double *value);
 // The employees and rates a card-operation debt starts with: the card-journal
 // row's SALE_MAN..SALE_MAN4 and TC1..TC4. Raises DbError.
 Repayment CardLogStaff(const QSqlDatabase &db, const QString &logId);
-// Employees in service ordered by code, shown as "code:name". Raises DbError.
-QList<PickList::Item> StaffInService(const QSqlDatabase &db);
 
 enum class RepayResult { Done, NoLongerOpen };
 // Lowers the debt at its source by cash + bank card and appends the journal

@@ -118,15 +118,6 @@ QList<Field> Fields(Kind kind)
     return f;
 }
 
-QList<PickList::Item> StaffItems(const QSqlDatabase &db)
-{
-    QList<PickList::Item> items;
-    QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT BM, NAME FROM BASE_YG ORDER BY BM"));
-    while (q.next())
-        items.append({q.value(0).toString(), q.value(0).toString() + QLatin1Char('-') + q.value(1).toString()});
-    return items;
-}
-
 QList<PickList::Item> ProductItems(const QSqlDatabase &db)
 {
     QList<PickList::Item> items;

@@ -50,9 +50,6 @@ QList<Field> Fields(Kind kind);
 // The remarks box "其他说明" holds 40 characters in a perm record, 30 in a dye record.
 int RemarksLength(Kind kind);
 
-// What the staff boxes drop down: every employee as code "-" name, by code.
-// Raises DbError.
-QList<PickList::Item> StaffItems(const QSqlDatabase &db);
 // What the product boxes drop down: the products for sale by name. Raises DbError.
 QList<PickList::Item> ProductItems(const QSqlDatabase &db);
 } // namespace HairRecords

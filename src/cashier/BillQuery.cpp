@@ -2,18 +2,11 @@
 
 #include "core/GridData.h"
 #include "core/ListModel.h"
+#include "core/TextUtil.h"
 #include "core/Unit_DM.h"
 
 namespace {
 const QString DayStart = QStringLiteral("yyyy-MM-dd 00:00:00");
-
-QString LikeEscaped(QString text)
-{
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return text;
-}
 } // namespace
 
 QString BillQuery::CriterionCaption(Criterion c)
@@ -57,7 +50,7 @@ BillQuery::Statement BillQuery::BillStatement(Criterion c, const QString &value,
         break;
     case Criterion::Name:
         s.sql += QStringLiteral("KH_NAME LIKE ? ESCAPE '\\'");
-        s.values << QString(QLatin1Char('%') + LikeEscaped(value) + QLatin1Char('%'));
+        s.values << LikeContains(value);
         break;
     case Criterion::Phone:
         s.sql += QStringLiteral("KH_TEL = ?");

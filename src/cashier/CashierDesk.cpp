@@ -8,12 +8,19 @@
 #include "core/Speech.h"
 #include "core/Database.h"
 #include "core/DateUtil.h"
+#include "core/Devices.h"
+#include "core/ErrorLog.h"
 #include "core/Errors.h"
 #include "core/GridData.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
 #include "core/Rounding.h"
+#include "core/TicketPrint.h"
 #include "core/Unit_DM.h"
+#include "members/CardPassword.h"
+#include "members/ICCardMaking.h"
+#include "members/MainCard.h"
+#include "members/MemberSearch.h"
 
 #include <QColor>
 #include <cmath>
@@ -220,6 +227,7 @@ void CashierDesk::MakeWalkIn()
     head.set("CARDNO", QString(""));
     head.set("KH_ID", QString(""));
     head.set("KH_QK", 0);
+    m_cardEntry.clear();
 }
 
 bool CashierDesk::SaveHead()
@@ -397,6 +405,226 @@ void CashierDesk::OpenFromBoard(const BoardHandOff &handOff)
     head.set("SP", handOff.tagName);
     head.set("CWID", handOff.bedId.isEmpty() ? QVariant() : QVariant(handOff.bedId));
     head.set("SPID", handOff.tagId.isEmpty() ? QVariant() : QVariant(handOff.tagId));
+}
+
+// ---- member identification --------------------------------------------------------------
+
+void CashierDesk::setCardEntry(const QString &typed)
+{
+    m_cardEntry = CardPassword::CleanCardText(typed);
+}
+
+QVariantMap CashierDesk::readMember(bool byId, const QVariant &key) const
+{
+    QVariantMap row;
+    SqlQuery q(m_db, byId ? QStringLiteral("SELECT * FROM KKH_V WHERE ID = ?")
+                          : QStringLiteral("SELECT * FROM KKH_V WHERE CARDNO = ? ORDER BY ID LIMIT 1"));
+    q.add(key).exec();
+    if (!q.next()) return row;
+    const QSqlRecord rec = q.query().record();
+    for (int i = 0; i < rec.count(); ++i) row.insert(rec.fieldName(i), q.value(i));
+    return row;
+}
+
+void CashierDesk::CustomersFromSex(BillRow &head, bool keepOthers)
+{
+    const QString sex = head.text("KH_SEX");
+    if (sex == QLatin1String("1001")) {
+        head.set("C_MK", 1);
+        head.set("C_WK", 0);
+    } else if (sex == QLatin1String("1002")) {
+        head.set("C_MK", 0);
+        head.set("C_WK", 1);
+    } else if (!keepOthers) {
+        head.set("C_MK", 0);
+        head.set("C_WK", 0);
+    }
+}
+
+void CashierDesk::appendService(const QString &code)
+{
+    m_bill->addLine(SalesBill::Service).set("BM", code);
+    PriceServiceLine(int(m_bill->lines(SalesBill::Service).size()) - 1, code);
+}
+
+bool CashierDesk::LookupCard()
+{
+    if (!m_bill) return false;
+    if (m_cardEntry.isEmpty()) {
+        ShowWarning(EnterCardText);
+        return false;
+    }
+    // The state binds the phone only: a lost card's member is still found
+    // by short code, card or inner number, and identification refuses it.
+    SqlQuery q(m_db, QStringLiteral("SELECT ID, CARDNO FROM BASE_KH "
+                                    "WHERE (KST = 1 AND TEL = ?) OR FPY = ? OR CARDNO = ? OR ICNO = ? ORDER BY ID"));
+    q.add(m_cardEntry).add(m_cardEntry).add(m_cardEntry).add(m_cardEntry).exec();
+    QVariantList ids;
+    QString cardNo;
+    while (q.next()) {
+        ids << q.value(0);
+        cardNo = q.value(1).toString();
+    }
+    if (ids.isEmpty()) {
+        ShowWarning(NoSuchCardText);
+        m_cardEntry.clear();
+        return false;
+    }
+    if (ids.size() > 1) {
+        const auto [sql, values] = MemberSearch::RowsStatement(ids);
+        FoundMember found;
+        if (!m_prompts.FindMember(MemberSearch::CallerQuery, sql, values, &found) || found.cardNo.isEmpty())
+            return false;
+        cardNo = found.cardNo;
+    }
+    m_cardEntry = cardNo;
+    return IdentifyMember();
+}
+
+bool CashierDesk::IdentifyMember()
+{
+    if (!m_bill || m_bill->state() == SalesBill::State::Settled) return false;
+    if (m_cardEntry.isEmpty()) {
+        ShowWarning(EnterCardText);
+        return false;
+    }
+    // The bill becomes a walk-in bill until the member stands.
+    BillRow &head = m_bill->head();
+    head.set("CARDNO", QString(""));
+    head.set("KH_NAME", QString(""));
+    head.set("KH_SEX", QString(""));
+    head.set("KH_TYPE", SalesBill::CustomerWalkIn);
+    head.set("KH_TEL", QString(""));
+    m_member.clear();
+    try {
+        const bool byInner = DM->GetSysParam(QStringLiteral("IC_ICTYPE"), QStringLiteral("0")) == Yes;
+        const QVariant id = FindMainCardId(m_db, m_cardEntry, CardStates::Active, byInner);
+        QVariantMap row = id.isValid() ? readMember(true, id) : QVariantMap();
+        if (row.isEmpty()) {
+            m_cardEntry.clear();
+            ShowWarning(NoSuchCardText);
+            return false;
+        }
+        const QString validTo = row.value(QStringLiteral("VKK")).toString();
+        if (validTo != QLatin1String("0") && validTo < Today()) {
+            m_cardEntry.clear();
+            ShowWarning(ExpiredText);
+            return false;
+        }
+        const QString kind = row.value(QStringLiteral("KLB")).toString();
+        if (DM->GetSysParam(QStringLiteral("SY_DKYE"), QStringLiteral("0")) == Yes &&
+            (kind == QLatin1String("1001") || kind == QLatin1String("1005"))) {
+            const int least = TicketPrint::WholeNumber(DM->GetSysParam(QStringLiteral("DKYE"), QStringLiteral("0")));
+            if (Rounding::RoundHalfUp(row.value(QStringLiteral("KYE")).toDouble()) < least) {
+                ShowWarning(QStringLiteral("此会员卡卡余额低于：") + QString::number(least) + QStringLiteral("元不能消费"));
+                m_cardEntry.clear();
+                return false;
+            }
+        }
+        // A main card with affiliated cards: the cashier picks the card; the
+        // chosen one is taken as it is.
+        if (Db::Scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM BASE_KH WHERE KZ = 1 AND ZCARDNO = ?"), {m_cardEntry})
+                .toInt() > 0) {
+            QString chosen = m_cardEntry;
+            if (m_prompts.ChooseCard(&chosen)) {
+                m_cardEntry = chosen;
+                const QVariantMap other = readMember(false, chosen);
+                if (!other.isEmpty()) row = other;
+            }
+        }
+        const QString cardNo = row.value(QStringLiteral("CARDNO")).toString();
+        const QString password = row.value(QStringLiteral("CARDPWD")).toString();
+        if (DM->AskCardPwdFirst == Yes && !password.isEmpty() && !m_prompts.AskCardPassword(cardNo, password))
+            return false;
+
+        // The warnings by card kind do not stop identification.
+        const QString cardKind = row.value(QStringLiteral("KLB")).toString();
+        if (cardKind == QLatin1String("1001")) {
+            const double balance = row.value(QStringLiteral("KYE")).toDouble();
+            if (Rounding::RoundHalfUp(balance) < TicketPrint::WholeNumber(DM->GetSysParam(QStringLiteral("TX_KYE"), QStringLiteral("0"))))
+                ShowInfo(QStringLiteral("此会员卡余额仅剩：") + Rounding::Text2(balance) + QStringLiteral("元"));
+        } else if (cardKind == QLatin1String("1002")) {
+            const qint64 counts = row.value(QStringLiteral("JCC")).toLongLong();
+            if (TicketPrint::WholeNumber(DM->GetSysParam(QStringLiteral("TX_KYC"), QStringLiteral("0"))) >= counts)
+                ShowInfo(QStringLiteral("此会员卡余次仅剩：") + QString::number(counts) + QStringLiteral("次"));
+        }
+
+        m_member = row;
+        head.set("CARDNO", cardNo);
+        head.set("KH_QK", 1);
+        head.set("KH_ID", row.value(QStringLiteral("HBM")));
+        head.set("KH_NAME", row.value(QStringLiteral("HNAME")).toString());
+        head.set("KH_SEX", row.value(QStringLiteral("SEX")).toString());
+        head.set("KH_TYPE", SalesBill::CustomerMember);
+        head.set("KH_TEL", row.value(QStringLiteral("TEL")).toString());
+        m_cardEntry.clear();
+        CustomersFromSex(head, false);
+        // Lines already on the bill are priced again for the member; the
+        // member's usual items follow as new lines.
+        if (!m_bill->lines(SalesBill::Service).isEmpty() || !m_bill->lines(SalesBill::Product).isEmpty())
+            RepriceLinesForMember();
+        for (const char *column : {"KCYXM1", "KCYXM2", "KCYXM3", "KCYXM4"}) {
+            const QString item = row.value(QLatin1String(column)).toString();
+            if (!item.isEmpty()) appendService(item);
+        }
+        return true;
+    } catch (const DbError &e) {
+        ErrorLog::write(e.message());
+        return false;
+    }
+}
+
+bool CashierDesk::BtnFindMemberClick()
+{
+    if (!m_bill || m_bill->state() == SalesBill::State::Settled) return false;
+    FoundMember found;
+    if (!m_prompts.FindMember(MemberSearch::AllMainCards, {}, {}, &found)) return false;
+    if (!found.cardNo.isEmpty()) {
+        m_cardEntry = found.cardNo;
+        return IdentifyMember();
+    }
+    MakeWalkIn();
+    BillRow &head = m_bill->head();
+    head.set("KH_TEL", found.tel);
+    head.set("KH_NAME", found.name);
+    head.set("KH_SEX", found.sex);
+    return true;
+}
+
+bool CashierDesk::ReadICCard()
+{
+    if (!m_bill || m_bill->state() == SalesBill::State::Settled) return false;
+    if (!Devices::CardReaderUsesLibrary(DM->GetSysParam(QStringLiteral("IC_ICTYPE"), QStringLiteral("0")))) return false;
+    QString cardNo;
+    if (ICCardMaking::ReadCardNumber(*DM, cardNo) != 0 || cardNo.isEmpty()) {
+        ShowWarning(ReadCardFailedText);
+        return false;
+    }
+    m_cardEntry = CardPassword::CleanCardText(cardNo);
+    return IdentifyMember();
+}
+
+bool CashierDesk::CheckMemberDebt(const QString &cardNo)
+{
+    double debt = 0;
+    try {
+        debt = Db::Scalar(m_db,
+                          QStringLiteral("SELECT SUM(D) FROM (SELECT COALESCE(M_KQ, 0) AS D FROM XS_DAN "
+                                         "WHERE CARDNO = ? AND DSTATUS = '1002' AND M_KQ > 0 "
+                                         "UNION ALL SELECT KQKM FROM KHCARD_LOG WHERE CARDNO = ? AND KQKM > 0)"),
+                          {cardNo, cardNo})
+                   .toDouble();
+    } catch (const DbError &e) {
+        ErrorLog::write(e.message());
+        return false;
+    }
+    if (Rounding::RoundHalfUp(debt) <= 0) return false;
+    const QString amount = QStringLiteral("此会员欠款 ") + Rounding::PlainText(debt);
+    if (DM->GetSysParam(QStringLiteral("QK"), QStringLiteral("0")) == Yes) {
+        ShowWarning(amount + QStringLiteral(" 元,不允许结算"));
+        return true;
+    }
+    return !AskYes(amount + QStringLiteral(" 元,是否允许结算 ？"));
 }
 
 // ---- pricing and totals -----------------------------------------------------------

@@ -15,6 +15,12 @@ class SaleCommission;
 class ListModel;
 class PaymentModel;
 
+// What the member search hands back for the chosen row.
+struct FoundMember
+{
+    QString cardNo, name, tel, sex;
+};
+
 // The dialogs the cashier desk opens in the middle of an operation. The
 // cashier window fills it with the real dialogs; tests answer from a script.
 // Later steps add theirs here (member, card, password, payment, authorisation).
@@ -29,6 +35,27 @@ public:
     // (the window hands it to TicketOutput::Print). True when it was printed
     // or shown.
     virtual bool PrintTicket(const TicketJob &job) = 0;
+
+    // ---- member identification (each answers "cancelled" unless filled) --------------
+    // "查找会员信息" in FindMode `mode` (MemberSearch::Mode); for CallerQuery
+    // the statement of its rows and the values bound to it. True with the
+    // chosen row when closed with OK.
+    virtual bool FindMember(int mode, const QString &sql, const QVariantList &values, FoundMember *found)
+    {
+        Q_UNUSED(mode) Q_UNUSED(sql) Q_UNUSED(values) Q_UNUSED(found) return false;
+    }
+    // "选择卡": *cardNo is the main card on the way in and the chosen card
+    // on the way out. True when closed with OK.
+    virtual bool ChooseCard(QString *cardNo)
+    {
+        Q_UNUSED(cardNo) return false;
+    }
+    // "请录入会员卡密码": true when the typed password opened the card
+    // (`stored` is its CARDPWD as read).
+    virtual bool AskCardPassword(const QString &cardNo, const QString &stored)
+    {
+        Q_UNUSED(cardNo) Q_UNUSED(stored) return false;
+    }
     // The payment dialog over the shown payment: true when it closed with
     // "结算" (the payment confirmed), false when cancelled. A desk without
     // the dialog cancels.
@@ -172,6 +199,41 @@ public:
     // with the highest ID as a whole number (0 when it is not one) plus 1.
     static QString NextManualNo(const QSqlDatabase &db);
 
+    // ---- member identification -------------------------------------------------------------
+    static inline const QString EnterCardText = QStringLiteral("请录入卡号 。");
+    static inline const QString NoSuchCardText = QStringLiteral("此会员卡不存在,请重新核对");
+    static inline const QString ExpiredText = QStringLiteral("此会员卡已经过期");
+    static inline const QString ReadCardFailedText = QStringLiteral("读取IC卡失败");
+
+    // The card-entry edit "会员刷卡：" as the desk keeps it: blanks and
+    // single quotes never stay in it.
+    const QString &cardEntry() const { return m_cardEntry; }
+    void setCardEntry(const QString &typed);
+    // Enter in the card entry: the members whose phone (active cards only),
+    // short code, card number or inner number is the text; one is identified,
+    // several go to the member search (exactly those rows), none is refused.
+    bool LookupCard();
+    // "会员消费": the card in the card entry becomes the bill's member, after
+    // the checks (active main card, expiry, minimum balance), the choice of an
+    // affiliated card, the card password (AskCardPwdFirst) and the warnings;
+    // its bound items are appended as service lines. False when refused or
+    // stopped: the bill is then a walk-in bill. Errors stop it silently.
+    bool IdentifyMember();
+    // "查找会员": the member search; a chosen card is identified, a row without
+    // one makes a walk-in bill with its name, phone and sex.
+    bool BtnFindMemberClick();
+    // "IC卡刷卡" (F4): reads the card on the reader (IC_ICTYPE "2" or "3") and
+    // identifies it; "读取IC卡失败" when the reader gives no number.
+    bool ReadICCard();
+    // Settlement's debt check for a card: true when settlement must stop
+    // (QK "1" with a debt, or the question declined). The debt is the card's
+    // settled bills' M_KQ and its journal's KQKM (each above 0); below one
+    // whole unit it asks nothing. A failing query lets settlement go on.
+    bool CheckMemberDebt(const QString &cardNo);
+    // The customer counts from the sex: "1001" one man, "1002" one woman;
+    // another sex gives none, or, with `keepOthers`, leaves them.
+    static void CustomersFromSex(BillRow &head, bool keepOthers);
+
     // ---- pricing and totals ------------------------------------------------------------
     static inline const QString ReductionRefusedText = QStringLiteral("录入的数据错误，请重新录入。");
     // The line pricing on the desk's connection (points for settlement).
@@ -255,6 +317,11 @@ private:
     // A service line's total changed: its commissions follow.
     void totalChanged(SalesBill::LineKind kind, int index, const QVariant &before);
     bool printReceipt(Receipts::Pages pages, TicketJob::Output output);
+    // The KKH_V row of an ID, or of a card number (empty when none).
+    // Raises DbError.
+    QVariantMap readMember(bool byId, const QVariant &key) const;
+    // A service line for an item, as entering it would add it.
+    void appendService(const QString &code);
     void closeBill();
     void openStored(const QString &billNo);
     void loadMember();
@@ -272,6 +339,7 @@ private:
     bool m_listed = false; // a statement ran into the list
     std::optional<SalesBill> m_bill;
     QVariantMap m_member;
+    QString m_cardEntry;
     // The bed and tag the current bill was last stored with.
     QString m_storedBed, m_storedTag;
     std::unique_ptr<LinePricing> m_pricing;

@@ -6,22 +6,11 @@
 #include "core/JetFunctions.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
+#include "core/TextUtil.h"
 
 namespace {
 const QString Fields = QStringLiteral("SELECT ID, BM, NAME, FPY, FTM, FLB, FDW, FKC, HKC, FKCSX, FKCXX, FJG, BXH, FZT "
                                       "FROM BASE_CP WHERE 1 = 1");
-
-// The typed text as the start of a LIKE pattern: its own % _ and \ match
-// themselves.
-QString StartsWithPattern(const QString &text)
-{
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return escaped + QLatin1Char('%');
-}
 
 ListColumn Whole(ListColumn column)
 {
@@ -55,7 +44,7 @@ std::pair<QString, QVariantList> StockLevels::QueryStatement(const QueryFilter &
         // A product without a short code is found by its bar code, and by an
         // empty text.
         sql += QStringLiteral(" AND FZT = 1 AND (IFNULL(FPY, '') LIKE ? ESCAPE '\\' OR FTM = ?)");
-        values << StartsWithPattern(*filter.text) << *filter.text;
+        values << LikeStartsWith(*filter.text) << *filter.text;
         if (!filter.textCategory.isEmpty()) {
             sql += QStringLiteral(" AND FLB = ?");
             values << filter.textCategory;

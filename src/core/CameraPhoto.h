@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 // The photo the camera window takes for a member, an employee or a record:
 // 202 x 240 pixels cut from the centre of the live picture.
@@ -19,4 +20,19 @@ constexpr int Offset = 59;
 QImage Crop(const QImage &frame);
 // The JPEG bytes of a picture; empty when it cannot be encoded.
 QByteArray ToJpeg(const QImage &image);
+
+// A picture file for a record's photo: its bytes as they are when the file
+// holds a picture of at most 202 x 240 pixels; otherwise no bytes and the
+// message to show ("图片文件无法读取。" for a file that is no picture).
+struct PhotoFile
+{
+    QByteArray bytes;
+    QString message;
+};
+PhotoFile ReadPhotoFile(const QString &path);
+inline const QString WrongSizeText = QStringLiteral("图片大小错误,标准图片大小为：宽 202 像素，高 240 像素。");
+inline const QString UnreadableText = QStringLiteral("图片文件无法读取。");
+// The file dialog's filter for a photo file.
+inline const QString FileFilter =
+    QStringLiteral("All (*.jpg *.jpeg);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg)");
 } // namespace CameraPhoto

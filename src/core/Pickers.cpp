@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/JetFunctions.h"
 #include "core/ListModel.h"
+#include "core/TextUtil.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -11,18 +12,6 @@
 namespace {
 // The employee state "in service".
 const QString InService = QStringLiteral("1001");
-
-// A typed text as a LIKE pattern that matches it literally: followed by
-// "%", and preceded by "%" when `anyBefore`; "\" escapes.
-QString LikePattern(const QString &text, bool anyBefore)
-{
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return (anyBefore ? QStringLiteral("%") : QString()) + escaped + QStringLiteral("%");
-}
 
 // A position category as the number DPLB holds; texts that are no number
 // stay text and match nothing.
@@ -69,10 +58,10 @@ bool AddItemFilter(const Pickers::ItemFilter &filter, bool searchContains, QStri
         // Rows without a short code never match, also for an empty text.
         if (searchContains) {
             sql += QStringLiteral(" AND (BM = ? COLLATE NOCASE OR (FPY <> '' AND FPY LIKE ? ESCAPE '\\'))");
-            values << filter.text << LikePattern(filter.text, true);
+            values << filter.text << LikeContains(filter.text);
         } else {
             sql += QStringLiteral(" AND FPY <> '' AND FPY LIKE ? ESCAPE '\\'");
-            values << LikePattern(filter.text, false);
+            values << LikeStartsWith(filter.text);
         }
     } else if (filter.by == By::Price && !filter.text.trimmed().isEmpty()) {
         bool ok = false;
@@ -148,6 +137,19 @@ void Pickers::LoadStaffByDepartment(ListModel &model, const QString &department)
     }
     model.setQuery(QStringLiteral("SELECT * FROM BASE_YG WHERE YST = ? AND YBM = ? ORDER BY BM"),
                    {InService, department});
+}
+
+QList<PickList::Item> Pickers::EmployeeItems(const QSqlDatabase &db, bool inServiceOnly, const QString &separator)
+{
+    QSqlQuery q = inServiceOnly ? Db::Exec(db, QStringLiteral("SELECT BM, NAME FROM BASE_YG WHERE YST = ? ORDER BY BM"), {InService})
+                                : Db::Exec(db, QStringLiteral("SELECT BM, NAME FROM BASE_YG ORDER BY BM"));
+    QList<PickList::Item> items;
+    while (q.next()) {
+        const QString code = q.value(0).toString();
+        const QString name = q.value(1).toString();
+        items.append({code, separator.isEmpty() ? name : code + separator + name});
+    }
+    return items;
 }
 
 void Pickers::LoadStaffByPosition(ListModel &model, const QString &position, const QString &category)
@@ -267,7 +269,7 @@ QStringList Pickers::LookupNames(const QSqlDatabase &db, int mode, const QString
     else
         return {};
     QStringList names;
-    QSqlQuery q = Db::Exec(db, sql, {LikePattern(text, false)});
+    QSqlQuery q = Db::Exec(db, sql, {LikeStartsWith(text)});
     while (q.next()) names << q.value(0).toString();
     return names;
 }

@@ -18,6 +18,11 @@ namespace Pickers {
 
 // ---- staff --------------------------------------------------------------------------
 
+// Employees by code, each shown by name, or by code, `separator` and name
+// when a separator is given ("Y1:小王", "Y1-小王"): every employee (leavers
+// too, so old rows keep their names) or only those in service. Raises DbError.
+QList<PickList::Item> EmployeeItems(const QSqlDatabase &db, bool inServiceOnly, const QString &separator = QString());
+
 // Code-to-name lists of the staff grid: departments (dictionary kind 12),
 // positions (kind 5) and education levels (kind 2).
 struct StaffPicks

@@ -99,7 +99,15 @@ qint64 Rounding::RoundHalfUp(double value)
 qint64 Rounding::ToCents(double amount)
 {
     if (!std::isfinite(amount)) return 0;
-    return std::llround(amount * 100.0);
+    QString text = DecimalText(amount, 2, Tie::HalfAwayFromZero);
+    return text.remove(QLatin1Char('.')).toLongLong();
+}
+
+qint64 Rounding::ToCents(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? ToCents(value) : 0;
 }
 
 double Rounding::RoundByDivision(double value, int decimals)

@@ -29,9 +29,14 @@ qint64 RoundHalfUp(double value);
 } // namespace Rounding
 
 namespace Rounding {
-// Money as whole cents, for sums and comparisons that must be exact: a stored
-// amount to the nearest cent (NaN and infinities give 0), and back.
+// Money as whole cents, for sums and comparisons that must be exact: the
+// amount read as the decimal it was meant to be (15 significant digits), to
+// the nearest cent with halves away from zero (1.005 gives 101, -2.675 gives
+// -268); NaN and infinities give 0. And back.
 qint64 ToCents(double amount);
+// The cents of a typed amount: the text (blanks trimmed) read as a number,
+// then as above; an empty text or one that is no number gives 0.
+qint64 ToCents(const QString &text);
 inline double FromCents(qint64 cents)
 {
     return double(cents) / 100.0;

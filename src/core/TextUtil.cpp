@@ -182,3 +182,24 @@ double NumTextValue(const QString &text, double fallback)
     const double value = QLocale::c().toDouble(s, &ok);
     return ok && std::isfinite(value) ? value : fallback;
 }
+
+QString LikeEscaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_')) out += QLatin1Char('\\');
+        out += ch;
+    }
+    return out;
+}
+
+QString LikeContains(const QString &text)
+{
+    return QLatin1Char('%') + LikeEscaped(text) + QLatin1Char('%');
+}
+
+QString LikeStartsWith(const QString &text)
+{
+    return LikeEscaped(text) + QLatin1Char('%');
+}

@@ -53,3 +53,10 @@ bool IsNumText(const QString &text);
 // decimal number with "." as the point; `fallback` when it is empty, not a
 // number throughout ("12abc") or not finite.
 double NumTextValue(const QString &text, double fallback = 0);
+
+// A typed text for LIKE ... ESCAPE '\\': its own "%", "_" and "\\" match
+// themselves. LikeContains matches the text anywhere ("%" before and after),
+// LikeStartsWith at the start ("%" after).
+QString LikeEscaped(const QString &text);
+QString LikeContains(const QString &text);
+QString LikeStartsWith(const QString &text);

@@ -105,14 +105,6 @@ Users::Authorisation Users::CheckAuthorisation(TDM &dm, int rightIndex, const QS
 
 // ---- the user list ----------------------------------------------------------------------
 
-QList<PickList::Item> Users::EmployeeItems(const QSqlDatabase &db)
-{
-    QList<PickList::Item> items;
-    QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT BM, NAME FROM BASE_YG ORDER BY BM"));
-    while (q.next()) items.append({q.value(0), q.value(1).toString()});
-    return items;
-}
-
 QList<PickList::Item> Users::DepartmentItems(const QSqlDatabase &db)
 {
     QList<PickList::Item> items;

@@ -73,9 +73,8 @@ inline const QString WrongOwnText = QStringLiteral("密码错误，请录入密�
 
 // ---- the user list -----------------------------------------------------------------
 
-// Employees (BASE_YG: code, name) and departments (BASE_DICT kind 12) for
-// the pick lists of the list and the editor. Raise DbError.
-QList<PickList::Item> EmployeeItems(const QSqlDatabase &db);
+// Departments (BASE_DICT kind 12) for the pick lists of the list and the
+// editor (the employees are Pickers::EmployeeItems). Raises DbError.
 QList<PickList::Item> DepartmentItems(const QSqlDatabase &db);
 // The department (YBM) of the employee with that code; empty when none.
 QString DepartmentOf(const QSqlDatabase &db, const QString &employeeCode);

@@ -11,7 +11,6 @@
 #include <cmath>
 
 using MemberRecord::AmountText;
-using MemberRecord::Cents;
 using MemberRecord::Payment;
 using MemberRecord::Refusal;
 
@@ -21,15 +20,10 @@ QVariant textOrNull(const QString &text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-double money(qint64 cents)
-{
-    return double(cents) / 100.0;
-}
-
 qint64 centsOf(const QVariant &v)
 {
     if (v.isNull()) return 0;
-    return Cents(QString::number(v.toDouble(), 'g', 15));
+    return Rounding::ToCents(v.toDouble());
 }
 
 bool isOn(const QString &key)
@@ -130,23 +124,14 @@ Refusal CheckDeposit(Payment &payment)
 {
     if (payment.cash.trimmed().isEmpty()) return {QStringLiteral("实收金额为空"), QStringLiteral("SCK")};
     if (payment.account.trimmed().isEmpty()) return {QStringLiteral("请录入存款金额"), QStringLiteral("KCK")};
-    if (isOn(QStringLiteral("SYDBT")) && payment.manualNo.trimmed().isEmpty())
-        return {QStringLiteral("手工单号必须添加。"), QStringLiteral("M_SDNO")};
-    if (!payment.manualNo.trimmed().isEmpty() && isOn(QStringLiteral("SGDNO")) &&
-        DM->IsManualDnoUsed(QString(), payment.manualNo.trimmed()))
-        return {QStringLiteral("手工单号重复不能结算。"), QStringLiteral("M_SDNO")};
-    if (isOn(QStringLiteral("STYG")) &&
-        std::all_of(payment.staff.begin(), payment.staff.end(), [](const QString &s) { return s.isEmpty(); }))
-        return {QStringLiteral("您没有选择服务的员工。"), QStringLiteral("SALE_MAN")};
-    for (QString &share : payment.shares)
-        if (share.trimmed().isEmpty()) share = QStringLiteral("0");
-    return {};
+    if (Refusal r = MemberRecord::CheckManualNoGiven(payment); !r.accepted()) return r;
+    return MemberRecord::CheckSellers(payment);
 }
 
 qint64 DepositPoints(const Payment &payment, const QVariant &depositRatio)
 {
     if (depositRatio.isNull() || depositRatio.toString().trimmed().isEmpty()) return 0;
-    const double paid = money(Cents(payment.cash) + Cents(payment.bank));
+    const double paid = Rounding::FromCents(MemberRecord::CentsOf(payment).paid());
     const double points = paid * depositRatio.toDouble() / 100.0;
     QString text = Rounding::DecimalText(points, 2, Rounding::Tie::HalfEven);
     return text.remove(QLatin1Char('.')).toLongLong();
@@ -162,7 +147,8 @@ Result Deposit(const QSqlDatabase &db, const Card &card, const CountSheet &count
     Result result;
     const bool countCard = card.kind == CardTypes::CountCard;
     // A count card keeps no money on its account, whatever was typed.
-    const qint64 account = countCard ? 0 : Cents(payment.account);
+    const MemberRecord::PaymentCents paid = MemberRecord::CentsOf(payment);
+    const qint64 account = countCard ? 0 : paid.account;
     result.pointsAdded = DepositPoints(payment, card.depositPoints);
     const QString now = DateUtil::NowText();
     const QString user = DM ? DM->CurUser : QString();
@@ -184,13 +170,13 @@ Result Deposit(const QSqlDatabase &db, const Card &card, const CountSheet &count
     result.balanceBefore = centsOf(current.value(0));
     result.balanceAfter = countCard ? 0 : result.balanceBefore + account;
     const qint64 pointsAfter = centsOf(current.value(1)) + result.pointsAdded;
-    result.pointsAfter = money(pointsAfter);
+    result.pointsAfter = Rounding::FromCents(pointsAfter);
     Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET KYE = ?, KJF = ? WHERE ID = ?"),
-             {money(result.balanceAfter), result.pointsAfter, card.id});
+             {Rounding::FromCents(result.balanceAfter), result.pointsAfter, card.id});
 
     if (result.pointsAdded != 0 && isOn(QStringLiteral("XFZSJF")) && !card.referrerCode.isEmpty()) {
         Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET KJF = ROUND(IFNULL(KJF, 0) + ?, 2) WHERE BM = ?"),
-                 {money(result.pointsAdded), card.referrerCode});
+                 {Rounding::FromCents(result.pointsAdded), card.referrerCode});
         result.referrerRewarded = true;
     }
 
@@ -200,10 +186,10 @@ Result Deposit(const QSqlDatabase &db, const Card &card, const CountSheet &count
         if (row.id.isValid()) {
             // Counts the cashier took meanwhile stay taken: only this deposit's are added.
             Db::Exec(db, QStringLiteral("UPDATE BASE_KH_JC SET YC = IFNULL(YC, 0) + ?, JG = ?, JC = ? WHERE ID = ?"),
-                     {row.JC, money(row.JG), row.JC, row.id});
+                     {row.JC, Rounding::FromCents(row.JG), row.JC, row.id});
         } else {
             Db::Exec(db, QStringLiteral("INSERT INTO BASE_KH_JC (BM, JCXM, YC, JG, JC) VALUES (?, ?, ?, ?, ?)"),
-                     {card.code, textOrNull(row.JCXM), row.YC, money(row.JG), row.JC});
+                     {card.code, textOrNull(row.JCXM), row.YC, Rounding::FromCents(row.JG), row.JC});
         }
     }
 
@@ -213,11 +199,11 @@ Result Deposit(const QSqlDatabase &db, const Card &card, const CountSheet &count
                      card.typeCode,
                      now,
                      user,
-                     money(result.balanceBefore),
-                     money(account),
-                     money(Cents(payment.cash)),
-                     money(Cents(payment.bank)),
-                     money(Cents(payment.debt)),
+                     Rounding::FromCents(result.balanceBefore),
+                     Rounding::FromCents(account),
+                     Rounding::FromCents(paid.cash),
+                     Rounding::FromCents(paid.bank),
+                     Rounding::FromCents(paid.debt),
                      int(Rounding::JetRound(result.pointsAfter, 0)),
                      textOrNull(payment.manualNo.trimmed()),
                      textOrNull(payment.remark)};
@@ -245,31 +231,9 @@ Result Deposit(const QSqlDatabase &db, const Card &card, const CountSheet &count
 // ---- the ticket -----------------------------------------------------------------------------
 
 namespace {
-// The ticket's frame: template by the paper setting, the title, the card and
-// member, the amounts paid, the balance and points after.
-TicketJob CardTicketFrame(const QString &title, const QString &cardNo, const QString &name, const QString &code,
-                          const Payment &payment, qint64 balanceCents, const QString &points)
-{
-    TicketJob job;
-    job.templateFile = TicketPrint::CardTemplate(DM->GetSysParam(QStringLiteral("Print"), QStringLiteral("0")));
-    job.title = title;
-    job.cardNo = cardNo;
-    job.customerName = name;
-    job.cardTicket = true;
-    job.hasCountItems = true;
-    job.memberCode = code;
-    job.variables.insert(QStringLiteral("D_HJ"), AmountText(Cents(payment.cash) + Cents(payment.bank)));
-    job.variables.insert(QStringLiteral("D_XJ"), AmountText(Cents(payment.cash)));
-    job.variables.insert(QStringLiteral("D_XY"), AmountText(Cents(payment.bank)));
-    job.variables.insert(QStringLiteral("D_KYE"), AmountText(balanceCents));
-    job.variables.insert(QStringLiteral("D_KJF"), points);
-    return job;
-}
-
-// The selling employees with their commissions at the given rates (the
-// type's opening rates KKTC/KKTCFS or deposit rates CKTC/CKTCFS).
-void AddSellers(const QSqlDatabase &db, TicketJob &job, const QString &typeCode, bool openingRates,
-                const Payment &payment)
+// The type's commission rates of a card sale: the opening rates KKTC/KKTCFS,
+// or the deposit rates CKTC/CKTCFS in their place.
+MemberRecord::CardType SaleRates(const QSqlDatabase &db, const QString &typeCode, bool openingRates)
 {
     MemberRecord::CardType rates;
     SqlQuery q(db, openingRates ? QStringLiteral("SELECT KKTC, KKTCFS FROM BASE_CARD WHERE BM = ?")
@@ -279,25 +243,26 @@ void AddSellers(const QSqlDatabase &db, TicketJob &job, const QString &typeCode,
         rates.KKTC = q.value(0).toDouble();
         rates.KKTCFS = q.value(1).toString();
     }
-    Ticket::DataSet sellers;
-    sellers.fields = {QStringLiteral("YNAME"), QStringLiteral("YTC")};
-    for (int i = 0; i < 4; ++i) {
-        if (payment.staff[i].isEmpty()) continue;
-        const QVariant name = Db::Scalar(db, QStringLiteral("SELECT NAME FROM BASE_YG WHERE BM = ?"), {payment.staff[i]});
-        sellers.rows.append({name.isValid() ? name.toString() : payment.staff[i],
-                             money(MemberRecord::SellerCommission(rates, payment, payment.shares[i]))});
-    }
-    job.dataSets.insert(QStringLiteral("frxDB_FWCPS1"), sellers);
+    return rates;
+}
+
+TicketJob SaleTicket(const QSqlDatabase &db, bool opening, const QString &cardNo, const QString &name,
+                     const QString &code, const QString &typeCode, const Payment &payment, qint64 balanceCents,
+                     const QString &points)
+{
+    TicketJob job = MemberRecord::CardSaleTicket(db, opening ? QStringLiteral("会员办卡单") : QStringLiteral("会员续款单"),
+                                                 cardNo, name, code, SaleRates(db, typeCode, opening), payment);
+    job.variables.insert(QStringLiteral("D_KYE"), AmountText(balanceCents));
+    job.variables.insert(QStringLiteral("D_KJF"), points);
+    return job;
 }
 } // namespace
 
 TicketJob DepositTicket(const QSqlDatabase &db, const Card &card, const Payment &payment, const Result &result)
 {
     // The deposit commission of the type stands in for the opening one.
-    TicketJob job = CardTicketFrame(QStringLiteral("会员续款单"), card.cardNo, card.name, card.code, payment,
-                                    result.balanceAfter, QString::number(result.pointsAfter, 'g', 12));
-    AddSellers(db, job, card.typeCode, false, payment);
-    return job;
+    return SaleTicket(db, false, card.cardNo, card.name, card.code, card.typeCode, payment, result.balanceAfter,
+                      QString::number(result.pointsAfter, 'g', 12));
 }
 
 std::optional<TicketJob> JournalTicket(const QSqlDatabase &db, const QVariant &journalId)
@@ -318,11 +283,8 @@ std::optional<TicketJob> JournalTicket(const QSqlDatabase &db, const QVariant &j
         payment.shares[i] = share.isNull() ? QString() : QString::number(share.toDouble(), 'g', 15);
     }
     const qint64 balance = opening ? centsOf(q.value(5)) : centsOf(q.value(5)) + centsOf(q.value(6));
-    TicketJob job = CardTicketFrame(opening ? QStringLiteral("会员办卡单") : QStringLiteral("会员续款单"),
-                                    q.value(2).toString(), q.value(3).toString(), q.value(1).toString(), payment,
-                                    balance, QString::number(q.value(9).toDouble(), 'g', 12));
-    AddSellers(db, job, q.value(4).toString(), opening, payment);
-    return job;
+    return SaleTicket(db, opening, q.value(2).toString(), q.value(3).toString(), q.value(1).toString(),
+                      q.value(4).toString(), payment, balance, QString::number(q.value(9).toDouble(), 'g', 12));
 }
 
 QString ReferrerRewardText(qint64 pointsCents)

@@ -39,14 +39,6 @@ const QList<std::pair<int, QString>> &Kinds()
     return kinds;
 }
 
-QList<PickList::Item> StaffItems(const QSqlDatabase &db)
-{
-    QList<PickList::Item> items;
-    QSqlQuery q = Db::Exec(db, S("SELECT BM, NAME FROM BASE_YG ORDER BY BM"));
-    while (q.next()) items.append({q.value(0).toString(), q.value(1).toString()});
-    return items;
-}
-
 bool IsNumberField(const QString &field)
 {
     static const QStringList fields{S("SCK"), S("SXY"), S("KQKM"), S("TC1"), S("TC2"), S("TC3"), S("TC4")};

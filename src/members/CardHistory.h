@@ -34,10 +34,6 @@ struct Filter
     QString name;     // contained in KHNAME, when given
 };
 
-// The employees by code (every employee, so that old rows still show the
-// names of those who have left). Raises DbError.
-QList<PickList::Item> StaffItems(const QSqlDatabase &db);
-
 // Prepares the journal grid: the read-only columns and the editable ones,
 // the sales employees shown through `staff`. The selling employees are
 // read-only cells for the grid (the window chooses them with the picker).

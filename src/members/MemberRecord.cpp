@@ -9,9 +9,6 @@
 #include "core/Unit_DM.h"
 #include "members/CardTypes.h"
 
-#include <QBuffer>
-#include <QFile>
-#include <QImageReader>
 #include <QStringList>
 
 #include <algorithm>
@@ -28,11 +25,6 @@ QString Placeholders(int n)
     QStringList marks;
     for (int i = 0; i < n; ++i) marks << QStringLiteral("?");
     return marks.join(QStringLiteral(", "));
-}
-
-double money(qint64 cents)
-{
-    return double(cents) / 100.0;
 }
 
 const QString DataError = QStringLiteral("录入的数据错误，请重新录入。");
@@ -81,17 +73,8 @@ QList<CountRow> PresetCounts(const QSqlDatabase &db, const QString &typeCode)
     QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT JCXM, YC, JG FROM BASE_CARD_JC WHERE BM = ? ORDER BY ID"),
                            {typeCode});
     while (q.next())
-        rows.append({q.value(0).toString(), QString::number(q.value(1).toInt()), AmountText(Cents(q.value(2).toString()))});
+        rows.append({q.value(0).toString(), QString::number(q.value(1).toInt()), AmountText(Rounding::ToCents(q.value(2).toString()))});
     return rows;
-}
-
-QList<PickList::Item> StaffItems(const QSqlDatabase &db)
-{
-    QList<PickList::Item> items;
-    QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT BM, NAME FROM BASE_YG WHERE YST = '1001' ORDER BY BM"));
-    while (q.next())
-        items.append({q.value(0).toString(), q.value(0).toString() + QLatin1Char(':') + q.value(1).toString()});
-    return items;
 }
 
 QList<PickList::Item> ServiceItems(const QSqlDatabase &db)
@@ -154,7 +137,7 @@ QList<CountRow> LoadCounts(const QSqlDatabase &db, const QString &code)
     QList<CountRow> rows;
     QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT JCXM, YC, JG FROM BASE_KH_JC WHERE BM = ? ORDER BY ID"), {code});
     while (q.next())
-        rows.append({q.value(0).toString(), QString::number(q.value(1).toInt()), AmountText(Cents(q.value(2).toString()))});
+        rows.append({q.value(0).toString(), QString::number(q.value(1).toInt()), AmountText(Rounding::ToCents(q.value(2).toString()))});
     return rows;
 }
 
@@ -184,7 +167,7 @@ void PresetAmounts(const CardType &type, Payment &payment)
 {
     const QString zero = QStringLiteral("0");
     payment.cash = payment.bank = payment.account = payment.debt = zero;
-    const qint64 face = std::llround(type.MZ * 100.0);
+    const qint64 face = Rounding::ToCents(type.MZ);
     if (face > 0) {
         payment.cash = AmountText(face);
         if (type.LB == CardTypes::StoredValue) payment.account = AmountText(face);
@@ -195,17 +178,10 @@ QString AccountAmount(const QString &kind, const QString &cash, const QString &b
 {
     if (kind == CardTypes::CountCard || kind == CardTypes::DiscountCard || kind == CardTypes::PointsCard)
         return QStringLiteral("0");
-    return AmountText(Cents(cash) + Cents(bank));
-}
-
-qint64 Cents(const QString &text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return 0;
-    // The amount as the decimal it was typed as, to the cent.
-    QString t = Rounding::DecimalText(v, 2, Rounding::Tie::HalfAwayFromZero);
-    return t.remove(QLatin1Char('.')).toLongLong();
+    Payment typed;
+    typed.cash = cash;
+    typed.bank = bank;
+    return AmountText(CentsOf(typed).paid());
 }
 
 QString AmountText(qint64 cents)
@@ -214,6 +190,33 @@ QString AmountText(qint64 cents)
     QString t = QString::number(a / 100);
     if (a % 100) t += QLatin1Char('.') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
     return cents < 0 ? QLatin1Char('-') + t : t;
+}
+
+PaymentCents CentsOf(const Payment &payment)
+{
+    return {Rounding::ToCents(payment.cash), Rounding::ToCents(payment.bank), Rounding::ToCents(payment.account),
+            Rounding::ToCents(payment.debt)};
+}
+
+Refusal CheckManualNoGiven(const Payment &payment)
+{
+    if (DM->GetSysParam(QStringLiteral("SYDBT"), QStringLiteral("0")) == QLatin1String("1") && payment.manualNo.trimmed().isEmpty())
+        return {QStringLiteral("手工单号必须添加。"), QStringLiteral("M_SDNO")};
+    return {};
+}
+
+Refusal CheckSellers(Payment &payment)
+{
+    const QString manualNo = payment.manualNo.trimmed();
+    if (!manualNo.isEmpty() && DM->GetSysParam(QStringLiteral("SGDNO"), QStringLiteral("0")) == QLatin1String("1") &&
+        DM->IsManualDnoUsed(QString(), manualNo))
+        return {QStringLiteral("手工单号重复不能结算。"), QStringLiteral("M_SDNO")};
+    if (DM->GetSysParam(QStringLiteral("STYG"), QStringLiteral("0")) == QLatin1String("1") &&
+        std::all_of(payment.staff.begin(), payment.staff.end(), [](const QString &s) { return s.isEmpty(); }))
+        return {QStringLiteral("您没有选择服务的员工。"), QStringLiteral("SALE_MAN")};
+    for (QString &share : payment.shares)
+        if (share.trimmed().isEmpty()) share = QStringLiteral("0");
+    return {};
 }
 
 std::array<QString, 4> SplitShares(const std::array<bool, 4> &filled)
@@ -246,7 +249,7 @@ CellCheck CheckCount(const QString &text)
 
 CellCheck CheckPrice(const QString &text)
 {
-    if (const std::optional<double> v = CardTypes::AmountOf(text)) return {AmountText(Cents(QString::number(*v, 'g', 15))), {}};
+    if (const std::optional<double> v = CardTypes::AmountOf(text)) return {AmountText(Rounding::ToCents(*v)), {}};
     return {QStringLiteral("0"), DataError};
 }
 
@@ -267,8 +270,7 @@ Refusal CheckMember(const Member &member)
 
 Refusal CheckOpening(const QSqlDatabase &db, const Member &member, Payment &payment)
 {
-    if (DM->GetSysParam(QStringLiteral("SYDBT"), QStringLiteral("0")) == QLatin1String("1") && payment.manualNo.trimmed().isEmpty())
-        return {QStringLiteral("手工单号必须添加。"), QStringLiteral("M_SDNO")};
+    if (Refusal r = CheckManualNoGiven(payment); !r.accepted()) return r;
     if (member.BM.trimmed().isEmpty()) return {QStringLiteral("顾客编码为空"), QStringLiteral("BM")};
     if (!member.TEL.trimmed().isEmpty() &&
         Db::Scalar(db, QStringLiteral("SELECT 1 FROM BASE_KH WHERE TEL = ? AND BM <> ? LIMIT 1"), {member.TEL, member.BM})
@@ -279,17 +281,10 @@ Refusal CheckOpening(const QSqlDatabase &db, const Member &member, Payment &paym
         return stop;
     }
     if (payment.cash.trimmed().isEmpty()) return {QStringLiteral("实收金额为空"), QStringLiteral("SCK")};
-    if (Cents(payment.debt) < 0) return {DataError, QStringLiteral("KQKM")};
+    if (CentsOf(payment).debt < 0) return {DataError, QStringLiteral("KQKM")};
     if (member.CARDNO.isEmpty()) return {QStringLiteral("会员卡号为空"), QStringLiteral("CARDNO")};
     if (member.HYCARD.isEmpty()) return {QStringLiteral("请选择会员卡类型"), QStringLiteral("HYCARD")};
-    if (!payment.manualNo.isEmpty() && DM->GetSysParam(QStringLiteral("SGDNO"), QStringLiteral("0")) == QLatin1String("1") &&
-        DM->IsManualDnoUsed(QString(), payment.manualNo))
-        return {QStringLiteral("手工单号重复不能结算。"), QStringLiteral("M_SDNO")};
-    if (DM->GetSysParam(QStringLiteral("STYG"), QStringLiteral("0")) == QLatin1String("1") &&
-        std::all_of(payment.staff.begin(), payment.staff.end(), [](const QString &s) { return s.isEmpty(); }))
-        return {QStringLiteral("您没有选择服务的员工。"), QStringLiteral("SALE_MAN")};
-    for (QString &share : payment.shares)
-        if (share.trimmed().isEmpty()) share = QStringLiteral("0");
+    if (Refusal r = CheckSellers(payment); !r.accepted()) return r;
     if (Db::Scalar(db, QStringLiteral("SELECT 1 FROM BASE_KH WHERE CARDNO = ? LIMIT 1"), {member.CARDNO}).isValid())
         return {CardTakenText, QStringLiteral("CARDNO")};
     return {};
@@ -334,9 +329,10 @@ OpeningResult OpenCard(const QSqlDatabase &db, Member &member, const CardType &t
                        const Payment &payment)
 {
     OpeningResult result;
-    const qint64 account = Cents(payment.account);
+    const PaymentCents paid = CentsOf(payment);
+    const qint64 account = paid.account;
     QVariant balance; // discount and points cards carry no balance
-    if (type.LB == CardTypes::StoredValue) balance = money(account);
+    if (type.LB == CardTypes::StoredValue) balance = Rounding::FromCents(account);
     else if (type.LB == CardTypes::CountCard) balance = 0.0;
     if (member.JS_MAN.trimmed().isEmpty()) member.JS_MBM.clear();
     const double points = type.ZSJF;
@@ -371,12 +367,12 @@ OpeningResult OpenCard(const QSqlDatabase &db, Member &member, const CardType &t
         const int n = CardTypes::CountOf(row.YC).value_or(0);
         granted += n;
         Db::Exec(db, QStringLiteral("INSERT INTO BASE_KH_JC (BM, JCXM, YC, JG, JC) VALUES (?, ?, ?, ?, 0)"),
-                 {member.BM, textOrNull(row.JCXM), n, money(Cents(row.JG))});
+                 {member.BM, textOrNull(row.JCXM), n, Rounding::FromCents(Rounding::ToCents(row.JG))});
     }
 
     QVariantList log{member.BM, member.CARDNO, member.NAME.trimmed(), type.BM, opened, DM ? DM->CurUser : QString(),
-                     balance, money(account), money(Cents(payment.cash)), money(Cents(payment.bank)),
-                     money(Cents(payment.debt)), granted, points, textOrNull(payment.manualNo), textOrNull(payment.remark)};
+                     balance, Rounding::FromCents(account), Rounding::FromCents(paid.cash), Rounding::FromCents(paid.bank),
+                     Rounding::FromCents(paid.debt), granted, points, textOrNull(payment.manualNo), textOrNull(payment.remark)};
     for (const QString &s : payment.staff) log << textOrNull(s);
     for (const QString &s : payment.shares) log << StoredShare(s);
     Db::Exec(db,
@@ -404,20 +400,6 @@ OpeningResult OpenCard(const QSqlDatabase &db, Member &member, const CardType &t
     return result;
 }
 
-PhotoFile ReadPhotoFile(const QString &path)
-{
-    const QString wrongSize = QStringLiteral("图片大小错误,标准图片大小为：宽 202 像素，高 240 像素。");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {{}, wrongSize};
-    const QByteArray bytes = file.readAll();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > 202 || size.height() > 240) return {{}, wrongSize};
-    return {bytes, {}};
-}
-
 qint64 SellerCommission(const CardType &type, const Payment &payment, const QString &share)
 {
     bool ok = false;
@@ -425,35 +407,43 @@ qint64 SellerCommission(const CardType &type, const Payment &payment, const QStr
     if (!ok) return 0;
     double amount = type.KKTC;
     if (type.KKTCFS != QLatin1String("1001"))
-        amount = type.KKTC * double(Cents(payment.cash) + Cents(payment.bank)) / 100.0 / 100.0;
-    return Cents(QString::number(amount * percent / 100.0, 'g', 15));
+        amount = type.KKTC * double(CentsOf(payment).paid()) / 100.0 / 100.0;
+    return Rounding::ToCents(amount * percent / 100.0);
 }
 
-TicketJob OpeningTicket(const QSqlDatabase &db, const Member &member, const CardType &type, const Payment &payment)
+TicketJob CardSaleTicket(const QSqlDatabase &db, const QString &title, const QString &cardNo, const QString &name,
+                         const QString &memberCode, const CardType &rates, const Payment &payment)
 {
     TicketJob job;
     job.templateFile = TicketPrint::CardTemplate(DM->GetSysParam(QStringLiteral("Print"), QStringLiteral("0")));
-    job.title = QStringLiteral("会员办卡单");
-    job.cardNo = member.CARDNO;
-    job.customerName = member.NAME;
+    job.title = title;
+    job.cardNo = cardNo;
+    job.customerName = name;
     job.cardTicket = true;
     job.hasCountItems = true;
-    job.memberCode = member.BM;
-    job.variables.insert(QStringLiteral("D_HJ"), AmountText(Cents(payment.cash) + Cents(payment.bank)));
-    job.variables.insert(QStringLiteral("D_XJ"), AmountText(Cents(payment.cash)));
-    job.variables.insert(QStringLiteral("D_XY"), AmountText(Cents(payment.bank)));
-    job.variables.insert(QStringLiteral("D_KYE"),
-                         type.LB == CardTypes::StoredValue ? AmountText(Cents(payment.account)) : QStringLiteral("0"));
-    job.variables.insert(QStringLiteral("D_KJF"), QString::number(type.ZSJF, 'g', 12));
+    job.memberCode = memberCode;
+    const PaymentCents paid = CentsOf(payment);
+    job.variables.insert(QStringLiteral("D_HJ"), AmountText(paid.paid()));
+    job.variables.insert(QStringLiteral("D_XJ"), AmountText(paid.cash));
+    job.variables.insert(QStringLiteral("D_XY"), AmountText(paid.bank));
     Ticket::DataSet sellers;
     sellers.fields = {QStringLiteral("YNAME"), QStringLiteral("YTC")};
     for (int i = 0; i < 4; ++i) {
         if (payment.staff[i].isEmpty()) continue;
-        const QVariant name = Db::Scalar(db, QStringLiteral("SELECT NAME FROM BASE_YG WHERE BM = ?"), {payment.staff[i]});
-        sellers.rows.append({name.isValid() ? name.toString() : payment.staff[i],
-                             money(SellerCommission(type, payment, payment.shares[i]))});
+        const QVariant staffName = Db::Scalar(db, QStringLiteral("SELECT NAME FROM BASE_YG WHERE BM = ?"), {payment.staff[i]});
+        sellers.rows.append({staffName.isValid() ? staffName.toString() : payment.staff[i],
+                             Rounding::FromCents(SellerCommission(rates, payment, payment.shares[i]))});
     }
     job.dataSets.insert(QStringLiteral("frxDB_FWCPS1"), sellers);
+    return job;
+}
+
+TicketJob OpeningTicket(const QSqlDatabase &db, const Member &member, const CardType &type, const Payment &payment)
+{
+    TicketJob job = CardSaleTicket(db, QStringLiteral("会员办卡单"), member.CARDNO, member.NAME, member.BM, type, payment);
+    job.variables.insert(QStringLiteral("D_KYE"),
+                         type.LB == CardTypes::StoredValue ? AmountText(CentsOf(payment).account) : QStringLiteral("0"));
+    job.variables.insert(QStringLiteral("D_KJF"), QString::number(type.ZSJF, 'g', 12));
     return job;
 }
 

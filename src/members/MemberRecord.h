@@ -84,8 +84,6 @@ QList<PickList::Item> OpenableTypes(const QSqlDatabase &db);
 std::optional<CardType> LoadType(const QSqlDatabase &db, const QString &code);
 // The count items the type grants at opening. Raises DbError.
 QList<CountRow> PresetCounts(const QSqlDatabase &db, const QString &typeCode);
-// The employees in service, "code:name", by code. Raises DbError.
-QList<PickList::Item> StaffItems(const QSqlDatabase &db);
 // The service items by code, shown by name. Raises DbError.
 QList<PickList::Item> ServiceItems(const QSqlDatabase &db);
 
@@ -121,10 +119,25 @@ void PresetAmounts(const CardType &type, Payment &payment);
 // count, discount and points cards (0).
 QString AccountAmount(const QString &kind, const QString &cash, const QString &bank);
 
-// Whole cents of a typed amount (empty or not a number: 0).
-qint64 Cents(const QString &text);
 // An amount as shown in a box: "100", "12.50", "-3.10".
 QString AmountText(qint64 cents);
+
+// The amounts of a payment in cents, read from the texts as typed.
+struct PaymentCents
+{
+    qint64 cash = 0, bank = 0, account = 0, debt = 0;
+    qint64 paid() const { return cash + bank; } // cash + bank card
+};
+PaymentCents CentsOf(const Payment &payment);
+
+// The checks of the payment that a card opening and a deposit share, each
+// called where its window checks it. A manual number is required (SYDBT
+// "1"): "手工单号必须添加。".
+Refusal CheckManualNoGiven(const Payment &payment);
+// A manual number given that another bill or card operation has (SGDNO
+// "1"): "手工单号重复不能结算。"; no selling employee (STYG "1"): "您没有选择
+// 服务的员工。". Then empty shares become "0". Raises DbError.
+Refusal CheckSellers(Payment &payment);
 
 // The shares when they are split automatically (SY_FXBL "1"): one employee
 // 100, two 50 each, three "33.3" each, four 25 each, the empty boxes 0.
@@ -183,22 +196,18 @@ struct OpeningResult
 OpeningResult OpenCard(const QSqlDatabase &db, Member &member, const CardType &type,
                        const QList<CountRow> &counts, const Payment &payment);
 
-// A photo file for the record: its bytes as they are when the picture is no
-// wider than 202 and no higher than 240 pixels; otherwise the message to show
-// and no bytes.
-struct PhotoFile
-{
-    QByteArray bytes;
-    QString message;
-};
-PhotoFile ReadPhotoFile(const QString &path);
-
-// ---- the opening ticket "办卡续款单" -------------------------------------------------------
+// ---- the ticket "办卡续款单" of an opening or a deposit --------------------------------------
 
 // One selling employee's commission on the card sale: KKTC when KKTCFS is
 // "1001", else KKTC % of cash + bank card; in both cases times the share %.
 // In cents.
 qint64 SellerCommission(const CardType &type, const Payment &payment, const QString &share);
+// The ticket of a card sale (template by the paper setting Print) with what
+// both kinds share: the card, the member and the amounts paid (D_HJ, D_XJ,
+// D_XY), and the selling employees with their commissions by the rates
+// KKTC/KKTCFS of `rates` (frxDB_FWCPS1). Raises DbError.
+TicketJob CardSaleTicket(const QSqlDatabase &db, const QString &title, const QString &cardNo, const QString &name,
+                         const QString &memberCode, const CardType &rates, const Payment &payment);
 // The ticket of an opening (template by the paper setting Print): amounts,
 // balance and points, the member's count items and the selling employees
 // with their commissions. Raises DbError.

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/ListModel.h"
+#include "core/TextUtil.h"
 
 namespace {
 // The member row with its card type's name; the list adds the counts.
@@ -51,17 +52,6 @@ std::shared_ptr<PickList> CalendarPick()
         QList<PickList::Item>{{1001, QStringLiteral("公历")}, {1002, QStringLiteral("农历")}});
 }
 
-QString LikeEscaped(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_')) out += QLatin1Char('\\');
-        out += ch;
-    }
-    return out;
-}
-
 // ---- the search dialog ---------------------------------------------------------------
 
 QStringList FindItemCaptions()
@@ -85,6 +75,14 @@ std::pair<QString, QVariantList> FindStatement(int mode, int item, const QString
         if (item >= FindTel && item <= FindCardNo) values << LikeEscaped(value);
     }
     return {sql + ByCardNo, values};
+}
+
+std::pair<QString, QVariantList> RowsStatement(const QVariantList &ids)
+{
+    QStringList marks(ids.size(), QStringLiteral("?"));
+    if (ids.isEmpty()) marks << QStringLiteral("NULL");
+    return {FindSelect + QStringLiteral(" WHERE K.ID IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')') + ByCardNo,
+            ids};
 }
 
 void SetupFindList(ListModel &model)

@@ -21,9 +21,6 @@ std::shared_ptr<PickList> StatePick();
 std::shared_ptr<PickList> SexPick();
 std::shared_ptr<PickList> CalendarPick();
 
-// A pattern for LIKE … ESCAPE '\' that matches the typed text literally.
-QString LikeEscaped(const QString &text);
-
 // ---- the search dialog -------------------------------------------------------------
 
 // FindMode of the dialog.
@@ -36,6 +33,9 @@ QStringList FindItemCaptions();
 // with the item's condition (none for an empty value), ordered by card
 // number. The short code matches from its start, the others anywhere.
 std::pair<QString, QVariantList> FindStatement(int mode, int item, const QString &value);
+// The dialog's list of exactly the member rows with these IDs (BASE_KH.ID,
+// bound), for FindMode CallerQuery; ordered by card number.
+std::pair<QString, QVariantList> RowsStatement(const QVariantList &ids);
 
 // Columns: card number ("合计"), member code (row count), name, card type,
 // sex, state, balance, opening date, phone, identity card, address,

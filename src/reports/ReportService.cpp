@@ -216,15 +216,6 @@ int FindRow(ListModel &model, const QString &text, int after)
     return -1;
 }
 
-QList<PickList::Item> EmployeeChoices(const QSqlDatabase &db)
-{
-    QList<PickList::Item> items;
-    QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT BM, NAME FROM BASE_YG WHERE YST = '1001' ORDER BY BM"));
-    while (q.next())
-        items.append({q.value(0), q.value(0).toString() + QLatin1Char(':') + q.value(1).toString()});
-    return items;
-}
-
 QList<PickList::Item> ItemChoices(const QSqlDatabase &db, bool categories)
 {
     QList<PickList::Item> items;

@@ -93,8 +93,6 @@ int FindRow(ListModel &model, const QString &text, int after);
 
 // ---- the lists of the panels -----------------------------------------------------------------
 
-// Employees in service, shown as code + ":" + name, by code. Raises DbError.
-QList<PickList::Item> EmployeeChoices(const QSqlDatabase &db);
 // Every service item, or every service category (BASE_LB kind 1), by code.
 // Raises DbError.
 QList<PickList::Item> ItemChoices(const QSqlDatabase &db, bool categories);

@@ -8,10 +8,7 @@
 #include "core/Unit_DM.h"
 
 #include <QColor>
-#include <QBuffer>
-#include <QFile>
 #include <QImage>
-#include <QImageReader>
 
 namespace {
 const QString ShowLeftKey = QStringLiteral("YG_SHOWS");
@@ -153,20 +150,3 @@ void Employees::SetShowLeft(bool show)
     DM->SetSysParam(ShowLeftKey, show ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-Employees::PhotoFile Employees::ReadPhotoFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {{}, QStringLiteral("图片文件无法读取。")};
-    const QByteArray bytes = file.readAll();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // A file that holds no picture is refused: the record keeps pictures only.
-    const QImage image = reader.read();
-    if (image.isNull()) return {{}, QStringLiteral("图片文件无法读取。")};
-    const QSize size = image.size();
-    if (size.width() > PhotoWidth || size.height() > PhotoHeight)
-        return {{}, QStringLiteral("图片大小错误,标准图片大小为：宽 202 像素，高 240 像素。")};
-    return {bytes, {}};
-}

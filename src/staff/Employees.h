@@ -17,9 +17,6 @@ class ListRow;
 namespace Employees {
 inline const QString InService = QStringLiteral("1001");
 inline const QString Left = QStringLiteral("1002");
-// The largest photo a file may give, in pixels.
-constexpr int PhotoWidth = 202;
-constexpr int PhotoHeight = 240;
 
 // The fixed code lists of the employee record.
 std::shared_ptr<PickList> SexList();        // "1001" 男, "1002" 女
@@ -85,14 +82,4 @@ QColor LeftColour();
 // The stored "显示已离职员工" (YG_SHOWS, default "0").
 bool ShowLeft();
 void SetShowLeft(bool show);
-
-// A photo file for the record: its bytes as they are, when the file holds a
-// picture no wider than 202 and no higher than 240 pixels. Otherwise the
-// message to show and no bytes.
-struct PhotoFile
-{
-    QByteArray bytes;
-    QString message;
-};
-PhotoFile ReadPhotoFile(const QString &path);
 } // namespace Employees

@@ -29,17 +29,6 @@ std::shared_ptr<PickList> Rewards::TypeList()
 
 // ---- entries ---------------------------------------------------------------------------------
 
-QList<PickList::Item> Rewards::EmployeeItems(const QSqlDatabase &db, bool inServiceOnly)
-{
-    SqlQuery q(db, inServiceOnly ? QStringLiteral("SELECT BM, NAME FROM BASE_YG WHERE YST = ? ORDER BY BM")
-                                 : QStringLiteral("SELECT BM, NAME FROM BASE_YG ORDER BY BM"));
-    if (inServiceOnly) q.add(QStringLiteral("1001"));
-    q.exec();
-    QList<PickList::Item> items;
-    while (q.next()) items.append({q.value(0).toString(), q.value(1).toString()});
-    return items;
-}
-
 QString Rewards::EmployeeBoxText(const PickList::Item &item)
 {
     return item.code.toString() + QLatin1Char('-') + item.name;

@@ -18,9 +18,6 @@ inline const QString Penalty = QStringLiteral("1002");
 std::shared_ptr<PickList> TypeList();
 
 // ---- reward and penalty entries ----------------------------------------------------------
-// Employees as code and name, ordered by code: every employee (leavers too)
-// or only those in service. Raises DbError.
-QList<PickList::Item> EmployeeItems(const QSqlDatabase &db, bool inServiceOnly);
 // What an employee drop-down shows for an item: code "-" name.
 QString EmployeeBoxText(const PickList::Item &item);
 

@@ -7,7 +7,6 @@
 #include "core/ListModel.h"
 #include "support/TestShop.h"
 
-#include <QImage>
 
 using HairRecords::Kind;
 
@@ -23,15 +22,6 @@ void addMembers(TestShop &shop)
         "(1, 'K100', '王芳', '1002', '13900000001', '110101', '1000', '2026-03-04 10:00:00', 'C1', 'S1', 1), "
         "(2, 'K101', '李强', '1001', '13900000002', '', '', '2026-03-05 10:00:00', 'C2', 'S1', 2), "
         "(3, 'K102', '赵敏', '1002', '13900000003', '', '', '2026-03-06 10:00:00', 'C3', 'S1', 1)"));
-}
-
-QString pictureFile(const QTemporaryDir &dir, int width, int height)
-{
-    const QString path = dir.filePath(QStringLiteral("%1x%2.jpg").arg(width).arg(height));
-    QImage image(width, height, QImage::Format_RGB888);
-    image.fill(Qt::darkCyan);
-    image.save(path, "JPEG");
-    return path;
 }
 
 QStringList names(const ListModel &model)
@@ -196,33 +186,6 @@ private Q_SLOTS:
         const auto editing = CustomerRecords::EditingOf(model, r);
         QCOMPARE(editing.walkInFields, walkIn);
         QCOMPARE(editing.cardFields, card);
-    }
-
-    void photoFile_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::addColumn<bool>("stored");
-        QTest::newRow("202 x 240") << 202 << 240 << true;
-        QTest::newRow("smaller") << 100 << 120 << true;
-        QTest::newRow("203 x 240") << 203 << 240 << false;
-        QTest::newRow("202 x 241") << 202 << 241 << false;
-    }
-    void photoFile()
-    {
-        QFETCH(int, width);
-        QFETCH(int, height);
-        QFETCH(bool, stored);
-        QTemporaryDir dir;
-        const QString path = pictureFile(dir, width, height);
-        const auto read = CustomerRecords::ReadPhotoFile(path);
-        QCOMPARE(!read.bytes.isEmpty(), stored);
-        QCOMPARE(read.message, stored ? QString() : QStringLiteral("图片大小错误,标准图片大小为：宽 202 像素，高 240 像素。"));
-        if (stored) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(read.bytes, file.readAll());
-        }
     }
 
     void cleanInput()

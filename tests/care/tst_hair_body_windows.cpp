@@ -2,7 +2,7 @@
 // their buttons write, and the messages they show.
 #include "care/forms/CustomerBox.h"
 #include "care/forms/HairRecordForm.h"
-#include "care/forms/RecordPhotoBox.h"
+#include "core/forms/PhotoBox.h"
 #include "care/forms/Unit_JKINFO.h"
 #include "care/forms/Unit_PFJC.h"
 #include "care/forms/Unit_SSJL.h"
@@ -50,7 +50,7 @@ class TestHairBodyWindows : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { RecordPhotoBox::ChooseFile = {}; }
+    void cleanup() { PhotoBox::ChooseFile = {}; }
 
     // Adding a perm record: the type opens the walk-in's boxes or the card;
     // "增加" is ignored while a record is being added; saved, all are locked.
@@ -119,7 +119,7 @@ private Q_SLOTS:
         ScriptedMsg msg;
         QTemporaryDir dir;
         const QString path = pictureFile(dir, width, 240);
-        RecordPhotoBox::ChooseFile = [path](QWidget *) { return path; };
+        PhotoBox::ChooseFile = [path](QWidget *) { return path; };
         TForm_SY_TFZL dialog;
         dialog.BillNo = QStringLiteral("XS1");
         dialog.CustType = QStringLiteral("1002");

@@ -9,6 +9,8 @@
 #include "support/TestShop.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -173,6 +175,48 @@ private Q_SLOTS:
         QCOMPARE(w.desk().bill()->billNo(), Held);
         w.reject();
         QVERIFY(!w.isVisible());
+    }
+
+    void identifiedMember()
+    {
+        Counter c;
+        QImage picture(202, 240, QImage::Format_RGB32);
+        picture.fill(QColor(214, 190, 170));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "JPG");
+        c.shop.exec("UPDATE BASE_KH SET PIC = ?, SM = '喜欢短发' WHERE BM = 'K100'", {jpeg});
+        TForm_QT_SY w;
+        Open(w);
+        w.button(QStringLiteral("开单[F2]"))->click();
+        QTest::keyClicks(w.cardEntry(), "C10 01'");
+        QCOMPARE(w.cardEntry()->text(), QStringLiteral("C1001"));
+        QTest::keyClick(w.cardEntry(), Qt::Key_Return);
+        QCOMPARE(w.desk().bill()->head().text("CARDNO"), CashierRows::StoredValueCard);
+        QCOMPARE(w.memberField("CARDNO")->text(), CashierRows::StoredValueCard);
+        QCOMPARE(w.memberField("KYE")->text(), QStringLiteral("500.00"));
+        QCOMPARE(w.cardEntry()->text(), QString());
+        QCOMPARE(w.nameBox()->text(), QStringLiteral("储值会员"));
+        QVERIFY(!w.nameBox()->isEnabled());
+        QVERIFY(On(w, "消费查询") && On(w, "计次项目余次查询"));
+        Grab(w, "cashier-member");
+
+        // Nothing found: the message, the entry cleared, the member kept.
+        w.cardEntry()->setText(QStringLiteral("X9"));
+        QTest::keyClick(w.cardEntry(), Qt::Key_Return);
+        QCOMPARE(c.msg.last(), QStringLiteral("此会员卡不存在,请重新核对"));
+        QCOMPARE(w.cardEntry()->text(), QString());
+        QCOMPARE(w.memberField("CARDNO")->text(), CashierRows::StoredValueCard);
+
+        // Walk-in: typed name and sex; a woman makes one female customer.
+        w.button(QStringLiteral("散客消费"))->click();
+        QVERIFY(w.nameBox()->isEnabled() && !On(w, "消费查询"));
+        QComboBox *sex = w.findChildren<QComboBox *>().at(1);
+        QCOMPARE(sex->itemText(1), QStringLiteral("女"));
+        sex->setCurrentIndex(1);
+        QCOMPARE(w.desk().bill()->head().whole("C_MK"), qint64(0));
+        QCOMPARE(w.desk().bill()->head().whole("C_WK"), qint64(1));
     }
 
     void creationSettings_data()

@@ -4,9 +4,11 @@
 #include "core/forms/U_Main.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 // A frame whose columns are coloured by their position: red = column * 255 / (width - 1).
@@ -42,6 +44,45 @@ private Q_SLOTS:
         QVERIFY(qAbs(photo.pixelColor(0, 120).red() - 59 * 255 / 319) <= 3);
         QVERIFY(qAbs(photo.pixelColor(201, 120).red() - 260 * 255 / 319) <= 3);
         QVERIFY(CameraPhoto::Crop(QImage()).isNull());
+    }
+
+    // A picture file for a record's photo: at most 202 x 240 pixels, kept as
+    // the file's bytes; anything else refused with its message.
+    void photoFile_data()
+    {
+        QTest::addColumn<QString>("content"); // "picture", "text" or "none"
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("message");
+        const QString wrongSize = QStringLiteral("图片大小错误,标准图片大小为：宽 202 像素，高 240 像素。");
+        const QString unreadable = QStringLiteral("图片文件无法读取。");
+        QTest::newRow("202 x 240") << "picture" << QSize(202, 240) << QString();
+        QTest::newRow("smaller") << "picture" << QSize(100, 120) << QString();
+        QTest::newRow("203 x 240") << "picture" << QSize(203, 240) << wrongSize;
+        QTest::newRow("202 x 241") << "picture" << QSize(202, 241) << wrongSize;
+        QTest::newRow("not a picture") << "text" << QSize() << unreadable;
+        QTest::newRow("no such file") << "none" << QSize() << unreadable;
+    }
+    void photoFile()
+    {
+        QFETCH(QString, content);
+        QFETCH(QSize, size);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+        if (content == QLatin1String("picture")) {
+            QImage image(size, QImage::Format_RGB888);
+            image.fill(Qt::darkCyan);
+            QVERIFY(image.save(path, "JPEG"));
+        } else if (content == QLatin1String("text")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a picture");
+        }
+        QFile f(path);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        const CameraPhoto::PhotoFile read = CameraPhoto::ReadPhotoFile(path);
+        QCOMPARE(read.message, message);
+        QCOMPARE(read.bytes, message.isEmpty() ? bytes : QByteArray()); // the file's bytes as they are
     }
 
     void noCamera()

@@ -3,6 +3,7 @@
 #include "core/Devices.h"
 #include "core/ErrorLog.h"
 #include "core/ShopFolder.h"
+#include "support/DeviceDoubles.h"
 #include "support/TestShop.h"
 
 #include <QCoreApplication>
@@ -78,25 +79,6 @@ public:
     {
         throw std::runtime_error("display");
     }
-};
-
-class RecordingReader final : public CardReader
-{
-public:
-    RecordingReader() { CardReader::install(this); }
-    ~RecordingReader() override { CardReader::install(nullptr); }
-    int readCardNo(const QString &libraryPath, int, int, const QString &, QString &) override
-    {
-        loaded.append(libraryPath);
-        return 0;
-    }
-    int makeCard(const QString &libraryPath, const QString &, int, int, const QString &, const QString &,
-                 const QString &) override
-    {
-        loaded.append(libraryPath);
-        return 0;
-    }
-    QStringList loaded;
 };
 
 QString programFile(const QString &name)
@@ -376,7 +358,8 @@ private Q_SLOTS:
         QFETCH(QString, library);
         QCOMPARE(Devices::CardLibraryPath(icType), library);
 
-        RecordingReader reader;
+        ScriptedReader reader;
+        reader.readResult = 0;
         QString cardNo = QStringLiteral("kept");
         const int read = ReadICCardNo(icType, 1, 9600, Devices::DefaultCardKey, cardNo);
         const int made = MakeICCard(icType, QStringLiteral("8800"), 1, 9600, QStringLiteral("B8E2D7"),

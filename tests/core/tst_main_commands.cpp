@@ -5,6 +5,7 @@
 #include "core/MainCommands.h"
 #include "core/MainWindowData.h"
 #include "core/TradeVariant.h"
+#include "support/DeviceDoubles.h"
 #include "support/TestShop.h"
 
 #include <QDesktopServices>
@@ -12,17 +13,6 @@
 #include <QUrl>
 
 namespace {
-class CountingDrawer final : public CashDrawer
-{
-public:
-    int kicks = 0;
-    bool open() override
-    {
-        ++kicks;
-        return true;
-    }
-};
-
 // Receives the URLs the program hands to the desktop.
 class UrlCatcher : public QObject
 {
@@ -62,10 +52,8 @@ private Q_SLOTS:
         QFETCH(QString, qxset);
         TestShop shop;
         if (qxset != QLatin1String("-")) shop.dm.SetSysParam(QStringLiteral("QXSET"), qxset);
-        CountingDrawer drawer;
-        CashDrawer::install(&drawer);
+        RecordingDevices drawer;
         MainCommands::OpenCashBoxOnRequest();
-        CashDrawer::install(nullptr);
         QTEST(drawer.kicks, "kicks");
     }
 

@@ -4,6 +4,7 @@
 #include "core/SettingsKeys.h"
 #include "core/SettingsModel.h"
 #include "core/ShopFolder.h"
+#include "support/DeviceDoubles.h"
 #include "support/TestShop.h"
 
 #include <QRegularExpression>
@@ -40,33 +41,6 @@ QMap<QString, QString> storedRows(TestShop &shop)
     while (q.next()) rows.insert(q.value(0).toString(), q.value(1).toString());
     return rows;
 }
-
-class RecordingDevices final : public CashDrawer, public PoleDisplay
-{
-public:
-    RecordingDevices()
-    {
-        CashDrawer::install(this);
-        PoleDisplay::install(this);
-    }
-    ~RecordingDevices() override
-    {
-        CashDrawer::install(nullptr);
-        PoleDisplay::install(nullptr);
-    }
-    bool open() override
-    {
-        ++kicks;
-        return true;
-    }
-    bool show(const QString &port, const QString &rate, const QString &mode, const QString &value) override
-    {
-        shown << QStringList{port, rate, mode, value};
-        return true;
-    }
-    int kicks = 0;
-    QList<QStringList> shown;
-};
 
 // What confirming the dialog on a fresh database writes.
 const char *const FreshDefaults =

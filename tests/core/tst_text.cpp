@@ -232,6 +232,58 @@ private Q_SLOTS:
         QCOMPARE(NumTextValue(text, -1), value);
     }
 
+    void likePatterns_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("contains");
+        QTest::addColumn<QString>("startsWith");
+        QTest::newRow("plain") << "138" << "%138%" << "138%";
+        QTest::newRow("wildcards match themselves") << "5%_a" << "%5\\%\\_a%" << "5\\%\\_a%";
+        QTest::newRow("escape char") << "a\\b" << "%a\\\\b%" << "a\\\\b%";
+        QTest::newRow("empty") << "" << "%%" << "%";
+    }
+    void likePatterns()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, contains);
+        QFETCH(QString, startsWith);
+        QCOMPARE(LikeContains(typed), contains);
+        QCOMPARE(LikeStartsWith(typed), startsWith);
+    }
+
+    void toCents_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("two decimals") << 12.34 << qint64(1234);
+        QTest::newRow("sum read as decimal") << 0.1 + 0.2 << qint64(30);
+        QTest::newRow("decimal half up") << 1.005 << qint64(101);
+        QTest::newRow("negative half away") << -2.675 << qint64(-268);
+        QTest::newRow("nan") << std::nan("") << qint64(0);
+    }
+    void toCents()
+    {
+        QFETCH(double, amount);
+        QFETCH(qint64, cents);
+        QCOMPARE(Rounding::ToCents(amount), cents);
+    }
+
+    void typedCents_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("blanks around") << " 12.5 " << qint64(1250);
+        QTest::newRow("negative") << "-3.1" << qint64(-310);
+        QTest::newRow("empty") << "" << qint64(0);
+        QTest::newRow("no number") << "12abc" << qint64(0);
+    }
+    void typedCents()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, cents);
+        QCOMPARE(Rounding::ToCents(typed), cents);
+    }
+
     void roundHalfUp_data()
     {
         QTest::addColumn<double>("value");

@@ -3,6 +3,7 @@
 // journal, log) and that a failed one writes nothing.
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/Rounding.h"
 #include "members/CardDeposit.h"
 #include "members/MainCard.h"
 #include "support/TestShop.h"
@@ -194,8 +195,8 @@ private Q_SLOTS:
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toDouble(), before);
         QCOMPARE(q.value(1).toDouble(), loggedKCK);
-        QCOMPARE(q.value(2).toDouble(), MemberRecord::Cents(cash) / 100.0);
-        QCOMPARE(q.value(3).toDouble(), MemberRecord::Cents(bank) / 100.0);
+        QCOMPARE(q.value(2).toDouble(), Rounding::ToCents(cash) / 100.0);
+        QCOMPARE(q.value(3).toDouble(), Rounding::ToCents(bank) / 100.0);
         QCOMPARE(q.value(4).toDouble(), 12.5);
         QCOMPARE(q.value(5).toDouble(), double(qRound(points)));
         QCOMPARE(q.value(6).toInt(), 0);

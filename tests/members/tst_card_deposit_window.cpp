@@ -143,6 +143,29 @@ private Q_SLOTS:
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM KHCARD_LOG")).toInt(), 0);
     }
 
+    // An emptied account amount is refused; an emptied bank card or debt
+    // counts as 0.
+    void emptyAmounts()
+    {
+        TestShop shop;
+        fill(shop);
+        ScriptedMsg msg;
+        TForm_HY_CK w;
+        w.InitCardNo = QStringLiteral("A001");
+        w.prepare();
+        w.edit(QStringLiteral("KCK"))->clear();
+        w.save();
+        QCOMPARE(msg.last(), QStringLiteral("请录入存款金额"));
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        w.edit(QStringLiteral("KCK"))->setText(QStringLiteral("100"));
+        w.edit(QStringLiteral("SXY"))->clear();
+        w.edit(QStringLiteral("KQKM"))->clear();
+        w.save();
+        QCOMPARE(msg.last(), QStringLiteral("会员卡存款成功"));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT SXY || '/' || KQKM || '/' || KCK FROM KHCARD_LOG")).toString(),
+                 QStringLiteral("0.0/0.0/100.0"));
+    }
+
     // A card reported lost at another counter while the window was open: the
     // deposit is refused with a word, nothing is written and "保存" stays off.
     void cardLostMeanwhile()

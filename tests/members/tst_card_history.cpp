@@ -2,6 +2,7 @@
 // their log lines and the card's validity start, and deleting rows.
 #include "core/Errors.h"
 #include "core/ListModel.h"
+#include "core/Pickers.h"
 #include "core/forms/Unit_Input_PWD.h"
 #include "members/CardHistory.h"
 #include "members/forms/Unit_HYK_MOD.h"
@@ -34,7 +35,7 @@ struct Shop : TestShop
             "(2, 4, 'K100', '001', '张三', 'S1', '2024-03-05 18:00:00', 50, 30, 0, 0, NULL), "
             "(3, 6, 'K100', '001', '张三', 'S1', '2024-03-05 19:00:00', 80, NULL, NULL, NULL, NULL), "
             "(4, 1, 'K101', '002', '张小三', 'S1', '2024-03-06 10:00:00', 10, 10, 0, 0, 'M9')"));
-        SetupList(model, std::make_shared<PickList>(StaffItems(db())));
+        SetupList(model, std::make_shared<PickList>(Pickers::EmployeeItems(db(), false)));
     }
     QStringList ids()
     {

@@ -4,6 +4,7 @@
 #include "core/Devices.h"
 #include "members/ICCardMaking.h"
 #include "members/forms/Unit_MKIC.h"
+#include "support/DeviceDoubles.h"
 #include "support/TestShop.h"
 
 #include <QCheckBox>
@@ -16,30 +17,6 @@
 using namespace ICCardMaking;
 
 namespace {
-// Records each write and answers from a script of results (0 when it runs out).
-class ScriptedReader final : public CardReader
-{
-public:
-    ScriptedReader() { CardReader::install(this); }
-    ~ScriptedReader() override { CardReader::install(nullptr); }
-    int readCardNo(const QString &, int, int, const QString &, QString &) override { return -1; }
-    int makeCard(const QString &libraryPath, const QString &cardNo, int port, int rate, const QString &currentKey,
-                 const QString &newKey, const QString &mode) override
-    {
-        calls.append(QStringList{QFileInfo(libraryPath).fileName(), cardNo, QString::number(port),
-                                 QString::number(rate), currentKey, newKey, mode});
-        return results.isEmpty() ? 0 : results.takeFirst();
-    }
-    QList<int> results;
-    QList<QStringList> calls;
-    QStringList cardNos() const
-    {
-        QStringList out;
-        for (const auto &c : calls) out.append(c.at(1));
-        return out;
-    }
-};
-
 ReaderSettings contactReader()
 {
     ReaderSettings s;

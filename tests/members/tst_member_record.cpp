@@ -6,7 +6,6 @@
 #include "members/MemberRecord.h"
 #include "support/TestShop.h"
 
-#include <QImage>
 
 using namespace MemberRecord;
 
@@ -456,29 +455,6 @@ private Q_SLOTS:
         QCOMPARE(sellers.value(0, QStringLiteral("YNAME")).toString(), QStringLiteral("小王"));
         QCOMPARE(sellers.value(0, QStringLiteral("YTC")).toDouble(), 50.0);
         QVERIFY(job.hasCountItems && job.memberCode == QLatin1String("K2"));
-    }
-
-    void photoFile_data()
-    {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("full size") << QSize(202, 240) << true;
-        QTest::newRow("smaller") << QSize(100, 120) << true;
-        QTest::newRow("too wide") << QSize(203, 240) << false;
-        QTest::newRow("too high") << QSize(202, 241) << false;
-    }
-    void photoFile()
-    {
-        QFETCH(QSize, size);
-        QFETCH(bool, taken);
-        TempShop dir;
-        const QString path = dir.file(QStringLiteral("p.jpg"));
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::gray);
-        QVERIFY(image.save(path, "JPG"));
-        const PhotoFile read = ReadPhotoFile(path);
-        QCOMPARE(read.bytes.isEmpty(), !taken);
-        QCOMPARE(read.message.isEmpty(), taken);
     }
 
     void cells_data()

@@ -41,8 +41,8 @@ private Q_SLOTS:
     void cleanup()
     {
         TForm_Base_YG::RunDialog = {};
-        TForm_YGINFO::TakePhoto = {};
-        TForm_YGINFO::ChoosePhotoFile = {};
+        PhotoBox::TakePhoto = {};
+        PhotoBox::ChooseFile = {};
     }
 
     void dialogChecks_data()
@@ -83,38 +83,6 @@ private Q_SLOTS:
         const Employees::Refusal r = Employees::Check(shop.db(), {id, code, name, position, wage, card});
         QCOMPARE(r.message, message);
         QCOMPARE(r.field, field);
-    }
-
-    void photoFiles_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::addColumn<bool>("stored");
-        QTest::newRow("202 x 240") << 202 << 240 << true;
-        QTest::newRow("smaller") << 100 << 120 << true;
-        QTest::newRow("203 x 240") << 203 << 240 << false;
-        QTest::newRow("202 x 241") << 202 << 241 << false;
-        QTest::newRow("not a picture") << 0 << 0 << false;
-    }
-    void photoFiles()
-    {
-        QFETCH(int, width);
-        QFETCH(int, height);
-        QFETCH(bool, stored);
-        QTemporaryDir dir;
-        QString path = dir.filePath(QStringLiteral("text.jpg"));
-        if (width > 0) {
-            path = pictureFile(dir, width, height);
-        } else {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("not a picture");
-        }
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const Employees::PhotoFile read = Employees::ReadPhotoFile(path);
-        QCOMPARE(read.bytes, stored ? f.readAll() : QByteArray()); // the file's bytes as they are
-        QCOMPARE(read.message.isEmpty(), stored);
     }
 
     // ---- the list and the dialog ---------------------------------------------------------
@@ -210,7 +178,7 @@ private Q_SLOTS:
         const QString good = pictureFile(dir, 202, 240);
         const QString wide = pictureFile(dir, 203, 240);
         TForm_Base_YG window;
-        TForm_YGINFO::TakePhoto = [](QWidget *) { return QByteArray("camera-jpeg"); };
+        PhotoBox::TakePhoto = [](QWidget *) { return QByteArray("camera-jpeg"); };
         // The camera's photo is written with the row.
         TForm_Base_YG::RunDialog = [](TForm_YGINFO &dialog) {
             dialog.takePhoto();
@@ -220,7 +188,7 @@ private Q_SLOTS:
         window.editEmployee();
         QCOMPARE(shop.scalar(QStringLiteral("SELECT PIC FROM BASE_YG WHERE ID = 1")).toByteArray(), QByteArray("camera-jpeg"));
         // A file too large is refused and empties the box; cancelling keeps the stored photo.
-        TForm_YGINFO::ChoosePhotoFile = [&](QWidget *) { return wide; };
+        PhotoBox::ChooseFile = [&](QWidget *) { return wide; };
         TForm_Base_YG::RunDialog = [](TForm_YGINFO &dialog) {
             dialog.openPhotoFile();
             [&] { QVERIFY(dialog.photo().isEmpty()); }();
@@ -230,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(msg.texts(), QStringList{"图片大小错误,标准图片大小为：宽 202 像素，高 240 像素。"});
         QCOMPARE(shop.scalar(QStringLiteral("SELECT PIC FROM BASE_YG WHERE ID = 1")).toByteArray(), QByteArray("camera-jpeg"));
         // A file of the right size replaces it.
-        TForm_YGINFO::ChoosePhotoFile = [&](QWidget *) { return good; };
+        PhotoBox::ChooseFile = [&](QWidget *) { return good; };
         TForm_Base_YG::RunDialog = [](TForm_YGINFO &dialog) {
             dialog.openPhotoFile();
             dialog.confirm();

@@ -1,7 +1,7 @@
 #include "care/forms/HairRecordForm.h"
 
 #include "care/forms/CustomerBox.h"
-#include "care/forms/RecordPhotoBox.h"
+#include "core/forms/PhotoBox.h"
 #include "core/DateUtil.h"
 #include "core/Unit_DM.h"
 #include "core/ListModel.h"
@@ -97,11 +97,11 @@ HairRecordForm::HairRecordForm(HairRecords::Kind kind, QWidget *parent) : QWidge
     connect(m_price, &QDoubleSpinBox::valueChanged, this, [this](double v) { set(QStringLiteral("JG"), v); });
 
     auto *right = new QVBoxLayout;
-    m_photo = new RecordPhotoBox(this);
+    m_photo = new PhotoBox(this);
     right->addWidget(m_photo);
     right->addStretch();
     outer->addLayout(right);
-    connect(m_photo, &RecordPhotoBox::photoChanged, this, [this](const QVariant &bytes) {
+    connect(m_photo, &PhotoBox::photoChanged, this, [this](const QVariant &bytes) {
         set(QStringLiteral("PIC1"), bytes);
     });
     showRow(nullptr, -1);
@@ -151,7 +151,7 @@ QWidget *HairRecordForm::makeBox(const Field &f)
 void HairRecordForm::loadLists()
 {
     const QSqlDatabase db = DM->db();
-    const auto staff = HairRecords::StaffItems(db);
+    const auto staff = Pickers::EmployeeItems(db, false, QStringLiteral("-"));
     const auto products = HairRecords::ProductItems(db);
     for (auto &[combo, f] : m_lists) {
         combo->clear();

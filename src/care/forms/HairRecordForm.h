@@ -9,7 +9,7 @@ class ListModel;
 class QComboBox;
 class QDateEdit;
 class QDoubleSpinBox;
-class RecordPhotoBox;
+class PhotoBox;
 
 // The record form of a perm or dye record: customer, the kind's hair boxes,
 // the wanted effect, staff, satisfaction, review, price, dates and photo.
@@ -27,7 +27,7 @@ public:
 
     CustomerBox *customer() const { return m_customer; }
     QWidget *box(const QString &field) const { return m_boxes.value(field); }
-    RecordPhotoBox *photo() const { return m_photo; }
+    PhotoBox *photo() const { return m_photo; }
     QDoubleSpinBox *priceBox() const { return m_price; }
 
     // The staff and product pickers behind the boxes' buttons.
@@ -52,5 +52,5 @@ private:
     QDateEdit *m_date;
     QDateEdit *m_nextDate;
     QDoubleSpinBox *m_price;
-    RecordPhotoBox *m_photo;
+    PhotoBox *m_photo;
 };

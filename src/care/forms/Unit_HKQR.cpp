@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/Msg.h"
+#include "core/Pickers.h"
 #include "core/Rounding.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Entries.h"
@@ -47,7 +48,7 @@ TForm_HKQR::TForm_HKQR(QWidget *parent)
 
     m_byPosition = DM->PickStaffByPosition != QLatin1String("0");
     QList<PickList::Item> staff;
-    if (!m_byPosition) Guarded([&] { staff = Debts::StaffInService(DM->db()); });
+    if (!m_byPosition) Guarded([&] { staff = Pickers::EmployeeItems(DM->db(), true, QStringLiteral(":")); });
     auto *grid = new QGridLayout;
     for (int i = 0; i < 4; ++i) {
         auto *box = new QComboBox(this);

@@ -1,7 +1,7 @@
 #include "care/forms/Unit_PFJC.h"
 
 #include "care/CustomerRecords.h"
-#include "care/forms/RecordPhotoBox.h"
+#include "core/forms/PhotoBox.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
 #include "core/Pickers.h"
@@ -100,10 +100,10 @@ TForm_HLJH::TForm_HLJH(QWidget *parent) : QDialog(parent)
 
     m_photoGroup = new QGroupBox(QStringLiteral("部位照片"), this);
     auto *photoLayout = new QVBoxLayout(m_photoGroup);
-    m_photo = new RecordPhotoBox(m_photoGroup);
+    m_photo = new PhotoBox(m_photoGroup);
     m_photo->setClearable(false);
     photoLayout->addWidget(m_photo, 0, Qt::AlignCenter);
-    connect(m_photo, &RecordPhotoBox::photoChanged, this, [this](const QVariant &bytes) {
+    connect(m_photo, &PhotoBox::photoChanged, this, [this](const QVariant &bytes) {
         const int r = m_grid->currentRow();
         if (r >= 0) m_model->setValue(r, QStringLiteral("PIC"), bytes);
     });

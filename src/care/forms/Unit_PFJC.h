@@ -11,7 +11,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolBar;
-class RecordPhotoBox;
+class PhotoBox;
 
 // "皮肤检测": the skin tests of the member of an active card, each with its
 // care plan and a photo of the part tested.
@@ -35,7 +35,7 @@ public:
     QComboBox *adviceBox() const { return m_advice; }
     QLineEdit *productBox() const { return m_product; }
     QPlainTextEdit *planText() const { return m_planText; }
-    RecordPhotoBox *photo() const { return m_photo; }
+    PhotoBox *photo() const { return m_photo; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -53,7 +53,7 @@ private:
     QLineEdit *m_product;
     QPlainTextEdit *m_planText;
     QGroupBox *m_photoGroup;
-    RecordPhotoBox *m_photo;
+    PhotoBox *m_photo;
     std::optional<BodyRecords::Member> m_member;
     bool m_loading = false;
 };

@@ -2,7 +2,10 @@
 #include "cashier/forms/Unit_CKPWD.h"
 
 #include "cashier/BedBoard.h"
+#include "cashier/SaleCommission.h"
+#include "cashier/forms/Unit_CKPWD.h"
 #include "cashier/forms/Unit_HY_XFQUERY.h"
+#include "cashier/forms/Unit_SelKH.h"
 #include "cashier/forms/Unit_SY_JS.h"
 #include "cashier/forms/Unit_ShowPic.h"
 #include "cashier/forms/Unit_TD.h"
@@ -21,6 +24,7 @@
 #include "core/forms/ListGrid.h"
 #include "core/forms/MainEntries.h"
 #include "core/forms/TicketOutput.h"
+#include "members/forms/Unit_KH_Find.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -32,6 +36,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +64,31 @@ public:
         return true;
     }
     bool PrintTicket(const TicketJob &job) override { return TicketOutput::Print(job, m_owner).ticketPrinted; }
+    bool FindMember(int mode, const QString &sql, const QVariantList &values, FoundMember *found) override
+    {
+        TForm_KH_Find search(m_owner);
+        search.FindMode = mode;
+        search.FindSQL = sql;
+        search.FindValues = values;
+        if (search.exec() != QDialog::Accepted) return false;
+        *found = {search.FoundCardNo, search.FoundName, search.FoundTel, search.FoundSex};
+        return true;
+    }
+    bool ChooseCard(QString *cardNo) override
+    {
+        TForm_SELKH chooser(m_owner);
+        chooser.CardNo = *cardNo;
+        if (chooser.exec() != QDialog::Accepted) return false;
+        *cardNo = chooser.CardNo;
+        return true;
+    }
+    bool AskCardPassword(const QString &cardNo, const QString &stored) override
+    {
+        TForm_CKPWD prompt(m_owner);
+        prompt.CardNo = cardNo;
+        prompt.CardPassword = stored;
+        return prompt.exec() == QDialog::Accepted;
+    }
     bool TakePayment(PaymentModel &payment) override { return RunPaymentDialog(payment, m_owner); }
     bool AskCardPassword(const QString &cardPassword, const QString &cardNo) override
     {
@@ -292,15 +322,25 @@ QWidget *TForm_QT_SY::buildCardEntry()
     m_editables << m_cardEntry << m_buttons.value(QStringLiteral("查找会员")) << m_icButton
                 << m_buttons.value(QStringLiteral("会员消费")) << m_buttons.value(QStringLiteral("散客消费"))
                 << m_source << m_oldCustomer;
-    // Member identification comes with its own step.
-    for (const char *c : {"查找会员", "IC卡刷卡", "会员消费"}) {
-        const QString caption = QString::fromUtf8(c);
-        connect(m_buttons.value(caption), &QAbstractButton::clicked, this, [this, caption] { notYet(caption); });
-    }
+    // Member identification: the card entry keeps neither blanks nor single
+    // quotes; Enter looks the text up.
+    m_cardEntry->installEventFilter(this);
+    connect(m_cardEntry, &QLineEdit::textChanged, this, [this](const QString &t) {
+        m_desk->setCardEntry(t);
+        if (m_desk->cardEntry() != t) m_cardEntry->setText(m_desk->cardEntry());
+    });
+    connect(m_cardEntry, &QLineEdit::returnPressed, this, [this] { identify([this] { m_desk->LookupCard(); }); });
+    connect(m_buttons.value(QStringLiteral("会员消费")), &QAbstractButton::clicked, this,
+            [this] { identify([this] { m_desk->IdentifyMember(); }); });
+    connect(m_buttons.value(QStringLiteral("查找会员")), &QAbstractButton::clicked, this,
+            [this] { identify([this] { m_desk->BtnFindMemberClick(); }); });
+    connect(m_icButton, &QAbstractButton::clicked, this, [this] { identify([this] { m_desk->ReadICCard(); }); });
     connect(m_buttons.value(QStringLiteral("散客消费")), &QAbstractButton::clicked, this,
-            [this] { run([this] { m_desk->MakeWalkIn(); }); });
-    connect(m_source, &QComboBox::currentIndexChanged, this,
-            [this] { headEdited("KLY", m_source->currentData()); });
+            [this] { identify([this] { m_desk->MakeWalkIn(); }); });
+    connect(m_source, &QComboBox::currentIndexChanged, this, [this] {
+        headEdited("KLY", m_source->currentData());
+        customersFromSex();
+    });
     connect(m_oldCustomer, &QCheckBox::toggled, this, [this](bool on) { headEdited("KH_QK", on ? 1 : 0); });
     return box;
 }
@@ -425,7 +465,8 @@ QWidget *TForm_QT_SY::buildBillPanel()
     m_pages = new QTabWidget(panel);
     const QStringList pages = {"购买服务明细", "购买产品明细", "消耗产品明细", "员工服务评价"};
     const QList<QStringList> titles = {
-        {"服务项目", "单价(元)", "数量", "折扣", "合计(元)", "员工1", "员工2", "员工3", "计次"},
+        {"服务项目", "单价(元)", "数量", "折扣", "合计(元)", SaleCommission::CommissionColumnTitle(1),
+         SaleCommission::CommissionColumnTitle(2), SaleCommission::CommissionColumnTitle(3), "计次"},
         {"产品名称", "单位", "单价(元)", "数量", "折扣", "合计(元)", "员工1", "员工2", "员工3"},
         {"产品名称", "单位", "单价", "数量", "领用人员"},
         {"服务项目名称", "评价1|员工1", "评价1|评价", "评价2|员工2", "评价2|评价", "评价3|员工3", "评价3|评价"}};
@@ -479,6 +520,7 @@ QWidget *TForm_QT_SY::buildBillPanel()
     m_reduction->setRange(0, 999999);
     m_reduction->setDecimals(2);
     m_reduction->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    m_reduction->setKeyboardTracking(false); // taken when left or on Enter, not per key
     m_reduction->setAlignment(Qt::AlignRight);
     m_memo = new QLineEdit(totalsBox);
     m_memo->setEnabled(false);
@@ -511,7 +553,10 @@ QWidget *TForm_QT_SY::buildBillPanel()
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &t) { headEdited("KH_NAME", t); });
     connect(m_tel, &QLineEdit::textEdited, this, [this](const QString &t) { headEdited("KH_TEL", t); });
     connect(m_manualNo, &QLineEdit::textEdited, this, [this](const QString &t) { headEdited("M_SDNO", t); });
-    connect(m_sex, &QComboBox::currentIndexChanged, this, [this] { headEdited("KH_SEX", m_sex->currentData()); });
+    connect(m_sex, &QComboBox::currentIndexChanged, this, [this] {
+        headEdited("KH_SEX", m_sex->currentData());
+        customersFromSex();
+    });
     connect(m_men, &QSpinBox::valueChanged, this, [this](int v) { headEdited("C_MK", v); });
     connect(m_women, &QSpinBox::valueChanged, this, [this](int v) { headEdited("C_WK", v); });
     connect(m_reduction, &QDoubleSpinBox::valueChanged, this, [this](double v) { headEdited("M_YH", v); });
@@ -770,12 +815,36 @@ void TForm_QT_SY::headEdited(const char *column, const QVariant &value)
 {
     if (m_filling || !m_desk->bill()) return;
     SalesBill &bill = *m_desk->bill();
-    bill.head().set(column, value);
     if (QByteArray(column) == "M_YH") {
-        bill.UpdateTotals();
+        // The desk refuses a reduction above the total and sets it back to 0.
+        if (!m_desk->SetReduction(Rounding::PlainText(value.toDouble()))) {
+            const QSignalBlocker block(m_reduction);
+            m_reduction->setValue(bill.head().number("M_YH"));
+        }
         m_due->setText(Rounding::Text2(bill.head().number("M_YS")));
+    } else {
+        bill.head().set(column, value);
     }
     applyActions();
+}
+
+void TForm_QT_SY::identify(const std::function<void()> &work)
+{
+    if (!m_desk->bill()) return;
+    run(work);
+    // The first line page; the card entry shows what the desk left in it.
+    m_pages->setCurrentIndex(0);
+    m_cardEntry->setText(m_desk->cardEntry());
+}
+
+void TForm_QT_SY::customersFromSex()
+{
+    if (m_filling || !m_desk->bill()) return;
+    CashierDesk::CustomersFromSex(m_desk->bill()->head(), true);
+    m_filling = true;
+    m_men->setValue(int(m_desk->bill()->head().whole("C_MK")));
+    m_women->setValue(int(m_desk->bill()->head().whole("C_WK")));
+    m_filling = false;
 }
 
 void TForm_QT_SY::runQuery()
@@ -862,6 +931,8 @@ bool TForm_QT_SY::eventFilter(QObject *watched, QEvent *event)
     }
     if (type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
+        // The card entry swallows the blank and single-quote keys.
+        if (watched == m_cardEntry && (key == Qt::Key_Space || key == Qt::Key_Apostrophe)) return true;
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         if (enter && watched == m_reduction) {
             m_due->setFocus();

@@ -88,6 +88,11 @@ private:
     void applyActions();
     void headEdited(const char *column, const QVariant &value);
     void runQuery();
+    // A step of member identification, then the first line page and the
+    // card entry as the desk left it.
+    void identify(const std::function<void()> &work);
+    // The sex or the customer source changed: the customer counts follow the sex.
+    void customersFromSex();
     void pickSpot(bool bed);
     void openRecord(const QString &entry);
     void showPhoto();

@@ -5,6 +5,7 @@
 #include "core/ErrorLog.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
+#include "core/Pickers.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Inputs.h"
 #include "core/forms/ListGrid.h"
@@ -68,7 +69,7 @@ TForm_TD::TForm_TD(QWidget *parent)
     m_all->setChecked(true);
     Guarded([this] {
         m_staff->addItem(QString(), QString());
-        for (const PickList::Item &s : MemberRecord::StaffItems(DM->db())) m_staff->addItem(s.name, s.code);
+        for (const PickList::Item &s : Pickers::EmployeeItems(DM->db(), true, QStringLiteral(":"))) m_staff->addItem(s.name, s.code);
     });
     allToggled();
 

@@ -4,6 +4,7 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 QDateEdit *Inputs::DateBox(QWidget *parent, const QString &format)
@@ -15,6 +16,14 @@ QDateEdit *Inputs::DateBox(QWidget *parent, const QString &format)
     const QString widest = QDate(2000, 12, 28).toString(format);
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(widest) + 48);
     return edit;
+}
+
+QLabel *Inputs::Caption(const QString &text, QWidget *parent, bool required)
+{
+    auto *l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (required) l->setStyleSheet(QStringLiteral("color:#c00000;"));
+    return l;
 }
 
 QPushButton *Inputs::Button(const QString &caption, QWidget *parent)

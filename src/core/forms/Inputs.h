@@ -6,12 +6,16 @@
 
 class QDateEdit;
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QWidget;
 
 namespace Inputs {
 // A date box with a calendar pop-up, showing today by the program's clock.
 QDateEdit *DateBox(QWidget *parent, const QString &format = QStringLiteral("yyyy-MM-dd"));
+// The caption of a box, right-aligned before it; a required box's caption
+// is dark red.
+QLabel *Caption(const QString &text, QWidget *parent, bool required = false);
 // A command button that Enter in a field never presses by accident.
 QPushButton *Button(const QString &caption, QWidget *parent);
 // A right-aligned row of command buttons, one per caption, in order.

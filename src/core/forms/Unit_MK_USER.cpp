@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
+#include "core/Pickers.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Keyboard.h"
 #include "ui_Unit_MK_USER.h"
@@ -36,7 +37,7 @@ TForm_MK_USER::TForm_MK_USER(ListModel &model, int row, QWidget *parent)
 
     // Employee and department.
     ui->Cb_Employee->addItem(QString(), QString());
-    for (const PickList::Item &item : Users::EmployeeItems(db))
+    for (const PickList::Item &item : Pickers::EmployeeItems(db, false))
         ui->Cb_Employee->addItem(item.name, item.code.toString());
     int current = ui->Cb_Employee->findData(m_edit.employee);
     if (current < 0) {

@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
+#include "core/Pickers.h"
 #include "core/Unit_DM.h"
 #include "core/Users.h"
 #include "core/forms/ListGrid.h"
@@ -14,7 +15,7 @@ TForm_SYS_MAN::TForm_SYS_MAN(QWidget *parent)
 {
     resize(720, 460);
     runEditor = [](TForm_MK_USER &editor) { return editor.exec(); };
-    Users::SetupList(*m_model, std::make_shared<PickList>(Users::EmployeeItems(DM->db())),
+    Users::SetupList(*m_model, std::make_shared<PickList>(Pickers::EmployeeItems(DM->db(), false)),
                      std::make_shared<PickList>(Users::DepartmentItems(DM->db())));
     grid()->setModel(m_model);
     grid()->setReadOnly(true);

@@ -1,5 +1,6 @@
 #include "members/forms/Unit_FSK.h"
 
+#include "core/Rounding.h"
 #include "core/ErrorLog.h"
 #include "core/Msg.h"
 #include "core/Unit_DM.h"
@@ -65,9 +66,9 @@ void TForm_FSK::prepare()
 
 void TForm_FSK::confirm()
 {
-    const qint64 out = std::clamp(MemberRecord::Cents(m_out->text()), -AffiliatedCards::AmountLimit,
+    const qint64 out = std::clamp(Rounding::ToCents(m_out->text()), -AffiliatedCards::AmountLimit,
                                   AffiliatedCards::AmountLimit);
-    const qint64 in = std::clamp(MemberRecord::Cents(m_in->text()), -AffiliatedCards::AmountLimit,
+    const qint64 in = std::clamp(Rounding::ToCents(m_in->text()), -AffiliatedCards::AmountLimit,
                                  AffiliatedCards::AmountLimit);
     const QString type = TransferOnly == 1 ? QString() : m_type->currentData().toString();
     const QString refused = AffiliatedCards::CheckAmounts(DM->db(), MainCardNo, out, TransferOnly == 1, type);

@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
+#include "core/Pickers.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Entries.h"
 #include "core/forms/Inputs.h"
@@ -93,7 +94,7 @@ TForm_HYK_MOD::TForm_HYK_MOD(QWidget *parent)
       m_name(new QLineEdit(this))
 {
     resize(1320, 600);
-    Guarded([this] { m_staff->setItems(CardHistory::StaffItems(DM->db())); });
+    Guarded([this] { m_staff->setItems(Pickers::EmployeeItems(DM->db(), false)); });
     CardHistory::SetupList(*m_model, m_staff);
     grid()->setModel(m_model);
     grid()->setFrozenColumns(2);

@@ -1,5 +1,6 @@
 #include "members/forms/Unit_JC.h"
 
+#include "core/Rounding.h"
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/Unit_DM.h"
@@ -51,7 +52,7 @@ void TForm_JC::prepare()
     m_prepared = true;
     const QVariant name = Db::Scalar(DM->db(), QStringLiteral("SELECT NAME FROM BASE_FW WHERE BM = ?"), {ItemCode});
     m_item->setText(name.isValid() ? name.toString() : ItemCode);
-    m_price->setText(MemberRecord::AmountText(MemberRecord::Cents(QString::number(ItemPrice, 'g', 15))));
+    m_price->setText(MemberRecord::AmountText(Rounding::ToCents(ItemPrice)));
     m_price->selectAll();
     m_counts->setText(QStringLiteral("0"));
 }
@@ -59,7 +60,7 @@ void TForm_JC::prepare()
 void TForm_JC::confirm()
 {
     // Empty boxes are 0; the validators keep both within their ranges.
-    ItemPrice = MemberRecord::Cents(m_price->text()) / 100.0;
+    ItemPrice = Rounding::ToCents(m_price->text()) / 100.0;
     bool ok = false;
     const int counts = m_counts->text().trimmed().toInt(&ok);
     AddCounts = ok ? std::clamp(counts, -100, 100) : 0;

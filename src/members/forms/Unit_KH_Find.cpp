@@ -64,7 +64,7 @@ void TForm_KH_Find::prepare()
     m_prepared = true;
     if (FindMode == MemberSearch::CallerQuery) {
         m_panel->hide();
-        m_model->setQuery(FindSQL);
+        m_model->setQuery(FindSQL, FindValues);
     } else {
         if (FindMode == MemberSearch::NotOpened) {
             m_item->setCurrentIndex(MemberSearch::FindShortCode);

@@ -9,7 +9,8 @@ class QLineEdit;
 class QWidget;
 
 // "查找会员信息": the shared member search. Inputs: FindMode (0 main cards,
-// 1 main cards not yet opened, 2 the caller's FindSQL). Results, filled on
+// 1 main cards not yet opened, 2 the caller's FindSQL with the values
+// FindValues bound to its placeholders). Results, filled on
 // "选定" (or a double click) and read when the dialog is accepted: FoundID,
 // FoundCardNo, FoundCode, FoundName, FoundTel, FoundSex.
 class TForm_KH_Find : public QDialog
@@ -17,6 +18,7 @@ class TForm_KH_Find : public QDialog
     Q_OBJECT
     Q_PROPERTY(int FindMode MEMBER FindMode)
     Q_PROPERTY(QString FindSQL MEMBER FindSQL)
+    Q_PROPERTY(QVariantList FindValues MEMBER FindValues)
     Q_PROPERTY(QVariant FoundID MEMBER FoundID)
     Q_PROPERTY(QString FoundCardNo MEMBER FoundCardNo)
     Q_PROPERTY(QString FoundCode MEMBER FoundCode)
@@ -28,6 +30,7 @@ public:
 
     int FindMode = 0;
     QString FindSQL;
+    QVariantList FindValues;
     QVariant FoundID;
     QString FoundCardNo, FoundCode, FoundName, FoundTel, FoundSex;
 

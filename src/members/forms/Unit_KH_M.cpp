@@ -6,6 +6,7 @@
 #include "core/ErrorLog.h"
 #include "core/Msg.h"
 #include "core/Pickers.h"
+#include "core/Rounding.h"
 #include "core/TextUtil.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Entries.h"
@@ -17,9 +18,7 @@
 #include "members/ICCardMaking.h"
 
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,9 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -53,13 +50,6 @@ const QString S(const char *text)
 // Any text without blanks and single quotes.
 const QRegularExpression PlainText(QStringLiteral("[^ ']*"));
 
-QLabel *label(const QString &text, QWidget *parent, bool required = false)
-{
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (required) l->setStyleSheet(QStringLiteral("color:#c00000;"));
-    return l;
-}
 
 QString number(double v)
 {
@@ -90,11 +80,11 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
     auto *mg = new QGridLayout;
     mg->setColumnMinimumWidth(1, 170);
     mg->setColumnMinimumWidth(3, 170);
-    put(mg, 0, 0, label(S("顾客姓名："), this, true), addEdit(QStringLiteral("NAME"), 10));
+    put(mg, 0, 0, Inputs::Caption(S("顾客姓名："), this, true), addEdit(QStringLiteral("NAME"), 10));
     QComboBox *sex = addCombo(QStringLiteral("SEX"));
     sex->addItem(S("男"), Male);
     sex->addItem(S("女"), Female);
-    put(mg, 0, 2, label(S("顾客性别："), this, true), sex);
+    put(mg, 0, 2, Inputs::Caption(S("顾客性别："), this, true), sex);
     auto *birthRow = new QWidget(this);
     auto *birthLayout = new QHBoxLayout(birthRow);
     birthLayout->setContentsMargins(0, 0, 0, 0);
@@ -109,20 +99,20 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
     calendar->addItem(S("农历"), LunarBirthday);
     birthLayout->addWidget(birthday, 1);
     birthLayout->addWidget(calendar);
-    put(mg, 1, 0, label(S("出生日期："), this), birthRow);
-    put(mg, 1, 2, label(S("QQ/MSN："), this), addEdit(QStringLiteral("QQ"), 20));
-    put(mg, 2, 0, label(S("联系电话："), this), addEdit(QStringLiteral("TEL"), 20));
+    put(mg, 1, 0, Inputs::Caption(S("出生日期："), this), birthRow);
+    put(mg, 1, 2, Inputs::Caption(S("QQ/MSN："), this), addEdit(QStringLiteral("QQ"), 20));
+    put(mg, 2, 0, Inputs::Caption(S("联系电话："), this), addEdit(QStringLiteral("TEL"), 20));
     QLineEdit *code = addEdit(QStringLiteral("BM"));
     code->setReadOnly(true);
-    put(mg, 2, 2, label(S("顾客编码："), this), code);
-    put(mg, 3, 0, label(S("顾客地址："), this), addEdit(QStringLiteral("ADDR"), 40), 3);
-    put(mg, 4, 0, label(S("身份证号："), this), addEdit(QStringLiteral("IDCARD"), 20));
-    put(mg, 4, 2, label(S("邮政编码："), this), addEdit(QStringLiteral("POSTCODE"), 10));
+    put(mg, 2, 2, Inputs::Caption(S("顾客编码："), this), code);
+    put(mg, 3, 0, Inputs::Caption(S("顾客地址："), this), addEdit(QStringLiteral("ADDR"), 40), 3);
+    put(mg, 4, 0, Inputs::Caption(S("身份证号："), this), addEdit(QStringLiteral("IDCARD"), 20));
+    put(mg, 4, 2, Inputs::Caption(S("邮政编码："), this), addEdit(QStringLiteral("POSTCODE"), 10));
     QLineEdit *registered = addEdit(QStringLiteral("MDATE"));
     registered->setReadOnly(true);
-    put(mg, 5, 0, label(S("办卡日期："), this), registered);
-    put(mg, 5, 2, label(S("电子邮箱："), this), addEdit(QStringLiteral("MAIL"), 30));
-    put(mg, 6, 0, label(S("会员职业："), this), addCombo(QStringLiteral("ZY")));
+    put(mg, 5, 0, Inputs::Caption(S("办卡日期："), this), registered);
+    put(mg, 5, 2, Inputs::Caption(S("电子邮箱："), this), addEdit(QStringLiteral("MAIL"), 30));
+    put(mg, 6, 0, Inputs::Caption(S("会员职业："), this), addCombo(QStringLiteral("ZY")));
     auto *referrerRow = new QWidget(this);
     auto *referrerLayout = new QHBoxLayout(referrerRow);
     referrerLayout->setContentsMargins(0, 0, 0, 0);
@@ -134,22 +124,12 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
     m_referrer->setToolTip(S("查找介绍人"));
     referrerLayout->addWidget(referrer, 1);
     referrerLayout->addWidget(m_referrer);
-    put(mg, 6, 2, label(S("介绍人："), this), referrerRow);
-    put(mg, 7, 0, label(S("拼音简码："), this), addEdit(QStringLiteral("FPY"), 20));
-    put(mg, 8, 0, label(S("备注信息："), this), addEdit(QStringLiteral("SM"), 30), 3);
+    put(mg, 6, 2, Inputs::Caption(S("介绍人："), this), referrerRow);
+    put(mg, 7, 0, Inputs::Caption(S("拼音简码："), this), addEdit(QStringLiteral("FPY"), 20));
+    put(mg, 8, 0, Inputs::Caption(S("备注信息："), this), addEdit(QStringLiteral("SM"), 30), 3);
     memberRow->addLayout(mg, 1);
 
-    m_photo = new QLabel(this);
-    m_photo->setFixedSize(202 + 2, 240 + 2);
-    m_photo->setAlignment(Qt::AlignCenter);
-    m_photo->setFrameShape(QFrame::StyledPanel);
-    m_photo->setToolTip(S("双击打开视频，右键弹出菜单选择"));
-    m_photo->setStyleSheet(QStringLiteral("background:white; color:gray;"));
-    m_photo->installEventFilter(this);
-    m_photoMenu = new QMenu(this);
-    m_photoMenu->addAction(S("视频拍照"), this, [this] { Guarded([this] { takePhoto(); }); });
-    m_photoMenu->addAction(S("打开文件"), this, [this] { Guarded([this] { openPhotoFile(); }); });
-    m_photoMenu->addAction(S("清除照片"), this, [this] { Guarded([this] { clearPhoto(); }); });
+    m_photo = new PhotoBox(this, S("照片\n(双击拍照，右键菜单)"));
     memberRow->addWidget(m_photo, 0, Qt::AlignTop);
     outer->addWidget(m_memberGroup);
 
@@ -167,14 +147,14 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
     m_ic->setFixedWidth(36);
     m_ic->setToolTip(S("读取IC卡 (F4)"));
     cardRowLayout->addWidget(m_ic);
-    put(cg, 0, 0, label(S("会员卡号："), this, true), cardRow);
-    put(cg, 0, 2, label(S("卡内号码："), this), addEdit(QStringLiteral("ICNO"), 20));
+    put(cg, 0, 0, Inputs::Caption(S("会员卡号："), this, true), cardRow);
+    put(cg, 0, 2, Inputs::Caption(S("卡内号码："), this), addEdit(QStringLiteral("ICNO"), 20));
     QLineEdit *password = addEdit(QStringLiteral("CARDPWD"), 6);
     password->setEchoMode(QLineEdit::Password);
-    put(cg, 1, 0, label(S("设置密码："), this), password);
+    put(cg, 1, 0, Inputs::Caption(S("设置密码："), this), password);
     QComboBox *types = addCombo(QStringLiteral("HYCARD"));
     types->installEventFilter(this);
-    put(cg, 1, 2, label(S("会员卡类型："), this, true), types);
+    put(cg, 1, 2, Inputs::Caption(S("会员卡类型："), this, true), types);
     const QList<std::pair<QString, QString>> info{
         {QStringLiteral("LB"), S("卡类型：")},        {QStringLiteral("VM"), S("有效期(月)：")},
         {QStringLiteral("MZ"), S("卡面值：")},        {QStringLiteral("ZSJF"), S("开卡送积分：")},
@@ -186,7 +166,7 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
         value->setMinimumWidth(120);
         value->setFrameShape(QFrame::StyledPanel);
         value->setStyleSheet(QStringLiteral("background:#f4f4f4; padding:1px 3px;"));
-        QLabel *caption = label(info[i].second, this);
+        QLabel *caption = Inputs::Caption(info[i].second, this);
         put(cg, 2 + i / 2, (i % 2) * 2, caption, value);
         m_info.insert(info[i].first, value);
         if (info[i].first == QLatin1String("CKJF")) {
@@ -228,7 +208,7 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
         auto *clear = new QToolButton(this);
         clear->setText(S("清除"));
         connect(clear, &QToolButton::clicked, this, [this, field] { setComboCode(field, QString()); });
-        fg->addWidget(label(S("常用项目%1：").arg(i + 1), this), i, 0);
+        fg->addWidget(Inputs::Caption(S("常用项目%1：").arg(i + 1), this), i, 0);
         fg->addWidget(item, i, 1);
         fg->addWidget(clear, i, 2);
     }
@@ -242,37 +222,19 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
     m_rightPane = new QWidget(this);
     auto *right = new QVBoxLayout(m_rightPane);
     right->setContentsMargins(0, 0, 0, 0);
-    m_staffGroup = new QGroupBox(S("销售员工"), this);
-    auto *sg = new QGridLayout(m_staffGroup);
-    for (int i = 0; i < 4; ++i) {
-        QComboBox *staff = addCombo(QStringLiteral("SALE_MAN%1").arg(i + 1));
-        staff->setMinimumWidth(130);
-        m_staffButtons[i] = new QPushButton(QStringLiteral("..."), this);
-        m_staffButtons[i]->setAutoDefault(false);
-        m_staffButtons[i]->setFixedWidth(30);
-        connect(m_staffButtons[i], &QPushButton::clicked, this, [this, i] { Guarded([this, i] { pickStaff(i); }); });
-        QLineEdit *share = addAmount(QStringLiteral("TC%1").arg(i + 1), 3);
-        share->setMaximumWidth(60);
-        sg->addWidget(label(S("员工%1：").arg(i + 1), this), i, 0);
-        sg->addWidget(staff, i, 1);
-        sg->addWidget(m_staffButtons[i], i, 2);
-        sg->addWidget(label(S("分享比率："), this), i, 3);
-        sg->addWidget(share, i, 4);
-        sg->addWidget(new QLabel(QStringLiteral("%"), this), i, 5);
-        connect(staff, &QComboBox::currentIndexChanged, this, [this] { staffChanged(); });
-    }
-    right->addWidget(m_staffGroup);
-
-    m_paymentGroup = new QGroupBox(S("开卡收款"), this);
-    auto *pg = new QGridLayout(m_paymentGroup);
-    put(pg, 0, 0, label(S("实收现金："), this, true), addAmount(QStringLiteral("SCK"), 9));
-    put(pg, 0, 2, label(S("银行卡付："), this), addAmount(QStringLiteral("SXY"), 9));
-    put(pg, 1, 0, label(S("储值账户存入："), this), addAmount(QStringLiteral("KCK"), 6));
-    put(pg, 1, 2, label(S("本次欠款："), this), addAmount(QStringLiteral("KQKM"), 9));
-    put(pg, 2, 0, label(S("备注："), this), addEdit(QStringLiteral("PSM"), 40), 3);
-    put(pg, 3, 0, label(S("手工单号："), this), addEdit(QStringLiteral("M_SDNO"), 20), 3);
-    m_info.insert(QStringLiteral("KCK_CAPTION"), qobject_cast<QLabel *>(pg->itemAtPosition(1, 0)->widget()));
-    right->addWidget(m_paymentGroup);
+    SellerPaymentPanel::Options panel;
+    panel.paymentCaption = S("开卡收款");
+    panel.remarkCaption = S("备注：");
+    panel.staffWidth = 130;
+    panel.cash = {9, true};
+    panel.bank = {9, true};
+    panel.account = {6, true};
+    panel.debt = {9, true};
+    panel.plainRemark = true;
+    m_panel = new SellerPaymentPanel(panel, this);
+    for (auto it = m_panel->boxes().begin(); it != m_panel->boxes().end(); ++it) m_boxes.insert(it.key(), it.value());
+    m_info.insert(QStringLiteral("KCK_CAPTION"), m_panel->accountCaption());
+    right->addWidget(m_panel);
     right->addStretch();
     middle->addWidget(m_rightPane, 2);
     outer->addLayout(middle);
@@ -297,8 +259,6 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
     });
     connect(edit(QStringLiteral("NAME")), &QLineEdit::editingFinished, this,
             [this] { edit(QStringLiteral("FPY"))->setText(GetPYCode(edit(QStringLiteral("NAME"))->text())); });
-    connect(edit(QStringLiteral("SCK")), &QLineEdit::textEdited, this, [this] { cashChanged(); });
-    connect(edit(QStringLiteral("SXY")), &QLineEdit::textEdited, this, [this] { cashChanged(); });
     // Pasted blanks and quotes are taken out of the card boxes.
     for (const char *f : {"CARDNO", "ICNO", "CARDPWD"}) {
         QLineEdit *e = edit(QLatin1String(f));
@@ -355,21 +315,6 @@ QComboBox *TForm_KH_MK::addCombo(const QString &field)
     return c;
 }
 
-QLineEdit *TForm_KH_MK::addAmount(const QString &field, int digits)
-{
-    auto *e = new QLineEdit(QStringLiteral("0"), this);
-    // Shares are percentages from 0 to 100 with one decimal; amounts have
-    // two decimals and at most `digits` digits before the point.
-    const QString pattern = field.startsWith(QLatin1String("TC"))
-                                ? QStringLiteral("100|\\d{0,2}(\\.\\d?)?")
-                                : QStringLiteral("-?\\d{0,%1}(\\.\\d{0,2})?").arg(digits);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
-    e->setAlignment(Qt::AlignRight);
-    e->installEventFilter(this);
-    m_boxes.insert(field, e);
-    return e;
-}
-
 void TForm_KH_MK::setComboCode(const QString &field, const QString &code)
 {
     QComboBox *c = combo(field);
@@ -409,15 +354,7 @@ void TForm_KH_MK::prepare()
     combo(QStringLiteral("HYCARD"))->addItem(QString(), QString());
     for (const PickList::Item &t : OpenableTypes(db)) combo(QStringLiteral("HYCARD"))->addItem(t.name, t.code.toString());
 
-    const QList<PickList::Item> staff = StaffItems(db);
-    const bool byPicker = DM->GetSysParam(QStringLiteral("S_YG"), QStringLiteral("0")) != QLatin1String("0");
-    for (int i = 0; i < 4; ++i) {
-        QComboBox *c = combo(QStringLiteral("SALE_MAN%1").arg(i + 1));
-        c->addItem(QString(), QString());
-        for (const PickList::Item &s : staff) c->addItem(s.name, s.code.toString());
-        c->setEnabled(!byPicker);
-        m_staffButtons[i]->setVisible(byPicker);
-    }
+    m_panel->loadStaff(db);
 
     const QString icType = DM->GetSysParam(QStringLiteral("IC_ICTYPE"), QStringLiteral("0"));
     m_ic->setEnabled(Devices::CardReaderUsesLibrary(icType));
@@ -427,8 +364,8 @@ void TForm_KH_MK::prepare()
         setWindowTitle(S("修改会员信息"));
         const std::optional<Member> member = LoadMember(db, EditMemberCode);
         if (member) fillMember(*member);
-        m_staffGroup->hide();
-        m_paymentGroup->hide();
+        staffGroup()->hide();
+        paymentGroup()->hide();
         m_rightPane->hide();
         for (const char *f : {"CARDNO", "ICNO", "CARDPWD", "HYCARD"}) box(QLatin1String(f))->setEnabled(false);
         m_ic->setEnabled(false);
@@ -444,8 +381,8 @@ void TForm_KH_MK::prepare()
         setWindowTitle(S("增加会员信息"));
         fillMember(NewMember(db));
         // Staff and payment wait for a card type.
-        m_staffGroup->setEnabled(false);
-        m_paymentGroup->setEnabled(false);
+        staffGroup()->setEnabled(false);
+        paymentGroup()->setEnabled(false);
     }
     m_filling = false;
 }
@@ -479,14 +416,14 @@ void TForm_KH_MK::fillMember(const Member &m)
     edit(QStringLiteral("MDATE"))->setProperty("stored", m.MDATE);
     setComboCode(QStringLiteral("ZY"), m.ZY);
     for (int i = 0; i < 4; ++i) setComboCode(QStringLiteral("KCYXM%1").arg(i + 1), m.KCYXM[i]);
-    m_picture = m.PIC;
-    showPicture();
+    m_photo->showPhoto(m.PIC.isEmpty() ? QVariant() : QVariant(m.PIC));
 }
 
 void TForm_KH_MK::showType(const QString &code)
 {
     const std::optional<CardType> t = LoadType(DM->db(), code);
     m_kind = t ? t->LB : QString();
+    m_panel->setKind(m_kind);
     for (QLabel *l : {m_info.value(QStringLiteral("LB")), m_info.value(QStringLiteral("VM")), m_info.value(QStringLiteral("MZ")),
                       m_info.value(QStringLiteral("ZSJF")), m_info.value(QStringLiteral("FWZK")),
                       m_info.value(QStringLiteral("CPZK")), m_info.value(QStringLiteral("FWJF")),
@@ -495,7 +432,7 @@ void TForm_KH_MK::showType(const QString &code)
     if (!t) return;
     m_info.value(QStringLiteral("LB"))->setText(CardTypes::KindPick()->nameOf(t->LB));
     m_info.value(QStringLiteral("VM"))->setText(QString::number(t->VM));
-    m_info.value(QStringLiteral("MZ"))->setText(AmountText(std::llround(t->MZ * 100.0)));
+    m_info.value(QStringLiteral("MZ"))->setText(AmountText(Rounding::ToCents(t->MZ)));
     m_info.value(QStringLiteral("ZSJF"))->setText(number(t->ZSJF));
     m_info.value(QStringLiteral("FWZK"))->setText(number(t->FWZK));
     m_info.value(QStringLiteral("CPZK"))->setText(number(t->CPZK));
@@ -513,15 +450,12 @@ void TForm_KH_MK::typeChosen()
     p.cash = p.bank = p.account = p.debt = QStringLiteral("0");
     const std::optional<CardType> type = code.isEmpty() ? std::nullopt : LoadType(DM->db(), code);
     if (type) PresetAmounts(*type, p);
-    edit(QStringLiteral("SCK"))->setText(p.cash);
-    edit(QStringLiteral("SXY"))->setText(p.bank);
-    edit(QStringLiteral("KCK"))->setText(p.account);
-    edit(QStringLiteral("KQKM"))->setText(p.debt);
+    m_panel->setAmounts(p);
     showType(code);
     // The new member's count rows are the type's presets.
     showCounts(type ? PresetCounts(DM->db(), code) : QList<CountRow>{});
-    m_staffGroup->setEnabled(type.has_value());
-    m_paymentGroup->setEnabled(type.has_value());
+    staffGroup()->setEnabled(type.has_value());
+    paymentGroup()->setEnabled(type.has_value());
     const Panel panel = PanelForKind(m_kind);
     edit(QStringLiteral("KCK"))->setVisible(panel.accountShown);
     m_info.value(QStringLiteral("KCK_CAPTION"))->setVisible(panel.accountShown);
@@ -606,42 +540,6 @@ QList<CountRow> TForm_KH_MK::gatherCounts() const
     return rows;
 }
 
-void TForm_KH_MK::cashChanged()
-{
-    if (m_filling) return;
-    edit(QStringLiteral("KCK"))->setText(
-        AccountAmount(m_kind, edit(QStringLiteral("SCK"))->text(), edit(QStringLiteral("SXY"))->text()));
-}
-
-void TForm_KH_MK::staffChanged()
-{
-    if (m_filling) return;
-    splitShares();
-}
-
-void TForm_KH_MK::splitShares()
-{
-    if (DM->GetSysParam(QStringLiteral("SY_FXBL"), QStringLiteral("0")) != QLatin1String("1")) {
-        for (int i = 1; i <= 4; ++i)
-            if (edit(QStringLiteral("TC%1").arg(i))->text().trimmed().isEmpty())
-                edit(QStringLiteral("TC%1").arg(i))->setText(QStringLiteral("0"));
-        return;
-    }
-    std::array<bool, 4> filled{};
-    for (int i = 0; i < 4; ++i) filled[i] = !combo(QStringLiteral("SALE_MAN%1").arg(i + 1))->currentData().toString().isEmpty();
-    const std::array<QString, 4> shares = SplitShares(filled);
-    for (int i = 0; i < 4; ++i) edit(QStringLiteral("TC%1").arg(i + 1))->setText(shares[i]);
-}
-
-void TForm_KH_MK::pickStaff(int slot)
-{
-    const auto results = Entries::open(QStringLiteral("TForm_SYG"), {{QStringLiteral("ShowPositionFilter"), 1}},
-                                       {QStringLiteral("SelectedCodes")}, this);
-    if (!results) return;
-    const QStringList codes = results->value(QStringLiteral("SelectedCodes")).toStringList();
-    setComboCode(QStringLiteral("SALE_MAN%1").arg(slot + 1), codes.value(0));
-}
-
 void TForm_KH_MK::findReferrer()
 {
     const QString entry = QStringLiteral("TForm_KH_Find");
@@ -677,16 +575,6 @@ void TForm_KH_MK::keyPressEvent(QKeyEvent *event)
 
 bool TForm_KH_MK::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_photo) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            Guarded([this] { takePhoto(); });
-            return true;
-        }
-        if (event->type() == QEvent::ContextMenu) {
-            m_photoMenu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
-            return true;
-        }
-    }
     if (watched == box(QStringLiteral("BDAY")) && !birthdayRefusal().isEmpty()) {
         // A day that does not exist is said, not dropped: the box keeps the
         // text and the cursor.
@@ -714,69 +602,12 @@ bool TForm_KH_MK::eventFilter(QObject *watched, QEvent *event)
                               m_boxes.key(qobject_cast<QWidget *>(watched)));
         if (enter && list) {
             QWidget *first = combo(QStringLiteral("SALE_MAN1"));
-            if (first->isVisible() && first->isEnabled() && m_staffGroup->isEnabled()) first->setFocus();
+            if (first->isVisible() && first->isEnabled() && staffGroup()->isEnabled()) first->setFocus();
             else focusNextChild();
             return true;
         }
     }
-    if (event->type() == QEvent::FocusOut) {
-        const QString field = m_boxes.key(qobject_cast<QWidget *>(watched));
-        if (QLineEdit *e = edit(field)) {
-            if (field.startsWith(QLatin1String("TC"))) {
-                if (e->text().trimmed().isEmpty()) e->setText(QStringLiteral("0"));
-                splitShares();
-            } else if (e->text().trimmed().isEmpty()) {
-                e->setText(QStringLiteral("0"));
-            }
-        }
-    }
     return QDialog::eventFilter(watched, event);
-}
-
-void TForm_KH_MK::showPicture()
-{
-    QPixmap pixmap;
-    if (!m_picture.isEmpty() && pixmap.loadFromData(m_picture)) {
-        m_photo->setPixmap(pixmap.scaled(m_photo->size() - QSize(2, 2), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    } else {
-        m_photo->clear();
-        m_photo->setText(S("照片\n(双击拍照，右键菜单)"));
-    }
-}
-
-void TForm_KH_MK::takePhoto()
-{
-    QByteArray photo;
-    if (TakePhoto) {
-        photo = TakePhoto(this);
-    } else if (const auto results = Entries::open(QStringLiteral("Tfrm_Main"), {}, {QStringLiteral("Photo")}, this)) {
-        photo = results->value(QStringLiteral("Photo")).toByteArray();
-    }
-    if (photo.isEmpty()) return;
-    m_picture = photo;
-    showPicture();
-}
-
-void TForm_KH_MK::openPhotoFile()
-{
-    const QString file = ChoosePhotoFile ? ChoosePhotoFile(this)
-                                         : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                                        QStringLiteral("JPEG (*.jpg *.jpeg)"));
-    if (file.isEmpty()) return;
-    const PhotoFile read = ReadPhotoFile(file);
-    if (!read.message.isEmpty()) {
-        ShowInfo(read.message);
-        clearPhoto();
-        return;
-    }
-    m_picture = read.bytes;
-    showPicture();
-}
-
-void TForm_KH_MK::clearPhoto()
-{
-    m_picture.clear();
-    showPicture();
 }
 
 Member TForm_KH_MK::gatherMember() const
@@ -801,31 +632,12 @@ Member TForm_KH_MK::gatherMember() const
     m.JS_MAN = edit(QStringLiteral("JS_MAN"))->text();
     m.JS_MBM = edit(QStringLiteral("JS_MAN"))->property("JS_MBM").toString();
     for (int i = 0; i < 4; ++i) m.KCYXM[i] = combo(QStringLiteral("KCYXM%1").arg(i + 1))->currentData().toString();
-    m.PIC = m_picture;
+    m.PIC = m_photo->photo();
     m.CARDNO = StripTyped(edit(QStringLiteral("CARDNO"))->text());
     m.ICNO = StripTyped(edit(QStringLiteral("ICNO"))->text());
     m.password = StripTyped(edit(QStringLiteral("CARDPWD"))->text());
     m.HYCARD = combo(QStringLiteral("HYCARD"))->currentData().toString();
     return m;
-}
-
-Payment TForm_KH_MK::gatherPayment() const
-{
-    Payment p;
-    p.cash = edit(QStringLiteral("SCK"))->text().trimmed();
-    p.bank = edit(QStringLiteral("SXY"))->text().trimmed();
-    p.account = edit(QStringLiteral("KCK"))->text().trimmed();
-    p.debt = edit(QStringLiteral("KQKM"))->text().trimmed();
-    p.remark = edit(QStringLiteral("PSM"))->text();
-    p.manualNo = edit(QStringLiteral("M_SDNO"))->text().trimmed();
-    for (int i = 0; i < 4; ++i) {
-        p.staff[i] = combo(QStringLiteral("SALE_MAN%1").arg(i + 1))->currentData().toString();
-        p.shares[i] = edit(QStringLiteral("TC%1").arg(i + 1))->text().trimmed();
-    }
-    // Empty amounts other than the cash count as 0.
-    for (QString *amount : {&p.bank, &p.account, &p.debt})
-        if (amount->isEmpty()) *amount = QStringLiteral("0");
-    return p;
 }
 
 QString TForm_KH_MK::birthdayRefusal() const
@@ -858,7 +670,7 @@ void TForm_KH_MK::confirm()
             accept();
             return;
         }
-        Payment payment = gatherPayment();
+        Payment payment = m_panel->payment();
         if (refusal.accepted()) refusal = CheckOpening(DM->db(), member, payment);
         if (!refusal.accepted()) {
             if (!refusal.silent) ShowInfo(refusal.message);
@@ -866,7 +678,7 @@ void TForm_KH_MK::confirm()
                 w->setFocus();
             return;
         }
-        for (int i = 0; i < 4; ++i) edit(QStringLiteral("TC%1").arg(i + 1))->setText(payment.shares[i]);
+        m_panel->showShares(payment);
         const QString question = ConfirmationText(payment);
         const bool yes = Confirm ? Confirm(this, question)
                                  : QMessageBox::question(this, S("确认提示"), question, QMessageBox::Ok | QMessageBox::Cancel,

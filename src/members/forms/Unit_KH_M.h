@@ -1,10 +1,9 @@
 #pragma once
-#include "members/MemberRecord.h"
+#include "core/forms/PhotoBox.h"
+#include "members/forms/SellerPaymentPanel.h"
 
-#include <QByteArray>
 #include <QDialog>
 #include <QHash>
-#include <array>
 #include <functional>
 
 class QComboBox;
@@ -12,7 +11,6 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class QTableWidget;
 class QTabWidget;
@@ -46,13 +44,13 @@ public:
     QWidget *box(const QString &field) const { return m_boxes.value(field); }
     QLineEdit *edit(const QString &field) const;
     QComboBox *combo(const QString &field) const;
-    QGroupBox *staffGroup() const { return m_staffGroup; }
-    QGroupBox *paymentGroup() const { return m_paymentGroup; }
+    QGroupBox *staffGroup() const { return m_panel->staffGroup(); }
+    QGroupBox *paymentGroup() const { return m_panel->paymentGroup(); }
     QTableWidget *countGrid() const { return m_counts; }
     QWidget *countTools() const { return m_countTools; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *icButton() const { return m_ic; }
-    QLabel *photoBox() const { return m_photo; }
+    PhotoBox *photoBox() const { return m_photo; }
 
     // Chooses the item with that code in a drop-down (empty: none).
     void setComboCode(const QString &field, const QString &code);
@@ -62,12 +60,7 @@ public:
     void deleteCount(); // "删除项目"
     void readICCard();  // "IC" and F4
     void findReferrer();
-    void pickStaff(int slot);
     void confirm(); // "确定"
-
-    void takePhoto();
-    void openPhotoFile();
-    void clearPhoto();
 
     // Asks before the card is opened (caption "确认提示"); the default shows a
     // question box. Tests replace it.
@@ -75,11 +68,6 @@ public:
     // Prints the opening ticket; the default runs the print sequence. Tests
     // replace it.
     static inline std::function<void(const TicketJob &job, QWidget *parent)> PrintTicket;
-    // Runs the camera and returns its photo (empty when cancelled); the
-    // default opens the camera entry. Tests replace it.
-    static inline std::function<QByteArray(QWidget *parent)> TakePhoto;
-    // Asks for a picture file; the default shows the file dialog.
-    static inline std::function<QString(QWidget *parent)> ChoosePhotoFile;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -89,42 +77,32 @@ protected:
 private:
     QLineEdit *addEdit(const QString &field, int maxLength = 0);
     QComboBox *addCombo(const QString &field);
-    QLineEdit *addAmount(const QString &field, int digits);
     void fillMember(const MemberRecord::Member &member);
     void showType(const QString &code);
     void showCounts(const QList<MemberRecord::CountRow> &rows);
     void appendCountRow(const MemberRecord::CountRow &row);
     void countEdited(int row, int column);
-    void cashChanged();
-    void staffChanged();
-    void splitShares();
-    void showPicture();
     // The birthday box holds a day that does not exist: the message, and the
     // cursor back in the box.
     QString birthdayRefusal() const;
     void refuseBirthday();
     MemberRecord::Member gatherMember() const;
-    MemberRecord::Payment gatherPayment() const;
     QList<MemberRecord::CountRow> gatherCounts() const;
 
     QHash<QString, QWidget *> m_boxes;
     QHash<QString, QLabel *> m_info; // read-only rules of the chosen type
     QGroupBox *m_memberGroup;
     QGroupBox *m_cardGroup;
-    QGroupBox *m_staffGroup;
-    QGroupBox *m_paymentGroup;
+    SellerPaymentPanel *m_panel;
     QWidget *m_rightPane;
     QTabWidget *m_tabs;
     QWidget *m_countTools;
     QTableWidget *m_counts;
-    std::array<QPushButton *, 4> m_staffButtons{};
     QPushButton *m_ok;
     QPushButton *m_ic;
     QPushButton *m_referrer;
-    QLabel *m_photo;
-    QMenu *m_photoMenu;
+    PhotoBox *m_photo;
     QWidget *m_depositPointsRow = nullptr;
-    QByteArray m_picture;
     QList<PickList::Item> m_services;
     QString m_kind; // kind of the chosen type
     bool m_prepared = false;

@@ -27,23 +27,14 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 using namespace CardDeposit;
 using MemberRecord::AmountText;
-using MemberRecord::Cents;
 using MemberRecord::Payment;
 
 namespace {
-QLabel *caption(const QString &text, QWidget *parent, bool required = false)
-{
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (required) l->setStyleSheet(QStringLiteral("color:#c00000;"));
-    return l;
-}
 
 QString money(const QVariant &v)
 {
@@ -86,7 +77,7 @@ TForm_HY_CK::TForm_HY_CK(QWidget *parent) : QDialog(parent)
 
     // ---- the card ---------------------------------------------------------------------------
     auto *cardRow = new QHBoxLayout;
-    cardRow->addWidget(caption(QStringLiteral("会员卡号："), this));
+    cardRow->addWidget(Inputs::Caption(QStringLiteral("会员卡号："), this));
     m_cardField = new QLineEdit(this);
     m_cardField->setPlaceholderText(QStringLiteral("请刷卡或录入卡号......"));
     m_cardField->setMaxLength(20);
@@ -106,7 +97,7 @@ TForm_HY_CK::TForm_HY_CK(QWidget *parent) : QDialog(parent)
     for (int i = 0; i < PanelCaptions.size(); ++i) {
         const int r = i / 4;
         const int c = (i % 4) * 2;
-        panel->addWidget(caption(PanelCaptions[i], this), r, c);
+        panel->addWidget(Inputs::Caption(PanelCaptions[i], this), r, c);
         QLabel *value = addValue(PanelCaptions[i]);
         panel->addWidget(value, r, c + 1);
     }
@@ -116,52 +107,17 @@ TForm_HY_CK::TForm_HY_CK(QWidget *parent) : QDialog(parent)
     auto *middle = new QHBoxLayout;
     // ---- staff and payment ----------------------------------------------------------------------
     auto *left = new QVBoxLayout;
-    m_staffGroup = new QGroupBox(QStringLiteral("销售员工"), this);
-    auto *sg = new QGridLayout(m_staffGroup);
-    for (int i = 0; i < 4; ++i) {
-        auto *staff = new QComboBox(this);
-        staff->setMinimumWidth(140);
-        m_boxes.insert(QStringLiteral("SALE_MAN%1").arg(i + 1), staff);
-        m_staffButtons[i] = Inputs::Button(QStringLiteral("..."), this);
-        m_staffButtons[i]->setFixedWidth(30);
-        connect(m_staffButtons[i], &QPushButton::clicked, this, [this, i] { Guarded([this, i] { pickStaff(i); }); });
-        QLineEdit *share = addAmount(QStringLiteral("TC%1").arg(i + 1), 3);
-        share->setMaximumWidth(60);
-        sg->addWidget(caption(QStringLiteral("员工%1：").arg(i + 1), this), i, 0);
-        sg->addWidget(staff, i, 1);
-        sg->addWidget(m_staffButtons[i], i, 2);
-        sg->addWidget(caption(QStringLiteral("分享比率："), this), i, 3);
-        sg->addWidget(share, i, 4);
-        sg->addWidget(new QLabel(QStringLiteral("%"), this), i, 5);
-        connect(staff, &QComboBox::currentIndexChanged, this, [this] {
-            if (!m_filling) splitShares();
-        });
-    }
-    left->addWidget(m_staffGroup);
-
-    m_paymentGroup = new QGroupBox(QStringLiteral("存款收款"), this);
-    auto *pg = new QGridLayout(m_paymentGroup);
-    pg->addWidget(caption(QStringLiteral("实收现金："), this, true), 0, 0);
-    pg->addWidget(addAmount(QStringLiteral("SCK"), 6), 0, 1);
-    pg->addWidget(caption(QStringLiteral("银行卡付："), this), 0, 2);
-    pg->addWidget(addAmount(QStringLiteral("SXY"), 6), 0, 3);
-    m_accountCaption = caption(QStringLiteral("储值账户存入："), this);
-    pg->addWidget(m_accountCaption, 1, 0);
-    pg->addWidget(addAmount(QStringLiteral("KCK"), 6, true), 1, 1);
-    pg->addWidget(caption(QStringLiteral("本次欠款："), this), 1, 2);
-    pg->addWidget(addAmount(QStringLiteral("KQKM"), 6), 1, 3);
-    auto *remark = new QLineEdit(this);
-    remark->setMaxLength(40);
-    m_boxes.insert(QStringLiteral("PSM"), remark);
-    pg->addWidget(caption(QStringLiteral("存款备注："), this), 2, 0);
-    pg->addWidget(remark, 2, 1, 1, 3);
-    auto *manual = new QLineEdit(this);
-    manual->setMaxLength(20);
-    manual->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^ ']*")), manual));
-    m_boxes.insert(QStringLiteral("M_SDNO"), manual);
-    pg->addWidget(caption(QStringLiteral("手工单号："), this), 3, 0);
-    pg->addWidget(manual, 3, 1, 1, 3);
-    left->addWidget(m_paymentGroup);
+    SellerPaymentPanel::Options sales;
+    sales.paymentCaption = QStringLiteral("存款收款");
+    sales.remarkCaption = QStringLiteral("存款备注：");
+    sales.staffWidth = 140;
+    sales.cash = {6, false};
+    sales.bank = {6, false};
+    sales.account = {6, true};
+    sales.debt = {6, false};
+    sales.accountRequired = true;
+    m_panel = new SellerPaymentPanel(sales, this);
+    left->addWidget(m_panel);
     left->addStretch();
     middle->addLayout(left, 1);
 
@@ -218,8 +174,6 @@ TForm_HY_CK::TForm_HY_CK(QWidget *parent) : QDialog(parent)
     connect(deleteRow, &QPushButton::clicked, this, [this] { Guarded([this] { deleteItem(); }); });
     connect(moreCounts, &QPushButton::clicked, this, [this] { Guarded([this] { addCounts(); }); });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { Guarded([this] { addCounts(); }); });
-    connect(edit(QStringLiteral("SCK")), &QLineEdit::textEdited, this, [this] { cashChanged(); });
-    connect(edit(QStringLiteral("SXY")), &QLineEdit::textEdited, this, [this] { cashChanged(); });
     // Enter moves on, except in the card field where it runs the lookup
     // (this window's filter, installed last, sees the key first).
     EnterMovesFocus::install(this);
@@ -238,31 +192,18 @@ TForm_HY_CK::~TForm_HY_CK()
 
 QLineEdit *TForm_HY_CK::edit(const QString &field) const
 {
-    return qobject_cast<QLineEdit *>(m_boxes.value(field));
+    return m_panel->edit(field);
 }
 
 QComboBox *TForm_HY_CK::combo(const QString &field) const
 {
-    return qobject_cast<QComboBox *>(m_boxes.value(field));
+    return m_panel->combo(field);
 }
 
 QString TForm_HY_CK::shown(const QString &captionText) const
 {
     const QLabel *l = m_values.value(captionText);
     return l ? l->text() : QString();
-}
-
-QLineEdit *TForm_HY_CK::addAmount(const QString &field, int digits, bool negative)
-{
-    auto *e = new QLineEdit(QStringLiteral("0"), this);
-    const QString pattern = field.startsWith(QLatin1String("TC"))
-                                ? QStringLiteral("100|\\d{0,2}(\\.\\d?)?")
-                                : QStringLiteral("%1\\d{0,%2}(\\.\\d{0,2})?").arg(negative ? QStringLiteral("-?") : QString()).arg(digits);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
-    e->setAlignment(Qt::AlignRight);
-    e->installEventFilter(this);
-    m_boxes.insert(field, e);
-    return e;
 }
 
 QLabel *TForm_HY_CK::addValue(const QString &captionText)
@@ -288,20 +229,10 @@ void TForm_HY_CK::prepare()
 {
     if (m_prepared) return;
     m_prepared = true;
-    m_filling = true;
     const QSqlDatabase db = DM->db();
     for (const PickList::Item &s : MemberRecord::ServiceItems(db)) m_serviceNames.insert(s.code.toString(), s.name);
-    const QList<PickList::Item> staff = MemberRecord::StaffItems(db);
-    const bool byPicker = DM->GetSysParam(QStringLiteral("S_YG"), QStringLiteral("0")) != QLatin1String("0");
-    for (int i = 0; i < 4; ++i) {
-        QComboBox *c = combo(QStringLiteral("SALE_MAN%1").arg(i + 1));
-        c->addItem(QString(), QString());
-        for (const PickList::Item &s : staff) c->addItem(s.name, s.code.toString());
-        c->setEnabled(!byPicker);
-        m_staffButtons[i]->setVisible(byPicker);
-    }
+    m_panel->loadStaff(db);
     m_ic->setEnabled(Devices::CardReaderUsesLibrary(DM->GetSysParam(QStringLiteral("IC_ICTYPE"), QStringLiteral("0"))));
-    m_filling = false;
     if (!InitCardNo.isEmpty()) {
         m_cardField->setText(CardPassword::CleanCardText(InitCardNo));
         lookup();
@@ -324,9 +255,10 @@ void TForm_HY_CK::lookup()
     resetAmounts();
     const Lookup found = FindCard(DM->db(), text, DM->GetSysParam(QStringLiteral("IC_ICTYPE"), QStringLiteral("0")));
     m_cardField->clear();
-    m_staffGroup->setEnabled(true);
-    m_paymentGroup->setEnabled(true);
+    staffGroup()->setEnabled(true);
+    paymentGroup()->setEnabled(true);
     m_card = found.card;
+    m_panel->setKind(m_card ? std::optional<QString>(m_card->kind) : std::nullopt);
     m_sheet.clear();
     showCard();
     showCounts();
@@ -340,7 +272,7 @@ void TForm_HY_CK::lookup()
         return;
     }
     const bool countCard = m_card->kind == CardTypes::CountCard;
-    m_accountCaption->setVisible(!countCard);
+    m_panel->accountCaption()->setVisible(!countCard);
     edit(QStringLiteral("KCK"))->setVisible(!countCard);
     m_sheet.load(DM->db(), m_card->code);
     showCounts();
@@ -397,42 +329,6 @@ void TForm_HY_CK::showCounts()
     if (!rows.isEmpty()) m_grid->setCurrentCell(std::clamp(current, 0, int(rows.size()) - 1), 0);
 }
 
-void TForm_HY_CK::cashChanged()
-{
-    if (m_filling || !m_card) return;
-    edit(QStringLiteral("KCK"))->setText(MemberRecord::AccountAmount(m_card->kind, edit(QStringLiteral("SCK"))->text(),
-                                                                    edit(QStringLiteral("SXY"))->text()));
-}
-
-void TForm_HY_CK::splitShares()
-{
-    if (DM->GetSysParam(QStringLiteral("SY_FXBL"), QStringLiteral("0")) != QLatin1String("1")) {
-        for (int i = 1; i <= 4; ++i)
-            if (edit(QStringLiteral("TC%1").arg(i))->text().trimmed().isEmpty())
-                edit(QStringLiteral("TC%1").arg(i))->setText(QStringLiteral("0"));
-        return;
-    }
-    std::array<bool, 4> filled{};
-    for (int i = 0; i < 4; ++i) filled[i] = !combo(QStringLiteral("SALE_MAN%1").arg(i + 1))->currentData().toString().isEmpty();
-    const std::array<QString, 4> shares = MemberRecord::SplitShares(filled);
-    for (int i = 0; i < 4; ++i) edit(QStringLiteral("TC%1").arg(i + 1))->setText(shares[i]);
-}
-
-void TForm_HY_CK::pickStaff(int slot)
-{
-    const auto results = Entries::open(QStringLiteral("TForm_SYG"), {{QStringLiteral("ShowPositionFilter"), 1}},
-                                       {QStringLiteral("SelectedCodes")}, this);
-    if (!results) return;
-    const QString code = results->value(QStringLiteral("SelectedCodes")).toStringList().value(0);
-    QComboBox *c = combo(QStringLiteral("SALE_MAN%1").arg(slot + 1));
-    int i = c->findData(code);
-    if (i < 0 && !code.isEmpty()) {
-        c->addItem(code, code);
-        i = c->count() - 1;
-    }
-    c->setCurrentIndex(std::max(i, 0));
-}
-
 void TForm_HY_CK::readICCard()
 {
     if (!m_ic->isEnabled()) return;
@@ -485,44 +381,26 @@ void TForm_HY_CK::addCounts()
         dialog.ItemCode = row.JCXM;
         dialog.ItemPrice = row.JG / 100.0;
         if (dialog.exec() == QDialog::Accepted)
-            answer = std::make_pair(dialog.AddCounts, Cents(QString::number(dialog.ItemPrice, 'f', 2)));
+            answer = std::make_pair(dialog.AddCounts, Rounding::ToCents(QString::number(dialog.ItemPrice, 'f', 2)));
     }
     if (!answer) return;
     m_sheet.addCounts(r, answer->first, answer->second);
     showCounts();
 }
 
-Payment TForm_HY_CK::gatherPayment() const
-{
-    Payment p;
-    p.cash = edit(QStringLiteral("SCK"))->text().trimmed();
-    p.bank = edit(QStringLiteral("SXY"))->text().trimmed();
-    p.account = edit(QStringLiteral("KCK"))->text().trimmed();
-    p.debt = edit(QStringLiteral("KQKM"))->text().trimmed();
-    p.remark = edit(QStringLiteral("PSM"))->text();
-    p.manualNo = edit(QStringLiteral("M_SDNO"))->text().trimmed();
-    for (int i = 0; i < 4; ++i) {
-        p.staff[i] = combo(QStringLiteral("SALE_MAN%1").arg(i + 1))->currentData().toString();
-        p.shares[i] = edit(QStringLiteral("TC%1").arg(i + 1))->text().trimmed();
-    }
-    for (QString *amount : {&p.bank, &p.debt})
-        if (amount->isEmpty()) *amount = QStringLiteral("0");
-    return p;
-}
-
 void TForm_HY_CK::save()
 {
     Guarded([this] {
         if (!m_card) return;
-        Payment payment = gatherPayment();
+        Payment payment = m_panel->payment();
         const MemberRecord::Refusal refusal = CheckDeposit(payment);
         if (!refusal.accepted()) {
             ShowInfo(refusal.message);
             const QString field = refusal.field == QLatin1String("SALE_MAN") ? QStringLiteral("SALE_MAN1") : refusal.field;
-            if (QWidget *w = m_boxes.value(field)) w->setFocus();
+            if (QWidget *w = m_panel->boxes().value(field)) w->setFocus();
             return;
         }
-        for (int i = 0; i < 4; ++i) edit(QStringLiteral("TC%1").arg(i + 1))->setText(payment.shares[i]);
+        m_panel->showShares(payment);
         const QString question = MemberRecord::ConfirmationText(payment);
         const bool yes = Confirm ? Confirm(this, question)
                                  : QMessageBox::question(this, QStringLiteral("确认提示"), question,
@@ -575,13 +453,6 @@ bool TForm_HY_CK::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             Guarded([this] { lookup(); });
             return true;
-        }
-    }
-    if (event->type() == QEvent::FocusOut) {
-        const QString field = m_boxes.key(qobject_cast<QWidget *>(watched));
-        if (QLineEdit *e = edit(field)) {
-            if (e->text().trimmed().isEmpty()) e->setText(QStringLiteral("0"));
-            if (field.startsWith(QLatin1String("TC"))) splitShares();
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -1,9 +1,9 @@
 #pragma once
 #include "members/CardDeposit.h"
+#include "members/forms/SellerPaymentPanel.h"
 
 #include <QDialog>
 #include <QHash>
-#include <array>
 #include <functional>
 #include <optional>
 
@@ -40,8 +40,8 @@ public:
     QPushButton *icButton() const { return m_ic; }
     QWidget *countTools() const { return m_countTools; }
     QTableWidget *countGrid() const { return m_grid; }
-    QGroupBox *staffGroup() const { return m_staffGroup; }
-    QGroupBox *paymentGroup() const { return m_paymentGroup; }
+    QGroupBox *staffGroup() const { return m_panel->staffGroup(); }
+    QGroupBox *paymentGroup() const { return m_panel->paymentGroup(); }
     // The panel value with that caption ("会员姓名：", "卡余额：", ...).
     QString shown(const QString &caption) const;
     const std::optional<CardDeposit::Card> &card() const { return m_card; }
@@ -52,7 +52,6 @@ public:
     void addItem();     // "增加项目"
     void deleteItem();  // "删除项目"
     void addCounts();   // "加次" and a double click
-    void pickStaff(int slot);
     void save();        // "保存"
 
     // Asks before the deposit (caption "确认提示"). Tests replace it.
@@ -70,25 +69,17 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QLineEdit *addAmount(const QString &field, int digits, bool negative = false);
     QLabel *addValue(const QString &caption);
     void showCard();
     void showCounts();
     void resetAmounts();
-    void cashChanged();
-    void splitShares();
-    MemberRecord::Payment gatherPayment() const;
 
-    QHash<QString, QWidget *> m_boxes;
     QHash<QString, QLabel *> m_values;
     QList<QString> m_valueOrder;
     QLineEdit *m_cardField;
     QPushButton *m_query;
     QPushButton *m_ic;
-    QGroupBox *m_staffGroup;
-    QGroupBox *m_paymentGroup;
-    QLabel *m_accountCaption;
-    std::array<QPushButton *, 4> m_staffButtons{};
+    SellerPaymentPanel *m_panel;
     QWidget *m_countTools;
     QTableWidget *m_grid;
     QPushButton *m_save;
@@ -96,5 +87,4 @@ private:
     std::optional<CardDeposit::Card> m_card;
     CardDeposit::CountSheet m_sheet;
     bool m_prepared = false;
-    bool m_filling = false;
 };

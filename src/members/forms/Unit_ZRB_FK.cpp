@@ -1,5 +1,6 @@
 #include "members/forms/Unit_ZRB_FK.h"
 
+#include "core/Rounding.h"
 #include "core/ErrorLog.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
@@ -287,7 +288,7 @@ void TForm_HY_FK::addCounts()
     if (m_countsOf.isEmpty() || r < 0 || r >= m_counts->rowCountLoaded()) return;
     const QVariant id = m_counts->value(r, QStringLiteral("ID"));
     const QString item = m_counts->value(r, QStringLiteral("JCXM")).toString();
-    const qint64 price = MemberRecord::Cents(m_counts->value(r, QStringLiteral("JG")).toString());
+    const qint64 price = Rounding::ToCents(m_counts->value(r, QStringLiteral("JG")).toString());
     std::optional<std::pair<int, qint64>> answer;
     if (AskCounts) {
         answer = AskCounts(this, item, price);
@@ -296,7 +297,7 @@ void TForm_HY_FK::addCounts()
         dialog.ItemCode = item;
         dialog.ItemPrice = double(price) / 100.0;
         if (dialog.exec() == QDialog::Accepted)
-            answer = std::make_pair(dialog.AddCounts, MemberRecord::Cents(QString::number(dialog.ItemPrice, 'f', 2)));
+            answer = std::make_pair(dialog.AddCounts, Rounding::ToCents(QString::number(dialog.ItemPrice, 'f', 2)));
     }
     if (!answer) return;
     if (!AddCounts(DM->db(), id, answer->first, answer->second)) return;

@@ -353,7 +353,7 @@ void TForm_Report::loadLists()
     Fill(m_warehouse, Pickers::DictItems(db, 7), false);
     Fill(m_position, Commissions::PositionItems(db, false), true);
     fillItems();
-    Fill(m_employee, Reports::EmployeeChoices(db), true);
+    Fill(m_employee, Pickers::EmployeeItems(db, true, QStringLiteral(":")), true);
     if (Reports::ShowsCashierList(*m_def, DM->CurUserID)) Fill(m_cashier, Reports::CashierChoices(DM->db()), true);
 }
 

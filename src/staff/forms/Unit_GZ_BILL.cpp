@@ -4,6 +4,7 @@
 #include "core/ErrorLog.h"
 #include "core/MainCommands.h"
 #include "core/Msg.h"
+#include "core/Pickers.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Inputs.h"
 #include "core/forms/ListGrid.h"
@@ -40,7 +41,7 @@ TForm_GZ_BILL::TForm_GZ_BILL(QWidget *parent)
     addNote(WageItemNote);
 
     Guarded([this] {
-        auto names = std::make_shared<PickList>(Rewards::EmployeeItems(DM->db(), false));
+        auto names = std::make_shared<PickList>(Pickers::EmployeeItems(DM->db(), false));
         m_model = new WageBill::BillModel(DM->db(), WageBill::BillModel::Kind::Month, names,
                                           Rewards::WageItemTitles(DM->db()), this);
         grid()->setModel(m_model);

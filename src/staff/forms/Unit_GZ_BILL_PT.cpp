@@ -2,6 +2,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/Msg.h"
+#include "core/Pickers.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Inputs.h"
 #include "core/forms/ListGrid.h"
@@ -49,7 +50,7 @@ TForm_GZ_BILL_PT::TForm_GZ_BILL_PT(QWidget *parent)
     connect(m_pick, &QPushButton::clicked, this, [this] { Guarded([this] { PickStaffInto(m_employee, this); }); });
 
     Guarded([this] {
-        const QList<PickList::Item> staff = Rewards::EmployeeItems(DM->db(), true);
+        const QList<PickList::Item> staff = Pickers::EmployeeItems(DM->db(), true);
         m_employee->addItem(QString(), QString());
         for (const PickList::Item &item : staff) m_employee->addItem(Rewards::EmployeeBoxText(item), item.code);
         m_model = new WageBill::BillModel(DM->db(), WageBill::BillModel::Kind::PrintOut,

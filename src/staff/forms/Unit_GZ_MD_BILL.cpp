@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "core/MainCommands.h"
 #include "core/Msg.h"
+#include "core/Pickers.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Inputs.h"
 #include "core/forms/ListGrid.h"
@@ -53,7 +54,7 @@ TForm_GZ_MD_BILL::TForm_GZ_MD_BILL(QWidget *parent) : WageRangeWindow(QStringLit
     addNote(WageItemNote);
 
     Guarded([this] {
-        auto names = std::make_shared<PickList>(Rewards::EmployeeItems(DM->db(), false));
+        auto names = std::make_shared<PickList>(Pickers::EmployeeItems(DM->db(), false));
         m_model = new WageBill::BillModel(DM->db(), WageBill::BillModel::Kind::Range, names,
                                           Rewards::WageItemTitles(DM->db()), this);
         grid()->setModel(m_model);
@@ -84,7 +85,7 @@ TForm_GZ_MD_RP::TForm_GZ_MD_RP(QWidget *parent)
     grid()->setModel(m_model);
     grid()->setReadOnly(true);
     grid()->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Guarded([names] { names->setItems(Rewards::EmployeeItems(DM->db(), false)); });
+    Guarded([names] { names->setItems(Pickers::EmployeeItems(DM->db(), false)); });
 }
 
 void TForm_GZ_MD_RP::generate()

@@ -4,6 +4,7 @@
 #include "core/ErrorLog.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
+#include "core/Pickers.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Inputs.h"
 #include "core/forms/ListGrid.h"
@@ -73,7 +74,7 @@ TForm_JF_MXB::TForm_JF_MXB(QWidget *parent)
     });
 
     Guarded([this] {
-        const QList<PickList::Item> everyone = Rewards::EmployeeItems(DM->db(), false);
+        const QList<PickList::Item> everyone = Pickers::EmployeeItems(DM->db(), false);
         m_names->setItems(everyone);
         m_employee->addItem(QString(), QString());
         for (const PickList::Item &item : everyone) m_employee->addItem(Rewards::EmployeeBoxText(item), item.code);

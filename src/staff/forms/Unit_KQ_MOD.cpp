@@ -5,6 +5,7 @@
 #include "core/ErrorLog.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
+#include "core/Pickers.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Entries.h"
 #include "core/forms/Inputs.h"
@@ -67,7 +68,7 @@ TForm_KQ_MOD::TForm_KQ_MOD(QWidget *parent)
     resize(860, 520);
     Guarded([this] {
         AttendanceRecords::Reload(DM->db(), m_lookups);
-        m_inService = Rewards::EmployeeItems(DM->db(), true);
+        m_inService = Pickers::EmployeeItems(DM->db(), true);
     });
     AttendanceRecords::SetupPunchList(*m_punches, m_lookups);
     AttendanceRecords::SetupLeaveList(*m_leaves, m_lookups);

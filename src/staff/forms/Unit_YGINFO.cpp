@@ -4,21 +4,16 @@
 #include "core/ErrorLog.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
-#include "core/forms/Entries.h"
 #include "core/forms/Inputs.h"
 #include "core/forms/Keyboard.h"
 
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -77,17 +72,7 @@ TForm_YGINFO::TForm_YGINFO(ListModel *model, int row, const Employees::Lookups &
     bg->setRowStretch(6, 1);
     basicRow->addLayout(bg, 1);
 
-    m_photo = new QLabel(this);
-    m_photo->setFixedSize(Employees::PhotoWidth, Employees::PhotoHeight);
-    m_photo->setAlignment(Qt::AlignCenter);
-    m_photo->setFrameShape(QFrame::StyledPanel);
-    m_photo->setToolTip(QStringLiteral("双击打开视频，右键弹出菜单选择"));
-    m_photo->setStyleSheet(QStringLiteral("background:white; color:gray;"));
-    m_photo->installEventFilter(this);
-    m_photoMenu = new QMenu(this);
-    m_photoMenu->addAction(QStringLiteral("视频拍照"), this, [this] { Guarded([this] { takePhoto(); }); });
-    m_photoMenu->addAction(QStringLiteral("打开文件"), this, [this] { Guarded([this] { openPhotoFile(); }); });
-    m_photoMenu->addAction(QStringLiteral("清除照片"), this, [this] { Guarded([this] { clearPhoto(); }); });
+    m_photo = new PhotoBox(this, QStringLiteral("照片"));
     basicRow->addWidget(m_photo, 0, Qt::AlignTop);
     outer->addWidget(basic);
 
@@ -208,8 +193,7 @@ void TForm_YGINFO::fill()
         }
     }
     m_history->setPlainText(row.get(QStringLiteral("YJL")).toString());
-    m_picture = row.get(QStringLiteral("PIC")).toByteArray();
-    showPicture(m_picture);
+    m_photo->showPhoto(row.get(QStringLiteral("PIC")));
 }
 
 void TForm_YGINFO::showEvent(QShowEvent *event)
@@ -220,68 +204,11 @@ void TForm_YGINFO::showEvent(QShowEvent *event)
 
 bool TForm_YGINFO::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_photo) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            Guarded([this] { takePhoto(); });
-            return true;
-        }
-        if (event->type() == QEvent::ContextMenu) {
-            m_photoMenu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
-            return true;
-        }
-    } else if (watched == box(QStringLiteral("YJBGZ")) && event->type() == QEvent::FocusOut) {
+    if (watched == box(QStringLiteral("YJBGZ")) && event->type() == QEvent::FocusOut) {
         // Leaving the base wage empty makes it 0.
         if (edit(QStringLiteral("YJBGZ"))->text().trimmed().isEmpty()) edit(QStringLiteral("YJBGZ"))->setText(QStringLiteral("0"));
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TForm_YGINFO::showPicture(const QByteArray &bytes)
-{
-    QPixmap pixmap;
-    if (!bytes.isEmpty() && pixmap.loadFromData(bytes)) {
-        m_photo->setPixmap(pixmap.scaled(m_photo->size() - QSize(2, 2), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    } else {
-        m_photo->clear();
-        m_photo->setText(QStringLiteral("照片"));
-    }
-}
-
-void TForm_YGINFO::takePhoto()
-{
-    QByteArray photo;
-    if (TakePhoto) {
-        photo = TakePhoto(this);
-    } else if (const auto results = Entries::open(QStringLiteral("Tfrm_Main"), {}, {QStringLiteral("Photo")}, this)) {
-        photo = results->value(QStringLiteral("Photo")).toByteArray();
-    }
-    if (photo.isEmpty()) return;
-    m_picture = photo;
-    showPicture(m_picture);
-}
-
-void TForm_YGINFO::openPhotoFile()
-{
-    const QString file =
-        ChoosePhotoFile ? ChoosePhotoFile(this)
-                        : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                       QStringLiteral("All (*.jpg *.jpeg);;JPEG Image File (*.jpg);;"
-                                                                      "JPEG Image File (*.jpeg)"));
-    if (file.isEmpty()) return;
-    const Employees::PhotoFile read = Employees::ReadPhotoFile(file);
-    if (!read.message.isEmpty()) {
-        ShowInfo(read.message);
-        clearPhoto();
-        return;
-    }
-    m_picture = read.bytes;
-    showPicture(m_picture);
-}
-
-void TForm_YGINFO::clearPhoto()
-{
-    m_picture.clear();
-    showPicture(m_picture);
 }
 
 QVariant TForm_YGINFO::comboValue(const QString &field) const
@@ -339,7 +266,7 @@ void TForm_YGINFO::confirm()
         m_model->setValue(m_row, QStringLiteral("YLDATE"),
                           Employees::LeavingDate(comboValue(QStringLiteral("YST")).toString(), storedState,
                                                  row.get(QStringLiteral("YLDATE"))));
-        m_model->setValue(m_row, QStringLiteral("PIC"), m_picture.isEmpty() ? QVariant() : QVariant(m_picture));
+        m_model->setValue(m_row, QStringLiteral("PIC"), photo().isEmpty() ? QVariant() : QVariant(photo()));
         if (!m_model->save()) return; // refused or failed (message shown): nothing typed is lost
         accept();
     });

@@ -1,17 +1,15 @@
 #pragma once
+#include "core/forms/PhotoBox.h"
 #include "staff/Employees.h"
 
 #include <QByteArray>
 #include <QDialog>
 #include <QHash>
-#include <functional>
 
 class ListModel;
 class QComboBox;
 class QDateEdit;
-class QLabel;
 class QLineEdit;
-class QMenu;
 class QPlainTextEdit;
 
 // "员工信息设置": the dialog of one employee, on a row of the employee list.
@@ -31,25 +29,18 @@ public:
     QComboBox *combo(const QString &field) const;
     QDateEdit *dateBox(const QString &field) const;
     QPlainTextEdit *history() const { return m_history; }
-    QLabel *photoBox() const { return m_photo; }
-    QMenu *photoMenu() const { return m_photoMenu; }
+    PhotoBox *photoBox() const { return m_photo; }
     // The photo bytes the row will get (empty: none).
-    QByteArray photo() const { return m_picture; }
+    QByteArray photo() const { return m_photo->photo(); }
     // Chooses the code of a drop-down (empty: none).
     void setComboCode(const QString &field, const QString &code);
 
     // "确定".
     void confirm();
     // The photo box's commands: "视频拍照", "打开文件", "清除照片".
-    void takePhoto();
-    void openPhotoFile();
-    void clearPhoto();
-
-    // Runs the camera window and returns its photo (empty when cancelled);
-    // the default opens the camera entry. Tests replace it.
-    static inline std::function<QByteArray(QWidget *parent)> TakePhoto;
-    // Asks for a picture file; the default shows the file dialog. Tests replace it.
-    static inline std::function<QString(QWidget *parent)> ChoosePhotoFile;
+    void takePhoto() { m_photo->takePhoto(); }
+    void openPhotoFile() { m_photo->openFile(); }
+    void clearPhoto() { m_photo->clearPhoto(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -60,7 +51,6 @@ private:
     QComboBox *addCombo(const QString &field, const QList<PickList::Item> &items, bool blank);
     QDateEdit *addDate(const QString &field);
     void fill();
-    void showPicture(const QByteArray &bytes);
     QVariant comboValue(const QString &field) const;
     QVariant dateValue(const QString &field) const;
 
@@ -68,7 +58,5 @@ private:
     int m_row;
     QHash<QString, QWidget *> m_boxes;
     QPlainTextEdit *m_history;
-    QLabel *m_photo;
-    QMenu *m_photoMenu;
-    QByteArray m_picture;
+    PhotoBox *m_photo;
 };

@@ -5,6 +5,7 @@
 #include "core/ErrorLog.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
+#include "core/Pickers.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Entries.h"
 #include "core/forms/Inputs.h"
@@ -85,7 +86,7 @@ TForm_YGJF::TForm_YGJF(ListModel *model, int row, QWidget *parent)
     // A failure to fill the boxes leaves them as far as they got.
     Guarded([this] {
         m_employee->addItem(QString(), QString());
-        for (const PickList::Item &item : Rewards::EmployeeItems(DM->db(), true))
+        for (const PickList::Item &item : Pickers::EmployeeItems(DM->db(), true))
             m_employee->addItem(Rewards::EmployeeBoxText(item), item.code);
         if (m_row < 0 || m_row >= m_model->rowCount()) return;
         selectEmployee(m_model->value(m_row, QStringLiteral("YG_BM")).toString());
@@ -106,7 +107,7 @@ void TForm_YGJF::selectEmployee(const QString &code)
     int i = m_employee->findData(code);
     if (i < 0) {
         // An employee no longer in service keeps his entry.
-        for (const PickList::Item &item : Rewards::EmployeeItems(DM->db(), false))
+        for (const PickList::Item &item : Pickers::EmployeeItems(DM->db(), false))
             if (item.code.toString() == code) m_employee->addItem(Rewards::EmployeeBoxText(item), code);
         i = m_employee->findData(code);
     }

@@ -1,0 +1,71 @@
+// The cashier window's part of pricing and commissions: "优惠金额" goes
+// through the desk's check, and the service grid's employee columns carry
+// the roles of their slots.
+#include "cashier/forms/Unit_QT_SY.h"
+#include "core/TradeVariant.h"
+#include "support/CashierRows.h"
+#include "support/CashierSetup.h"
+#include "support/TestShop.h"
+
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+const QString Now = QStringLiteral("2026-06-02 15:00:00");
+} // namespace
+
+class TestCashierWindowPrices : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+
+    void reductionAboveTheTotal()
+    {
+        TestShop shop;
+        FixedClock clock(Now);
+        ScriptedMsg msg;
+        CashierRows::Fill(shop);
+        shop.exec("INSERT INTO XS_DAN (ID, DNO, KH_TYPE, DSTATUS, M_FWS, M_CPS, M_HJ, M_YH, M_YS, RU_MAN, RU_DATE) "
+                  "VALUES (1, 'XS2026060200000001', '1002', '1001', 100, 58, 158, 0, 158, 'admin', "
+                  "'2026-06-02 10:05:00')");
+        shop.exec("INSERT INTO XS_CPS (DNO, CP_LB, BM, CP_JG, CP_COU, CP_YH, CP_HJ) VALUES "
+                  "('XS2026060200000001', '1001', 'F01', 100, 1, 1, 100), "
+                  "('XS2026060200000001', '1002', 'P01', 58, 1, 1, 58)");
+        TForm_QT_SY w;
+        w.show();
+        w.prepare();
+        QCOMPARE(w.desk().bill()->billNo(), QStringLiteral("XS2026060200000001"));
+
+        w.reductionBox()->setValue(158.01);
+        QCOMPARE(msg.last(), CashierDesk::ReductionRefusedText);
+        QCOMPARE(w.reductionBox()->value(), 0.0);
+        QCOMPARE(w.dueBox()->text(), QStringLiteral("158.00"));
+        QCOMPARE(w.desk().bill()->head().number("M_YH"), 0.0);
+
+        msg.clear();
+        w.reductionBox()->setValue(8.5);
+        QVERIFY(msg.shown.isEmpty());
+        QCOMPARE(w.dueBox()->text(), QStringLiteral("149.50"));
+    }
+
+    void employeeColumnTitles()
+    {
+        TestShop shop;
+        FixedClock clock(Now);
+        ScriptedMsg msg;
+        CashierSetup::StoreSettings("S_YG1=200;S_YG2=202");
+        shop.dm.TradeVariant = TradeVariant::Beauty;
+        TForm_QT_SY w;
+        auto *services = qobject_cast<QTableView *>(w.linePages()->widget(0));
+        QVERIFY(services);
+        QStringList titles;
+        for (int c = 5; c <= 7; ++c) titles << services->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{"提成1|美容师", "提成2|助理", "提成3|员工3"}));
+    }
+};
+
+SALON_TEST_MAIN(TestCashierWindowPrices)
+#include "tst_cashier_window_prices.moc"
