@@ -821,16 +821,9 @@ bool CashierDesk::TakePayment()
 
 // ---- settlement ----------------------------------------------------------------------
 
-bool CashierPrompts::AskCardPassword(const QString &, const QString &)
-{
-    return false;
-}
-
 bool CashierDesk::SettlementDebtCheck()
 {
-    // The debt check of member identification decides here once it is in
-    // place; until then every member's bill may go on.
-    return true;
+    return !m_bill || !CheckMemberDebt(m_bill->head().text("CARDNO"));
 }
 
 namespace {
@@ -948,7 +941,7 @@ bool CashierDesk::countCardConfirmed()
     if (!AskYes(Settlement::CountConfirmQuestion)) return false;
     const QString password = m_member.value(QStringLiteral("CARDPWD")).toString();
     if (DM->AskCardPwdFirst == QLatin1String("0") && !password.isEmpty() &&
-        !m_prompts.AskCardPassword(password, m_member.value(QStringLiteral("CARDNO")).toString()))
+        !m_prompts.AskCardPassword(m_member.value(QStringLiteral("CARDNO")).toString(), password))
         return false;
     return true;
 }

@@ -60,10 +60,6 @@ public:
     // "结算" (the payment confirmed), false when cancelled. A desk without
     // the dialog cancels.
     virtual bool TakePayment(PaymentModel &payment);
-    // The card-password prompt of a count-card settlement: true when the
-    // password typed matches the card's stored one. A desk without the
-    // prompt refuses.
-    virtual bool AskCardPassword(const QString &cardPassword, const QString &cardNo);
 };
 
 // The front-desk cashier without its window: the bill list of a period, the

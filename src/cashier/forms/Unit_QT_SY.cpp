@@ -1,5 +1,4 @@
 #include "cashier/forms/Unit_QT_SY.h"
-#include "cashier/forms/Unit_CKPWD.h"
 
 #include "cashier/BedBoard.h"
 #include "cashier/SaleCommission.h"
@@ -90,13 +89,6 @@ public:
         return prompt.exec() == QDialog::Accepted;
     }
     bool TakePayment(PaymentModel &payment) override { return RunPaymentDialog(payment, m_owner); }
-    bool AskCardPassword(const QString &cardPassword, const QString &cardNo) override
-    {
-        TForm_CKPWD prompt(m_owner);
-        prompt.CardPassword = cardPassword;
-        prompt.CardNo = cardNo;
-        return prompt.exec() == QDialog::Accepted;
-    }
 
 private:
     QWidget *m_owner;
