@@ -4,6 +4,8 @@
 #include "cashier/LinePricing.h"
 #include "cashier/SaleCommission.h"
 #include "cashier/PaymentModel.h"
+#include "cashier/Settlement.h"
+#include "core/Speech.h"
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/Devices.h"
@@ -815,4 +817,255 @@ bool CashierDesk::TakePayment()
     const bool confirmed = m_prompts.TakePayment(payment);
     payment.Close();
     return confirmed;
+}
+
+// ---- settlement ----------------------------------------------------------------------
+
+bool CashierDesk::SettlementDebtCheck()
+{
+    return !m_bill || !CheckMemberDebt(m_bill->head().text("CARDNO"));
+}
+
+namespace {
+bool HasItems(const SalesBill &bill)
+{
+    return !bill.lines(SalesBill::Service).isEmpty() || !bill.lines(SalesBill::Product).isEmpty();
+}
+} // namespace
+
+bool CashierDesk::Btn_JSClick()
+{
+    if (!m_bill) return false;
+    const BillRow &head = m_bill->head();
+    if (m_bill->state() == SalesBill::State::Settled || head.text("DSTATUS") == SalesBill::StateSettled) {
+        ShowWarning(Settlement::SettledText);
+        return false;
+    }
+    if (!HasItems(*m_bill)) {
+        ShowWarning(EmptyBillText);
+        return false;
+    }
+    const QString manualNo = head.text("M_SDNO").trimmed();
+    if (DM->GetSysParam(QStringLiteral("SYDBT"), QStringLiteral("0")) == Yes && manualNo.isEmpty()) {
+        ShowWarning(Settlement::ManualNoRequiredText);
+        return false;
+    }
+    if (!manualNo.isEmpty() && DM->GetSysParam(QStringLiteral("SGDNO"), QStringLiteral("0")) == Yes &&
+        DM->IsManualDnoUsed(m_bill->billNo(), manualNo)) {
+        ShowWarning(Settlement::ManualNoUsedText);
+        return false;
+    }
+    if (!Settlement::CheckServiceStaff(*m_bill)) {
+        ShowWarning(Settlement::NoStaffText);
+        return false;
+    }
+    // A negative amount due would raise the member's balance.
+    m_bill->UpdateTotals();
+    if (Rounding::ToCents(m_bill->head().number("M_YS")) < 0) {
+        ShowWarning(Settlement::NegativeDueText);
+        return false;
+    }
+    const bool member = head.text("KH_TYPE") == SalesBill::CustomerMember;
+    try {
+        loadMember();
+    } catch (const DbError &e) {
+        ShowWarning(e.notDoneText());
+        return false;
+    }
+    if (member && m_member.isEmpty()) {
+        ShowWarning(Settlement::FailedText);
+        return false;
+    }
+    if (member && !SettlementDebtCheck()) return false;
+    const QString kind = m_member.value(QStringLiteral("KLB")).toString();
+    const bool newBillAfter = DM->GetSysParam(QStringLiteral("SY_ZDKD"), QStringLiteral("0")) == Yes;
+    if (member && kind == QLatin1String("1002")) {
+        if (!countCardConfirmed()) return false;
+        const SettleResult r = settleMember(true);
+        if (r != SettleResult::Refused && newBillAfter) BtnNewClick();
+        return r == SettleResult::Settled;
+    }
+    if (member) {
+        bool ok = true;
+        try {
+            ok = Settlement::CheckCountItems(m_db, *m_bill, m_member.value(QStringLiteral("HBM")).toString());
+        } catch (const DbError &e) {
+            ShowWarning(e.notDoneText());
+            return false;
+        }
+        if (!ok) {
+            ShowWarning(Settlement::CountsShortText);
+            return false;
+        }
+        if (kind == QLatin1String("1001") &&
+            DM->GetSysParam(QStringLiteral("SY_KBXF"), QStringLiteral("0")) == Yes &&
+            Rounding::ToCents(m_bill->head().number("M_YS")) >
+                Rounding::ToCents(m_member.value(QStringLiteral("KYE")).toDouble())) {
+            ShowWarning(Settlement::BalanceShortText);
+            return false;
+        }
+    }
+    if (!TakePayment()) {
+        // Cancelled: the bill is stored held with what the dialog filled in.
+        Btn_GdClickQuiet();
+        if (newBillAfter) BtnNewClick();
+        return false;
+    }
+    const SettleResult r = member ? settleMember(false) : settleWalkIn();
+    if (r != SettleResult::Refused && newBillAfter) BtnNewClick();
+    return r == SettleResult::Settled;
+}
+
+bool CashierDesk::countCardConfirmed()
+{
+    const BillRow &head = m_bill->head();
+    if (Rounding::RoundHalfUp(head.number("M_YS")) > 0) {
+        ShowWarning(Settlement::CountCardOtherItemsText);
+        return false;
+    }
+    if (Rounding::RoundHalfUp(m_member.value(QStringLiteral("JCC")).toDouble()) < 1) {
+        ShowWarning(Settlement::CountCardEmptyText);
+        return false;
+    }
+    bool ok = false;
+    try {
+        ok = Settlement::CheckCountItems(m_db, *m_bill, m_member.value(QStringLiteral("HBM")).toString());
+    } catch (const DbError &e) {
+        ShowWarning(e.notDoneText());
+        return false;
+    }
+    if (!ok) {
+        ShowWarning(Settlement::CountsShortText);
+        return false;
+    }
+    if (!AskYes(Settlement::CountConfirmQuestion)) return false;
+    const QString password = m_member.value(QStringLiteral("CARDPWD")).toString();
+    if (DM->AskCardPwdFirst == QLatin1String("0") && !password.isEmpty() &&
+        !m_prompts.AskCardPassword(m_member.value(QStringLiteral("CARDNO")).toString(), password))
+        return false;
+    return true;
+}
+
+CashierDesk::SettleResult CashierDesk::settleMember(bool countCard)
+{
+    const SalesBill draft = *m_bill;
+    const QString now = DateUtil::NowText();
+    QStringList notes;
+    qint64 counts = 0;
+    try {
+        Transaction t(m_db);
+        Settlement::MemberRow member = Settlement::ReadMember(m_db, m_member.value(QStringLiteral("ID")));
+        counts = Settlement::DeductCountItems(m_db, *m_bill, member.code());
+        if (counts < 0) {
+            // Rolled back as the guard leaves; nothing is written.
+            ShowWarning(Settlement::CountsGoneText);
+            return SettleResult::Refused;
+        }
+        Settlement::UpdateMemberAfterSale(pricing(), *m_bill, member, now);
+        BillRow &head = m_bill->head();
+        if (countCard) {
+            head.set("JS_TYPE", 1002);
+        } else {
+            Settlement::RewardReferrer(m_db, *m_bill, member, notes);
+            head.set("JS_TYPE", member.row.value(QStringLiteral("KLB")).toLongLong());
+        }
+        // The type the member had when the bill was made.
+        head.set("HYCARD", member.row.value(QStringLiteral("KBM")).toString());
+        if (!countCard) {
+            Settlement::AutoUpgradeCard(m_db, member, notes);
+            if (!m_bill->lines(SalesBill::Product).isEmpty() &&
+                DM->GetSysParam(QStringLiteral("SY_CPBCK"), QStringLiteral("0")) == QLatin1String("0"))
+                Settlement::PostStockOut(m_db, *m_bill, now);
+        }
+        Settlement::DeductConsumables(m_db, *m_bill);
+        Settlement::FreeBedAndTag(m_db, *m_bill);
+        head.set("DSTATUS", SalesBill::StateSettled);
+        if (!SaveHead()) throw AppError(Settlement::FailedText);
+        Settlement::WriteMember(m_db, member);
+        t.commit();
+    } catch (const AppError &) {
+        failedSettlement(draft);
+        return SettleResult::Failed;
+    }
+    const QString amount = Rounding::PlainText(m_bill->head().number("M_YS"));
+    QString sentence;
+    if (countCard)
+        sentence = Receipts::CountSentence(counts);
+    else if (amount != QLatin1String("0"))
+        sentence = Receipts::AmountSentence(amount);
+    else if (counts > 0)
+        sentence = Receipts::CountSentence(counts);
+    afterSettlement(notes, sentence);
+    return SettleResult::Settled;
+}
+
+CashierDesk::SettleResult CashierDesk::settleWalkIn()
+{
+    const SalesBill draft = *m_bill;
+    const QString now = DateUtil::NowText();
+    try {
+        Transaction t(m_db);
+        if (!m_bill->lines(SalesBill::Product).isEmpty() &&
+            DM->GetSysParam(QStringLiteral("SY_CPBCK"), QStringLiteral("0")) == QLatin1String("0"))
+            Settlement::PostStockOut(m_db, *m_bill, now);
+        Settlement::DeductConsumables(m_db, *m_bill);
+        m_bill->head().set("DSTATUS", SalesBill::StateSettled);
+        Settlement::FreeBedAndTag(m_db, *m_bill);
+        if (!SaveHead()) throw AppError(Settlement::FailedText);
+        t.commit();
+    } catch (const AppError &) {
+        failedSettlement(draft);
+        return SettleResult::Failed;
+    }
+    afterSettlement({}, Receipts::AmountSentence(Rounding::PlainText(m_bill->head().number("M_YS"))));
+    return SettleResult::Settled;
+}
+
+void CashierDesk::failedSettlement(const SalesBill &draft)
+{
+    // Everything was rolled back: the list is read again and the draft stays
+    // current as it was, its member read again.
+    try {
+        if (m_listed) {
+            m_bills->reload();
+            m_bills->fetchAll();
+        }
+    } catch (const DbError &) {
+    }
+    m_bill = draft;
+    m_row = -1;
+    for (int r = 0; r < m_bills->rowCountLoaded(); ++r)
+        if (m_bills->value(r, QStringLiteral("DNO")).toString() == draft.billNo()) m_row = r;
+    try {
+        loadMember();
+    } catch (const DbError &) {
+    }
+    ShowWarning(Settlement::FailedText);
+}
+
+void CashierDesk::afterSettlement(const QStringList &notes, const QString &sentence)
+{
+    showStored(m_bill->billNo());
+    for (const QString &note : notes) ShowInfo(note);
+    if (DM->GetSysParam(QStringLiteral("SYSPEAK"), QStringLiteral("0")) == Yes && !sentence.isEmpty())
+        SpeakText(sentence);
+    ReceiptAfterSettlement();
+}
+
+void CashierDesk::Btn_GdClickQuiet()
+{
+    // The bill held with its current values, without the holding message.
+    if (!m_bill || !m_bill->hasPendingChanges()) return;
+    const QString previous = m_bill->head().text("DSTATUS");
+    m_bill->head().set("DSTATUS", SalesBill::StateOpen);
+    try {
+        if (SaveHead()) {
+            showStored(m_bill->billNo());
+            return;
+        }
+    } catch (const AppError &e) {
+        const auto *db = dynamic_cast<const DbError *>(&e);
+        ShowWarning(db ? db->notDoneText() : e.message());
+    }
+    if (m_bill) m_bill->head().set("DSTATUS", previous);
 }

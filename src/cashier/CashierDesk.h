@@ -372,8 +372,28 @@ public:
     // employees with a position of category S_YGn (all when "0"); a settled
     // bill's lists all. Raises DbError.
     EmployeeLists FillEmployeeLists() const;
+    // ---- settlement ---------------------------------------------------------------
+    // "结算[F6]": the checks in order (each failing one shown, nothing
+    // written), the payment dialog or, for a count card, the confirmation and
+    // password, then every write of the settlement in one transaction: the
+    // bill settled with its stock-out, consumables, counts, member, referrer,
+    // upgrade and freed bed, or, on any failure, nothing at all
+    // ("结算错误，请确认单据。", the draft kept). Afterwards the queued
+    // messages, the voice, the receipt and, with SY_ZDKD, a new bill. True
+    // when the bill was settled.
+    bool Btn_JSClick();
+    // The member debt check of the settlement (check 6) for the bill's card.
+    // True when the bill may go on.
+    bool SettlementDebtCheck();
 
 private:
+    enum class SettleResult { Settled, Refused, Failed };
+    SettleResult settleMember(bool countCard);
+    SettleResult settleWalkIn();
+    bool countCardConfirmed();
+    void afterSettlement(const QStringList &notes, const QString &sentence);
+    void failedSettlement(const SalesBill &draft);
+    void Btn_GdClickQuiet();
     // A service line's total changed: its commissions follow.
     void totalChanged(SalesBill::LineKind kind, int index, const QVariant &before);
     bool printReceipt(Receipts::Pages pages, TicketJob::Output output);

@@ -296,8 +296,9 @@ QWidget *TForm_QT_SY::buildToolBar()
     on(QStringLiteral("预览"), [this] { m_desk->PreviewReceipt(); });
     on(QStringLiteral("打印"), [this] { m_desk->PrintReceipt(); });
     on(QStringLiteral("打印留底"), [this] { m_desk->PrintStaffCopy(); });
-    // Settlement, cancellation and merging come with their own steps.
-    for (const char *c : {"结算", "撤单", "合单"}) {
+    on(QStringLiteral("结算"), [this] { m_desk->Btn_JSClick(); });
+    // Cancellation and merging come with their own steps.
+    for (const char *c : {"撤单", "合单"}) {
         const QString caption = QString::fromUtf8(c);
         on(caption, [this, caption] { notYet(caption); });
     }
@@ -558,7 +559,7 @@ QWidget *TForm_QT_SY::buildBillPanel()
     // Enter in "优惠金额" moves to "应收金额"; Enter there settles.
     m_reduction->installEventFilter(this);
     m_due->installEventFilter(this);
-    connect(settle, &QAbstractButton::clicked, this, [this] { notYet(QStringLiteral("结算")); });
+    connect(settle, &QAbstractButton::clicked, this, [this] { run([this] { m_desk->Btn_JSClick(); }); });
     connect(hold, &QAbstractButton::clicked, this, [this] { run([this] { m_desk->Btn_GdClick(); }); });
 
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &t) { headEdited("KH_NAME", t); });

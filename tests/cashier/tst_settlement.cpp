@@ -1,0 +1,457 @@
+// Settlement without the window: the checks, the writes of one settlement in
+// one transaction, and a failure at any write leaving every table as before.
+#include "cashier/CashierDesk.h"
+#include "cashier/PaymentModel.h"
+#include "cashier/Settlement.h"
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "core/Speech.h"
+#include "core/Unit_DM.h"
+#include "support/CashierRows.h"
+#include "support/TestShop.h"
+
+#include <QSqlRecord>
+#include <functional>
+
+using Field = PaymentModel::Field;
+
+namespace {
+const QString Today = QStringLiteral("2026-06-02 10:00:00");
+
+class ScriptedPrompts final : public CashierPrompts
+{
+public:
+    std::function<bool(PaymentModel &)> pay;
+    bool passwordOk = true;
+    int payments = 0, passwords = 0;
+    bool PickHeldBill(QString *, QDate *) override { return false; }
+    bool PrintTicket(const TicketJob &) override { return true; }
+    bool TakePayment(PaymentModel &payment) override
+    {
+        ++payments;
+        return pay ? pay(payment) : false;
+    }
+    bool AskCardPassword(const QString &, const QString &) override
+    {
+        ++passwords;
+        return passwordOk;
+    }
+};
+
+class RecordedSpeech final : public Speech
+{
+public:
+    RecordedSpeech() { Speech::install(this); }
+    ~RecordedSpeech() override { Speech::install(nullptr); }
+    void say(const QString &text) override { said << text; }
+    QStringList said;
+};
+
+// The settings of a test; no receipt after a settlement.
+void Store(const QString &pairs)
+{
+    DM->ReceiptPrintMode = QStringLiteral("2");
+    for (const QString &pair : pairs.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = pair.indexOf(QLatin1Char('='));
+        DM->SetSysParam(pair.left(eq), pair.mid(eq + 1));
+    }
+}
+
+BillRow &AddLine(SalesBill &bill, SalesBill::LineKind kind, const QString &code, double price, int count,
+                 const QString &staff = CashierRows::StylistA)
+{
+    BillRow &line = bill.addLine(kind);
+    line.set("BM", code);
+    line.set("CP_JG", price);
+    line.set("CP_COU", count);
+    line.set("CP_YH", 1);
+    line.set("TC_MAN1", staff);
+    bill.UpdateLineTotal(kind, int(bill.lines(kind).size()) - 1, QStringLiteral("0"));
+    bill.UpdateTotals();
+    return line;
+}
+
+void MakeMember(SalesBill &bill, const QString &code, const QString &card)
+{
+    bill.head().set("KH_TYPE", SalesBill::CustomerMember);
+    bill.head().set("KH_ID", code);
+    bill.head().set("CARDNO", card);
+}
+
+// Every table a settlement writes, as text, to compare before and after.
+QString Snapshot(TestShop &shop)
+{
+    QString out;
+    for (const char *table : {"XS_DAN", "XS_CPS", "XS_XHS", "BASE_KH", "BASE_KH_JC", "JL_LOG", "BASE_CP", "JXC_DAN",
+                              "JXC_CPS", "BASE_CWSP"}) {
+        SqlQuery q(shop.db(), QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(QLatin1String(table)));
+        q.exec();
+        out += QLatin1String(table) + QLatin1Char(':');
+        while (q.next()) {
+            const QSqlRecord rec = q.query().record();
+            for (int i = 0; i < rec.count(); ++i)
+                if (rec.fieldName(i) != QLatin1String("PIC")) out += q.value(i).toString() + QLatin1Char('|');
+            out += QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
+// A statement whose text holds `part` fails when it is about to run.
+class FailingStatement
+{
+public:
+    explicit FailingStatement(const QString &part)
+    {
+        Db::SetRecorder([part](const QString &sql, const QVariantList &) {
+            if (sql.contains(part)) throw DbError(QStringLiteral("forced"), sql);
+        });
+    }
+    ~FailingStatement() { Db::SetRecorder({}); }
+};
+
+qint64 Cents(TestShop &shop, const QString &sql, const QVariantList &values = {})
+{
+    return qRound64(shop.scalar(sql, values).toDouble() * 100);
+}
+
+// The stored-value member's bill of the full road: a perm, a cut paid from
+// counts, two bottles of shampoo, 1.5 tubes of dye, on bed 1 with tag 2.
+// K100 is referred by K102; T1 reaches the threshold of T3.
+void FullBill(TestShop &shop, CashierDesk &desk)
+{
+    shop.exec("INSERT INTO BASE_CWSP (ID, LB, FJ, BM, NAME, ST, DNO) VALUES (1, 1, '101', '1', '1床', 0, NULL), "
+              "(2, 2, '', '1', '手牌1', 0, NULL)");
+    shop.exec("UPDATE BASE_KH SET KYE = 1000, KJF = 20, XFSUM = 100, JS_MBM = 'K102', JS_MAN = '折扣会员' "
+              "WHERE BM = 'K100'");
+    shop.exec("UPDATE BASE_CARD SET XFXX = 100 WHERE BM = 'T1'");
+    shop.exec("UPDATE BASE_CARD SET XFXX = 300 WHERE BM = 'T3'");
+    desk.BtnNewClick();
+    SalesBill &bill = *desk.bill();
+    MakeMember(bill, CashierRows::StoredValueMember, CashierRows::StoredValueCard);
+    bill.head().set("CWID", 1);
+    bill.head().set("SPID", 2);
+    AddLine(bill, SalesBill::Service, CashierRows::Perm, 300, 1);
+    BillRow &cut = AddLine(bill, SalesBill::Service, CashierRows::Cut, 50, 1);
+    cut.set("JCXF", 1);
+    AddLine(bill, SalesBill::Product, CashierRows::Shampoo, 58, 2);
+    BillRow &dye = bill.addConsumable();
+    dye.set("CP_BM", CashierRows::Dye);
+    dye.set("CP_COU", 1.5);
+    bill.UpdateTotals();
+    QVERIFY(desk.Btn_GdClick()); // held: the bed and tag occupied
+}
+} // namespace
+
+class TestSettlement : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Each check says its message and writes nothing.
+    void checks_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no lines") << "" << "empty" << CashierDesk::EmptyBillText;
+        QTest::newRow("manual number required") << "SYDBT=1" << "" << Settlement::ManualNoRequiredText;
+        QTest::newRow("manual number used") << "SGDNO=1" << "usedManual" << Settlement::ManualNoUsedText;
+        QTest::newRow("no staff") << "STYG=1" << "noStaff" << Settlement::NoStaffText;
+        QTest::newRow("counts short") << "" << "counts" << Settlement::CountsShortText;
+        QTest::newRow("balance short") << "SY_KBXF=1" << "balance" << Settlement::BalanceShortText;
+        QTest::newRow("count card, other items") << "" << "countCardProduct" << Settlement::CountCardOtherItemsText;
+        QTest::newRow("count card, no counts") << "" << "countCardEmpty" << Settlement::CountCardEmptyText;
+        QTest::newRow("negative due") << "" << "negative" << Settlement::NegativeDueText;
+    }
+    void checks()
+    {
+        QFETCH(QString, settings);
+        QFETCH(QString, setup);
+        QFETCH(QString, message);
+        TestShop shop;
+        CashierRows::Fill(shop);
+        FixedClock clock(Today);
+        Store(settings);
+        ScriptedMsg msg;
+        ScriptedPrompts prompts;
+        prompts.pay = [](PaymentModel &) { return true; };
+        CashierDesk desk(shop.db(), prompts);
+        desk.BtnNewClick();
+        SalesBill &bill = *desk.bill();
+        if (setup == QLatin1String("usedManual")) {
+            shop.exec("INSERT INTO XS_DAN (ID, DNO, M_SDNO, DSTATUS) VALUES (7, 'XS7', 'M9', '1002')");
+            bill.head().set("M_SDNO", QStringLiteral("M9"));
+        }
+        if (setup.startsWith(QLatin1String("countCard")))
+            MakeMember(bill, CashierRows::CountMember, CashierRows::CountCard);
+        else if (setup == QLatin1String("counts") || setup == QLatin1String("balance"))
+            MakeMember(bill, CashierRows::StoredValueMember, CashierRows::StoredValueCard);
+        if (setup == QLatin1String("countCardEmpty")) shop.exec("UPDATE BASE_KH_JC SET YC = 0 WHERE BM = 'K101'");
+        if (setup != QLatin1String("empty")) {
+            BillRow &line = AddLine(bill, SalesBill::Service, CashierRows::Cut, setup == "balance" ? 600 : 100, 1,
+                                    setup == QLatin1String("noStaff") ? QString() : CashierRows::StylistA);
+            if (setup == QLatin1String("counts")) {
+                line.set("CP_COU", 4);
+                line.set("JCXF", 1);
+            }
+            if (setup == QLatin1String("countCardEmpty")) {
+                line.set("JCXF", 1);
+                line.set("CP_HJ", 0);
+            }
+            if (setup == QLatin1String("countCardProduct")) AddLine(bill, SalesBill::Product, CashierRows::Shampoo, 58, 1);
+            bill.UpdateTotals();
+            if (setup == QLatin1String("negative")) bill.head().set("M_YH", 150); // more than the total
+        }
+        const QString before = Snapshot(shop);
+        QVERIFY(!desk.Btn_JSClick());
+        QCOMPARE(msg.texts(), QStringList{message});
+        QCOMPARE(Snapshot(shop), before);
+        QCOMPARE(prompts.payments, 0);
+        QVERIFY(desk.bill());
+        QCOMPARE(desk.bill()->state(), SalesBill::State::New);
+    }
+
+    // One stored-value settlement writes every table, each figure in cents.
+    void storedValueSettlement()
+    {
+        TestShop shop;
+        CashierRows::Fill(shop);
+        FixedClock clock(Today);
+        Store("JFXF_JSR_XF=100;JFJL_JSR_XF=50;XFZSJF=1;KAUTOSJ=1;SYSPEAK=1");
+        ScriptedMsg msg;
+        RecordedSpeech speech;
+        ScriptedPrompts prompts;
+        CashierDesk desk(shop.db(), prompts);
+        FullBill(shop, desk);
+        msg.clear();
+        QCOMPARE(qRound64(desk.bill()->head().number("M_YS") * 100), 41600); // 300 + 2 × 58
+        prompts.pay = [](PaymentModel &pay) {
+            pay.SetAmount(Field::Card, QStringLiteral("416"));
+            return pay.Confirm({});
+        };
+        QVERIFY(desk.Btn_JSClick());
+        const QString no = desk.bill()->billNo();
+        QCOMPARE(desk.bill()->state(), SalesBill::State::Settled);
+
+        // Bill: settled, paid by card, the old type, the kind, the points.
+        QCOMPARE(shop.scalar("SELECT DSTATUS FROM XS_DAN WHERE DNO = ?", {no}).toString(), QStringLiteral("1002"));
+        QCOMPARE(shop.scalar("SELECT JS_TYPE FROM XS_DAN WHERE DNO = ?", {no}).toInt(), 1001);
+        QCOMPARE(shop.scalar("SELECT HYCARD FROM XS_DAN WHERE DNO = ?", {no}).toString(), QStringLiteral("T1"));
+        QCOMPARE(Cents(shop, "SELECT M_HY FROM XS_DAN WHERE DNO = ?", {no}), 41600);
+        // Points: shampoo 116 × 5% + 5 = 10.80; perm 300 × 10% = 30; cut 50 × 10% = 5.
+        const qint64 points = Cents(shop, "SELECT X_JF FROM XS_DAN WHERE DNO = ?", {no});
+        QCOMPARE(points, 4580);
+        QCOMPARE(shop.scalar("SELECT COUNT(*) FROM XS_CPS WHERE DNO = ?", {no}).toInt(), 3);
+        QCOMPARE(shop.scalar("SELECT COUNT(*) FROM XS_XHS WHERE DNO = ?", {no}).toInt(), 1);
+
+        // Member: balance, points, spend, dates, upgraded type.
+        QCOMPARE(Cents(shop, "SELECT KYE FROM BASE_KH WHERE BM = 'K100'"), 100000 - 41600);
+        QCOMPARE(Cents(shop, "SELECT KJF FROM BASE_KH WHERE BM = 'K100'"), 2000 + points);
+        QCOMPARE(Cents(shop, "SELECT XFSUM FROM BASE_KH WHERE BM = 'K100'"), 10000 + 41600);
+        QCOMPARE(shop.scalar("SELECT LDATE FROM BASE_KH WHERE BM = 'K100'").toString(), Today);
+        QCOMPARE(shop.scalar("SELECT HYCARD FROM BASE_KH WHERE BM = 'K100'").toString(), QStringLiteral("T3"));
+        QCOMPARE(shop.scalar("SELECT YC FROM BASE_KH_JC WHERE BM = 'K100' AND JCXM = 'F01'").toInt(), 2);
+
+        // Referrer: 50 for the threshold plus the bill's points.
+        QCOMPARE(Cents(shop, "SELECT KJF FROM BASE_KH WHERE BM = 'K102'"), 5000 + points);
+        QCOMPARE(shop.scalar("SELECT COUNT(*) FROM JL_LOG WHERE JL_KHBM = 'K102' AND JLTYPE = 2 AND CARDNO = 'C1001' "
+                             "AND JL_KHNAME = '折扣会员'")
+                     .toInt(),
+                 1);
+        QCOMPARE(Cents(shop, "SELECT JL_JF FROM JL_LOG"), 5000 + points);
+
+        // Stock: one stock-out of kind 2 for the bill, the products lowered.
+        QCOMPARE(shop.scalar("SELECT RU_DNO FROM JXC_DAN WHERE DY_DNO = ? AND DLB = 2 AND DSTATUS = '1002'", {no})
+                     .toString(),
+                 QStringLiteral("CK2026060200000000"));
+        QCOMPARE(shop.scalar("SELECT COUNT(*) FROM JXC_CPS WHERE CP_DNO = 'CK2026060200000000' AND BM = 'P01' "
+                             "AND CP_COU = 2 AND CP_LB = '01'")
+                     .toInt(),
+                 1);
+        QCOMPARE(shop.scalar("SELECT FKC FROM BASE_CP WHERE BM = 'P01'").toInt(), 18);
+        QCOMPARE(shop.scalar("SELECT SDATE FROM BASE_CP WHERE BM = 'P01'").toString(), Today);
+        QCOMPARE(shop.scalar("SELECT FKC FROM BASE_CP WHERE BM = 'X01'").toDouble(), 48.5);
+        // Bed and tag free.
+        QCOMPARE(shop.scalar("SELECT COUNT(*) FROM BASE_CWSP WHERE ST = 0 AND DNO IS NULL AND STDATE IS NULL").toInt(),
+                 2);
+
+        // After the commit: the reward and the upgrade said, the amount spoken.
+        QCOMPARE(msg.texts(), (QStringList{QStringLiteral("奖励给介绍人 %1 积分").arg(50 + points / 100.0),
+                                           QStringLiteral("根据您的消费额度，您的卡升级为 折扣卡")}));
+        QCOMPARE(speech.said, QStringList{Receipts::AmountSentence(QStringLiteral("416"))});
+
+        // Settled once: a second settlement is refused and writes nothing.
+        msg.clear();
+        const QString after = Snapshot(shop);
+        QVERIFY(!desk.Btn_JSClick());
+        QCOMPARE(msg.texts(), QStringList{Settlement::SettledText});
+        QCOMPARE(Snapshot(shop), after);
+    }
+
+    // A failure at any write rolls everything back and keeps the draft.
+    void failureLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("counts") << "UPDATE BASE_KH_JC";
+        QTest::newRow("referrer") << "KJF = ROUND";
+        QTest::newRow("reward log") << "INSERT INTO JL_LOG";
+        QTest::newRow("upgrade") << "FROM BASE_CARD";
+        QTest::newRow("stock-out head") << "INSERT INTO JXC_DAN";
+        QTest::newRow("stock-out lines") << "INSERT INTO JXC_CPS";
+        QTest::newRow("product stock") << "FKC = COALESCE(FKC, 0) -";
+        QTest::newRow("consumables") << "ROUND(COALESCE(FKC";
+        QTest::newRow("bed") << "UPDATE BASE_CWSP";
+        QTest::newRow("bill head") << "UPDATE XS_DAN";
+        QTest::newRow("member row") << "UPDATE BASE_KH SET KJF = ?";
+        QTest::newRow("commit") << "COMMIT";
+    }
+    void failureLeavesNothing()
+    {
+        QFETCH(QString, statement);
+        TestShop shop;
+        CashierRows::Fill(shop);
+        FixedClock clock(Today);
+        Store("JFXF_JSR_XF=100;JFJL_JSR_XF=50;XFZSJF=1;KAUTOSJ=1");
+        ScriptedMsg msg;
+        ScriptedPrompts prompts;
+        CashierDesk desk(shop.db(), prompts);
+        FullBill(shop, desk);
+        const QString no = desk.bill()->billNo();
+        msg.clear();
+        prompts.pay = [](PaymentModel &pay) {
+            pay.SetAmount(Field::Card, QStringLiteral("416"));
+            return pay.Confirm({});
+        };
+        const QString before = Snapshot(shop);
+        {
+            FailingStatement failing(statement);
+            QVERIFY(!desk.Btn_JSClick());
+        }
+        QCOMPARE(Snapshot(shop), before);
+        QCOMPARE(msg.last(), Settlement::FailedText);
+        // The draft stays current, open, with its lines and the payment.
+        QVERIFY(desk.bill());
+        QCOMPARE(desk.bill()->billNo(), no);
+        QCOMPARE(desk.bill()->state(), SalesBill::State::Held);
+        QCOMPARE(desk.bill()->lines(SalesBill::Service).size(), 2);
+        QCOMPARE(qRound64(desk.bill()->head().number("M_HY") * 100), 41600);
+        QCOMPARE(desk.member().value("HBM").toString(), CashierRows::StoredValueMember);
+
+        // Settled at the next try.
+        msg.clear();
+        QVERIFY(desk.Btn_JSClick());
+        QCOMPARE(shop.scalar("SELECT DSTATUS FROM XS_DAN WHERE DNO = ?", {no}).toString(), QStringLiteral("1002"));
+        QCOMPARE(Cents(shop, "SELECT KYE FROM BASE_KH WHERE BM = 'K100'"), 100000 - 41600);
+    }
+
+    // A walk-in bill: services only, or SY_CPBCK "1", write no stock-out.
+    void walkIn_data()
+    {
+        QTest::addColumn<bool>("product");
+        QTest::addColumn<QString>("cpbck");
+        QTest::addColumn<int>("documents");
+        QTest::addColumn<int>("shampoo");
+        QTest::newRow("services only") << false << "0" << 0 << 20;
+        QTest::newRow("product") << true << "0" << 1 << 19;
+        QTest::newRow("product, not from stock") << true << "1" << 0 << 20;
+    }
+    void walkIn()
+    {
+        QFETCH(bool, product);
+        QFETCH(QString, cpbck);
+        QFETCH(int, documents);
+        QFETCH(int, shampoo);
+        TestShop shop;
+        CashierRows::Fill(shop);
+        FixedClock clock(Today);
+        Store(QStringLiteral("SYSPEAK=1;SY_CPBCK=") + cpbck);
+        ScriptedMsg msg;
+        RecordedSpeech speech;
+        ScriptedPrompts prompts;
+        CashierDesk desk(shop.db(), prompts);
+        desk.BtnNewClick();
+        AddLine(*desk.bill(), SalesBill::Service, CashierRows::Cut, 100, 1);
+        if (product) AddLine(*desk.bill(), SalesBill::Product, CashierRows::Shampoo, 58.5, 1);
+        const QString due = product ? QStringLiteral("158.5") : QStringLiteral("100");
+        prompts.pay = [due](PaymentModel &pay) {
+            pay.SetAmount(Field::Cash, due);
+            return pay.Confirm({});
+        };
+        QVERIFY(desk.Btn_JSClick());
+        const QString no = desk.bill()->billNo();
+        QCOMPARE(shop.scalar("SELECT DSTATUS FROM XS_DAN WHERE DNO = ?", {no}).toString(), QStringLiteral("1002"));
+        QCOMPARE(shop.scalar("SELECT COUNT(*) FROM JXC_DAN").toInt(), documents);
+        QCOMPARE(shop.scalar("SELECT FKC FROM BASE_CP WHERE BM = 'P01'").toInt(), shampoo);
+        QCOMPARE(speech.said, QStringList{Receipts::AmountSentence(due)});
+        QVERIFY(msg.shown.isEmpty());
+    }
+
+    // Cancelling the payment stores the bill held with its lines; SY_ZDKD
+    // then opens a new bill.
+    void cancelHolds()
+    {
+        TestShop shop;
+        CashierRows::Fill(shop);
+        FixedClock clock(Today);
+        Store("SY_ZDKD=1");
+        ScriptedMsg msg;
+        ScriptedPrompts prompts;
+        CashierDesk desk(shop.db(), prompts);
+        desk.BtnNewClick();
+        const QString no = desk.bill()->billNo();
+        AddLine(*desk.bill(), SalesBill::Service, CashierRows::Cut, 100, 1);
+        QVERIFY(!desk.Btn_JSClick());
+        QCOMPARE(shop.scalar("SELECT DSTATUS FROM XS_DAN WHERE DNO = ?", {no}).toString(), QStringLiteral("1001"));
+        QCOMPARE(shop.scalar("SELECT COUNT(*) FROM XS_CPS WHERE DNO = ?", {no}).toInt(), 1);
+        QVERIFY(desk.bill());
+        QCOMPARE(desk.bill()->state(), SalesBill::State::New);
+        QVERIFY(desk.bill()->billNo() != no);
+        QVERIFY(msg.shown.isEmpty());
+    }
+
+    // A count card: the question, the password, no payment dialog, the
+    // count sentence; LDATE empty starts the validity at the first sale.
+    void countCard()
+    {
+        TestShop shop;
+        CashierRows::Fill(shop);
+        FixedClock clock(Today);
+        Store("SYSPEAK=1");
+        DM->AskCardPwdFirst = QStringLiteral("0");
+        shop.exec("UPDATE BASE_KH SET CARDPWD = 'x', LDATE = NULL, KKDATE = NULL WHERE BM = 'K101'");
+        shop.exec("UPDATE BASE_CARD SET QXFS = 1 WHERE BM = 'T2'");
+        ScriptedMsg msg;
+        RecordedSpeech speech;
+        ScriptedPrompts prompts;
+        CashierDesk desk(shop.db(), prompts);
+        desk.BtnNewClick();
+        MakeMember(*desk.bill(), CashierRows::CountMember, CashierRows::CountCard);
+        BillRow &cut = AddLine(*desk.bill(), SalesBill::Service, CashierRows::Cut, 50, 2);
+        cut.set("JCXF", 1);
+        desk.bill()->UpdateTotals();
+        QCOMPARE(desk.bill()->head().number("M_YS"), 0.0);
+
+        // Declined at the question, then at the password: nothing written.
+        msg.answer(false);
+        QVERIFY(!desk.Btn_JSClick());
+        prompts.passwordOk = false;
+        QVERIFY(!desk.Btn_JSClick());
+        QCOMPARE(shop.scalar("SELECT COUNT(*) FROM XS_DAN").toInt(), 0);
+        prompts.passwordOk = true;
+        QVERIFY(desk.Btn_JSClick());
+        QCOMPARE(prompts.payments, 0);
+        QCOMPARE(prompts.passwords, 2);
+        QCOMPARE(msg.texts(), QStringList(3, Settlement::CountConfirmQuestion));
+        const QString no = desk.bill()->billNo();
+        QCOMPARE(shop.scalar("SELECT JS_TYPE || DSTATUS || HYCARD FROM XS_DAN WHERE DNO = ?", {no}).toString(),
+                 QStringLiteral("10021002T2"));
+        QCOMPARE(shop.scalar("SELECT YC FROM BASE_KH_JC WHERE BM = 'K101'").toInt(), 1);
+        QCOMPARE(shop.scalar("SELECT LDATE FROM BASE_KH WHERE BM = 'K101'").toString(), Today);
+        QCOMPARE(shop.scalar("SELECT KKDATE FROM BASE_KH WHERE BM = 'K101'").toString(), Today);
+        QCOMPARE(speech.said, QStringList{Receipts::CountSentence(2)});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettlement)
+#include "tst_settlement.moc"
