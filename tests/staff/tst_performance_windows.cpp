@@ -10,6 +10,7 @@
 #include "staff/forms/Unit_KS_RP.h"
 #include "staff/forms/Unit_PYJ.h"
 #include "staff/forms/Unit_YGYJ_BILL.h"
+#include "staff/forms/WageWaitPanel.h"
 #include "support/ReportFixture.h"
 #include "support/StaffReportFixture.h"
 #include "support/TestShop.h"
@@ -109,7 +110,7 @@ private Q_SLOTS:
     {
         Shop s;
         s.shop.exec(QStringLiteral("INSERT INTO BASE_LB (BM, NAME, FTYPE) SELECT 'C' || n, '类' || n, 1 FROM "
-                                   "(WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 17) "
+                                   "(WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 18) "
                                    "SELECT n FROM k)"));
         TForm_YGYJ_BILL w;
         w.setReportMode(2);
