@@ -99,6 +99,10 @@
 #include "staff/forms/Unit_GZ_BILL.h"
 #include "staff/forms/Unit_GZ_BILL_PT.h"
 #include "staff/forms/Unit_GZ_MD_BILL.h"
+#include "staff/forms/Unit_FZYJ_BILL.h"
+#include "staff/forms/Unit_KS_RP.h"
+#include "staff/forms/Unit_PYJ.h"
+#include "staff/forms/Unit_YGYJ_BILL.h"
 #include "staff/forms/Unit_JF_MXB.h"
 #include "staff/forms/Unit_KQDK.h"
 #include "staff/forms/Unit_KQDK_SG.h"
@@ -202,6 +206,11 @@ void RegisterAllEntries()
     Entries::addWindow<TForm_GZ_BILL>(QStringLiteral("TForm_GZ_BILL"), QStringLiteral("工资核算(按月)"));
     Entries::addWindow<TForm_GZ_MD_BILL>(QStringLiteral("TForm_GZ_MD_BILL"), QStringLiteral("工资核算(按日)"));
     Entries::addWindow<TForm_GZ_MD_RP>(QStringLiteral("TForm_GZ_MD_RP"), QStringLiteral("员工业绩排行榜"));
+    // The performance report: two menu items reach it, each with its own right test.
+    Entries::addWindow<TForm_YGYJ_BILL>(QStringLiteral("TForm_YGYJ_BILL"));
+    Entries::addWindow<TForm_KS_RP>(QStringLiteral("TForm_KS_RP"), QStringLiteral("员工客数统计表"));
+    Entries::addWindow<TForm_FZYJ_BILL>(QStringLiteral("TForm_FZYJ_BILL"), QStringLiteral("员工分组业绩统计表"));
+    Entries::addWindow<TForm_PYJ>(QStringLiteral("TForm_PYJ"), QStringLiteral("打印员工业绩小票"));
     Entries::addWindow<TForm_GZ_BILL_PT>(QStringLiteral("TForm_GZ_BILL_PT"), QStringLiteral("打印工资单"));
     Entries::addWindow<TForm_KQ_SET>(QStringLiteral("TForm_KQ_SET"), QStringLiteral("班次设置"));
     Entries::addWindow<TForm_PB>(QStringLiteral("TForm_PB"), QStringLiteral("员工排班"));

@@ -187,7 +187,28 @@ void ListModel::setQuery(const QString &sql, const QVariantList &values)
     }
     if (query.lastError().isValid()) throw DbError(query.lastError().text(), sql);
     query.finish();
+    adopt(sql, values, fieldNames, fields, std::move(read));
+}
 
+void ListModel::setRows(const QStringList &fieldNames, const QList<QVariantList> &rows)
+{
+    auto fields = std::make_shared<QHash<QString, int>>();
+    for (int i = 0; i < fieldNames.size(); ++i) fields->insert(fieldNames[i].toUpper(), i);
+    QList<ListRow> read;
+    for (const QVariantList &values : rows) {
+        ListRow row;
+        row.m_fields = fields;
+        row.m_values = values;
+        row.m_values.resize(fieldNames.size());
+        row.m_original = row.m_values;
+        read.append(std::move(row));
+    }
+    adopt(QString(), {}, fieldNames, fields, std::move(read));
+}
+
+void ListModel::adopt(const QString &sql, const QVariantList &values, const QStringList &fieldNames,
+                      std::shared_ptr<QHash<QString, int>> fields, QList<ListRow> read)
+{
     beginResetModel();
     m_sql = sql;
     m_values = values;
@@ -207,6 +228,7 @@ void ListModel::setQuery(const QString &sql, const QVariantList &values)
 
 void ListModel::reload()
 {
+    if (m_sql.isEmpty()) return; // rows handed in by setRows stay as they are
     setQuery(m_sql, m_values);
 }
 

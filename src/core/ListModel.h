@@ -106,6 +106,9 @@ public:
     // columns and checks use. Drops pending edits. Raises DbError.
     // A statement the database refuses raises DbError and changes nothing.
     void setQuery(const QString &sql, const QVariantList &values = {});
+    // Shows rows computed elsewhere (a read-only result): the fields and one
+    // list of values per row, in the fields' order. Drops pending edits.
+    void setRows(const QStringList &fieldNames, const QList<QVariantList> &rows);
     // The fields of the statement, in its order.
     const QStringList &fieldNames() const { return m_fieldNames; }
     void reload();
@@ -178,6 +181,8 @@ private:
     void deleteRowInDb(const ListRow &row);
     void markChanged(int r);
     void fetchChunk(int count);
+    void adopt(const QString &sql, const QVariantList &values, const QStringList &fieldNames,
+               std::shared_ptr<QHash<QString, int>> fields, QList<ListRow> read);
     void showMore(int count);
     ListRow makeRow() const;
     void acceptWritten();

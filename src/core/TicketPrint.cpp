@@ -124,6 +124,13 @@ Ticket::Data SampleData()
     counts.fields = {QStringLiteral("JCXM"), QStringLiteral("YC")};
     counts.rows << QVariantList{S("头部按摩"), 5} << QVariantList{S("洗发"), 12};
     data.dataSets.insert(QStringLiteral("frxDB_K_JC"), counts);
+    v.insert(QStringLiteral("D_YNAME"), S("阿杰"));
+    v.insert(QStringLiteral("D_PERIOD"), S("2024-03-01 - 2024-03-31"));
+    Ticket::DataSet performance;
+    performance.fields = {QStringLiteral("XMMC"), QStringLiteral("YJ")};
+    performance.rows << QVariantList{S("服务业绩"), S("1280.00")} << QVariantList{S("外卖业绩"), S("96.00")}
+                     << QVariantList{S("指定客客数"), S("12")};
+    data.dataSets.insert(QStringLiteral("frxDB_YJ"), performance);
     return data;
 }
 
@@ -238,7 +245,8 @@ const QList<DesignerEntry> &DesignerEntries()
         {S("（A4打印机）收银单（精简模式）"), QStringLiteral("sypt-aj.fr3")},
         {S("（58打印机）办卡续款单"), QStringLiteral("ck.fr3")},
         {S("（76打印机）办卡续款单"), QStringLiteral("ck.fr3")},
-        {S("（A4打印机）办卡续款单"), QStringLiteral("ck-as.fr3")}};
+        {S("（A4打印机）办卡续款单"), QStringLiteral("ck-as.fr3")},
+        {S("员工业绩小票"), QStringLiteral("yj.fr3")}};
     return entries;
 }
 } // namespace TicketPrint

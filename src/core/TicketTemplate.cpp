@@ -421,7 +421,8 @@ const QList<VariableGroup> &VariableGroups()
         {S(" 票据"), V({{"D_TITLE", "票据标题"},
                         {"D_CM", "附属卡存入金额"},
                         {"D_ZC", "主卡转出金额"},
-                        {"D_YH", "银行卡还款"}})}};
+                        {"D_YH", "银行卡还款"}})},
+        {S(" 员工业绩"), V({{"D_YNAME", "员工姓名"}, {"D_PERIOD", "统计日期"}})}};
     return groups;
 }
 
@@ -444,7 +445,8 @@ const QList<DataSetInfo> &DataSets()
             {"TC1", "提成"},
             {"YNAME", "销售员工"},
             {"YTC", "员工提成"}})},
-        {QStringLiteral("frxDB_K_JC"), S("会员计次项目"), V({{"JCXM", "计次项目"}, {"YC", "剩余次数"}})}};
+        {QStringLiteral("frxDB_K_JC"), S("会员计次项目"), V({{"JCXM", "计次项目"}, {"YC", "剩余次数"}})},
+        {QStringLiteral("frxDB_YJ"), S("员工业绩"), V({{"XMMC", "项目名称"}, {"YJ", "业绩"}})}};
     return sets;
 }
 

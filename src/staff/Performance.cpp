@@ -2,6 +2,7 @@
 
 #include "catalogue/Categories.h"
 #include "core/Database.h"
+#include "core/DateUtil.h"
 #include "core/Rounding.h"
 #include "staff/WageBill.h"
 
@@ -282,3 +283,31 @@ QList<std::pair<QString, double>> TicketRows(const QSqlDatabase &db, const QStri
 }
 
 } // namespace Performance
+
+QString Performance::PeriodLine(const QDate &from, const QDate &to)
+{
+    return QStringLiteral("统计日期：") + DateUtil::Caption(from) + QStringLiteral(" - ") + DateUtil::Caption(to);
+}
+
+QString Performance::TicketValueText(const QString &name, double value)
+{
+    if (name.endsWith(QStringLiteral("客数"))) return QString::number(qRound64(value));
+    return QString::number(value, 'f', 2);
+}
+
+TicketJob Performance::TicketJobFor(const QString &employeeName, const QDate &from, const QDate &to,
+                                    const QList<std::pair<QString, double>> &rows)
+{
+    TicketJob job;
+    job.templateFile = TicketTemplate;
+    job.title = QStringLiteral("员工业绩小票");
+    job.variables.insert(QStringLiteral("D_YNAME"), employeeName);
+    job.variables.insert(QStringLiteral("D_PERIOD"), from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" - ") +
+                                                         to.toString(QStringLiteral("yyyy-MM-dd")));
+    Ticket::DataSet set;
+    set.fields = {QStringLiteral("XMMC"), QStringLiteral("YJ")};
+    for (const auto &[name, value] : rows) set.rows << QVariantList{name, TicketValueText(name, value)};
+    job.dataSets.insert(QStringLiteral("frxDB_YJ"), set);
+    job.keepPage2 = false;
+    return job;
+}

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/TicketPrint.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -14,6 +16,10 @@ inline const QString RangeTooLong = QStringLiteral("查询区间不能大于31�
 inline const QString NoEmployee = QStringLiteral("请选择员工。");
 inline const QString NoPosition = QStringLiteral("请选择员工职务。");
 inline const QString NoStaff = QStringLiteral("没有员工数据无法查询。");
+
+// "统计日期：" + start + " - " + end (each "YYYY年MM月DD日"): the period line
+// of the reports' print and export.
+QString PeriodLine(const QDate &from, const QDate &to);
 
 // The range check of the per-day and per-employee reports: an end more than
 // 31 days after the start is refused (the message); otherwise empty.
@@ -101,4 +107,13 @@ QList<GroupRow> Groups(const QSqlDatabase &db, const QDate &from, const QDate &t
 // The twelve rows of the performance ticket: name and amount.
 QList<std::pair<QString, double>> TicketRows(const QSqlDatabase &db, const QString &employee, const QDate &from,
                                              const QDate &to);
+
+// The performance ticket: its template in Rpt, and the job that prints the
+// listed rows (data set frxDB_YJ: XMMC the row's name, YJ its value as the
+// ticket shows it) with the employee D_YNAME and the period D_PERIOD.
+inline const QString TicketTemplate = QStringLiteral("yj.fr3");
+TicketJob TicketJobFor(const QString &employeeName, const QDate &from, const QDate &to,
+                       const QList<std::pair<QString, double>> &rows);
+// A ticket row's value as shown: the counts whole, amounts with two decimals.
+QString TicketValueText(const QString &name, double value);
 } // namespace Performance

@@ -53,7 +53,7 @@ private Q_SLOTS:
         TForm_mkrpt window;
         QCOMPARE(window.windowTitle(), QStringLiteral("报表设计"));
         auto *list = window.findChild<QComboBox *>(QStringLiteral("ReportList"));
-        QCOMPARE(list->count(), 12);
+        QCOMPARE(list->count(), 13);
         QCOMPARE(list->currentIndex(), 0); // preselected
         QStringList opened;
         TForm_mkrpt::OpenDesigner = [&](const QString &path, QWidget *) { opened << path; };

@@ -169,7 +169,7 @@ private Q_SLOTS:
     void designerEntries()
     {
         const auto &entries = TicketPrint::DesignerEntries();
-        QCOMPARE(entries.size(), 12);
+        QCOMPARE(entries.size(), 13);
         QCOMPARE(entries.at(0).caption, QStringLiteral("（58打印机）收银单--散客（详细模式）"));
         // The 58 mm and 76 mm card tickets are the same file.
         QCOMPARE(entries.at(9).file, QStringLiteral("ck.fr3"));

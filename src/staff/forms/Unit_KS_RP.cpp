@@ -1,0 +1,66 @@
+#include "staff/forms/Unit_KS_RP.h"
+
+#include "core/ErrorLog.h"
+#include "core/ListModel.h"
+#include "core/Msg.h"
+#include "core/Unit_DM.h"
+
+#include <QDateEdit>
+
+TForm_KS_RP::TForm_KS_RP(QWidget *parent) : PerformanceWindow(QStringLiteral("员工客数统计报表"), parent)
+{
+    finishConditions();
+    Guarded([this] { m_categories = Performance::ServiceCategories(DM->db()); });
+    static const QStringList Titles{
+        QStringLiteral("|指定客|业绩"),   QStringLiteral("|指定客|客数"), QStringLiteral("|非指定客|业绩"),
+        QStringLiteral("|非指定客|客数"), QStringLiteral("|男客|业绩"),   QStringLiteral("|男客|客数"),
+        QStringLiteral("|女客|业绩"),     QStringLiteral("|女客|客数")};
+    QList<ListColumn> columns{ListColumn::Text(QStringLiteral("NAME"), QStringLiteral("员工"), 80)};
+    for (int k = 0; k < m_categories.size(); ++k)
+        for (int j = 0; j < 8; ++j) {
+            const bool money = j % 2 == 0;
+            ListColumn c = money ? ListColumn::Money(QStringLiteral("S%1").arg(8 * k + j + 1),
+                                                     m_categories[k].name + Titles[j], 86)
+                                 : ListColumn::Text(QStringLiteral("S%1").arg(8 * k + j + 1),
+                                                    m_categories[k].name + Titles[j], 60);
+            if (money) c.numberFormat = QStringLiteral("#,##0.00");
+            columns << c;
+        }
+    model()->setColumns(columns);
+    model()->setRows(fields(), {});
+}
+
+QStringList TForm_KS_RP::fields() const
+{
+    QStringList names{QStringLiteral("NAME")};
+    for (int i = 1; i <= 8 * m_categories.size(); ++i) names << QStringLiteral("S%1").arg(i);
+    return names;
+}
+
+void TForm_KS_RP::runQuery()
+{
+    const QString refused = Performance::CheckRange(fromBox()->date(), toBox()->date());
+    if (!refused.isEmpty()) {
+        ShowInfo(refused);
+        return;
+    }
+    const QList<Performance::Employee> staff = Performance::EmployeesInService(DM->db(), QString());
+    if (staff.isEmpty()) {
+        ShowInfo(Performance::NoStaff);
+        return;
+    }
+    model()->setRows(fields(), {});
+    const QDate from = fromBox()->date(), to = toBox()->date();
+    QList<QVariantList> rows;
+    startRun(int(staff.size()), 1);
+    for (int i = 0; i < staff.size(); ++i) {
+        if (!step(i, int(staff.size()), 0)) return; // "关闭": the grid stays empty
+        QVariantList row{staff[i].name};
+        for (const Performance::CountBlock &b : Performance::CountBlocks(DM->db(), m_categories, staff[i].code, from, to))
+            row << b.designatedYj << b.designated << b.otherYj << b.other << b.maleTotal << b.male << b.femaleTotal
+                << b.female;
+        rows << row;
+    }
+    endRun();
+    model()->setRows(fields(), rows);
+}
