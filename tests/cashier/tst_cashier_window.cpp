@@ -315,8 +315,7 @@ private Q_SLOTS:
         w.reductionBox()->setFocus();
         QTest::keyClick(w.reductionBox(), Qt::Key_Return);
         QVERIFY(w.dueBox()->hasFocus());
-        QTest::keyClick(w.dueBox(), Qt::Key_Return);
-        QCOMPARE(c.msg.last(), QStringLiteral("“结算”功能尚未提供。"));
+        // Enter in the amount due settles: the settlement's own tests cover it.
     }
 };
 
