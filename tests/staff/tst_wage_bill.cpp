@@ -11,84 +11,71 @@
 namespace {
 // ---- fixture pieces: each gives one statement ----------------------------------------------------
 
-QString employee(const QString &code, const QString &position, double wage, const QString &state = "1001")
+// A fixture statement and its bound values.
+struct Stmt
 {
-    return QStringLiteral("INSERT INTO BASE_YG (BM, NAME, YZW, YJBGZ, YST) VALUES ('%1', '员工%1', '%2', %3, '%4')")
-        .arg(code, position)
-        .arg(wage)
-        .arg(state);
+    Stmt(const QString &text, const QVariantList &bound = {}) : sql(text), values(bound) {}
+    Stmt(const char *text) : sql(QString::fromUtf8(text)) {}
+    QString sql;
+    QVariantList values;
+};
+using Stmts = QList<Stmt>;
+
+void run(TestShop &shop, const Stmts &statements)
+{
+    for (const Stmt &st : statements) shop.exec(st.sql, st.values);
+}
+
+Stmt employee(const QString &code, const QString &position, double wage, const QString &state = "1001")
+{
+    return {QStringLiteral("INSERT INTO BASE_YG (BM, NAME, YZW, YJBGZ, YST) VALUES (?, ?, ?, ?, ?)"),
+            {code, QString(QStringLiteral("员工") + code), position, wage, state}};
 }
 
 // A bill head: state, time, customer kind, cash and change.
-QString bill(const QString &dno, const QString &when, const QString &state = "1002", const QString &kind = "1002",
-             double cash = 0, double change = 0, const QString &cardType = QString())
+Stmt bill(const QString &dno, const QString &when, const QString &state = "1002", const QString &kind = "1002",
+          double cash = 0, double change = 0, const QString &cardType = QString())
 {
-    return QStringLiteral("INSERT INTO XS_DAN (DNO, M_SDNO, KH_TYPE, DSTATUS, RU_DATE, M_XJ, M_ZL, M_XY, HYCARD) "
-                          "VALUES ('%1', 'M-%1', '%2', '%3', '%4', %5, %6, 0, '%7')")
-        .arg(dno, kind, state, when)
-        .arg(cash)
-        .arg(change)
-        .arg(cardType);
+    return {QStringLiteral("INSERT INTO XS_DAN (DNO, M_SDNO, KH_TYPE, DSTATUS, RU_DATE, M_XJ, M_ZL, M_XY, HYCARD) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+            {dno, QString(QStringLiteral("M-") + dno), kind, state, when, cash, change, cardType.isNull() ? QStringLiteral("") : cardType}};
 }
 
 // A service line with one serving employee: total, performance ratio, stored
 // commission, designated mark.
-QString service(const QString &dno, const QString &item, double total, const QString &man, double ratio,
-                double commission, int designated = 0)
+Stmt service(const QString &dno, const QString &item, double total, const QString &man, double ratio,
+             double commission, int designated = 0)
 {
-    return QStringLiteral("INSERT INTO XS_CPS (DNO, CP_LB, BM, CP_JG, CP_COU, CP_YH, CP_HJ, TC_MAN1, YJ1, TC1, TC_KD1, "
-                          "TC_MAN2, TC_MAN3) VALUES ('%1', '1001', '%2', %3, 1, 1, %3, '%4', %5, %6, %7, '', '')")
-        .arg(dno, item)
-        .arg(total)
-        .arg(man)
-        .arg(ratio)
-        .arg(commission)
-        .arg(designated);
+    return {QStringLiteral("INSERT INTO XS_CPS (DNO, CP_LB, BM, CP_JG, CP_COU, CP_YH, CP_HJ, TC_MAN1, YJ1, TC1, TC_KD1, "
+                           "TC_MAN2, TC_MAN3) VALUES (?, '1001', ?, ?, 1, 1, ?, ?, ?, ?, ?, '', '')"),
+            {dno, item, total, total, man, ratio, commission, designated}};
 }
 
 // A progressive tier (its ID given) with one position rate.
-QStringList tier(int id, int subject, const QString &key, int lower, int upper, const QString &position,
-                 double rate, const QString &mode, double visit = 0, const QString &visitMode = "1001")
+Stmts tier(int id, int subject, const QString &key, int lower, int upper, const QString &position, double rate,
+           const QString &mode, double visit = 0, const QString &visitMode = "1001")
 {
-    return {QStringLiteral("INSERT OR IGNORE INTO YG_TC_LJ_SET (ID, YJ_ST, YJ_ED, LB, TLB) VALUES (%1, %2, %3, %4, '%5')")
-                .arg(id)
-                .arg(lower)
-                .arg(upper)
-                .arg(subject)
-                .arg(key),
-            QStringLiteral("INSERT INTO YG_TC_SET (LB, BM, YBM, FTC, FTCFS, FDK, FDKFS) "
-                           "VALUES (5, '%1', '%2', %3, '%4', %5, '%6')")
-                .arg(id)
-                .arg(position)
-                .arg(rate)
-                .arg(mode)
-                .arg(visit)
-                .arg(visitMode)};
+    return {{QStringLiteral("INSERT OR IGNORE INTO YG_TC_LJ_SET (ID, YJ_ST, YJ_ED, LB, TLB) VALUES (?, ?, ?, ?, ?)"),
+             {id, lower, upper, subject, key}},
+            {QStringLiteral("INSERT INTO YG_TC_SET (LB, BM, YBM, FTC, FTCFS, FDK, FDKFS) VALUES (5, ?, ?, ?, ?, ?, ?)"),
+             {QString::number(id), position, rate, mode, visit, visitMode}}};
 }
 
-QStringList turnoverTier(int id, int lower, int upper, const QString &position, double rate, const QString &mode)
+Stmts turnoverTier(int id, int lower, int upper, const QString &position, double rate, const QString &mode)
 {
-    return {QStringLiteral("INSERT OR IGNORE INTO YG_TC_YJ_SET (ID, MST, MED) VALUES (%1, %2, %3)").arg(id).arg(lower).arg(upper),
-            QStringLiteral("INSERT INTO YG_TC_SET (LB, BM, YBM, FTC, FTCFS) VALUES (4, '%1', '%2', %3, '%4')")
-                .arg(id)
-                .arg(position)
-                .arg(rate)
-                .arg(mode)};
+    return {{QStringLiteral("INSERT OR IGNORE INTO YG_TC_YJ_SET (ID, MST, MED) VALUES (?, ?, ?)"), {id, lower, upper}},
+            {QStringLiteral("INSERT INTO YG_TC_SET (LB, BM, YBM, FTC, FTCFS) VALUES (4, ?, ?, ?, ?)"),
+             {QString::number(id), position, rate, mode}}};
 }
 
 // The shop every case starts from: E1 (position 1001, 3000) and E2 (1002,
 // 2000) in service; services S1 and S2 in categories L1 and L2.
 void baseShop(TestShop &shop)
 {
-    shop.exec(employee("E1", "1001", 3000));
-    shop.exec(employee("E2", "1002", 2000));
+    run(shop, {employee("E1", "1001", 3000)});
+    run(shop, {employee("E2", "1002", 2000)});
     shop.exec(QStringLiteral("INSERT INTO BASE_FW (BM, NAME, FLB, FJG) VALUES ('S1', '剪发', 'L1', 100), "
                              "('S2', '烫发', 'L2', 300)"));
-}
-
-void run(TestShop &shop, const QStringList &statements)
-{
-    for (const QString &sql : statements) shop.exec(sql);
 }
 
 // The stored bill row of an employee as field -> value.
@@ -212,42 +199,44 @@ const QString FullE2 = QStringLiteral(
     "XMLJTC=6 CPLJTC=7 YJTC=20.1333 HJ=2594.6333");
 } // namespace
 
+Q_DECLARE_METATYPE(Stmts)
+
 class TestWageBill : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void cases_data()
     {
-        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<Stmts>("inputs");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("no activity") << QStringList{} << "E1" << "JB=3000 HJ=3000";
+        QTest::newRow("no activity") << Stmts{} << "E1" << "JB=3000 HJ=3000";
         QTest::newRow("penalty and fine")
-            << QStringList{"INSERT INTO YG_JF (YG_BM, JF_TYPE, JF_MONEY, MDATE) VALUES ('E1', '1002', 30, '2026-03-09 00:00:00')",
+            << Stmts{"INSERT INTO YG_JF (YG_BM, JF_TYPE, JF_MONEY, MDATE) VALUES ('E1', '1002', 30, '2026-03-09 00:00:00')",
                            "INSERT INTO YG_KQ_REPORT (YBM, WDATE, FKM) VALUES ('E1', '2026-03-09 09:10:00', -20)"}
             << "E1" << "JB=3000 FK=-50 HJ=2950";
         QTest::newRow("out of store without amount, leave fine")
-            << QStringList{"INSERT INTO YG_KQ_REPORT (YBM, WDATE, FKM) VALUES ('E1', '2026-03-09 12:00:00', NULL)",
+            << Stmts{"INSERT INTO YG_KQ_REPORT (YBM, WDATE, FKM) VALUES ('E1', '2026-03-09 12:00:00', NULL)",
                            "INSERT INTO YG_KQ_REPORT_JQ (YBM, STDATE, FKM) VALUES ('E1', '2026-03-01 00:00:00', -100)"}
             << "E1" << "JB=3000 FK=-100 HJ=2900";
         QTest::newRow("line shared 60/40, first")
-            << QStringList{bill("XS1", "2026-03-09 10:00:00"),
+            << Stmts{bill("XS1", "2026-03-09 10:00:00"),
                            "INSERT INTO XS_CPS (DNO, CP_LB, BM, CP_HJ, TC_MAN1, YJ1, TC1, TC_MAN2, YJ2, TC2, TC_MAN3) "
                            "VALUES ('XS1', '1001', 'S1', 100, 'E1', 60, 6, 'E2', 40, 4, '')"}
             << "E1" << "JB=3000 XSFW=60 XMTC=6 HJ=3006";
         QTest::newRow("line shared 60/40, second")
-            << QStringList{bill("XS1", "2026-03-09 10:00:00"),
+            << Stmts{bill("XS1", "2026-03-09 10:00:00"),
                            "INSERT INTO XS_CPS (DNO, CP_LB, BM, CP_HJ, TC_MAN1, YJ1, TC1, TC_MAN2, YJ2, TC2, TC_MAN3) "
                            "VALUES ('XS1', '1001', 'S1', 100, 'E1', 60, 6, 'E2', 40, 4, '')"}
             << "E2" << "JB=2000 XSFW=40 XMTC=4 HJ=2004";
         QTest::newRow("two categories each on their tier")
-            << (QStringList{bill("XS1", "2026-03-09 10:00:00"), service("XS1", "S1", 500, "E1", 100, 0),
+            << (Stmts{bill("XS1", "2026-03-09 10:00:00"), service("XS1", "S1", 500, "E1", 100, 0),
                             service("XS1", "S2", 300, "E1", 100, 0)}
                 + tier(1, 1, "1L1", 0, 999, "1001", 10, "1002") + tier(2, 1, "1L2", 0, 999, "1001", 50, "1001"))
             << "E1" << "JB=3000 XSFW=800 XMLJTC=100 HJ=3100";
         QTest::newRow("designated group measured apart, on FDK")
-            << (QStringList{bill("XS1", "2026-03-09 10:00:00"), service("XS1", "S1", 200, "E1", 100, 0, 1),
+            << (Stmts{bill("XS1", "2026-03-09 10:00:00"), service("XS1", "S1", 200, "E1", 100, 0, 1),
                             service("XS1", "S1", 300, "E1", 100, 0, 0)}
                 + tier(1, 1, "1L1", 0, 399, "1001", 10, "1002", 20, "1002"))
             << "E1" << "JB=3000 XSFW=500 XMLJTC=70 HJ=3070";
@@ -260,20 +249,20 @@ private Q_SLOTS:
                 + turnoverTier(1, 0, 9999, "0", 200, "1001"))
             << "E1" << "JB=3000 HJ=3000";
         QTest::newRow("a rate of the second position only")
-            << QStringList{"UPDATE BASE_YG SET YZW2 = '1003' WHERE BM = 'E1'"} + tier(1, 4, "S1002", 0, 999, "1003", 100, "1001")
+            << Stmts{"UPDATE BASE_YG SET YZW2 = '1003' WHERE BM = 'E1'"} + tier(1, 4, "S1002", 0, 999, "1003", 100, "1001")
             << "E1" << "JB=3000 HJ=3000";
         QTest::newRow("cancelled repayment, open bill, bills beside the month")
-            << QStringList{"INSERT INTO KHHK_LOG (HKM, XYHKM, STATUS, SALE_MAN1, TC1, MDATE) "
+            << Stmts{"INSERT INTO KHHK_LOG (HKM, XYHKM, STATUS, SALE_MAN1, TC1, MDATE) "
                            "VALUES (100, 0, -1, 'E1', 10, '2026-03-09 10:00:00')",
                            bill("XS1", "2026-03-09 10:00:00", "1001"), service("XS1", "S1", 100, "E1", 100, 10),
                            bill("XS2", "2026-04-01 00:00:00"), service("XS2", "S1", 100, "E1", 100, 10),
                            bill("XS3", "2026-02-28 23:59:59"), service("XS3", "S1", 100, "E1", 100, 10)}
             << "E1" << "JB=3000 HJ=3000";
         QTest::newRow("the last second of the month counts")
-            << QStringList{bill("XS1", "2026-03-31 23:59:59"), service("XS1", "S1", 100, "E1", 100, 10)}
+            << Stmts{bill("XS1", "2026-03-31 23:59:59"), service("XS1", "S1", 100, "E1", 100, 10)}
             << "E1" << "JB=3000 XSFW=100 XMTC=10 HJ=3010";
         QTest::newRow("bank-card sales and repayments outside the turnover")
-            << (QStringList{"INSERT INTO XS_DAN (DNO, DSTATUS, RU_DATE, M_XJ, M_ZL, M_XY) "
+            << (Stmts{"INSERT INTO XS_DAN (DNO, DSTATUS, RU_DATE, M_XJ, M_ZL, M_XY) "
                             "VALUES ('XS1', '1002', '2026-03-09 10:00:00', 100, 10, 500)",
                             "INSERT INTO KHCARD_LOG (KST, SCK, SXY, MDATE) VALUES (1, 300, 200, '2026-03-09 10:00:00'), "
                             "(4, 100, NULL, '2026-03-10 10:00:00'), (2, 50, 0, '2026-03-10 10:00:00')",
@@ -281,25 +270,25 @@ private Q_SLOTS:
                 + turnoverTier(1, 0, 1000, "1001", 10, "1002"))
             << "E1" << "JB=3000 YJTC=69 HJ=3069"; // (100 - 10 + 500 + 100) x 10 %
         QTest::newRow("999.50 is paid by the 0-999 tier")
-            << (QStringList{bill("XS1", "2026-03-09 10:00:00"), service("XS1", "S1", 999.5, "E1", 100, 0)}
+            << (Stmts{bill("XS1", "2026-03-09 10:00:00"), service("XS1", "S1", 999.5, "E1", 100, 0)}
                 + tier(1, 4, "S1002", 0, 999, "1001", 10, "1001") + tier(2, 4, "S1002", 1000, 1999, "1001", 20, "1001"))
             << "E1" << "JB=3000 XSFW=999.5 XMLJTC=10 HJ=3010";
         QTest::newRow("overlapping tiers, the lower ID pays")
-            << (QStringList{bill("XS1", "2026-03-09 10:00:00"), service("XS1", "S1", 600, "E1", 100, 0)}
+            << (Stmts{bill("XS1", "2026-03-09 10:00:00"), service("XS1", "S1", 600, "E1", 100, 0)}
                 + tier(1, 4, "S1002", 500, 1500, "1001", 20, "1001") + tier(2, 4, "S1002", 0, 999, "1001", 10, "1001"))
             << "E1" << "JB=3000 XSFW=600 XMLJTC=20 HJ=3020";
         QTest::newRow("service performance tier paid on the rounded sum")
-            << (QStringList{bill("XS1", "2026-03-09 10:00:00"), service("XS1", "S1", 100.004, "E1", 100, 0)}
+            << (Stmts{bill("XS1", "2026-03-09 10:00:00"), service("XS1", "S1", 100.004, "E1", 100, 0)}
                 + tier(1, 4, "S1002", 0, 999, "1001", 10, "1002"))
             << "E1" << "JB=3000 XSFW=100 XMLJTC=10 HJ=3010";
         QTest::newRow("a line of a service no longer listed earns no tier")
-            << (QStringList{bill("XS1", "2026-03-09 10:00:00"), service("XS1", "S9", 100, "E1", 100, 5)}
+            << (Stmts{bill("XS1", "2026-03-09 10:00:00"), service("XS1", "S9", 100, "E1", 100, 5)}
                 + tier(1, 6, "S1004", 1, 9, "1001", 3, "1001"))
             << "E1" << "JB=3000 XSFW=100 XMTC=5 HJ=3005";
     }
     void cases()
     {
-        QFETCH(QStringList, inputs);
+        QFETCH(Stmts, inputs);
         QFETCH(QString, code);
         QFETCH(QString, expected);
         TestShop shop;
@@ -346,7 +335,7 @@ private Q_SLOTS:
         shop.exec(QStringLiteral("UPDATE BASE_YG SET YST = '1002' WHERE BM = 'E2'"));
         shop.exec(QStringLiteral("INSERT INTO YG_JF (YG_BM, JF_TYPE, JF_MONEY, MDATE) VALUES "
                                  "('E1', '1001', 40, '2026-03-02 00:00:00'), ('E2', '1002', 10, '2026-03-02 00:00:00')"));
-        shop.exec(employee("E4", "1001", 1500));
+        run(shop, {employee("E4", "1001", 1500)});
         const QVariantMap leaver = rowOf(shop, QStringLiteral("BASE_GZ"), QStringLiteral("E2"));
 
         // Cancel leaves the month as it was.
@@ -389,7 +378,7 @@ private Q_SLOTS:
         const QVariantMap before = rowOf(shop, QStringLiteral("BASE_GZ"), QStringLiteral("E1"));
         shop.exec(QStringLiteral("INSERT INTO YG_JF (YG_BM, JF_TYPE, JF_MONEY, MDATE) VALUES "
                                  "('E1', '1001', 40, '2026-03-02 00:00:00')"));
-        shop.exec(employee("E3", "1001", 1000));
+        run(shop, {employee("E3", "1001", 1000)});
         // Writing the third employee fails, after E1 and E2 were written.
         shop.exec(QStringLiteral("CREATE TEMP TRIGGER fail BEFORE INSERT ON BASE_GZ WHEN NEW.BM = 'E3' "
                                  "BEGIN SELECT RAISE(ABORT, 'forced'); END"));
@@ -484,7 +473,7 @@ private Q_SLOTS:
     {
         TestShop shop;
         baseShop(shop);
-        shop.exec(employee("E0", "1001", 100));
+        run(shop, {employee("E0", "1001", 100)});
         run(shop, {bill("XS1", "2026-03-09 10:00:00"), service("XS1", "S1", 100, "E1", 100, 10),
                    service("XS1", "S1", 100, "E2", 100, 10)});
         WageBill::GenerateRanking(shop.db(), QDate(2026, 3, 9), QDate(2026, 3, 9));
