@@ -310,10 +310,10 @@ bool CashierDesk::Btn_GdClick()
     return true;
 }
 
-void CashierDesk::showStored(const QString &billNo)
+// The bill list read again when one is shown; a failed read keeps the rows
+// already listed.
+void CashierDesk::reloadList()
 {
-    // The list is read again; the bill is current, also when the list's
-    // period does not hold it.
     try {
         if (m_listed) {
             m_bills->reload();
@@ -321,6 +321,13 @@ void CashierDesk::showStored(const QString &billNo)
         }
     } catch (const DbError &) {
     }
+}
+
+void CashierDesk::showStored(const QString &billNo)
+{
+    // The list is read again; the bill is current, also when the list's
+    // period does not hold it.
+    reloadList();
     closeBill();
     for (int r = 0; r < m_bills->rowCountLoaded(); ++r)
         if (m_bills->value(r, QStringLiteral("DNO")).toString() == billNo) m_row = r;
@@ -368,13 +375,7 @@ bool CashierDesk::BtnDeleteClick()
             ShowWarning(e.notDoneText());
             return false;
         }
-        try {
-            if (m_listed) {
-                m_bills->reload();
-                m_bills->fetchAll();
-            }
-        } catch (const DbError &) {
-        }
+        reloadList();
     }
     SelectLastBill();
     return true;
@@ -1025,13 +1026,7 @@ void CashierDesk::failedSettlement(const SalesBill &draft)
 {
     // Everything was rolled back: the list is read again and the draft stays
     // current as it was, its member read again.
-    try {
-        if (m_listed) {
-            m_bills->reload();
-            m_bills->fetchAll();
-        }
-    } catch (const DbError &) {
-    }
+    reloadList();
     m_bill = draft;
     m_row = -1;
     for (int r = 0; r < m_bills->rowCountLoaded(); ++r)

@@ -407,6 +407,8 @@ private:
     void loadMember();
     // After a write: the list read again, the stored bill current.
     void showStored(const QString &billNo);
+    // The bill list read again; a failed read keeps the rows listed.
+    void reloadList();
     void runList(const BillQuery::Statement &statement);
     // Marks the bill's bed and tag occupied by it; frees those it was stored
     // with when it moved to others.
