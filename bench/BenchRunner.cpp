@@ -3,11 +3,13 @@
 #include "cashier/LinePricing.h"
 #include "cashier/CashierDesk.h"
 #include "cashier/CommissionRecalc.h"
+#include "cashier/PaymentModel.h"
 #include "cashier/SalesBill.h"
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/ListModel.h"
+#include "core/Msg.h"
 #include "core/ShopFolder.h"
 #include "core/Unit_DM.h"
 #include "core/XlsxExport.h"
@@ -20,8 +22,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlRecord>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace {
@@ -126,6 +130,15 @@ private:
     QHash<QString, sqlite3_stmt *> m_cache;
     QString m_error;
 };
+
+// The value below which `share` of the values lie (nearest rank).
+double percentile(std::vector<double> v, double share)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t rank = size_t(std::ceil(share * double(v.size())));
+    return v[std::clamp<size_t>(rank, 1, v.size()) - 1];
+}
 
 double median(std::vector<double> v)
 {
@@ -237,6 +250,178 @@ int CashierList(const QSqlDatabase &db, const QDate &lastDay, const std::functio
     query(desk);
     Clock::setFixed(QDateTime());
     return desk.bills().rowCountLoaded();
+}
+
+// The payment as the dialog first splits it, confirmed (the card password
+// given); no receipt.
+class PayingPrompts final : public CashierPrompts
+{
+public:
+    bool PickHeldBill(QString *, QDate *) override { return false; }
+    bool PrintTicket(const TicketJob &) override { return false; }
+    bool TakePayment(PaymentModel &payment) override
+    {
+        PaymentModel::Prompts prompts;
+        prompts.cardPassword = [](const QString &, const QString &) { return true; };
+        prompts.authoriseFree = [] { return true; };
+        return payment.Confirm(prompts);
+    }
+};
+
+// Questions answered yes, nothing shown.
+class YesMsg final : public Msg
+{
+public:
+    void info(const QString &) override {}
+    void warning(const QString &) override {}
+    bool ask(const QString &) override { return true; }
+};
+
+// Copies of the shop's database through VACUUM INTO.
+bool CopyDatabase(const QString &file, const QStringList &copies, QString *error)
+{
+    const QString name = QStringLiteral("bench-copy");
+    bool ok = false;
+    {
+        const QSqlDatabase db = Db::Open(file, name, error);
+        if (db.isValid()) {
+            try {
+                for (const QString &copy : copies) Db::Exec(db, QStringLiteral("VACUUM INTO ?"), {copy});
+                ok = true;
+            } catch (const DbError &e) {
+                if (error) *error = e.message();
+            }
+        }
+    }
+    Db::Close(name);
+    return ok;
+}
+
+// The settlement entry: `count` bills made at the desk (not timed) and
+// settled one by one on a copy of the shop, each settlement timed; its
+// recorded statements then run directly on a second copy, which the same
+// writes keep equal to the first. Bills are drawn from a fixed seed: a
+// member of a stored-value, discount or points card (half of them) or a
+// walk-in, one to three services with an employee, up to two products, now
+// and then a consumable. False with the reason when the copies cannot be made.
+bool Settlements(const QString &shopFile, const QString &shopFolder, int count, BenchRunner::Result *result,
+                 QString *error)
+{
+    QTemporaryDir tmp(QDir(shopFolder).absoluteFilePath(QStringLiteral("../bench-settle-XXXXXX")));
+    if (!tmp.isValid() || !QDir().mkpath(tmp.filePath(QStringLiteral("app/Data")))) {
+        if (error) *error = QStringLiteral("cannot make the copies beside the shop");
+        return false;
+    }
+    const QString appFolder = tmp.filePath(QStringLiteral("app"));
+    const QString directFile = tmp.filePath(QStringLiteral("direct.db"));
+    if (!CopyDatabase(shopFile, {appFolder + QStringLiteral("/Data/Veve.db"), directFile}, error)) return false;
+    QFile::copy(QDir(shopFolder).filePath(QStringLiteral("Set.ini")), appFolder + QStringLiteral("/Set.ini"));
+
+    const QString previousFolder = ShopFolder::path();
+    TDM *previousDm = DM;
+    ShopFolder::setPath(appFolder);
+    bool ok = false;
+    {
+        TDM dm;
+        struct Restore
+        {
+            TDM *dm;
+            QString folder;
+            ~Restore()
+            {
+                DM = dm;
+                ShopFolder::setPath(folder);
+                Msg::install(nullptr);
+                Db::SetRecorder({});
+            }
+        } restore{previousDm, previousFolder};
+        if (!dm.Connect(error)) return false;
+        DM = &dm;
+        dm.CurUser = QStringLiteral("admin");
+        dm.ReceiptPrintMode = QStringLiteral("2");
+        YesMsg msg;
+        Msg::install(&msg);
+        Direct direct(directFile);
+        if (!direct.error().isEmpty()) {
+            if (error) *error = direct.error();
+            return false;
+        }
+        const QSqlDatabase db = dm.db();
+        const QStringList cards = codes(db, QStringLiteral("SELECT k.CARDNO FROM BASE_KH k JOIN BASE_CARD c ON c.BM = k.HYCARD "
+                                                           "WHERE k.KST = 1 AND k.KZ = 0 AND c.LB IN ('1001', '1003', '1004') "
+                                                           "ORDER BY k.ID DESC LIMIT 300"));
+        const QStringList services = codes(db, QStringLiteral("SELECT BM FROM BASE_FW WHERE FZT = 1 ORDER BY ID LIMIT 40"));
+        const QStringList products =
+            codes(db, QStringLiteral("SELECT BM FROM BASE_CP WHERE BXH = 0 AND FZT = 1 ORDER BY ID LIMIT 40"));
+        const QStringList consumables =
+            codes(db, QStringLiteral("SELECT BM FROM BASE_CP WHERE BXH = 1 AND FZT = 1 ORDER BY ID LIMIT 20"));
+        const QStringList staff = codes(db, QStringLiteral("SELECT BM FROM BASE_YG WHERE YST = '1001' ORDER BY ID LIMIT 20"));
+        if (services.isEmpty()) {
+            if (error) *error = QStringLiteral("the shop has no service in use");
+            return false;
+        }
+        QRandomGenerator random(1);
+        PayingPrompts prompts;
+        CashierDesk desk(db, prompts);
+        std::vector<double> app, raw;
+        std::vector<Statement> recorded;
+        for (int i = 0; i < count; ++i) {
+            desk.BtnNewClick();
+            if (!desk.bill()) break;
+            if (!cards.isEmpty() && random.bounded(2) == 0) {
+                desk.setCardEntry(cards[int(random.bounded(cards.size()))]);
+                desk.IdentifyMember(); // refused: a walk-in bill
+            }
+            const int lines = 1 + int(random.bounded(3));
+            int first = -1;
+            for (int l = 0; l < lines; ++l) {
+                const int index = desk.AppendService(services[int(random.bounded(services.size()))]);
+                if (first < 0) first = index;
+                if (index >= 0 && !staff.isEmpty())
+                    desk.SetSlotEmployee(SalesBill::Service, index, 1, staff[int(random.bounded(staff.size()))]);
+            }
+            if (!products.isEmpty())
+                for (int n = int(random.bounded(3)); n > 0; --n)
+                    desk.AppendProduct(products[int(random.bounded(products.size()))]);
+            if (first >= 0 && !consumables.isEmpty() && random.bounded(4) == 0)
+                desk.AppendConsumable(first, consumables[int(random.bounded(consumables.size()))]);
+
+            recorded.clear();
+            Db::SetRecorder([&recorded](const QString &sql, const QVariantList &values) {
+                recorded.push_back({sql, values});
+            });
+            QElapsedTimer t;
+            t.start();
+            const bool settled = desk.Btn_JSClick();
+            const double appMs = double(t.nsecsElapsed()) / 1e6;
+            Db::SetRecorder({});
+            // What a refused or failed settlement left open is closed on the
+            // direct side too, so that both copies stay the same.
+            int open = 0;
+            for (const Statement &st : recorded) {
+                if (st.sql.startsWith(QLatin1String("BEGIN"))) ++open;
+                if (st.sql == QLatin1String("COMMIT")) --open;
+            }
+            if (open > 0) recorded.push_back({QStringLiteral("ROLLBACK"), {}});
+            t.restart();
+            direct.run(recorded);
+            const double directMs = double(t.nsecsElapsed()) / 1e6;
+            if (!settled) continue;
+            app.push_back(appMs);
+            raw.push_back(directMs);
+        }
+        result->name = BenchRunner::SettlementsEntry;
+        result->rows = int(app.size());
+        result->appMedian = median(app);
+        result->directMedian = median(raw);
+        result->appP95 = percentile(app, 0.95);
+        result->directP95 = percentile(raw, 0.95);
+        result->appWorst = percentile(app, 1);
+        result->directWorst = percentile(raw, 1);
+        ok = direct.error().isEmpty();
+        if (!ok && error) *error = direct.error();
+    }
+    return ok;
 }
 } // namespace
 
@@ -420,7 +605,7 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
 }
 
 bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString &filter, std::vector<Result> *results,
-                      QString *error)
+                      QString *error, int settlements)
 {
     // The program's side runs on the data module's connection, as the
     // program does (the bill write takes its numbering from it).
@@ -475,6 +660,8 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
                     }
                     r.appMedian = median(app);
                     r.directMedian = median(raw);
+                    r.appP95 = percentile(app, 0.95);
+                    r.directP95 = percentile(raw, 0.95);
                     r.appWorst = app.empty() ? 0 : *std::max_element(app.begin(), app.end());
                     r.directWorst = raw.empty() ? 0 : *std::max_element(raw.begin(), raw.end());
                     results->push_back(r);
@@ -486,44 +673,63 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
             }
         }
     }
+    // The settlements run on copies with a data module of their own, once
+    // the shop's is closed.
+    if (ok && (filter.isEmpty() || SettlementsEntry.contains(filter, Qt::CaseInsensitive))) {
+        Result r;
+        try {
+            ok = Settlements(file, QDir(shopFolder).absolutePath(), settlements, &r, error);
+        } catch (const AppError &e) {
+            ok = false;
+            if (error) *error = e.message();
+        }
+        if (ok) results->push_back(r);
+    }
     return ok;
 }
 
 QString BenchRunner::Table(const std::vector<Result> &results)
 {
-    QString out = QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+    QString out = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
                       .arg(QStringLiteral("entry"), -48)
                       .arg(QStringLiteral("app ms"), 9)
                       .arg(QStringLiteral("direct ms"), 10)
                       .arg(QStringLiteral("ratio"), 7)
                       .arg(QStringLiteral("rows"), 7)
+                      .arg(QStringLiteral("app p95"), 9)
+                      .arg(QStringLiteral("dir p95"), 9)
                       .arg(QStringLiteral("app worst"), 10)
                       .arg(QStringLiteral("dir worst"), 10);
     for (const Result &r : results)
-        out += QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+        out += QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
                    .arg(r.name, -48)
                    .arg(r.appMedian, 9, 'f', 2)
                    .arg(r.directMedian, 10, 'f', 2)
                    .arg(r.directMedian > 0 ? r.appMedian / r.directMedian : 0.0, 7, 'f', 2)
                    .arg(r.rows, 7)
+                   .arg(r.appP95, 9, 'f', 2)
+                   .arg(r.directP95, 9, 'f', 2)
                    .arg(r.appWorst, 10, 'f', 2)
                    .arg(r.directWorst, 10, 'f', 2);
     out += QStringLiteral("\nAims: settlement within 2x direct; each report within 1.3x direct and under 300 ms; "
-                          "the dashboard under 500 ms. Nothing here asserts a time.\n");
+                          "the dashboard under 500 ms. Nothing here asserts a time. The settlement entry gives "
+                          "the figures of single settlements (rows: bills settled).\n");
     return out;
 }
 
 QString BenchRunner::Csv(const std::vector<Result> &results)
 {
-    QString out = QStringLiteral("name,app_ms,direct_ms,ratio,rows,app_worst_ms,direct_worst_ms\n");
+    QString out = QStringLiteral("name,app_ms,direct_ms,ratio,rows,app_worst_ms,direct_worst_ms,app_p95_ms,direct_p95_ms\n");
     for (const Result &r : results)
-        out += QStringLiteral("\"%1\",%2,%3,%4,%5,%6,%7\n")
+        out += QStringLiteral("\"%1\",%2,%3,%4,%5,%6,%7,%8,%9\n")
                    .arg(QString(r.name).replace(QLatin1Char('"'), QStringLiteral("\"\"")))
                    .arg(r.appMedian, 0, 'f', 3)
                    .arg(r.directMedian, 0, 'f', 3)
                    .arg(r.directMedian > 0 ? r.appMedian / r.directMedian : 0.0, 0, 'f', 3)
                    .arg(r.rows)
                    .arg(r.appWorst, 0, 'f', 3)
-                   .arg(r.directWorst, 0, 'f', 3);
+                   .arg(r.directWorst, 0, 'f', 3)
+                   .arg(r.appP95, 0, 'f', 3)
+                   .arg(r.directP95, 0, 'f', 3);
     return out;
 }

@@ -26,6 +26,7 @@ struct Result
 {
     QString name;
     double appMedian = 0, appWorst = 0, directMedian = 0, directWorst = 0;
+    double appP95 = 0, directP95 = 0;
     int rows = 0;
 };
 
@@ -37,11 +38,17 @@ std::vector<Entry> Entries(const QSqlDatabase &db);
 // The report entries, appended by Entries (BenchReports.cpp).
 void AddReportEntries(std::vector<Entry> &entries, const QSqlDatabase &db);
 
+// The name of the settlement entry: a thousand mixed bills settled one by
+// one on a copy of the shop, each timed, beside the same statements run
+// directly on a second copy.
+inline const QString SettlementsEntry = QStringLiteral("a thousand mixed settlements, each (CashierDesk)");
+
 // Runs every entry whose name contains `filter` (all for an empty one):
-// one warm run, then `repetitions` timed runs of each side. Returns false
+// one warm run, then `repetitions` timed runs of each side; the settlement
+// entry settles its bills (`settlements`, a thousand) once. Returns false
 // with the reason in *error when the shop cannot be opened.
 bool Run(const QString &shopFolder, int repetitions, const QString &filter, std::vector<Result> *results,
-         QString *error);
+         QString *error, int settlements = 1000);
 
 // The table (name, app ms, direct ms, ratio, rows, worst times) with the aims
 // below it, and the CSV of the same figures.

@@ -956,6 +956,14 @@ CashierDesk::SettleResult CashierDesk::settleMember(bool countCard)
     try {
         Transaction t(m_db);
         Settlement::MemberRow member = Settlement::ReadMember(m_db, m_member.value(QStringLiteral("ID")));
+        if (!countCard && Settlement::MemberChanged(m_member, member)) {
+            // The balance or points changed after the payment read them:
+            // rolled back as the guard leaves; the draft stays, its member
+            // read again.
+            loadMember();
+            ShowWarning(Settlement::MemberChangedText);
+            return SettleResult::Refused;
+        }
         counts = Settlement::DeductCountItems(m_db, *m_bill, member.code());
         if (counts < 0) {
             // Rolled back as the guard leaves; nothing is written.

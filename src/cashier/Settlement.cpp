@@ -39,12 +39,10 @@ namespace Settlement {
 
 MemberRow ReadMember(const QSqlDatabase &db, const QVariant &id)
 {
-    SqlQuery q(db, QStringLiteral("SELECT * FROM KKH_V WHERE ID = ?"));
-    q.add(id).exec();
-    if (!q.next()) throw AppError(QStringLiteral("会员资料不存在。"));
+    const QSqlRecord rec = Db::KeptRow(db, QStringLiteral("SELECT * FROM KKH_V WHERE ID = ?"), {id});
+    if (rec.isEmpty()) throw AppError(QStringLiteral("会员资料不存在。"));
     MemberRow m;
-    const QSqlRecord rec = q.query().record();
-    for (int i = 0; i < rec.count(); ++i) m.row.insert(rec.fieldName(i), q.value(i));
+    for (int i = 0; i < rec.count(); ++i) m.row.insert(rec.fieldName(i), rec.value(i));
     m.pointsCents = Rounding::ToCents(m.row.value(QStringLiteral("KJF")).toDouble());
     m.balanceCents = Rounding::ToCents(m.row.value(QStringLiteral("KYE")).toDouble());
     m.spentCents = Rounding::ToCents(m.row.value(QStringLiteral("XFSUM")).toDouble());
@@ -54,10 +52,16 @@ MemberRow ReadMember(const QSqlDatabase &db, const QVariant &id)
     return m;
 }
 
+bool MemberChanged(const QVariantMap &shown, const MemberRow &m)
+{
+    return Rounding::ToCents(shown.value(QStringLiteral("KYE")).toDouble()) != m.balanceCents ||
+           Rounding::ToCents(shown.value(QStringLiteral("KJF")).toDouble()) != m.pointsCents;
+}
+
 void WriteMember(const QSqlDatabase &db, const MemberRow &m)
 {
     auto text = [](qint64 cents) { return Rounding::Text2(Rounding::FromCents(cents)); };
-    const int n = Db::Change(db,
+    const int n = Db::KeptChange(db,
                              QStringLiteral("UPDATE BASE_KH SET KJF = ?, KYE = ?, XFSUM = ?, LDATE = ?, KKDATE = ?, "
                                             "HYCARD = ? WHERE ID = ?"),
                              {text(m.pointsCents).toDouble(), text(m.balanceCents).toDouble(),
@@ -80,9 +84,9 @@ bool CheckServiceStaff(const SalesBill &bill)
 namespace {
 bool HasCounts(const QSqlDatabase &db, const QString &memberCode, const QString &item, qint64 uses)
 {
-    SqlQuery q(db, QStringLiteral("SELECT 1 FROM BASE_KH_JC WHERE BM = ? AND JCXM = ? AND YC >= ? LIMIT 1"));
-    q.add(memberCode).add(item).add(uses).exec();
-    return q.next();
+    return !Db::KeptRow(db, QStringLiteral("SELECT 1 FROM BASE_KH_JC WHERE BM = ? AND JCXM = ? AND YC >= ? LIMIT 1"),
+                        {memberCode, item, uses})
+                .isEmpty();
 }
 } // namespace
 
@@ -100,7 +104,7 @@ qint64 DeductCountItems(const QSqlDatabase &db, const SalesBill &bill, const QSt
         if (!CountPaid(line)) continue;
         const qint64 uses = line.whole("CP_COU");
         if (!HasCounts(db, memberCode, line.text("BM"), uses)) return -1;
-        Db::Exec(db, QStringLiteral("UPDATE BASE_KH_JC SET YC = YC - ? WHERE BM = ? AND JCXM = ?"),
+        Db::KeptChange(db, QStringLiteral("UPDATE BASE_KH_JC SET YC = YC - ? WHERE BM = ? AND JCXM = ?"),
                  {uses, memberCode, line.text("BM")});
         n += uses;
     }
@@ -142,10 +146,10 @@ void RewardReferrer(const QSqlDatabase &db, const SalesBill &bill, MemberRow &m,
     if (referrer.compare(m.code(), Qt::CaseInsensitive) == 0) {
         m.pointsCents += r; // the row being written carries it
     } else {
-        Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET KJF = ROUND(COALESCE(KJF, 0) + ?, 2) WHERE BM = ?"),
+        Db::KeptChange(db, QStringLiteral("UPDATE BASE_KH SET KJF = ROUND(COALESCE(KJF, 0) + ?, 2) WHERE BM = ?"),
                  {reward, referrer});
     }
-    Db::Exec(db,
+    Db::KeptChange(db,
              QStringLiteral("INSERT INTO JL_LOG (KHNAME, CARDNO, JL_KHNAME, JL_KHBM, JL_JF, JLTYPE, MDATE) "
                             "VALUES (?, ?, ?, ?, ?, 2, NOW())"),
              {m.row.value(QStringLiteral("NAME")).toString(), m.row.value(QStringLiteral("CARDNO")).toString(),
@@ -167,7 +171,7 @@ void PostStockOut(const QSqlDatabase &db, const SalesBill &bill, const QString &
 {
     const QString number = DM->GetNewDanNo(StockDocuments::StockOut);
     if (number.isEmpty()) throw AppError(QStringLiteral("取不到出库单号。"));
-    Db::Exec(db,
+    Db::KeptChange(db,
              QStringLiteral("INSERT INTO JXC_DAN (ID, RU_DNO, DSTATUS, DLB, RU_DTYPE, RU_CK, RU_DATE, RU_OPT, RU_SH, "
                             "RU_MAN, DY_DNO) VALUES (?, ?, ?, ?, '1001', ?, ?, ?, ?, ?, ?)"),
              {DM->NewDanID(StockDocuments::StockOut), number, StockDocuments::Audited, int(StockDocuments::StockOut),
@@ -176,11 +180,11 @@ void PostStockOut(const QSqlDatabase &db, const SalesBill &bill, const QString &
         const qint64 count = line.whole("CP_COU");
         if (count == 0) continue;
         const QString code = line.text("BM");
-        Db::Exec(db, QStringLiteral("UPDATE BASE_CP SET FKC = COALESCE(FKC, 0) - ?, SDATE = ? WHERE BM = ? AND BXH = 0"),
+        Db::KeptChange(db, QStringLiteral("UPDATE BASE_CP SET FKC = COALESCE(FKC, 0) - ?, SDATE = ? WHERE BM = ? AND BXH = 0"),
                  {count, now, code});
-        const QVariant category =
-            Db::Scalar(db, QStringLiteral("SELECT FLB FROM BASE_CP WHERE BM = ? AND BXH = 0"), {code});
-        Db::Exec(db,
+        const QSqlRecord product = Db::KeptRow(db, QStringLiteral("SELECT FLB FROM BASE_CP WHERE BM = ? AND BXH = 0"), {code});
+        const QVariant category = product.isEmpty() ? QVariant() : product.value(0);
+        Db::KeptChange(db,
                  QStringLiteral("INSERT INTO JXC_CPS (CP_DNO, BM, CP_DW, CP_COU, CP_JG, CP_HJ, CP_LB, GHS_BM) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                  {number, code, line.value("CP_DW"), count, line.value("CP_JG"), line.value("CP_HJ"),
@@ -194,7 +198,7 @@ void DeductConsumables(const QSqlDatabase &db, const SalesBill &bill)
         const double count = row.number("CP_COU");
         if (count == 0) continue;
         // Rounded to six places so that repeated fractions do not drift.
-        Db::Exec(db,
+        Db::KeptChange(db,
                  QStringLiteral("UPDATE BASE_CP SET FKC = ROUND(COALESCE(FKC, 0) - ?, 6) WHERE BM = ? AND BXH = 1"),
                  {count, row.text("CP_BM")});
     }

@@ -25,6 +25,7 @@ inline const QString CountConfirmQuestion = QStringLiteral("您是否确认此�
 inline const QString CountsGoneText = QStringLiteral("此会员计次不足不能消费。");
 inline const QString FailedText = QStringLiteral("结算错误，请确认单据。");
 inline const QString NegativeDueText = QStringLiteral("录入的数据错误，请重新录入。");
+inline const QString MemberChangedText = QStringLiteral("会员卡余额或积分已经变动，请重新结算。");
 
 // The member row being settled (BASE_KH through KKH_V), read inside the
 // transaction; the figures are changed here and written once by WriteMember.
@@ -39,6 +40,9 @@ struct MemberRow
 // The member row of KKH_V with that ID, read now. Raises DbError; AppError
 // when it is gone.
 MemberRow ReadMember(const QSqlDatabase &db, const QVariant &id);
+// True when the balance or the points of the member as read now differ (in
+// cents) from those in `shown`, the KKH_V row the payment was taken over.
+bool MemberChanged(const QVariantMap &shown, const MemberRow &member);
 // Writes KJF, KYE, XFSUM (two-decimal figures), LDATE, KKDATE and HYCARD.
 void WriteMember(const QSqlDatabase &db, const MemberRow &member);
 

@@ -12,10 +12,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlDriver>
+#include <QSqlRecord>
 #include <QSqlError>
 #include <QStorageInfo>
 #include <QStringEncoder>
 #include <QUrl>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -375,8 +377,58 @@ QString Db::NetworkFileSystemText(const QString &type)
         .arg(type);
 }
 
+namespace {
+// The statements kept prepared, per connection name; Close drops them before
+// the connection goes.
+QHash<QString, QHash<QString, std::shared_ptr<QSqlQuery>>> &kept()
+{
+    static QHash<QString, QHash<QString, std::shared_ptr<QSqlQuery>>> k;
+    return k;
+}
+
+// The kept statement of `sql`, run with the values by position. A statement
+// that fails is dropped, to be prepared afresh next time.
+std::shared_ptr<QSqlQuery> runKept(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    if (!db.isOpen()) throw DbError(QStringLiteral("数据库未连接。"), sql);
+    auto &byText = kept()[db.connectionName()];
+    std::shared_ptr<QSqlQuery> q = byText.value(sql);
+    if (!q) {
+        q = std::make_shared<QSqlQuery>(db);
+        if (!q->prepare(sql)) throw DbError(q->lastError().text(), sql, q->lastError().nativeErrorCode());
+        byText.insert(sql, q);
+    }
+    for (int i = 0; i < values.size(); ++i) q->bindValue(i, Db::BoundValue(values.at(i)));
+    Db::Record(sql, values);
+    if (!q->exec()) {
+        const DbError error(q->lastError().text(), sql, q->lastError().nativeErrorCode());
+        byText.remove(sql);
+        throw error;
+    }
+    return q;
+}
+} // namespace
+
+QSqlRecord Db::KeptRow(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    const std::shared_ptr<QSqlQuery> q = runKept(db, sql, values);
+    QSqlRecord row;
+    if (q->next()) row = q->record();
+    q->finish();
+    return row;
+}
+
+int Db::KeptChange(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    const std::shared_ptr<QSqlQuery> q = runKept(db, sql, values);
+    const int n = q->numRowsAffected();
+    q->finish();
+    return n;
+}
+
 void Db::Close(const QString &name)
 {
+    kept().remove(name);
     if (!QSqlDatabase::contains(name)) return;
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -69,6 +70,15 @@ QSqlQuery Exec(const QSqlDatabase &db, const QString &sql, const QVariantList &v
 QVariant Scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // Rows changed by an INSERT, UPDATE or DELETE.
 int Change(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// Statements kept prepared on their connection: prepared at the first use
+// and kept until Close (a statement that failed is prepared afresh), for the
+// writes and single-row reads that hot paths run over and over. Values bind
+// by position; the statement is reset after each use, so it holds no read
+// open. Recorded like every other statement; raise DbError on failure.
+// The first row, with its column names (an empty record when there is none).
+QSqlRecord KeptRow(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// Rows changed by an INSERT, UPDATE or DELETE.
+int KeptChange(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // The value a statement is given for `value`: an empty QVariant binds NULL, a
 // QString binds text, also a null one (the rule of every statement).
 QVariant BoundValue(const QVariant &value);

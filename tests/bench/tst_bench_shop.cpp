@@ -146,13 +146,15 @@ private slots:
     {
         std::vector<BenchRunner::Result> results;
         QString error;
-        QVERIFY2(BenchRunner::Run(m_folder, 1, QString(), &results, &error), qPrintable(error));
+        // Twenty settlements stand for the thousand.
+        QVERIFY2(BenchRunner::Run(m_folder, 1, QString(), &results, &error, 20), qPrintable(error));
         QVERIFY(results.size() >= size_t(10));
         for (const BenchRunner::Result &r : results) QVERIFY2(r.rows > 0, qPrintable(r.name));
         QVERIFY(BenchRunner::Table(results).contains(QStringLiteral("member list opening")));
         QVERIFY(BenchRunner::Table(results).contains(QStringLiteral("report 202")));
         QVERIFY(BenchRunner::Table(results).contains(QStringLiteral("re-priced for a member")));
         QVERIFY(BenchRunner::Table(results).contains(QStringLiteral("a month's bills")));
+        QVERIFY(BenchRunner::Table(results).contains(BenchRunner::SettlementsEntry));
         QCOMPARE(BenchRunner::Csv(results).count(QLatin1Char('\n')), qsizetype(results.size()) + 1);
     }
 };

@@ -5,6 +5,7 @@
 #include "cashier/Settlement.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/Rounding.h"
 #include "core/Speech.h"
 #include "core/Unit_DM.h"
 #include "support/CashierRows.h"
@@ -287,6 +288,224 @@ private Q_SLOTS:
         QVERIFY(!desk.Btn_JSClick());
         QCOMPARE(msg.texts(), QStringList{Settlement::SettledText});
         QCOMPARE(Snapshot(shop), after);
+    }
+
+    // Every figure of a member's settlement under the settings that move
+    // them, in cents: three styling at 12.34 and a shampoo at 58 for the
+    // stored-value member (services 0.9, products 0.95; points 10% of
+    // services, 5% of products plus 5 a shampoo), referred by K102.
+    void settingCombinations_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("start"); // the member's figures before
+        QTest::addColumn<QString>("pay");   // card, points, free
+        QTest::addColumn<QList<qint64>>("bill"); // M_YS, M_HY, M_XJ, M_JF, M_MD, X_JF
+        QTest::addColumn<QList<qint64>>("member"); // KYE, KJF, XFSUM, the referrer's KJF
+        QTest::addColumn<QString>("type");  // the member's card type after
+        QTest::addColumn<int>("stock");     // shampoo on hand after (20 before)
+        const QString start = QStringLiteral("KYE = 500, KJF = 200, XFSUM = 900");
+        using L = QList<qint64>;
+        // 33.318 → 33.32, 55.1 → 55.10; points 3.332 + 7.755 = 11.087.
+        QTest::newRow("two decimals") << "SY_SSWR=0" << start << "card" << L{8842, 8842, 0, 0, 0, 1109}
+                                      << L{41158, 21109, 98842, 0} << "T1" << 19;
+        QTest::newRow("whole number") << "SY_SSWR=1" << start << "card" << L{8800, 8800, 0, 0, 0, 1105}
+                                      << L{41200, 21105, 98800, 0} << "T1" << 19;
+        // 33.3 and 55.1; points 3.33 + 7.755 = 11.085.
+        QTest::newRow("one decimal") << "SY_SSWR=2" << start << "card" << L{8840, 8840, 0, 0, 0, 1109}
+                                     << L{41160, 21109, 98840, 0} << "T1" << 19;
+        QTest::newRow("nearest whole") << "SY_SSWR=3" << start << "card" << L{8800, 8800, 0, 0, 0, 1105}
+                                       << L{41200, 21105, 98800, 0} << "T1" << 19;
+        QTest::newRow("products not from stock") << "SY_CPBCK=1" << start << "card" << L{8842, 8842, 0, 0, 0, 1109}
+                                                 << L{41158, 21109, 98842, 0} << "T1" << 20;
+        QTest::newRow("referrer gets the points") << "XFZSJF=1" << start << "card" << L{8842, 8842, 0, 0, 0, 1109}
+                                                  << L{41158, 21109, 98842, 1109} << "T1" << 19;
+        QTest::newRow("referrer past the threshold")
+            << "XFZSJF=1;JFXF_JSR_XF=950;JFJL_JSR_XF=30" << start << "card" << L{8842, 8842, 0, 0, 0, 1109}
+            << L{41158, 21109, 98842, 3000 + 1109} << "T1" << 19;
+        QTest::newRow("referrer below the threshold")
+            << "JFXF_JSR_XF=1000;JFJL_JSR_XF=30" << start << "card" << L{8842, 8842, 0, 0, 0, 1109}
+            << L{41158, 21109, 98842, 0} << "T1" << 19;
+        QTest::newRow("upgrade") << "KAUTOSJ=1" << start << "card" << L{8842, 8842, 0, 0, 0, 1109}
+                                 << L{41158, 21109, 98842, 0} << "T3" << 19;
+        QTest::newRow("upgrade not reached") << "KAUTOSJ=1" << "KYE = 500, KJF = 200, XFSUM = 800" << "card"
+                                             << L{8842, 8842, 0, 0, 0, 1109} << L{41158, 21109, 88842, 0} << "T1"
+                                             << 19;
+        QTest::newRow("overdraft") << "SY_HYTZ=1" << "KYE = 0, KJF = 200, XFSUM = 900" << "card"
+                                   << L{8842, 8842, 0, 0, 0, 1109} << L{-8842, 21109, 98842, 0} << "T1" << 19;
+        QTest::newRow("no overdraft: cash") << "SY_HYTZ=0" << "KYE = 0, KJF = 200, XFSUM = 900" << "card"
+                                            << L{8842, 0, 8842, 0, 0, 1109} << L{0, 21109, 98842, 0} << "T1" << 19;
+        // 10 yuan of points at 5 yuan a hundred: 200 points, the card pays 78.42.
+        QTest::newRow("points pay") << "SY_JF=1;SY_JF_M=5" << start << "points" << L{8842, 7842, 0, 20000, 0, 1109}
+                                    << L{42158, 1109, 98842, 0} << "T1" << 19;
+        QTest::newRow("free of charge") << "XFZSJF=1;KAUTOSJ=1" << start << "free" << L{8842, 0, 0, 0, 8842, 1109}
+                                        << L{50000, 21109, 98842, 1109} << "T3" << 19;
+    }
+    void settingCombinations()
+    {
+        QFETCH(QString, settings);
+        QFETCH(QString, start);
+        QFETCH(QString, pay);
+        QFETCH(QList<qint64>, bill);
+        QFETCH(QList<qint64>, member);
+        QFETCH(QString, type);
+        QFETCH(int, stock);
+        TestShop shop;
+        CashierRows::Fill(shop);
+        FixedClock clock(Today);
+        Store(settings);
+        shop.exec("INSERT INTO BASE_FW (BM, NAME, FPY, FLB, FDW, FJG, FDZ, FJF, FZT) VALUES "
+                  "('F09', '造型', 'ZX', '01', '次', 12.34, 1, 1, 1)");
+        shop.exec("UPDATE BASE_KH SET " + start + ", JS_MBM = 'K102', JS_MAN = '折扣会员' WHERE BM = 'K100'");
+        shop.exec("UPDATE BASE_CARD SET XFXX = CASE BM WHEN 'T1' THEN 500 WHEN 'T3' THEN 950 ELSE 0 END");
+        ScriptedMsg msg;
+        ScriptedPrompts prompts;
+        CashierDesk desk(shop.db(), prompts);
+        desk.BtnNewClick();
+        desk.setCardEntry(CashierRows::StoredValueCard);
+        QVERIFY(desk.IdentifyMember());
+        const int styling = desk.AppendService(QStringLiteral("F09"));
+        QVERIFY(styling >= 0);
+        QVERIFY(desk.SetLineCell(SalesBill::Service, styling, QStringLiteral("CP_COU"), QStringLiteral("3")));
+        QVERIFY(desk.AppendProduct(CashierRows::Shampoo) >= 0);
+        prompts.pay = [pay](PaymentModel &p) {
+            if (pay == QLatin1String("points")) {
+                p.SetAmount(Field::PointsCash, QStringLiteral("10"));
+                p.SetAmount(Field::Card, QStringLiteral("78.42"));
+            } else if (pay == QLatin1String("free")) {
+                p.SetFree(true);
+            }
+            return p.Confirm({});
+        };
+        QVERIFY(desk.Btn_JSClick());
+        const QString no = desk.bill()->billNo();
+        QList<qint64> billCents;
+        for (const char *c : {"M_YS", "M_HY", "M_XJ", "M_JF", "M_MD", "X_JF"})
+            billCents << Cents(shop, QStringLiteral("SELECT %1 FROM XS_DAN WHERE DNO = ?").arg(QLatin1String(c)), {no});
+        QCOMPARE(billCents, bill);
+        QList<qint64> memberCents;
+        for (const char *c : {"KYE", "KJF", "XFSUM"})
+            memberCents << Cents(shop, QStringLiteral("SELECT %1 FROM BASE_KH WHERE BM = 'K100'").arg(QLatin1String(c)));
+        memberCents << Cents(shop, "SELECT KJF FROM BASE_KH WHERE BM = 'K102'");
+        QCOMPARE(memberCents, member);
+        // The reward is journalled also when it is 0.
+        QCOMPARE(shop.scalar("SELECT COUNT(*) FROM JL_LOG").toInt(), 1);
+        QCOMPARE(Cents(shop, "SELECT JL_JF FROM JL_LOG"), member.last());
+        QCOMPARE(shop.scalar("SELECT HYCARD FROM BASE_KH WHERE BM = 'K100'").toString(), type);
+        QCOMPARE(shop.scalar("SELECT HYCARD FROM XS_DAN WHERE DNO = ?", {no}).toString(), CashierRows::StoredValueType);
+        QCOMPARE(shop.scalar("SELECT FKC FROM BASE_CP WHERE BM = 'P01'").toInt(), stock);
+        QCOMPARE(shop.scalar("SELECT COUNT(*) FROM JXC_DAN WHERE DY_DNO = ?", {no}).toInt(), stock == 19 ? 1 : 0);
+    }
+
+    // The balance or points changed while the payment dialog was open (a
+    // deposit at another window): the settlement is refused with nothing
+    // written, the draft stays with the member read again, and the next try
+    // settles on the new figures. Other columns changing do not matter.
+    void staleMember_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<qint64>("balance"); // after the settlement
+        QTest::newRow("balance") << "UPDATE BASE_KH SET KYE = KYE + 100 WHERE BM = 'K100'" << true
+                                 << qint64(110000 - 41600);
+        QTest::newRow("points") << "UPDATE BASE_KH SET KJF = KJF + 0.01 WHERE BM = 'K100'" << true
+                                << qint64(100000 - 41600);
+        QTest::newRow("phone") << "UPDATE BASE_KH SET TEL = '13900000999' WHERE BM = 'K100'" << false
+                               << qint64(100000 - 41600);
+    }
+    void staleMember()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, refused);
+        QFETCH(qint64, balance);
+        TestShop shop;
+        CashierRows::Fill(shop);
+        FixedClock clock(Today);
+        ScriptedMsg msg;
+        ScriptedPrompts prompts;
+        CashierDesk desk(shop.db(), prompts);
+        FullBill(shop, desk);
+        Store("SY_ZDKD=1");
+        const QString no = desk.bill()->billNo();
+        msg.clear();
+        QString before;
+        prompts.pay = [&](PaymentModel &pay) {
+            pay.SetAmount(Field::Card, QStringLiteral("416"));
+            shop.exec(change);
+            before = Snapshot(shop);
+            return pay.Confirm({});
+        };
+        const bool settled = desk.Btn_JSClick();
+        QVERIFY2(settled == !refused, qPrintable(msg.texts().join(QLatin1Char('|'))));
+        if (refused) {
+            QCOMPARE(Snapshot(shop), before);
+            QCOMPARE(msg.texts(), QStringList{Settlement::MemberChangedText});
+            // No new bill: the draft stays current with the figures as they stand.
+            QCOMPARE(desk.bill()->billNo(), no);
+            QCOMPARE(desk.bill()->state(), SalesBill::State::Held);
+            QCOMPARE(Rounding::ToCents(desk.member().value("KYE").toDouble()),
+                     Cents(shop, "SELECT KYE FROM BASE_KH WHERE BM = 'K100'"));
+            prompts.pay = [](PaymentModel &pay) {
+                pay.SetAmount(Field::Card, QStringLiteral("416"));
+                return pay.Confirm({});
+            };
+            QVERIFY(desk.Btn_JSClick());
+        }
+        QCOMPARE(shop.scalar("SELECT DSTATUS FROM XS_DAN WHERE DNO = ?", {no}).toString(), QStringLiteral("1002"));
+        QCOMPARE(Cents(shop, "SELECT KYE FROM BASE_KH WHERE BM = 'K100'"), balance);
+    }
+
+    // No statement of a settlement walks a whole table: every read and
+    // write of the member road and of a walk-in bill with products is served
+    // by an index, the stock-out number by the kind's highest ID.
+    void statementsUseIndexes()
+    {
+        TestShop shop;
+        CashierRows::Fill(shop);
+        FixedClock clock(Today);
+        Store("JFXF_JSR_XF=100;JFJL_JSR_XF=50;XFZSJF=1;KAUTOSJ=1;SY_SSWR=0");
+        ScriptedMsg msg;
+        ScriptedPrompts prompts;
+        CashierDesk desk(shop.db(), prompts);
+        FullBill(shop, desk);
+        prompts.pay = [](PaymentModel &pay) { return pay.Confirm({}); };
+        QHash<QString, QVariantList> statements;
+        Db::SetRecorder([&statements](const QString &sql, const QVariantList &values) { statements.insert(sql, values); });
+        const bool memberSettled = desk.Btn_JSClick();
+        desk.BtnNewClick();
+        AddLine(*desk.bill(), SalesBill::Product, CashierRows::Shampoo, 58, 1);
+        const bool walkInSettled = desk.Btn_JSClick();
+        Db::SetRecorder({});
+        QVERIFY(memberSettled);
+        QVERIFY(walkInSettled);
+        QStringList scans;
+        bool numberedByIndex = false;
+        for (auto it = statements.cbegin(); it != statements.cend(); ++it) {
+            const QString &sql = it.key();
+            if (!sql.startsWith(QLatin1String("SELECT")) && !sql.startsWith(QLatin1String("UPDATE")) &&
+                !sql.startsWith(QLatin1String("INSERT")) && !sql.startsWith(QLatin1String("DELETE")))
+                continue;
+            QSqlQuery plan(shop.db());
+            QVERIFY2(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql), qPrintable(sql));
+            for (const QVariant &v : it.value()) plan.addBindValue(v);
+            QVERIFY2(plan.exec(), qPrintable(sql));
+            while (plan.next()) {
+                const QString detail = plan.value(3).toString();
+                // Allowed: a subquery's rows, a statement that reads the
+                // first row only, and the small lookup tables (the card
+                // types, SQLite's own sequence table).
+                const bool scan = detail.startsWith(QLatin1String("SCAN ")) &&
+                                  !detail.startsWith(QLatin1String("SCAN (")) &&
+                                  detail != QLatin1String("SCAN CONSTANT ROW") &&
+                                  !(sql.endsWith(QLatin1String(" LIMIT 1")) && !sql.contains(QLatin1String("WHERE"))) &&
+                                  !detail.startsWith(QLatin1String("SCAN BASE_CARD")) &&
+                                  !detail.startsWith(QLatin1String("SCAN sqlite_sequence"));
+                if (scan) scans << detail + QStringLiteral(": ") + sql;
+                if (sql.contains(QLatin1String("FROM JXC_DAN WHERE DLB")) && detail.contains(QLatin1String("JXC_DAN_DLB_ID")))
+                    numberedByIndex = true;
+            }
+        }
+        QVERIFY2(scans.isEmpty(), qPrintable(scans.join(QLatin1Char('\n'))));
+        QVERIFY(numberedByIndex);
     }
 
     // A failure at any write rolls everything back and keeps the draft.
