@@ -150,7 +150,8 @@ void CashierDesk::loadMember()
     const QString code = m_bill->head().text("KH_ID");
     if (code.isEmpty()) return;
     // A member with several cards: the bill's card first.
-    SqlQuery q(m_db, QStringLiteral("SELECT * FROM KKH_V WHERE HBM = ? ORDER BY (CARDNO = ?) DESC LIMIT 1"));
+    SqlQuery q(m_db, QStringLiteral("SELECT * FROM KKH_V WHERE HBM = ? ORDER BY (CARDNO = ?) DESC LIMIT 1"),
+               SqlQuery::Keep);
     q.add(code).add(m_bill->head().text("CARDNO")).exec();
     if (!q.next()) return;
     const QSqlRecord rec = q.query().record();
@@ -609,11 +610,12 @@ bool CashierDesk::CheckMemberDebt(const QString &cardNo)
 {
     double debt = 0;
     try {
-        debt = Db::Scalar(m_db,
-                          QStringLiteral("SELECT SUM(D) FROM (SELECT COALESCE(M_KQ, 0) AS D FROM XS_DAN "
-                                         "WHERE CARDNO = ? AND DSTATUS = '1002' AND M_KQ > 0 "
-                                         "UNION ALL SELECT KQKM FROM KHCARD_LOG WHERE CARDNO = ? AND KQKM > 0)"),
-                          {cardNo, cardNo})
+        debt = Db::KeptRow(m_db,
+                           QStringLiteral("SELECT SUM(D) FROM (SELECT COALESCE(M_KQ, 0) AS D FROM XS_DAN "
+                                          "WHERE CARDNO = ? AND DSTATUS = '1002' AND M_KQ > 0 "
+                                          "UNION ALL SELECT KQKM FROM KHCARD_LOG WHERE CARDNO = ? AND KQKM > 0)"),
+                           {cardNo, cardNo})
+                   .value(0)
                    .toDouble();
     } catch (const DbError &e) {
         ErrorLog::write(e.message());

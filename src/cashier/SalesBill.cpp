@@ -253,7 +253,8 @@ SalesBill SalesBill::Create(const QString &billNo)
 std::optional<SalesBill> SalesBill::Load(const QSqlDatabase &db, const QString &billNo)
 {
     const TableSpec &head = specOf(Table::Head);
-    SqlQuery qh(db, QStringLiteral("SELECT ") + selectList(head) + QStringLiteral(" FROM XS_DAN WHERE DNO = ?"));
+    SqlQuery qh(db, QStringLiteral("SELECT ") + selectList(head) + QStringLiteral(" FROM XS_DAN WHERE DNO = ?"),
+                SqlQuery::Keep);
     qh.add(billNo).exec();
     if (!qh.next()) return std::nullopt;
 
@@ -263,7 +264,8 @@ std::optional<SalesBill> SalesBill::Load(const QSqlDatabase &db, const QString &
 
     const TableSpec &lines = specOf(Table::Line);
     SqlQuery ql(db, QStringLiteral("SELECT ") + selectList(lines) +
-                        QStringLiteral(" FROM XS_CPS WHERE DNO = ? AND CP_LB IN (?, ?) ORDER BY ID"));
+                        QStringLiteral(" FROM XS_CPS WHERE DNO = ? AND CP_LB IN (?, ?) ORDER BY ID"),
+                SqlQuery::Keep);
     ql.add(number).add(BillQuery::ServiceLines).add(BillQuery::ProductLines).exec();
     while (ql.next()) {
         const BillRow row = readRow(ql, Table::Line);
@@ -272,7 +274,8 @@ std::optional<SalesBill> SalesBill::Load(const QSqlDatabase &db, const QString &
 
     const TableSpec &consumables = specOf(Table::Consumable);
     SqlQuery qc(db, QStringLiteral("SELECT ") + selectList(consumables) +
-                        QStringLiteral(" FROM XS_XHS WHERE DNO = ? ORDER BY ID"));
+                        QStringLiteral(" FROM XS_XHS WHERE DNO = ? ORDER BY ID"),
+                SqlQuery::Keep);
     qc.add(number).exec();
     while (qc.next()) bill.m_consumables.append(readRow(qc, Table::Consumable));
     return bill;
@@ -471,7 +474,7 @@ void SalesBill::Write(const QSqlDatabase &db)
         for (BillRow &r : rows) {
             const BillRow::State s = r.state();
             if (s == BillRow::State::New) {
-                if (!insert) insert.emplace(db, insertSql(table, ins, false));
+                if (!insert) insert.emplace(db, insertSql(table, ins, false), SqlQuery::Keep);
                 bindNew(r, *insert, ins);
                 insert->exec();
                 r.markStored(insert->query().lastInsertId());
@@ -488,7 +491,7 @@ void SalesBill::Write(const QSqlDatabase &db)
     if (h.state() == BillRow::State::New) {
         const Insert ins = insertColumns(Table::Head);
         const QVariant id = DM->NewDanID(4); // 0 for a shop's first bill
-        SqlQuery q(db, insertSql(Table::Head, ins, !id.isNull()));
+        SqlQuery q(db, insertSql(Table::Head, ins, !id.isNull()), SqlQuery::Keep);
         if (!id.isNull()) q.add(id);
         bindNew(h, q, ins);
         q.exec();

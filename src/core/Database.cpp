@@ -386,44 +386,21 @@ QHash<QString, QHash<QString, std::shared_ptr<QSqlQuery>>> &kept()
     return k;
 }
 
-// The kept statement of `sql`, run with the values by position. A statement
-// that fails is dropped, to be prepared afresh next time.
-std::shared_ptr<QSqlQuery> runKept(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
-{
-    if (!db.isOpen()) throw DbError(QStringLiteral("数据库未连接。"), sql);
-    auto &byText = kept()[db.connectionName()];
-    std::shared_ptr<QSqlQuery> q = byText.value(sql);
-    if (!q) {
-        q = std::make_shared<QSqlQuery>(db);
-        if (!q->prepare(sql)) throw DbError(q->lastError().text(), sql, q->lastError().nativeErrorCode());
-        byText.insert(sql, q);
-    }
-    for (int i = 0; i < values.size(); ++i) q->bindValue(i, Db::BoundValue(values.at(i)));
-    Db::Record(sql, values);
-    if (!q->exec()) {
-        const DbError error(q->lastError().text(), sql, q->lastError().nativeErrorCode());
-        byText.remove(sql);
-        throw error;
-    }
-    return q;
-}
 } // namespace
 
 QSqlRecord Db::KeptRow(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    const std::shared_ptr<QSqlQuery> q = runKept(db, sql, values);
-    QSqlRecord row;
-    if (q->next()) row = q->record();
-    q->finish();
-    return row;
+    SqlQuery q(db, sql, SqlQuery::Keep);
+    for (const QVariant &v : values) q.add(v);
+    q.exec();
+    return q.next() ? q.query().record() : QSqlRecord();
 }
 
 int Db::KeptChange(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
-    const std::shared_ptr<QSqlQuery> q = runKept(db, sql, values);
-    const int n = q->numRowsAffected();
-    q->finish();
-    return n;
+    SqlQuery q(db, sql, SqlQuery::Keep);
+    for (const QVariant &v : values) q.add(v);
+    return q.exec().query().numRowsAffected();
 }
 
 void Db::Close(const QString &name)
@@ -457,10 +434,33 @@ int Db::Change(const QSqlDatabase &db, const QString &sql, const QVariantList &v
     return Exec(db, sql, values).numRowsAffected();
 }
 
-SqlQuery::SqlQuery(const QSqlDatabase &db, const QString &sql) : m_query(db), m_sql(sql)
+SqlQuery::SqlQuery(const QSqlDatabase &db, const QString &sql, Keeping keeping) : m_sql(sql)
 {
     if (!db.isOpen()) throw DbError(QStringLiteral("数据库未连接。"), sql);
-    if (!m_query.prepare(sql)) throw DbError(m_query.lastError().text(), sql, m_query.lastError().nativeErrorCode());
+    if (keeping == Keep) {
+        std::shared_ptr<QSqlQuery> &slot = kept()[db.connectionName()][sql];
+        if (slot && slot.use_count() == 1) {
+            m_query = slot; // prepared before and free
+            m_connection = db.connectionName();
+            return;
+        }
+        if (!slot) {
+            m_query = std::make_shared<QSqlQuery>(db);
+            if (!m_query->prepare(sql))
+                throw DbError(m_query->lastError().text(), sql, m_query->lastError().nativeErrorCode());
+            slot = m_query;
+            m_connection = db.connectionName();
+            return;
+        }
+        // In use by another: this one is prepared for itself.
+    }
+    m_query = std::make_shared<QSqlQuery>(db);
+    if (!m_query->prepare(sql)) throw DbError(m_query->lastError().text(), sql, m_query->lastError().nativeErrorCode());
+}
+
+SqlQuery::~SqlQuery()
+{
+    if (m_query && !m_connection.isEmpty()) m_query->finish();
 }
 
 // A QString is always text, also when it is null (QString()); only an empty
@@ -474,28 +474,37 @@ QVariant Db::BoundValue(const QVariant &value)
 
 SqlQuery &SqlQuery::bind(const QString &placeholder, const QVariant &value)
 {
-    m_query.bindValue(placeholder, Db::BoundValue(value));
+    m_query->bindValue(placeholder, Db::BoundValue(value));
     return *this;
 }
 
 SqlQuery &SqlQuery::add(const QVariant &value)
 {
-    m_query.addBindValue(Db::BoundValue(value));
+    m_query->bindValue(m_next++, Db::BoundValue(value));
     return *this;
 }
 
 SqlQuery &SqlQuery::exec()
 {
-    if (recorder()) recorder()(m_sql, m_query.boundValues());
-    if (!m_query.exec()) throw DbError(m_query.lastError().text(), m_sql, m_query.lastError().nativeErrorCode());
+    m_next = 0;
+    if (recorder()) recorder()(m_sql, m_query->boundValues());
+    if (!m_query->exec()) {
+        const DbError error(m_query->lastError().text(), m_sql, m_query->lastError().nativeErrorCode());
+        if (!m_connection.isEmpty()) {
+            // Prepared afresh next time.
+            auto &byText = kept()[m_connection];
+            if (byText.value(m_sql) == m_query) byText.remove(m_sql);
+        }
+        throw error;
+    }
     return *this;
 }
 
 Transaction::Transaction(const QSqlDatabase &db) : m_db(db), m_level(levels()[db.connectionName()]++)
 {
     try {
-        Db::Exec(m_db, m_level == 0 ? QStringLiteral("BEGIN IMMEDIATE")
-                                    : QStringLiteral("SAVEPOINT sp%1").arg(m_level));
+        Db::KeptChange(m_db, m_level == 0 ? QStringLiteral("BEGIN IMMEDIATE")
+                                          : QStringLiteral("SAVEPOINT sp%1").arg(m_level));
     } catch (...) {
         --levels()[m_db.connectionName()];
         throw;
@@ -505,7 +514,7 @@ Transaction::Transaction(const QSqlDatabase &db) : m_db(db), m_level(levels()[db
 void Transaction::commit()
 {
     if (m_done) return;
-    Db::Exec(m_db, m_level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(m_level));
+    Db::KeptChange(m_db, m_level == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE sp%1").arg(m_level));
     m_done = true;
     --levels()[m_db.connectionName()];
 }

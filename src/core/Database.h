@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 struct sqlite3;
 
@@ -86,21 +87,32 @@ QVariant BoundValue(const QVariant &value);
 
 // A prepared statement that raises DbError when it cannot be prepared or run.
 // Values: an empty QVariant binds NULL; a QString binds text, also a null one.
+// Made with Keep, the statement stays prepared on its connection after this
+// object is gone, for the next SqlQuery of the same text (until Db::Close; a
+// statement that failed is prepared afresh); it is reset when this object
+// goes, so it holds no read open. While one is in use, another of the same
+// text is prepared anew.
 class SqlQuery
 {
 public:
-    SqlQuery(const QSqlDatabase &db, const QString &sql);
+    enum Keeping { Once, Keep };
+    SqlQuery(const QSqlDatabase &db, const QString &sql, Keeping keeping = Once);
+    ~SqlQuery();
+    SqlQuery(SqlQuery &&) = default;
+    SqlQuery &operator=(SqlQuery &&) = default;
     SqlQuery &bind(const QString &placeholder, const QVariant &value); // ":NAME"
     SqlQuery &add(const QVariant &value);                              // next "?"
     SqlQuery &exec();
-    bool next() { return m_query.next(); }
-    QVariant value(int column) const { return m_query.value(column); }
-    QVariant value(const QString &column) const { return m_query.value(column); }
-    QSqlQuery &query() { return m_query; }
+    bool next() { return m_query->next(); }
+    QVariant value(int column) const { return m_query->value(column); }
+    QVariant value(const QString &column) const { return m_query->value(column); }
+    QSqlQuery &query() { return *m_query; }
 
 private:
-    QSqlQuery m_query;
+    std::shared_ptr<QSqlQuery> m_query;
     QString m_sql;
+    QString m_connection; // of a kept statement
+    int m_next = 0;       // the next "?"
 };
 
 // The scoped transaction guard. The outermost guard on a connection begins a

@@ -59,9 +59,10 @@ namespace {
 // The row of a key: nullopt when missing, else its value (null reads as empty).
 std::optional<QString> readKey(const QSqlDatabase &db, const QString &key)
 {
-    QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT SVAL FROM BASE_SET WHERE ITEMS = ?"), {key});
-    if (!q.next()) return std::nullopt;
-    return q.value(0).toString();
+    // Read many times in every operation: kept prepared.
+    const QSqlRecord row = Db::KeptRow(db, QStringLiteral("SELECT SVAL FROM BASE_SET WHERE ITEMS = ?"), {key});
+    if (row.isEmpty()) return std::nullopt;
+    return row.value(0).toString();
 }
 
 int toInt(const QString &text)
@@ -143,8 +144,8 @@ QString TDM::GetNewDanNo(int kind)
     if (kind < 1 || kind > 4) return {};
     try {
         const QVariant next =
-            kind == 4 ? Db::Scalar(db(), QStringLiteral("SELECT MAX(ID) + 1 FROM XS_DAN"))
-                      : Db::Scalar(db(), QStringLiteral("SELECT MAX(ID) + 1 FROM JXC_DAN WHERE DLB = ?"), {kind});
+            kind == 4 ? Db::KeptRow(db(), QStringLiteral("SELECT MAX(ID) + 1 FROM XS_DAN")).value(0)
+                      : Db::KeptRow(db(), QStringLiteral("SELECT MAX(ID) + 1 FROM JXC_DAN WHERE DLB = ?"), {kind}).value(0);
         const qint64 counter = next.isNull() ? 0 : next.toLongLong();
         return QLatin1String(Prefixes[kind - 1]) + Clock::today().toString(QStringLiteral("yyyyMMdd")) +
                QString::number(counter).rightJustified(8, QLatin1Char('0'));
@@ -159,8 +160,8 @@ QVariant TDM::NewDanID(int kind)
     if (kind < 1 || kind > 4) return {};
     const QString table = kind == 4 ? QStringLiteral("XS_DAN") : QStringLiteral("JXC_DAN");
     const bool counting =
-        Db::Scalar(db(), QStringLiteral("SELECT 1 FROM sqlite_sequence WHERE name = ?"), {table}).isValid() ||
-        Db::Scalar(db(), QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" LIMIT 1")).isValid();
+        !Db::KeptRow(db(), QStringLiteral("SELECT 1 FROM sqlite_sequence WHERE name = ?"), {table}).isEmpty() ||
+        !Db::KeptRow(db(), QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" LIMIT 1")).isEmpty();
     return counting ? QVariant() : QVariant(0);
 }
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlResult>
 
 class TestDatabase : public QObject
 {
@@ -99,6 +100,47 @@ private Q_SLOTS:
         TestShop shop;
         QVERIFY_THROWS_EXCEPTION(DbError, Db::Exec(shop.db(), QStringLiteral("SELECT * FROM NO_SUCH_TABLE")));
         QVERIFY_THROWS_EXCEPTION(DbError, Db::Exec(shop.db(), QStringLiteral("INSERT INTO XS_DAN (DNO) VALUES (NULL)")));
+    }
+
+    // A kept statement is prepared once and serves again with new values;
+    // the same text asked while it is in use gets a statement of its own; a
+    // run stopped before it ran or a failed run does not spoil the next use.
+    void keptStatements()
+    {
+        TestShop shop;
+        const QString insert = QStringLiteral("INSERT INTO BASE_LOG (OPT_TXT) VALUES (?)");
+        const QString read = QStringLiteral("SELECT OPT_TXT FROM BASE_LOG WHERE OPT_TXT >= ? ORDER BY OPT_TXT");
+        auto handle = [&](const QString &sql) {
+            SqlQuery q(shop.db(), sql, SqlQuery::Keep);
+            // The sqlite3_stmt of the statement.
+            const QVariant h = q.query().result()->handle();
+            return h.isValid() ? *static_cast<void *const *>(h.constData()) : nullptr;
+        };
+        QVERIFY(handle(read) != nullptr);
+        QCOMPARE(handle(read), handle(read));
+        QCOMPARE(Db::KeptChange(shop.db(), insert, {QStringLiteral("a")}), 1);
+        QCOMPARE(Db::KeptChange(shop.db(), insert, {QStringLiteral("b")}), 1);
+        {
+            SqlQuery outer(shop.db(), read, SqlQuery::Keep);
+            outer.add(QStringLiteral("a")).exec();
+            QStringList seen;
+            while (outer.next()) {
+                QCOMPARE(Db::KeptRow(shop.db(), read, {QStringLiteral("b")}).value(0).toString(), QStringLiteral("b"));
+                seen << outer.value(0).toString();
+            }
+            QCOMPARE(seen, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        }
+        Db::SetRecorder([](const QString &sql, const QVariantList &) { throw DbError(QStringLiteral("stopped"), sql); });
+        QVERIFY_THROWS_EXCEPTION(DbError, Db::KeptChange(shop.db(), insert, {QStringLiteral("c")}));
+        Db::SetRecorder({});
+        QCOMPARE(Db::KeptChange(shop.db(), insert, {QStringLiteral("d")}), 1);
+        const QString bill = QStringLiteral("INSERT INTO XS_DAN (DNO) VALUES (?)");
+        QCOMPARE(Db::KeptChange(shop.db(), bill, {QStringLiteral("XS1")}), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, Db::KeptChange(shop.db(), bill, {QStringLiteral("XS1")}));
+        QCOMPARE(Db::KeptChange(shop.db(), bill, {QStringLiteral("XS2")}), 1);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT group_concat(OPT_TXT) FROM BASE_LOG")).toString(),
+                 QStringLiteral("a,b,d"));
+        QVERIFY(Db::KeptRow(shop.db(), read, {QStringLiteral("z")}).isEmpty());
     }
 
     void transactions()
