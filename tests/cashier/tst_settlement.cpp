@@ -116,6 +116,20 @@ qint64 Cents(TestShop &shop, const QString &sql, const QVariantList &values = {}
     return qRound64(shop.scalar(sql, values).toDouble() * 100);
 }
 
+// The shop of the cashier rows at the test's clock, with a desk over it.
+struct FilledShop : TestShop
+{
+    FilledShop() { CashierRows::Fill(*this); }
+};
+struct Counter
+{
+    FilledShop shop;
+    FixedClock clock{Today};
+    ScriptedMsg msg;
+    ScriptedPrompts prompts;
+    CashierDesk desk{shop.db(), prompts};
+};
+
 // The stored-value member's bill of the full road: a perm, a cut paid from
 // counts, two bottles of shampoo, 1.5 tubes of dye, on bed 1 with tag 2.
 // K100 is referred by K102; T1 reaches the threshold of T3.
@@ -349,17 +363,13 @@ private Q_SLOTS:
         QFETCH(QList<qint64>, member);
         QFETCH(QString, type);
         QFETCH(int, stock);
-        TestShop shop;
-        CashierRows::Fill(shop);
-        FixedClock clock(Today);
+        Counter c;
+        auto &[shop, clock, msg, prompts, desk] = c;
         Store(settings);
         shop.exec("INSERT INTO BASE_FW (BM, NAME, FPY, FLB, FDW, FJG, FDZ, FJF, FZT) VALUES "
                   "('F09', '造型', 'ZX', '01', '次', 12.34, 1, 1, 1)");
         shop.exec("UPDATE BASE_KH SET " + start + ", JS_MBM = 'K102', JS_MAN = '折扣会员' WHERE BM = 'K100'");
         shop.exec("UPDATE BASE_CARD SET XFXX = CASE BM WHEN 'T1' THEN 500 WHEN 'T3' THEN 950 ELSE 0 END");
-        ScriptedMsg msg;
-        ScriptedPrompts prompts;
-        CashierDesk desk(shop.db(), prompts);
         desk.BtnNewClick();
         desk.setCardEntry(CashierRows::StoredValueCard);
         QVERIFY(desk.IdentifyMember());
@@ -417,12 +427,8 @@ private Q_SLOTS:
         QFETCH(QString, change);
         QFETCH(bool, refused);
         QFETCH(qint64, balance);
-        TestShop shop;
-        CashierRows::Fill(shop);
-        FixedClock clock(Today);
-        ScriptedMsg msg;
-        ScriptedPrompts prompts;
-        CashierDesk desk(shop.db(), prompts);
+        Counter c;
+        auto &[shop, clock, msg, prompts, desk] = c;
         FullBill(shop, desk);
         Store("SY_ZDKD=1");
         const QString no = desk.bill()->billNo();
@@ -459,13 +465,9 @@ private Q_SLOTS:
     // by an index, the stock-out number by the kind's highest ID.
     void statementsUseIndexes()
     {
-        TestShop shop;
-        CashierRows::Fill(shop);
-        FixedClock clock(Today);
+        Counter c;
+        auto &[shop, clock, msg, prompts, desk] = c;
         Store("JFXF_JSR_XF=100;JFJL_JSR_XF=50;XFZSJF=1;KAUTOSJ=1;SY_SSWR=0");
-        ScriptedMsg msg;
-        ScriptedPrompts prompts;
-        CashierDesk desk(shop.db(), prompts);
         FullBill(shop, desk);
         prompts.pay = [](PaymentModel &pay) { return pay.Confirm({}); };
         QHash<QString, QVariantList> statements;
