@@ -351,8 +351,8 @@ public:
     // number text of at most 9 characters, else BadCellText is shown and the
     // cell becomes 0 (100 for a ratio). False when refused or not editable.
     bool SetLineCell(SalesBill::LineKind kind, int index, const QString &column, const QString &text);
-    // A consumable cell (CP_COU as a number cell, LY_BM); the commissions of
-    // the service line `serviceIndex` follow.
+    // A consumable cell (CP_COU as a number cell, CP_DW, LY_BM); the
+    // commissions of the service line `serviceIndex` follow.
     bool SetConsumableCell(int index, const QString &column, const QString &text, int serviceIndex);
     // The staff picker's answer for a slot: the first code becomes TC_MANn
     // (LY_BM for a consumable: kind ignored, use SetConsumableCell). Slot 1 of
@@ -372,6 +372,17 @@ public:
     // employees with a position of category S_YGn (all when "0"); a settled
     // bill's lists all. Raises DbError.
     EmployeeLists FillEmployeeLists() const;
+
+    // The item lists of the line pages, code stored, text shown: services
+    // and sale goods as code + ":" + name (bar code FTM + ":" + name when
+    // SY_INTM is not "0"), services also by name (ratings, the consumables'
+    // service list), consumables by name, units (dictionary kind 3) by name.
+    struct LineLists
+    {
+        QList<PickList::Item> services, serviceNames, saleGoods, consumables, units;
+    };
+    // Raises DbError.
+    LineLists FillLineLists() const;
     // ---- settlement ---------------------------------------------------------------
     // "结算[F6]": the checks in order (each failing one shown, nothing
     // written), the payment dialog or, for a count card, the confirmation and
