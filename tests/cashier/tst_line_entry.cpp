@@ -313,6 +313,35 @@ private Q_SLOTS:
         QCOMPARE(shop.scalar("SELECT COUNT(*) FROM XS_XHS").toInt(), 1);
         QCOMPARE(shop.scalar("SELECT BM FROM XS_CPS").toString(), CashierRows::Perm);
     }
+
+    void lineLists_data()
+    {
+        QTest::addColumn<QString>("barCodes");
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<QString>("shampoo");
+        QTest::newRow("codes") << "0" << "F01:洗剪吹" << "P01:洗发水";
+        QTest::newRow("bar codes") << "1" << "2001:洗剪吹" << "69'01:洗发水";
+    }
+    void lineLists()
+    {
+        QFETCH(QString, barCodes);
+        QFETCH(QString, cut);
+        QFETCH(QString, shampoo);
+        Counter c;
+        c.shop.exec("UPDATE BASE_FW SET FTM = '2001' WHERE BM = 'F01'");
+        c.shop.exec("INSERT INTO BASE_DICT (DLB, BM, NAME) VALUES (3, '01', '瓶')");
+        CashierSetup::StoreSettings(QStringLiteral("SY_INTM=") + barCodes);
+        const CashierDesk::LineLists lists = c.desk->FillLineLists();
+        const PickList services(lists.services), goods(lists.saleGoods), consumables(lists.consumables);
+        QCOMPARE(services.nameOf(CashierRows::Cut), cut);
+        QCOMPARE(goods.nameOf(CashierRows::Shampoo), shampoo);
+        // Sale goods only; consumables and the service names by name.
+        QCOMPARE(lists.saleGoods.size(), 2);
+        QCOMPARE(consumables.items().size(), 1);
+        QCOMPARE(consumables.nameOf(CashierRows::Dye), QStringLiteral("染膏"));
+        QCOMPARE(PickList(lists.serviceNames).nameOf(CashierRows::Cut), QStringLiteral("洗剪吹"));
+        QCOMPARE(PickList(lists.units).nameOf(QStringLiteral("01")), QStringLiteral("瓶"));
+    }
 };
 
 QTEST_MAIN(TestLineEntry)
