@@ -31,19 +31,6 @@ void Grab(QWidget &w, const QString &name)
 
 enum Page { Services, Products, Consumables, Ratings };
 
-// The cashier rows, stylists in position category 200 and assistants in 202,
-// a stylist rule for the cut (10 percent, 20 when asked for), every right.
-void Fill(TestShop &shop)
-{
-    CashierRows::Fill(shop);
-    DM->CanChangePrice = 1;
-    DM->UserSQX = QStringList(8, QStringLiteral("1"));
-    shop.exec("UPDATE BASE_DICT SET DPLB = 200 WHERE DLB = 5 AND BM = '1001'");
-    shop.exec("UPDATE BASE_DICT SET DPLB = 202 WHERE DLB = 5 AND BM = '1002'");
-    shop.exec("INSERT INTO YG_TC_SET (LB, BM, YBM, FTC, FTCFS, FDK, FDKFS) VALUES "
-              "(1, 'F01', '1001', 10, '1002', 20, '1002')");
-}
-
 ListModel &Model(TForm_QT_SY &w, Page page)
 {
     return *w.lineGrid(page)->model();
@@ -123,7 +110,7 @@ private Q_SLOTS:
         TestShop shop;
         FixedClock clock(Now);
         ScriptedMsg msg;
-        Fill(shop);
+        CashierRows::FillWithRules(shop);
         TForm_QT_SY w;
         w.show();
         w.prepare();
@@ -205,7 +192,7 @@ private Q_SLOTS:
         TestShop shop;
         FixedClock clock(Now);
         ScriptedMsg msg;
-        Fill(shop);
+        CashierRows::FillWithRules(shop);
         DM->UserSQX[5] = commissionRight;
         DM->CanChangePrice = canChangePrice;
         TForm_QT_SY w;
@@ -244,7 +231,7 @@ private Q_SLOTS:
         TestShop shop;
         FixedClock clock(Now);
         ScriptedMsg msg;
-        Fill(shop);
+        CashierRows::FillWithRules(shop);
         // Slot 2 for a category no employee has; slot 3 assistants only.
         CashierSetup::StoreSettings("S_YG2=205;S_YG3=202");
         TForm_QT_SY w;
@@ -281,7 +268,7 @@ private Q_SLOTS:
         TestShop shop;
         FixedClock clock(Now);
         ScriptedMsg msg;
-        Fill(shop);
+        CashierRows::FillWithRules(shop);
         shop.exec("UPDATE BASE_CP SET BXH = 1 WHERE BM = 'P02'");
         TForm_QT_SY w;
         w.button(QStringLiteral("开单[F2]"))->click();
@@ -319,7 +306,7 @@ private Q_SLOTS:
         TestShop shop;
         FixedClock clock(Now);
         ScriptedMsg msg;
-        Fill(shop);
+        CashierRows::FillWithRules(shop);
         DM->PickStaffByPosition = QStringLiteral("1");
         TForm_QT_SY w;
         w.show();

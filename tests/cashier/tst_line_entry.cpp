@@ -34,17 +34,10 @@ public:
     }
 };
 
-// Positions in categories: stylists 200, assistants 202; a stylist rule for
-// the cut of 10 (percent of the line). Every right.
+// The rows with positions, a rule and every right; a bar code with a quote.
 void Fill(TestShop &shop)
 {
-    CashierRows::Fill(shop);
-    DM->CanChangePrice = 1;
-    DM->UserSQX = QStringList(8, QStringLiteral("1"));
-    shop.exec("UPDATE BASE_DICT SET DPLB = 200 WHERE DLB = 5 AND BM = '1001'");
-    shop.exec("UPDATE BASE_DICT SET DPLB = 202 WHERE DLB = 5 AND BM = '1002'");
-    shop.exec("INSERT INTO YG_TC_SET (LB, BM, YBM, FTC, FTCFS, FDK, FDKFS) VALUES "
-              "(1, 'F01', '1001', 10, '1002', 20, '1002')");
+    CashierRows::FillWithRules(shop);
     shop.exec("UPDATE BASE_CP SET FTM = ? WHERE BM = 'P01'", {QStringLiteral("69'01")});
 }
 
