@@ -1,6 +1,7 @@
 // The line pages of the cashier window: the quick entry and its modes, the
 // buttons' refusals, cells typed and chosen in the grids, the columns the
 // rights hide or lock, and the consumables' service list.
+#include "cashier/LinePricing.h"
 #include "cashier/forms/LinePages.h"
 #include "cashier/forms/Unit_QT_SY.h"
 #include "core/ListModel.h"
@@ -176,6 +177,43 @@ private Q_SLOTS:
         w.refresh();
         QVERIFY(Model(w, Consumables).setData(Cell(w, Consumables, 0, "CP_COU"), "3", Qt::EditRole));
         QCOMPARE(w.desk().bill()->consumables()[0].number("CP_COU"), 3.0);
+    }
+
+    void countCardProductDropped()
+    {
+        TestShop shop;
+        FixedClock clock(Now);
+        ScriptedMsg msg;
+        CashierRows::FillWithRules(shop);
+        TForm_QT_SY w;
+        w.show();
+        w.button(QStringLiteral("开单[F2]"))->click();
+        SalesBill &bill = *w.desk().bill();
+        bill.head().set("KH_TYPE", SalesBill::CustomerMember);
+        bill.head().set("KH_ID", CashierRows::CountMember);
+        bill.head().set("CARDNO", CashierRows::CountCard);
+        bill.addLine(SalesBill::Service).set("BM", CashierRows::Care);
+        QVERIFY(w.desk().Btn_GdClick());
+        w.desk().bill()->addLine(SalesBill::Product);
+        w.refresh();
+        w.linePages()->setCurrentIndex(Products);
+
+        // The product chosen in the grid is refused and its line leaves the
+        // grid while the cell is being committed.
+        QTableView *view = w.lineGrid(Products)->view();
+        const QModelIndex name = Cell(w, Products, 0, "BM");
+        view->setCurrentIndex(name);
+        view->edit(name);
+        auto *combo = view->viewport()->findChild<QComboBox *>();
+        QVERIFY(combo);
+        combo->setCurrentIndex(combo->findData(CashierRows::Shampoo));
+        QTest::keyClick(combo, Qt::Key_Return);
+        QCOMPARE(msg.last(), LinePricing::CountCardNoProducts);
+        QVERIFY(w.desk().bill()->lines(SalesBill::Product).isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(Model(w, Products).rowCount(), 0);
+        const auto &products = static_cast<LinePageModel &>(Model(w, Products));
+        QCOMPARE(products.footerText(products.columnOf("CP_COU")), QStringLiteral("0"));
     }
 
     void columnsByRights_data()

@@ -161,8 +161,9 @@ QList<int> LinePageModel::deskRows() const
 bool LinePageModel::sync()
 {
     const QList<int> rows = deskRows();
-    if (rows == m_index && rowCount() == rows.size()) {
-        if (!rows.isEmpty()) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    m_stale = m_stale || (m_committing && rows != m_index);
+    if ((rows == m_index && rowCount() == rows.size()) || m_committing) {
+        if (rowCount() > 0) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         Q_EMIT footersChanged();
         return false;
     }
@@ -229,7 +230,13 @@ bool LinePageModel::setData(const QModelIndex &index, const QVariant &value, int
         const BillRow *row = rowAt(m_index[index.row()]);
         if (row && row->text(c.field) == text) return true;
     }
+    m_committing = true;
     edited(m_index[index.row()], c.field, text);
+    m_committing = false;
+    if (m_stale) {
+        m_stale = false;
+        QMetaObject::invokeMethod(this, &LinePageModel::rowsStale, Qt::QueuedConnection);
+    }
     return true;
 }
 

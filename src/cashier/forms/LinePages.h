@@ -56,7 +56,9 @@ public:
     // Columns typed by no one whatever the rights (a slot without staff).
     void setLockedFields(const QSet<QString> &fields) { m_locked = fields; }
     // Shows the desk's bill again. True when the rows changed (the model was
-    // reset); otherwise only the values were shown again.
+    // reset); otherwise only the values were shown again. While a cell's
+    // editor is being committed the rows are not reset under it: the values
+    // are shown again and rowsStale() follows once the commit is over.
     bool sync();
 
     // A cell typed or chosen: the desk row, the column's field, the text
@@ -68,6 +70,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+Q_SIGNALS:
+    // Rows came or went during a commit: call sync() again.
+    void rowsStale();
+
 private:
     const BillRow *rowAt(int deskIndex) const;
     QList<int> deskRows() const;
@@ -78,6 +84,8 @@ private:
     QList<int> m_index;
     QString m_filter;
     QSet<QString> m_locked;
+    bool m_committing = false;
+    bool m_stale = false;
     QHash<int, std::shared_ptr<PickList>> m_shownBy; // column → the names it shows
 };
 

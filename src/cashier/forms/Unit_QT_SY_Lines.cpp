@@ -87,6 +87,7 @@ QWidget *TForm_QT_SY::buildLinePages()
         model->edited = [this, p](int index, const QString &field, const QString &text) {
             lineEdited(p, index, field, text);
         };
+        connect(model, &LinePageModel::rowsStale, this, &TForm_QT_SY::showLines);
         auto *grid = new ListGrid(m_pages);
         grid->setModel(model);
         grid->view()->verticalHeader()->hide();
