@@ -207,6 +207,32 @@ QList<Employee> EmployeesInService(const QSqlDatabase &db, const QString &positi
     return list;
 }
 
+QList<EmployeeRow> PerEmployee(const QSqlDatabase &db, const QList<Employee> &staff,
+                               const QList<Category> &categories, const QDate &from, const QDate &to,
+                               const GoOn &goOn)
+{
+    QList<EmployeeRow> rows;
+    for (int i = 0; i < staff.size(); ++i) {
+        if (goOn && !goOn(i, 0)) return {};
+        const Figures figures = Of(db, staff[i].code, from, to);
+        if (goOn && !goOn(i, 1)) return {};
+        rows.append({staff[i], figures, CategoryBlocks(db, categories, staff[i].code, from, to)});
+    }
+    return rows;
+}
+
+QList<CountRow> CustomerCounts(const QSqlDatabase &db, const QList<Employee> &staff,
+                               const QList<Category> &categories, const QDate &from, const QDate &to,
+                               const GoOn &goOn)
+{
+    QList<CountRow> rows;
+    for (int i = 0; i < staff.size(); ++i) {
+        if (goOn && !goOn(i, 0)) return {};
+        rows.append({staff[i], CountBlocks(db, categories, staff[i].code, from, to)});
+    }
+    return rows;
+}
+
 QList<GroupRow> Groups(const QSqlDatabase &db, const QDate &from, const QDate &to)
 {
     const WageBill::Period p = WageBill::Days(from, to);

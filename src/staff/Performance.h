@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 // The staff performance figures of the performance reports and the
 // performance ticket, over whole days, from the commission views (services
@@ -91,6 +92,33 @@ struct Employee
     QString name;
 };
 QList<Employee> EmployeesInService(const QSqlDatabase &db, const QString &position);
+
+// A per-employee run asks `goOn` before each step of an employee (its index
+// in the list; part 0 the figures, part 1 the category blocks); a false ends
+// the run with no rows.
+using GoOn = std::function<bool(int index, int part)>;
+
+// One row of the performance report per employee: the figures over the range
+// and one block per category.
+struct EmployeeRow
+{
+    Employee employee;
+    Figures figures;
+    QList<Block> blocks;
+};
+QList<EmployeeRow> PerEmployee(const QSqlDatabase &db, const QList<Employee> &staff,
+                               const QList<Category> &categories, const QDate &from, const QDate &to,
+                               const GoOn &goOn = {});
+
+// One row of the customer-count report per employee: one block per category.
+struct CountRow
+{
+    Employee employee;
+    QList<CountBlock> blocks;
+};
+QList<CountRow> CustomerCounts(const QSqlDatabase &db, const QList<Employee> &staff,
+                               const QList<Category> &categories, const QDate &from, const QDate &to,
+                               const GoOn &goOn = {});
 
 // One row of the group report.
 struct GroupRow

@@ -50,17 +50,20 @@ void TForm_KS_RP::runQuery()
         return;
     }
     model()->setRows(fields(), {});
-    const QDate from = fromBox()->date(), to = toBox()->date();
+    const int count = int(staff.size());
+    startRun(count, 1);
+    const QList<Performance::CountRow> result =
+        Performance::CustomerCounts(DM->db(), staff, m_categories, fromBox()->date(), toBox()->date(),
+                                    [&](int i, int part) { return step(i, count, part); });
+    if (result.isEmpty()) return; // "关闭": the grid stays empty
+    endRun();
     QList<QVariantList> rows;
-    startRun(int(staff.size()), 1);
-    for (int i = 0; i < staff.size(); ++i) {
-        if (!step(i, int(staff.size()), 0)) return; // "关闭": the grid stays empty
-        QVariantList row{staff[i].name};
-        for (const Performance::CountBlock &b : Performance::CountBlocks(DM->db(), m_categories, staff[i].code, from, to))
+    for (const Performance::CountRow &r : result) {
+        QVariantList row{r.employee.name};
+        for (const Performance::CountBlock &b : r.blocks)
             row << b.designatedYj << b.designated << b.otherYj << b.other << b.maleTotal << b.male << b.femaleTotal
                 << b.female;
         rows << row;
     }
-    endRun();
     model()->setRows(fields(), rows);
 }

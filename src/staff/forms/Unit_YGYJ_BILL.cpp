@@ -176,18 +176,19 @@ void TForm_YGYJ_BILL::runPerEmployee()
     for (int i = 1; i <= 3 * m_categories.size(); ++i) fields << QStringLiteral("S%1").arg(i);
     model()->setRows(fields, {});
 
-    const QDate from = fromBox()->date(), to = toBox()->date();
+    const int count = int(staff.size());
+    startRun(count, 2);
+    const QList<Performance::EmployeeRow> result =
+        Performance::PerEmployee(DM->db(), staff, m_categories, fromBox()->date(), toBox()->date(),
+                                 [&](int i, int part) { return step(i, count, part); });
+    if (result.isEmpty()) return; // "关闭": the grid stays empty
+    endRun();
     QList<QVariantList> rows;
-    startRun(int(staff.size()), 2);
-    for (int i = 0; i < staff.size(); ++i) {
-        if (!step(i, int(staff.size()), 0)) return; // "关闭": the grid stays empty
-        QVariantList row{QVariant(), staff[i].name};
-        row << FigureValues(Performance::Of(DM->db(), staff[i].code, from, to));
-        if (!step(i, int(staff.size()), 1)) return;
-        for (const Performance::Block &b : Performance::CategoryBlocks(DM->db(), m_categories, staff[i].code, from, to))
-            row << b.yj << b.count << b.price();
+    for (const Performance::EmployeeRow &r : result) {
+        QVariantList row{QVariant(), r.employee.name};
+        row << FigureValues(r.figures);
+        for (const Performance::Block &b : r.blocks) row << b.yj << b.count << b.price();
         rows << row;
     }
-    endRun();
     model()->setRows(fields, rows);
 }
