@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ListModel.h"
 #include "core/forms/ListWindow.h"
 
 class ListModel;
@@ -35,6 +36,11 @@ public:
     void stopRun();
 
 protected:
+    // The columns of the reports: amounts "#,##0.00", counts whole, both on
+    // the right; a two-level title "上层|下层" is read on one line, so the
+    // column is made wide enough for it.
+    ListColumn amountColumn(const QString &field, const QString &title, bool sum = true) const;
+    ListColumn countColumn(const QString &field, const QString &title, bool sum = true) const;
     QGroupBox *conditions() const { return m_conditions; }
     QHBoxLayout *conditionRow() const { return m_row; }
     // Adds "查询" at the end of the condition row.
