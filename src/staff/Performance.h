@@ -93,10 +93,13 @@ struct Employee
 };
 QList<Employee> EmployeesInService(const QSqlDatabase &db, const QString &position);
 
-// A per-employee run asks `goOn` before each step of an employee (its index
-// in the list; part 0 the figures, part 1 the category blocks); a false ends
-// the run with no rows.
+// A per-employee run reads each figure once for all employees, then picks
+// the rows in the list's order. It asks `goOn` before each statement (index
+// 0, part the statement's number) and before each employee's row (its index,
+// part the run's number of statements); a false ends the run with no rows.
 using GoOn = std::function<bool(int index, int part)>;
+inline constexpr int PerEmployeeParts = 6;
+inline constexpr int CustomerCountParts = 2;
 
 // One row of the performance report per employee: the figures over the range
 // and one block per category.

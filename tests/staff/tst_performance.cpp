@@ -109,6 +109,12 @@ private Q_SLOTS:
         QCOMPARE(c[0].maleTotal, 268.0);
         QCOMPARE(c[0].female, 0.0);
         QCOMPARE(c[1].other, 0.0);
+        // A line naming the employee in two slots is one line of his customers.
+        const double female = CountBlocks(s.shop.db(), categories, QStringLiteral("Y01"), ReportFixture::Day,
+                                          ReportFixture::Day)[0].female;
+        s.shop.exec(QStringLiteral("UPDATE XS_CPS SET TC_MAN2 = 'Y01' WHERE DNO = 'XS003'"));
+        QCOMPARE(CountBlocks(s.shop.db(), categories, QStringLiteral("Y01"), ReportFixture::Day, ReportFixture::Day)[0].female,
+                 female);
     }
 
     // A shop with twenty service categories runs both per-employee reports,
@@ -143,6 +149,9 @@ private Q_SLOTS:
             const QList<EmployeeRow> rows = PerEmployee(s.shop.db(), staff, categories, ReportFixture::Day, ReportFixture::Day);
             QCOMPARE(rows.size(), staff.size());
             for (const Block &b : rows[0].blocks) y01.append({b.yj, b.count});
+            // Read for all employees at once, each row is the employee's own figures.
+            for (const EmployeeRow &r : rows)
+                QCOMPARE(Text(r.figures), Text(Of(s.shop.db(), r.employee.code, ReportFixture::Day, ReportFixture::Day)));
         }
         QCOMPARE(y01.size(), 20);
         QVERIFY(y01.first().second > 0);

@@ -49,7 +49,7 @@ void TForm_KS_RP::runQuery()
     }
     model()->setRows(fields(), {});
     const int count = int(staff.size());
-    startRun(count, 1);
+    startRun(count, Performance::CustomerCountParts);
     const QList<Performance::CountRow> result =
         Performance::CustomerCounts(DM->db(), staff, m_categories, fromBox()->date(), toBox()->date(),
                                     [&](int i, int part) { return step(i, count, part); });

@@ -173,7 +173,7 @@ void TForm_YGYJ_BILL::runPerEmployee()
     model()->setRows(fields, {});
 
     const int count = int(staff.size());
-    startRun(count, 2);
+    startRun(count, Performance::PerEmployeeParts);
     const QList<Performance::EmployeeRow> result =
         Performance::PerEmployee(DM->db(), staff, m_categories, fromBox()->date(), toBox()->date(),
                                  [&](int i, int part) { return step(i, count, part); });
