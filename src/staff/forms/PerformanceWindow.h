@@ -49,6 +49,16 @@ protected:
     // the progress and processes pending events; false once "关闭" stopped
     // the run (the panel is hidden).
     void startRun(int count, int parts);
+    // A per-employee run of `count` employees in `parts` statements under the
+    // wait panel: `compute` gets the progress callback and gives the rows;
+    // none when "关闭" stopped it.
+    template <typename Compute> auto runWithPanel(int count, int parts, Compute compute)
+    {
+        startRun(count, parts);
+        auto rows = compute([this, count](int index, int part) { return step(index, count, part); });
+        if (!rows.isEmpty()) endRun();
+        return rows;
+    }
     bool step(int done, int count, int part);
     void endRun();
     // Closes the main window's busy window once the window is shown.

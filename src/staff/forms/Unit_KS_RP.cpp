@@ -48,13 +48,11 @@ void TForm_KS_RP::runQuery()
         return;
     }
     model()->setRows(fields(), {});
-    const int count = int(staff.size());
-    startRun(count, Performance::CustomerCountParts);
     const QList<Performance::CountRow> result =
-        Performance::CustomerCounts(DM->db(), staff, m_categories, fromBox()->date(), toBox()->date(),
-                                    [&](int i, int part) { return step(i, count, part); });
+        runWithPanel(int(staff.size()), Performance::CustomerCountParts, [&](const Performance::GoOn &goOn) {
+            return Performance::CustomerCounts(DM->db(), staff, m_categories, fromBox()->date(), toBox()->date(), goOn);
+        });
     if (result.isEmpty()) return; // "关闭": the grid stays empty
-    endRun();
     QList<QVariantList> rows;
     for (const Performance::CountRow &r : result) {
         QVariantList row{r.employee.name};

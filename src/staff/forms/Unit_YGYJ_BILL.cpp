@@ -172,13 +172,11 @@ void TForm_YGYJ_BILL::runPerEmployee()
     for (int i = 1; i <= 3 * m_categories.size(); ++i) fields << QStringLiteral("S%1").arg(i);
     model()->setRows(fields, {});
 
-    const int count = int(staff.size());
-    startRun(count, Performance::PerEmployeeParts);
     const QList<Performance::EmployeeRow> result =
-        Performance::PerEmployee(DM->db(), staff, m_categories, fromBox()->date(), toBox()->date(),
-                                 [&](int i, int part) { return step(i, count, part); });
+        runWithPanel(int(staff.size()), Performance::PerEmployeeParts, [&](const Performance::GoOn &goOn) {
+            return Performance::PerEmployee(DM->db(), staff, m_categories, fromBox()->date(), toBox()->date(), goOn);
+        });
     if (result.isEmpty()) return; // "关闭": the grid stays empty
-    endRun();
     QList<QVariantList> rows;
     for (const Performance::EmployeeRow &r : result) {
         QVariantList row{QVariant(), r.employee.name};
