@@ -10,7 +10,6 @@
 using namespace SettlementFixture;
 
 namespace {
-const QString Today = QStringLiteral("2026-06-02 10:00:00");
 const QString Later = QStringLiteral("2026-06-02 16:30:00");
 
 // The member figures a settlement moves, in cents, and the counts.
@@ -110,13 +109,8 @@ private Q_SLOTS:
     // wrote on it, stamped and logged as the cancellation.
     void cancelMemberBill()
     {
-        TestShop shop;
-        CashierRows::Fill(shop);
-        FixedClock clock(Today);
-        Store("");
-        ScriptedMsg msg;
-        ScriptedPrompts prompts;
-        CashierDesk desk(shop.db(), prompts);
+        DeskShop d("");
+        auto &[shop, clock, msg, prompts, desk] = d;
         desk.BtnNewClick();
         MakeMember(*desk.bill(), CashierRows::StoredValueMember, CashierRows::StoredValueCard);
         AddLine(*desk.bill(), SalesBill::Service, CashierRows::Cut, 100, 1);
@@ -160,13 +154,8 @@ private Q_SLOTS:
     // The prompt refused: nothing changes and the bill stays settled.
     void refusedAuthorisation()
     {
-        TestShop shop;
-        CashierRows::Fill(shop);
-        FixedClock clock(Today);
-        Store("");
-        ScriptedMsg msg;
-        ScriptedPrompts prompts;
-        CashierDesk desk(shop.db(), prompts);
+        DeskShop d("");
+        auto &[shop, clock, msg, prompts, desk] = d;
         FullBill(shop, desk);
         prompts.pay = PayAll(Field::Card);
         QVERIFY(desk.Btn_JSClick());
@@ -197,13 +186,8 @@ private Q_SLOTS:
     void cancelThenSettleAgain()
     {
         QFETCH(QString, kind);
-        TestShop shop;
-        CashierRows::Fill(shop);
-        FixedClock clock(Today);
-        Store("SY_JF=1;SY_JF_M=10");
-        ScriptedMsg msg;
-        ScriptedPrompts prompts;
-        CashierDesk desk(shop.db(), prompts);
+        DeskShop d("SY_JF=1;SY_JF_M=10");
+        auto &[shop, clock, msg, prompts, desk] = d;
         QString member = CashierRows::StoredValueMember;
         if (kind == QLatin1String("storedValue")) {
             FullBill(shop, desk);
@@ -286,14 +270,9 @@ private Q_SLOTS:
         QFETCH(QString, settings);
         QFETCH(QString, setup);
         QFETCH(QString, afterSettle);
-        TestShop shop;
-        CashierRows::Fill(shop);
-        FixedClock clock(Today);
-        Store(settings);
-        ScriptedMsg msg;
-        ScriptedPrompts prompts;
+        DeskShop d(settings);
+        auto &[shop, clock, msg, prompts, desk] = d;
         prompts.pay = PayAll(Field::Cash);
-        CashierDesk desk(shop.db(), prompts);
         desk.BtnNewClick();
         AddLine(*desk.bill(), SalesBill::Service, CashierRows::Cut, 100, 1);
         AddLine(*desk.bill(), SalesBill::Product, CashierRows::Shampoo, 58, 1);
@@ -317,14 +296,9 @@ private Q_SLOTS:
     // payment; cancelling C1 reopens the three and returns all their stock.
     void mergeAndCancel()
     {
-        TestShop shop;
-        CashierRows::Fill(shop);
-        FixedClock clock(Today);
-        Store("SYSPEAK=1");
-        ScriptedMsg msg;
+        DeskShop d("SYSPEAK=1");
+        auto &[shop, clock, msg, prompts, desk] = d;
         RecordedSpeech speech;
-        ScriptedPrompts prompts;
-        CashierDesk desk(shop.db(), prompts);
         const MergeShop m = HoldForMerge(shop, desk);
         QCOMPARE(desk.bill()->billNo(), m.c);
         const QString stockBefore = Stock(shop);
@@ -399,13 +373,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, setup);
         QFETCH(QStringList, shown);
-        TestShop shop;
-        CashierRows::Fill(shop);
-        FixedClock clock(Today);
-        Store("");
-        ScriptedMsg msg;
-        ScriptedPrompts prompts;
-        CashierDesk desk(shop.db(), prompts);
+        DeskShop d("");
+        auto &[shop, clock, msg, prompts, desk] = d;
         const MergeShop m = HoldForMerge(shop, desk);
         if (setup != QLatin1String("cancelled"))
             prompts.mergeRows = Collect(shop, desk.bill()->head().number("M_YS"), {"A1", "B1"});
@@ -450,13 +419,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, operation);
         QFETCH(QString, statement);
-        TestShop shop;
-        CashierRows::Fill(shop);
-        FixedClock clock(Today);
-        Store("");
-        ScriptedMsg msg;
-        ScriptedPrompts prompts;
-        CashierDesk desk(shop.db(), prompts);
+        DeskShop d("");
+        auto &[shop, clock, msg, prompts, desk] = d;
         QString no;
         if (operation == QLatin1String("cancelMember")) {
             FullBill(shop, desk);

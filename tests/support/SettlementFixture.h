@@ -128,6 +128,23 @@ public:
     ~FailingStatement() { Db::SetRecorder({}); }
 };
 
+// A shop with the cashier's rows at a fixed time, the settings given, and a
+// desk over it whose dialogs answer from the script.
+struct DeskShop
+{
+    TestShop shop;
+    FixedClock clock;
+    ScriptedMsg msg;
+    ScriptedPrompts prompts;
+    CashierDesk desk;
+    explicit DeskShop(const QString &settings, const QString &now = QStringLiteral("2026-06-02 10:00:00"))
+        : clock(now), desk(shop.db(), prompts)
+    {
+        CashierRows::Fill(shop);
+        Store(settings);
+    }
+};
+
 inline qint64 Cents(TestShop &shop, const QString &sql, const QVariantList &values = {})
 {
     return qRound64(shop.scalar(sql, values).toDouble() * 100);
