@@ -38,7 +38,7 @@ void ReturnConsumables(const QSqlDatabase &db, const SalesBill &bill);
 QString MergedNumbersText(const QStringList &numbersInCollectedOrder);
 // The bills merged into a main bill: settled walk-in bills whose HSDNO is
 // the main bill's manual number and whose own manual number is listed in its
-// SDNOS; never the main bill itself. Their numbers, oldest first.
+// SDNOS; never the main bill itself. Their numbers, in the order of SDNOS.
 QStringList MergedBills(const QSqlDatabase &db, const SalesBill &mainBill);
 // A merged bill reopened with its main bill: its stock-out and consumables
 // returned, open again and no longer marked merged.
