@@ -43,6 +43,31 @@ QModelIndex Cell(TForm_QT_SY &w, Page page, int row, const QString &field)
     return model->index(row, model->columnOf(field));
 }
 
+// A shop with positions, a commission rule and every right.
+struct Counter
+{
+    TestShop shop;
+    FixedClock clock{Now};
+    ScriptedMsg msg;
+    Counter() { CashierRows::FillWithRules(shop); }
+};
+
+// Chooses a code in a cell's drop-down and presses Enter, as the cashier
+// does. False when the cell opened no drop-down.
+bool Choose(TForm_QT_SY &w, Page page, const QString &field, const QString &code)
+{
+    w.linePages()->setCurrentIndex(page == Consumables ? 2 : page);
+    QTableView *view = w.lineGrid(page)->view();
+    const QModelIndex cell = Cell(w, page, 0, field);
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto *combo = view->viewport()->findChild<QComboBox *>();
+    if (!combo) return false;
+    combo->setCurrentIndex(combo->findData(code));
+    QTest::keyClick(combo, Qt::Key_Return);
+    return true;
+}
+
 bool Editable(TForm_QT_SY &w, Page page, const QString &field)
 {
     return Cell(w, page, 0, field).flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
@@ -108,10 +133,7 @@ private Q_SLOTS:
 
     void cellsWriteThroughTheDesk()
     {
-        TestShop shop;
-        FixedClock clock(Now);
-        ScriptedMsg msg;
-        CashierRows::FillWithRules(shop);
+        Counter c;
         TForm_QT_SY w;
         w.show();
         w.prepare();
@@ -134,9 +156,9 @@ private Q_SLOTS:
         QVERIFY(w.button(QStringLiteral("挂单[F7]"))->isEnabled());
 
         // A text that is no number: the message, and the cell is 0.
-        msg.clear();
+        c.msg.clear();
         services.setData(Cell(w, Services, 0, "CP_COU"), "12abc", Qt::EditRole);
-        QCOMPARE(msg.last(), CashierDesk::BadCellText);
+        QCOMPARE(c.msg.last(), CashierDesk::BadCellText);
         QCOMPARE(cut.whole("CP_COU"), 0);
         services.setData(Cell(w, Services, 0, "CP_COU"), "1", Qt::EditRole);
 
@@ -158,15 +180,7 @@ private Q_SLOTS:
 
         // The product chosen in its drop-down, as the cashier does it: the
         // line priced for the new item.
-        w.linePages()->setCurrentIndex(Products);
-        QTableView *view = w.lineGrid(Products)->view();
-        const QModelIndex name = Cell(w, Products, 0, "BM");
-        view->setCurrentIndex(name);
-        view->edit(name);
-        auto *combo = view->viewport()->findChild<QComboBox *>();
-        QVERIFY(combo);
-        combo->setCurrentIndex(combo->findData(CashierRows::Mask));
-        QTest::keyClick(combo, Qt::Key_Return);
+        QVERIFY(Choose(w, Products, "BM", CashierRows::Mask));
         const BillRow &product = w.desk().bill()->lines(SalesBill::Product)[0];
         QCOMPARE(product.text("BM"), CashierRows::Mask);
         QCOMPARE(Rounding::ToCents(product.number("CP_HJ")), 12000);
@@ -181,10 +195,7 @@ private Q_SLOTS:
 
     void countCardProductDropped()
     {
-        TestShop shop;
-        FixedClock clock(Now);
-        ScriptedMsg msg;
-        CashierRows::FillWithRules(shop);
+        Counter c;
         TForm_QT_SY w;
         w.show();
         w.button(QStringLiteral("开单[F2]"))->click();
@@ -196,19 +207,11 @@ private Q_SLOTS:
         QVERIFY(w.desk().Btn_GdClick());
         w.desk().bill()->addLine(SalesBill::Product);
         w.refresh();
-        w.linePages()->setCurrentIndex(Products);
 
         // The product chosen in the grid is refused and its line leaves the
         // grid while the cell is being committed.
-        QTableView *view = w.lineGrid(Products)->view();
-        const QModelIndex name = Cell(w, Products, 0, "BM");
-        view->setCurrentIndex(name);
-        view->edit(name);
-        auto *combo = view->viewport()->findChild<QComboBox *>();
-        QVERIFY(combo);
-        combo->setCurrentIndex(combo->findData(CashierRows::Shampoo));
-        QTest::keyClick(combo, Qt::Key_Return);
-        QCOMPARE(msg.last(), LinePricing::CountCardNoProducts);
+        QVERIFY(Choose(w, Products, "BM", CashierRows::Shampoo));
+        QCOMPARE(c.msg.last(), LinePricing::CountCardNoProducts);
         QVERIFY(w.desk().bill()->lines(SalesBill::Product).isEmpty());
         QCoreApplication::processEvents();
         QCOMPARE(Model(w, Products).rowCount(), 0);
@@ -227,10 +230,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, commissionRight);
         QFETCH(int, canChangePrice);
-        TestShop shop;
-        FixedClock clock(Now);
-        ScriptedMsg msg;
-        CashierRows::FillWithRules(shop);
+        Counter c;
         DM->UserSQX[5] = commissionRight;
         DM->CanChangePrice = canChangePrice;
         TForm_QT_SY w;
@@ -266,10 +266,7 @@ private Q_SLOTS:
 
     void readOnlySlotsAndSettledBills()
     {
-        TestShop shop;
-        FixedClock clock(Now);
-        ScriptedMsg msg;
-        CashierRows::FillWithRules(shop);
+        Counter c;
         // Slot 2 for a category no employee has; slot 3 assistants only.
         CashierSetup::StoreSettings("S_YG2=205;S_YG3=202");
         TForm_QT_SY w;
@@ -292,7 +289,7 @@ private Q_SLOTS:
 
         // A settled bill: nothing is typed; its slots name anyone.
         QVERIFY(w.desk().Btn_GdClick());
-        shop.exec("UPDATE XS_DAN SET DSTATUS = '1002'");
+        c.shop.exec("UPDATE XS_DAN SET DSTATUS = '1002'");
         w.desk().TodaysBills();
         w.refresh();
         QCOMPARE(w.desk().bill()->state(), SalesBill::State::Settled);
@@ -303,11 +300,8 @@ private Q_SLOTS:
 
     void consumablesNarrowedByService()
     {
-        TestShop shop;
-        FixedClock clock(Now);
-        ScriptedMsg msg;
-        CashierRows::FillWithRules(shop);
-        shop.exec("UPDATE BASE_CP SET BXH = 1 WHERE BM = 'P02'");
+        Counter c;
+        c.shop.exec("UPDATE BASE_CP SET BXH = 1 WHERE BM = 'P02'");
         TForm_QT_SY w;
         w.button(QStringLiteral("开单[F2]"))->click();
         w.desk().AppendService(CashierRows::Cut);
@@ -334,17 +328,14 @@ private Q_SLOTS:
 
         // Holding stores every consumable whatever the view shows.
         w.button(QStringLiteral("挂单[F7]"))->click();
-        QCOMPARE(shop.scalar("SELECT COUNT(*) FROM XS_XHS").toInt(), 2);
+        QCOMPARE(c.shop.scalar("SELECT COUNT(*) FROM XS_XHS").toInt(), 2);
         Q_EMIT list->itemClicked(list->item(0));
         QCOMPARE(Model(w, Consumables).rowCount(), 2);
     }
 
     void countPaidLinesAndStaffPicker()
     {
-        TestShop shop;
-        FixedClock clock(Now);
-        ScriptedMsg msg;
-        CashierRows::FillWithRules(shop);
+        Counter c;
         DM->PickStaffByPosition = QStringLiteral("1");
         TForm_QT_SY w;
         w.show();
