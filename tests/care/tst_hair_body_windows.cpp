@@ -179,8 +179,10 @@ private Q_SLOTS:
         Form_LXLR = &popup;
         const auto forget = qScopeGuard([] { Form_LXLR = nullptr; });
         std::unique_ptr<HairBillDialog> dialog;
-        if (perm) dialog = std::make_unique<TForm_SY_TFZL>();
-        else dialog = std::make_unique<TForm_SY_RFZL>();
+        if (perm)
+            dialog = std::make_unique<TForm_SY_TFZL>();
+        else
+            dialog = std::make_unique<TForm_SY_RFZL>();
         dialog->BillNo = QStringLiteral("XS3");
         dialog->CustType = QStringLiteral("1002");
         dialog->prepare();
@@ -188,10 +190,11 @@ private Q_SLOTS:
         QVERIFY(box);
         QLineEdit *edit = box->lineEdit();
 
-        // A key without text leaves the pop-up closed.
-        QTest::keyClick(edit, Qt::Key_Down);
+        // A key without text is the box's own and leaves the pop-up closed.
+        QTest::keyClick(box, Qt::Key_Down);
         QVERIFY(!popup.isVisible());
-        QTest::keyClick(edit, 't');
+        QCOMPARE(box->currentIndex(), 1);
+        QTest::keyClick(box, 't');
         QVERIFY(popup.isVisible());
         QCOMPARE(popup.TargetEdit.data(), edit);
         QCOMPARE(popup.pos(), edit->mapToGlobal(QPoint(0, 0)) + QPoint(-2, 19));
@@ -202,7 +205,12 @@ private Q_SLOTS:
         QCOMPARE(box->currentText(), QStringLiteral("烫发水"));
         QCOMPARE(box->currentData().toString(), QStringLiteral("200"));
 
-        QTest::keyClick(edit, 'h');
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2)); // the arrow
+        QVERIFY(!popup.isVisible());
+        box->hidePopup();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY(popup.isVisible());
+        QTest::keyClick(popup.searchBox(), 'h');
         QTest::keyClicks(popup.searchBox(), QStringLiteral("fs2"));
         QCOMPARE(popup.list()->count(), 1);
         QTest::keyClick(popup.searchBox(), Qt::Key_Return);

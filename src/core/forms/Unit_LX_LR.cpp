@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 TForm_LXLR *Form_LXLR = nullptr;
@@ -34,10 +35,11 @@ class ShortCodeLookup final : public QObject
 public:
     ShortCodeLookup(QComboBox *box, int mode) : QObject(box), m_box(box), m_mode(mode) {}
 
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (!Form_LXLR || !m_box->isEnabled()) return false;
-        if (event->type() == QEvent::MouseButtonPress) {
+        // A click on the arrow drops the box's own list.
+        if (event->type() == QEvent::MouseButtonPress && watched == m_box->lineEdit()) {
             Form_LXLR->DropUnder(m_box->lineEdit(), m_mode);
             return false;
         }
@@ -61,7 +63,10 @@ void AttachShortCodeLookup(QComboBox *box, int mode)
     box->setCompleter(nullptr);
     QLineEdit *edit = box->lineEdit();
     edit->setReadOnly(true);
-    edit->installEventFilter(new ShortCodeLookup(box, mode));
+    // Keys reach the box (its edit's focus proxy), clicks the edit.
+    auto *lookup = new ShortCodeLookup(box, mode);
+    box->installEventFilter(lookup);
+    edit->installEventFilter(lookup);
     // The box writes its entries' text itself; any other text is a name the
     // pop-up chose.
     QObject::connect(edit, &QLineEdit::textChanged, box, [box, edit](const QString &text) {
@@ -102,6 +107,14 @@ void TForm_LXLR::ShowLookup(int x, int y, QLineEdit *target, int mode)
     LookupMode = mode;
     if (!target) return;
     TargetEdit = target;
+    // The pop-up belongs to the window of its edit box: shown over a modal
+    // window (the cashier, a record dialog) it would otherwise never get a
+    // key or a click.
+    if (!windowHandle()) create();
+    if (QWindow *owner = target->window()->windowHandle(); windowHandle()->transientParent() != owner) {
+        hide(); // the blocking by modal windows is settled on showing
+        windowHandle()->setTransientParent(owner);
+    }
     move(x + 4, y + 24);
     m_search->clear();
     show();
