@@ -3,6 +3,7 @@
 #include "cashier/BedBoard.h"
 #include "cashier/SaleCommission.h"
 #include "cashier/forms/Unit_CKPWD.h"
+#include "cashier/forms/Unit_HD.h"
 #include "cashier/forms/Unit_HY_XFQUERY.h"
 #include "cashier/forms/Unit_SelKH.h"
 #include "cashier/forms/Unit_SY_JS.h"
@@ -24,6 +25,7 @@
 #include "core/forms/MainEntries.h"
 #include "core/forms/TicketOutput.h"
 #include "core/forms/Unit_SelCP.h"
+#include "core/forms/Unit_Input_PWD.h"
 #include "core/forms/Unit_SelFW.h"
 #include "members/forms/Unit_KH_Find.h"
 
@@ -106,6 +108,18 @@ public:
         if (picker.exec() != QDialog::Accepted) return false;
         *codes = picker.SelectedCodes;
         return !codes->isEmpty();
+    }
+    bool Authorise(int rightIndex) override { return AskAuthorisation(rightIndex, m_owner); }
+    bool CollectMergeBills(double mainAmount, const QString &mergedManualNos, const QString &mainManualNo,
+                           QList<BillMerge::Row> *rows) override
+    {
+        TForm_HD dialog(m_owner);
+        dialog.MainBillAmount = mainAmount;
+        dialog.MergedManualNos = mergedManualNos;
+        dialog.MainManualNo = mainManualNo;
+        if (dialog.exec() != QDialog::Accepted) return false;
+        *rows = dialog.rows();
+        return !dialog.MergeNumbers.isEmpty();
     }
 
 private:
@@ -297,11 +311,8 @@ QWidget *TForm_QT_SY::buildToolBar()
     on(QStringLiteral("打印"), [this] { m_desk->PrintReceipt(); });
     on(QStringLiteral("打印留底"), [this] { m_desk->PrintStaffCopy(); });
     on(QStringLiteral("结算"), [this] { m_desk->Btn_JSClick(); });
-    // Cancellation and merging come with their own steps.
-    for (const char *c : {"撤单", "合单"}) {
-        const QString caption = QString::fromUtf8(c);
-        on(caption, [this, caption] { notYet(caption); });
-    }
+    on(QStringLiteral("撤单"), [this] { m_desk->CancelJSClick(); });
+    on(QStringLiteral("合单"), [this] { m_desk->BtnHDClick(); });
     connect(m_buttons.value(QStringLiteral("退出")), &QAbstractButton::clicked, this, &TForm_QT_SY::reject);
     return bar;
 }
@@ -904,11 +915,6 @@ void TForm_QT_SY::showPhoto()
         viewer.Photo = m_photoBytes;
         viewer.exec();
     });
-}
-
-void TForm_QT_SY::notYet(const QString &what)
-{
-    ShowInfo(QStringLiteral("“") + what + QStringLiteral("”功能尚未提供。"));
 }
 
 bool TForm_QT_SY::unsavedWorkKept()

@@ -106,7 +106,6 @@ private:
     void pickSpot(bool bed);
     void openRecord(const QString &entry);
     void showPhoto();
-    void notYet(const QString &what);
     bool unsavedWorkKept();
 
     std::unique_ptr<Prompts> m_prompts;
