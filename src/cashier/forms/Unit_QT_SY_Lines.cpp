@@ -348,10 +348,8 @@ QWidget *TForm_QT_SY::buildLineEntryBar()
     });
     m_quick->installEventFilter(new QuickEntryFilter(m_quick, [this](QEvent *e) {
         if (e->type() == QEvent::KeyPress) return quickEntryKey(static_cast<QKeyEvent *>(e));
-        if (e->type() == QEvent::MouseButtonPress && !m_byBarCode->isChecked() && Form_LXLR) {
-            const QPoint at = m_quick->mapToGlobal(QPoint(0, 0));
-            Form_LXLR->ShowLookup(at.x() - 6, at.y() - 5, m_quick, 2);
-        }
+        if (e->type() == QEvent::MouseButtonPress && !m_byBarCode->isChecked() && Form_LXLR)
+            Form_LXLR->DropUnder(m_quick, 2);
         return false;
     }));
     return bar;
@@ -367,13 +365,7 @@ bool TForm_QT_SY::quickEntryKey(QKeyEvent *key)
         return true;
     }
     if (m_byBarCode->isChecked()) return false; // typed into the edit
-    if (!Form_LXLR) return true;
-    const QPoint at = m_quick->mapToGlobal(QPoint(0, 0));
-    Form_LXLR->ShowLookup(at.x() - 6, at.y() - 5, m_quick, 2);
-    if (!key->text().isEmpty()) {
-        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
-        QApplication::sendEvent(Form_LXLR->searchBox(), &copy);
-    }
+    if (Form_LXLR) Form_LXLR->DropUnder(m_quick, 2, key);
     return true;
 }
 
