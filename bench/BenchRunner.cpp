@@ -17,6 +17,7 @@
 #include "members/CardPassword.h"
 #include "members/MemberSearch.h"
 #include "reports/ReportService.h"
+#include "staff/Performance.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -600,6 +601,26 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
                                    return int(Reports::RunReport(*DM, no, c).rows.size());
                                },
                                {}});
+    // The per-employee performance and customer-count reports over the last
+    // month of trade, as their windows run them: thirty employees in service
+    // and ten service categories.
+    const QList<Performance::Employee> staff = Performance::EmployeesInService(db, QString()).mid(0, 30);
+    const QList<Performance::Category> categories = Performance::ServiceCategories(db).mid(0, 10);
+    const QDate monthFrom = last.addMonths(-1).addDays(1);
+    entries.push_back({QStringLiteral("performance per employee, a month, %1 employees x %2 categories (Performance)")
+                           .arg(staff.size())
+                           .arg(categories.size()),
+                       [staff, categories, monthFrom, last](const QSqlDatabase &db) {
+                           return int(Performance::PerEmployee(db, staff, categories, monthFrom, last).size());
+                       },
+                       {}});
+    entries.push_back({QStringLiteral("customer counts per employee, a month, %1 x %2 (Performance)")
+                           .arg(staff.size())
+                           .arg(categories.size()),
+                       [staff, categories, monthFrom, last](const QSqlDatabase &db) {
+                           return int(Performance::CustomerCounts(db, staff, categories, monthFrom, last).size());
+                       },
+                       {}});
     AddReportEntries(entries, db);
     return entries;
 }

@@ -33,7 +33,7 @@ struct Result
 // The entries present: the cashier's bill list (today's bills, a month's
 // query), a bill loaded and written, lines priced, card lookups, the member
 // list and its per-keystroke search, the long grid opened and exported,
-// numbered reports.
+// numbered reports, the per-employee performance reports.
 std::vector<Entry> Entries(const QSqlDatabase &db);
 // The report entries, appended by Entries (BenchReports.cpp).
 void AddReportEntries(std::vector<Entry> &entries, const QSqlDatabase &db);

@@ -126,6 +126,7 @@ void CashierDesk::SelectLastBill()
 
 void CashierDesk::closeBill()
 {
+    m_afterCancel = false;
     m_bill.reset();
     m_member.clear();
     m_row = -1;
@@ -137,6 +138,7 @@ void CashierDesk::openStored(const QString &billNo)
     try {
         std::optional<SalesBill> loaded = SalesBill::Load(m_db, billNo);
         if (!loaded) return;
+        m_afterCancel = false;
         m_bill = std::move(loaded);
         loadMember();
     } catch (const DbError &) {
@@ -169,14 +171,17 @@ CashierDesk::Actions CashierDesk::ApplyBillState() const
     Actions a;
     if (!m_bill) return a;
     if (m_bill->state() == SalesBill::State::Settled) {
-        a.undo = true;
-        return a; // locked: no member or count queries either
+        // Locked: no member or count queries either. After a failed
+        // cancellation its buttons stand (each refuses a settled bill).
+        a.undo = !m_afterCancel;
+        a.settle = a.merge = a.remove = a.hold = m_afterCancel;
+        return a;
     }
     const bool pending = m_bill->hasPendingChanges();
     a.newBill = m_bill->state() != SalesBill::State::New;
     a.editable = true;
     a.discard = pending;
-    a.hold = pending;
+    a.hold = pending || m_afterCancel; // both "挂单" on after a cancellation
     a.settle = a.merge = a.remove = true;
     a.memberQuery = m_bill->head().text("KH_TYPE") == SalesBill::CustomerMember && !m_member.isEmpty();
     const QString kind = m_member.value(QStringLiteral("KLB")).toString();
@@ -1032,7 +1037,7 @@ CashierDesk::SettleResult CashierDesk::settleWalkIn()
     return SettleResult::Settled;
 }
 
-void CashierDesk::failedSettlement(const SalesBill &draft)
+void CashierDesk::failedSettlement(const SalesBill &draft, const QString &message)
 {
     // Everything was rolled back: the list is read again and the draft stays
     // current as it was, its member read again.
@@ -1045,7 +1050,7 @@ void CashierDesk::failedSettlement(const SalesBill &draft)
         loadMember();
     } catch (const DbError &) {
     }
-    ShowWarning(Settlement::FailedText);
+    ShowWarning(message.isEmpty() ? Settlement::FailedText : message);
 }
 
 void CashierDesk::afterSettlement(const QStringList &notes, const QString &sentence)

@@ -1,5 +1,6 @@
 #pragma once
 #include "cashier/BillQuery.h"
+#include "cashier/HeldBills.h"
 #include "cashier/Receipts.h"
 #include "cashier/SalesBill.h"
 
@@ -69,6 +70,14 @@ public:
     // The product picker in a pick mode (0 products for sale, 900
     // consumables). Same answer as PickServices.
     virtual bool PickProducts(int pickMode, QStringList *codes);
+    // "录入授权密码" with the right index (1: cancelling a settled bill): true
+    // when the operation may go on. A desk without the prompt refuses.
+    virtual bool Authorise(int rightIndex);
+    // "合并收银单" over the main bill's amount due, its SDNOS and its manual
+    // number: true with the bills collected, in the dialog's order, when it
+    // closed with "结单". A desk without the dialog cancels.
+    virtual bool CollectMergeBills(double mainAmount, const QString &mergedManualNos, const QString &mainManualNo,
+                                   QList<BillMerge::Row> *rows);
 };
 
 // The front-desk cashier without its window: the bill list of a period, the
@@ -351,8 +360,8 @@ public:
     // number text of at most 9 characters, else BadCellText is shown and the
     // cell becomes 0 (100 for a ratio). False when refused or not editable.
     bool SetLineCell(SalesBill::LineKind kind, int index, const QString &column, const QString &text);
-    // A consumable cell (CP_COU as a number cell, LY_BM); the commissions of
-    // the service line `serviceIndex` follow.
+    // A consumable cell (CP_COU as a number cell, CP_DW, LY_BM); the
+    // commissions of the service line `serviceIndex` follow.
     bool SetConsumableCell(int index, const QString &column, const QString &text, int serviceIndex);
     // The staff picker's answer for a slot: the first code becomes TC_MANn
     // (LY_BM for a consumable: kind ignored, use SetConsumableCell). Slot 1 of
@@ -372,6 +381,17 @@ public:
     // employees with a position of category S_YGn (all when "0"); a settled
     // bill's lists all. Raises DbError.
     EmployeeLists FillEmployeeLists() const;
+
+    // The item lists of the line pages, code stored, text shown: services
+    // and sale goods as code + ":" + name (bar code FTM + ":" + name when
+    // SY_INTM is not "0"), services also by name (ratings, the consumables'
+    // service list), consumables by name, units (dictionary kind 3) by name.
+    struct LineLists
+    {
+        QList<PickList::Item> services, serviceNames, saleGoods, consumables, units;
+    };
+    // Raises DbError.
+    LineLists FillLineLists() const;
     // ---- settlement ---------------------------------------------------------------
     // "结算[F6]": the checks in order (each failing one shown, nothing
     // written), the payment dialog or, for a count card, the confirmation and
@@ -386,13 +406,33 @@ public:
     // True when the bill may go on.
     bool SettlementDebtCheck();
 
+    // ---- cancellation and merge ---------------------------------------------------
+    // "撤单": a settled bill ("单据未结算" for any other) after the
+    // authorisation (right 1), read again and taken back to open in one
+    // transaction: the member's balance, spend, points and counts as before
+    // the settlement, its stock-outs and consumables returned, the walk-in
+    // bills merged into it reopened likewise, the head saved open (its bed
+    // and tag occupied again), the log written. On failure nothing changes
+    // ("撤单错误，请确认单据。"). Either way "删除", "结算", "合单" and "挂单"
+    // are on and "撤单" off until another bill is shown. True when done.
+    bool CancelJSClick();
+    // "合单" (while settling is open): a walk-in bill with lines and a manual
+    // number settles the held walk-in bills collected in "合并收银单" with
+    // itself, in one transaction: each one's stock-out (SY_CPBCK "0"),
+    // consumables and bed and tag, then the current bill's; the collected
+    // bills settled with HSDNO its manual number, the current one with their
+    // numbers in SDNOS. No payment, member update or voice. On failure
+    // nothing changes ("结算错误，请确认单据。"). True when merged.
+    bool BtnHDClick();
+
 private:
     enum class SettleResult { Settled, Refused, Failed };
     SettleResult settleMember(bool countCard);
     SettleResult settleWalkIn();
     bool countCardConfirmed();
     void afterSettlement(const QStringList &notes, const QString &sentence);
-    void failedSettlement(const SalesBill &draft);
+    // Settlement's failure message unless another is given.
+    void failedSettlement(const SalesBill &draft, const QString &message = {});
     void Btn_GdClickQuiet();
     // A service line's total changed: its commissions follow.
     void totalChanged(SalesBill::LineKind kind, int index, const QVariant &before);
@@ -426,4 +466,7 @@ private:
     QString m_storedBed, m_storedTag;
     std::unique_ptr<LinePricing> m_pricing;
     std::unique_ptr<SaleCommission> m_commissions;
+    // A cancellation was just tried: its buttons stand until another bill is
+    // shown.
+    bool m_afterCancel = false;
 };

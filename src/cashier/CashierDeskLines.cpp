@@ -248,8 +248,8 @@ bool CashierDesk::SetConsumableCell(int index, const QString &column, const QStr
         return false;
     BillRow &row = m_bill->consumable(index);
     bool ok = true;
-    if (column == QLatin1String("LY_BM")) {
-        row.set("LY_BM", text);
+    if (column == QLatin1String("LY_BM") || column == QLatin1String("CP_DW")) {
+        row.set(column, text);
     } else if (column == QLatin1String("CP_COU")) {
         const std::optional<double> value = CellNumber(text);
         if (!value) ShowWarning(BadCellText);
@@ -296,5 +296,29 @@ CashierDesk::EmployeeLists CashierDesk::FillEmployeeLists() const
         const QString category = DM->GetSysParam(QStringLiteral("S_YG%1").arg(s + 1), QStringLiteral("0"));
         lists.serviceSlots[s] = (!open || category == QLatin1String("0")) ? lists.all : load(category);
     }
+    return lists;
+}
+
+CashierDesk::LineLists CashierDesk::FillLineLists() const
+{
+    LineLists lists;
+    const bool byBarCode = DM->GetSysParam(QStringLiteral("SY_INTM"), QStringLiteral("0")) != QLatin1String("0");
+    // Code, name and bar code of each row, in code order.
+    auto read = [this, byBarCode](const QString &sql, QList<PickList::Item> *coded, QList<PickList::Item> *named) {
+        SqlQuery q(m_db, sql);
+        q.exec();
+        while (q.next()) {
+            const QString code = q.value(0).toString(), name = q.value(1).toString();
+            if (coded) coded->append({code, (byBarCode ? q.value(2).toString() : code) + QLatin1Char(':') + name});
+            if (named) named->append({code, name});
+        }
+    };
+    read(QStringLiteral("SELECT BM, NAME, IFNULL(FTM, '') FROM BASE_FW ORDER BY BM"), &lists.services,
+         &lists.serviceNames);
+    read(QStringLiteral("SELECT BM, NAME, IFNULL(FTM, '') FROM BASE_CP WHERE BXH = 0 ORDER BY BM"), &lists.saleGoods,
+         nullptr);
+    read(QStringLiteral("SELECT BM, NAME, IFNULL(FTM, '') FROM BASE_CP WHERE BXH = 1 ORDER BY BM"), nullptr,
+         &lists.consumables);
+    lists.units = Pickers::DictItems(m_db, 3);
     return lists;
 }

@@ -169,6 +169,7 @@ void AutoUpgradeCard(const QSqlDatabase &db, MemberRow &m, QStringList &notes)
 
 void PostStockOut(const QSqlDatabase &db, const SalesBill &bill, const QString &now)
 {
+    if (bill.lines(SalesBill::Product).isEmpty()) return;
     const QString number = DM->GetNewDanNo(StockDocuments::StockOut);
     if (number.isEmpty()) throw AppError(QStringLiteral("取不到出库单号。"));
     Db::KeptChange(db,
@@ -206,10 +207,32 @@ void DeductConsumables(const QSqlDatabase &db, const SalesBill &bill)
 
 void FreeBedAndTag(const QSqlDatabase &db, const SalesBill &bill)
 {
-    for (const char *column : {"CWID", "SPID"}) {
-        const QVariant v = bill.head().value(QLatin1String(column));
+    FreeBedAndTagById(db, bill.head().value("CWID"), bill.head().value("SPID"));
+}
+
+namespace {
+SalesBill StoredBill(const QSqlDatabase &db, const QString &billNo)
+{
+    std::optional<SalesBill> bill = SalesBill::Load(db, billNo);
+    if (!bill) throw AppError(QStringLiteral("单据 %1 不存在。").arg(billNo));
+    return std::move(*bill);
+}
+} // namespace
+
+void PostStockOutForBill(const QSqlDatabase &db, const QString &billNo, const QString &now)
+{
+    PostStockOut(db, StoredBill(db, billNo), now);
+}
+
+void DeductConsumablesForBill(const QSqlDatabase &db, const QString &billNo)
+{
+    DeductConsumables(db, StoredBill(db, billNo));
+}
+
+void FreeBedAndTagById(const QSqlDatabase &db, const QVariant &bedId, const QVariant &tagId)
+{
+    for (const QVariant &v : {bedId, tagId})
         if (!v.isNull() && !v.toString().isEmpty()) BedBoard::Release(db, v.toLongLong());
-    }
 }
 
 } // namespace Settlement

@@ -63,10 +63,17 @@ void RewardReferrer(const QSqlDatabase &db, const SalesBill &bill, MemberRow &me
 // KAUTOSJ: the highest card type the member's total spend reached.
 void AutoUpgradeCard(const QSqlDatabase &db, MemberRow &member, QStringList &notes);
 // One stock-out document (kind 2) for the bill's product lines, FKC and SDATE
-// of the products lowered.
+// of the products lowered. A bill without product lines gets none.
 void PostStockOut(const QSqlDatabase &db, const SalesBill &bill, const QString &now);
 // FKC of the consumables lowered by the bill's consumable rows.
 void DeductConsumables(const QSqlDatabase &db, const SalesBill &bill);
 // The bill's bed and hand tag freed.
 void FreeBedAndTag(const QSqlDatabase &db, const SalesBill &bill);
+// The same steps for another stored bill, by its number, as a merge settles
+// it: its stored product lines and consumables. AppError when no bill has
+// the number.
+void PostStockOutForBill(const QSqlDatabase &db, const QString &billNo, const QString &now);
+void DeductConsumablesForBill(const QSqlDatabase &db, const QString &billNo);
+// The bed and the hand tag of these IDs freed, each when not empty.
+void FreeBedAndTagById(const QSqlDatabase &db, const QVariant &bedId, const QVariant &tagId);
 } // namespace Settlement

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 // The staff performance figures of the performance reports and the
 // performance ticket, over whole days, from the commission views (services
@@ -91,6 +92,36 @@ struct Employee
     QString name;
 };
 QList<Employee> EmployeesInService(const QSqlDatabase &db, const QString &position);
+
+// A per-employee run reads each figure once for all employees, then picks
+// the rows in the list's order. It asks `goOn` before each statement (index
+// 0, part the statement's number) and before each employee's row (its index,
+// part the run's number of statements); a false ends the run with no rows.
+using GoOn = std::function<bool(int index, int part)>;
+inline constexpr int PerEmployeeParts = 6;
+inline constexpr int CustomerCountParts = 2;
+
+// One row of the performance report per employee: the figures over the range
+// and one block per category.
+struct EmployeeRow
+{
+    Employee employee;
+    Figures figures;
+    QList<Block> blocks;
+};
+QList<EmployeeRow> PerEmployee(const QSqlDatabase &db, const QList<Employee> &staff,
+                               const QList<Category> &categories, const QDate &from, const QDate &to,
+                               const GoOn &goOn = {});
+
+// One row of the customer-count report per employee: one block per category.
+struct CountRow
+{
+    Employee employee;
+    QList<CountBlock> blocks;
+};
+QList<CountRow> CustomerCounts(const QSqlDatabase &db, const QList<Employee> &staff,
+                               const QList<Category> &categories, const QDate &from, const QDate &to,
+                               const GoOn &goOn = {});
 
 // One row of the group report.
 struct GroupRow

@@ -155,6 +155,7 @@ private slots:
         QVERIFY(BenchRunner::Table(results).contains(QStringLiteral("re-priced for a member")));
         QVERIFY(BenchRunner::Table(results).contains(QStringLiteral("a month's bills")));
         QVERIFY(BenchRunner::Table(results).contains(BenchRunner::SettlementsEntry));
+        QVERIFY(BenchRunner::Table(results).contains(QStringLiteral("performance per employee")));
         QCOMPARE(BenchRunner::Csv(results).count(QLatin1Char('\n')), qsizetype(results.size()) + 1);
     }
 };

@@ -7,16 +7,19 @@
 #include "care/forms/Unit_PFJC.h"
 #include "care/forms/Unit_SSJL.h"
 #include "care/forms/Unit_SY_MTZL.h"
+#include "care/forms/Unit_SY_RFZL.h"
 #include "care/forms/Unit_SY_TFZL.h"
 #include "care/forms/Unit_TFZL.h"
 #include "core/ListModel.h"
 #include "core/forms/ListGrid.h"
+#include "core/forms/Unit_LX_LR.h"
 #include "support/TestShop.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -151,6 +154,73 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(shop.scalar(QStringLiteral("SELECT KH_NAME || TZ FROM XS_MT WHERE SDNO = 'XS2'")).toString(),
                  QStringLiteral("王芳52"));
+    }
+
+    // The product boxes of the cashier's record dialogs: typed initials drop
+    // the short-code pop-up under the box, and the name chosen there stores
+    // that product's code (of two products of one name, the lower code).
+    void productBoxShortCode_data()
+    {
+        QTest::addColumn<bool>("perm");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("perm lotion") << true << QStringLiteral("TFCP");
+        QTest::newRow("dye product") << false << QStringLiteral("RFCP");
+    }
+    void productBoxShortCode()
+    {
+        QFETCH(bool, perm);
+        QFETCH(QString, field);
+        TestShop shop;
+        ScriptedMsg msg;
+        shop.exec(QStringLiteral("INSERT INTO BASE_CP (BM, NAME, FPY, BXH, FZT) VALUES "
+                                 "('200', '烫发水', 'TFS', 0, 1), ('201', '护发素', 'HFS', 0, 1), "
+                                 "('206', '护发素', 'HFS2', 0, 1), ('202', '烫发膏(院用)', 'TFG', 1, 1)"));
+        TForm_LXLR popup;
+        Form_LXLR = &popup;
+        const auto forget = qScopeGuard([] { Form_LXLR = nullptr; });
+        std::unique_ptr<HairBillDialog> dialog;
+        if (perm)
+            dialog = std::make_unique<TForm_SY_TFZL>();
+        else
+            dialog = std::make_unique<TForm_SY_RFZL>();
+        dialog->BillNo = QStringLiteral("XS3");
+        dialog->CustType = QStringLiteral("1002");
+        dialog->prepare();
+        auto *box = qobject_cast<QComboBox *>(dialog->form()->box(field));
+        QVERIFY(box);
+        QLineEdit *edit = box->lineEdit();
+
+        // A key without text is the box's own and leaves the pop-up closed.
+        QTest::keyClick(box, Qt::Key_Down);
+        QVERIFY(!popup.isVisible());
+        QCOMPARE(box->currentIndex(), 1);
+        QTest::keyClick(box, 't');
+        QVERIFY(popup.isVisible());
+        QCOMPARE(popup.TargetEdit.data(), edit);
+        QCOMPARE(popup.pos(), edit->mapToGlobal(QPoint(0, 0)) + QPoint(-2, 19));
+        QCOMPARE(popup.searchBox()->text(), QStringLiteral("t"));
+        QCOMPARE(popup.list()->count(), 1); // the consumable is not offered
+        QTest::keyClick(popup.searchBox(), Qt::Key_Return);
+        QVERIFY(!popup.isVisible());
+        QCOMPARE(box->currentText(), QStringLiteral("烫发水"));
+        QCOMPARE(box->currentData().toString(), QStringLiteral("200"));
+
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2)); // the arrow
+        QVERIFY(!popup.isVisible());
+        box->hidePopup();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY(popup.isVisible());
+        QTest::keyClick(popup.searchBox(), 'h');
+        QTest::keyClicks(popup.searchBox(), QStringLiteral("fs2"));
+        QCOMPARE(popup.list()->count(), 1);
+        QTest::keyClick(popup.searchBox(), Qt::Key_Return);
+        QCOMPARE(box->currentText(), QStringLiteral("护发素"));
+        dialog->save();
+        QCOMPARE(msg.last(), QStringLiteral("保存完成"));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE SDNO = 'XS3'")
+                                 .arg(field, perm ? QStringLiteral("KH_TF_ZL") : QStringLiteral("KH_RF_ZL")))
+                     .toString(),
+                 QStringLiteral("201"));
     }
 
     void bodyListNeedsAValue()

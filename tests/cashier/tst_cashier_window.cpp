@@ -5,6 +5,7 @@
 #include "core/ListModel.h"
 #include "core/TradeVariant.h"
 #include "core/forms/ListGrid.h"
+#include "core/forms/Unit_Input_PWD.h"
 #include "support/CashierRows.h"
 #include "support/TestShop.h"
 
@@ -122,6 +123,65 @@ private Q_SLOTS:
         QCOMPARE(c.msg.last(), QStringLiteral("挂单完成。"));
         QCOMPARE(c.shop.scalar("SELECT M_YS FROM XS_DAN WHERE DNO = ?", {Held}).toDouble(), 150.0);
         QVERIFY(!On(w, "挂单"));
+    }
+
+    // "撤单" and "合单": on and off by the bill's state; the authorisation
+    // (right 1) refuses a wrong password with its message and changes
+    // nothing; after a cancellation "撤单" is off and "合单", "结算", "删除"
+    // and both "挂单" on; a member's bill is not merged.
+    void cancelAndMerge_data()
+    {
+        QTest::addColumn<bool>("ownRight");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("administrator's password") << false << QStringLiteral("管理员密码错误，请重新录入密码");
+        QTest::newRow("own password (收银台撤单)") << true << QStringLiteral("密码错误，请录入密码");
+    }
+    void cancelAndMerge()
+    {
+        QFETCH(bool, ownRight);
+        QFETCH(QString, refusal);
+        Counter c;
+        DM->UserSQX[0] = ownRight ? QStringLiteral("1") : QStringLiteral("0");
+        TForm_QT_SY w;
+        Open(w);
+        QCOMPARE(w.desk().bill()->billNo(), Settled);
+        QVERIFY(On(w, "撤单") && !On(w, "合单"));
+
+        QList<int> asked;
+        bool typeRight = false;
+        SetAuthorisationHook([&](int index) {
+            asked << index;
+            if (typeRight) return true;
+            TForm_Input_PWD prompt(&w);
+            prompt.RightIndex = index;
+            prompt.findChild<QLineEdit *>(QStringLiteral("Ed_Pwd"))->setText(QStringLiteral("wrong"));
+            prompt.PressOK();
+            return prompt.result() == QDialog::Accepted;
+        });
+        w.button(QStringLiteral("撤单"))->click();
+        QCOMPARE(asked, QList<int>{1});
+        QCOMPARE(c.msg.texts(), QStringList{refusal});
+        QCOMPARE(c.shop.scalar("SELECT DSTATUS FROM XS_DAN WHERE DNO = ?", {Settled}).toString(), QStringLiteral("1002"));
+        QVERIFY(On(w, "撤单") && !On(w, "合单"));
+
+        typeRight = true;
+        c.msg.clear();
+        w.button(QStringLiteral("撤单"))->click();
+        SetAuthorisationHook({});
+        DM->UserSQX[0] = QStringLiteral("0");
+        QVERIFY(c.msg.shown.isEmpty());
+        QCOMPARE(c.shop.scalar("SELECT DSTATUS FROM XS_DAN WHERE DNO = ?", {Settled}).toString(), QStringLiteral("1001"));
+        QCOMPARE(w.desk().bill()->billNo(), Settled);
+        QVERIFY(!On(w, "撤单") && On(w, "合单") && On(w, "结算[F6]") && On(w, "删除") && On(w, "挂单") &&
+                On(w, "挂单[F7]"));
+        QVERIFY(w.nameBox()->isEnabled()); // open again: the view is unlocked
+        Grab(w, "cashier-cancelled");
+
+        // The held member's bill: "合单" is on and refuses it.
+        ClickRow(w, 0);
+        QVERIFY(!On(w, "撤单") && On(w, "合单"));
+        w.button(QStringLiteral("合单"))->click();
+        QCOMPARE(c.msg.texts(), QStringList{QStringLiteral("会员不能合单。")});
     }
 
     void listIgnoresArrowsAndWheel()

@@ -2,7 +2,9 @@
 // through the desk's check, and the service grid's employee columns carry
 // the roles of their slots.
 #include "cashier/forms/Unit_QT_SY.h"
+#include "core/ListModel.h"
 #include "core/TradeVariant.h"
+#include "core/forms/ListGrid.h"
 #include "support/CashierRows.h"
 #include "support/CashierSetup.h"
 #include "support/TestShop.h"
@@ -59,10 +61,10 @@ private Q_SLOTS:
         CashierSetup::StoreSettings("S_YG1=200;S_YG2=202");
         shop.dm.TradeVariant = TradeVariant::Beauty;
         TForm_QT_SY w;
-        auto *services = qobject_cast<QTableView *>(w.linePages()->widget(0));
-        QVERIFY(services);
+        const ListModel *services = w.lineGrid(0)->model();
         QStringList titles;
-        for (int c = 5; c <= 7; ++c) titles << services->model()->headerData(c, Qt::Horizontal).toString();
+        for (const ListColumn &c : services->columns())
+            if (c.field.startsWith(QLatin1String("TC_MAN"))) titles << c.title;
         QCOMPARE(titles, (QStringList{"提成1|美容师", "提成2|助理", "提成3|员工3"}));
     }
 };

@@ -34,17 +34,10 @@ public:
     }
 };
 
-// Positions in categories: stylists 200, assistants 202; a stylist rule for
-// the cut of 10 (percent of the line). Every right.
+// The rows with positions, a rule and every right; a bar code with a quote.
 void Fill(TestShop &shop)
 {
-    CashierRows::Fill(shop);
-    DM->CanChangePrice = 1;
-    DM->UserSQX = QStringList(8, QStringLiteral("1"));
-    shop.exec("UPDATE BASE_DICT SET DPLB = 200 WHERE DLB = 5 AND BM = '1001'");
-    shop.exec("UPDATE BASE_DICT SET DPLB = 202 WHERE DLB = 5 AND BM = '1002'");
-    shop.exec("INSERT INTO YG_TC_SET (LB, BM, YBM, FTC, FTCFS, FDK, FDKFS) VALUES "
-              "(1, 'F01', '1001', 10, '1002', 20, '1002')");
+    CashierRows::FillWithRules(shop);
     shop.exec("UPDATE BASE_CP SET FTM = ? WHERE BM = 'P01'", {QStringLiteral("69'01")});
 }
 
@@ -312,6 +305,35 @@ private Q_SLOTS:
         QVERIFY(desk.Btn_GdClick());
         QCOMPARE(shop.scalar("SELECT COUNT(*) FROM XS_XHS").toInt(), 1);
         QCOMPARE(shop.scalar("SELECT BM FROM XS_CPS").toString(), CashierRows::Perm);
+    }
+
+    void lineLists_data()
+    {
+        QTest::addColumn<QString>("barCodes");
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<QString>("shampoo");
+        QTest::newRow("codes") << "0" << "F01:洗剪吹" << "P01:洗发水";
+        QTest::newRow("bar codes") << "1" << "2001:洗剪吹" << "69'01:洗发水";
+    }
+    void lineLists()
+    {
+        QFETCH(QString, barCodes);
+        QFETCH(QString, cut);
+        QFETCH(QString, shampoo);
+        Counter c;
+        c.shop.exec("UPDATE BASE_FW SET FTM = '2001' WHERE BM = 'F01'");
+        c.shop.exec("INSERT INTO BASE_DICT (DLB, BM, NAME) VALUES (3, '01', '瓶')");
+        CashierSetup::StoreSettings(QStringLiteral("SY_INTM=") + barCodes);
+        const CashierDesk::LineLists lists = c.desk->FillLineLists();
+        const PickList services(lists.services), goods(lists.saleGoods), consumables(lists.consumables);
+        QCOMPARE(services.nameOf(CashierRows::Cut), cut);
+        QCOMPARE(goods.nameOf(CashierRows::Shampoo), shampoo);
+        // Sale goods only; consumables and the service names by name.
+        QCOMPARE(lists.saleGoods.size(), 2);
+        QCOMPARE(consumables.items().size(), 1);
+        QCOMPARE(consumables.nameOf(CashierRows::Dye), QStringLiteral("染膏"));
+        QCOMPARE(PickList(lists.serviceNames).nameOf(CashierRows::Cut), QStringLiteral("洗剪吹"));
+        QCOMPARE(PickList(lists.units).nameOf(QStringLiteral("01")), QStringLiteral("瓶"));
     }
 };
 

@@ -1,161 +1,13 @@
 // Settlement without the window: the checks, the writes of one settlement in
 // one transaction, and a failure at any write leaving every table as before.
-#include "cashier/CashierDesk.h"
-#include "cashier/PaymentModel.h"
 #include "cashier/Settlement.h"
-#include "core/Database.h"
-#include "core/Errors.h"
 #include "core/Rounding.h"
-#include "core/Speech.h"
-#include "core/Unit_DM.h"
-#include "support/CashierRows.h"
-#include "support/TestShop.h"
+#include "support/SettlementFixture.h"
 
-#include <QSqlRecord>
-#include <functional>
-
-using Field = PaymentModel::Field;
+using namespace SettlementFixture;
 
 namespace {
 const QString Today = QStringLiteral("2026-06-02 10:00:00");
-
-class ScriptedPrompts final : public CashierPrompts
-{
-public:
-    std::function<bool(PaymentModel &)> pay;
-    bool passwordOk = true;
-    int payments = 0, passwords = 0;
-    bool PickHeldBill(QString *, QDate *) override { return false; }
-    bool PrintTicket(const TicketJob &) override { return true; }
-    bool TakePayment(PaymentModel &payment) override
-    {
-        ++payments;
-        return pay ? pay(payment) : false;
-    }
-    bool AskCardPassword(const QString &, const QString &) override
-    {
-        ++passwords;
-        return passwordOk;
-    }
-};
-
-class RecordedSpeech final : public Speech
-{
-public:
-    RecordedSpeech() { Speech::install(this); }
-    ~RecordedSpeech() override { Speech::install(nullptr); }
-    void say(const QString &text) override { said << text; }
-    QStringList said;
-};
-
-// The settings of a test; no receipt after a settlement.
-void Store(const QString &pairs)
-{
-    DM->ReceiptPrintMode = QStringLiteral("2");
-    for (const QString &pair : pairs.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const qsizetype eq = pair.indexOf(QLatin1Char('='));
-        DM->SetSysParam(pair.left(eq), pair.mid(eq + 1));
-    }
-}
-
-BillRow &AddLine(SalesBill &bill, SalesBill::LineKind kind, const QString &code, double price, int count,
-                 const QString &staff = CashierRows::StylistA)
-{
-    BillRow &line = bill.addLine(kind);
-    line.set("BM", code);
-    line.set("CP_JG", price);
-    line.set("CP_COU", count);
-    line.set("CP_YH", 1);
-    line.set("TC_MAN1", staff);
-    bill.UpdateLineTotal(kind, int(bill.lines(kind).size()) - 1, QStringLiteral("0"));
-    bill.UpdateTotals();
-    return line;
-}
-
-void MakeMember(SalesBill &bill, const QString &code, const QString &card)
-{
-    bill.head().set("KH_TYPE", SalesBill::CustomerMember);
-    bill.head().set("KH_ID", code);
-    bill.head().set("CARDNO", card);
-}
-
-// Every table a settlement writes, as text, to compare before and after.
-QString Snapshot(TestShop &shop)
-{
-    QString out;
-    for (const char *table : {"XS_DAN", "XS_CPS", "XS_XHS", "BASE_KH", "BASE_KH_JC", "JL_LOG", "BASE_CP", "JXC_DAN",
-                              "JXC_CPS", "BASE_CWSP"}) {
-        SqlQuery q(shop.db(), QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(QLatin1String(table)));
-        q.exec();
-        out += QLatin1String(table) + QLatin1Char(':');
-        while (q.next()) {
-            const QSqlRecord rec = q.query().record();
-            for (int i = 0; i < rec.count(); ++i)
-                if (rec.fieldName(i) != QLatin1String("PIC")) out += q.value(i).toString() + QLatin1Char('|');
-            out += QLatin1Char('\n');
-        }
-    }
-    return out;
-}
-
-// A statement whose text holds `part` fails when it is about to run.
-class FailingStatement
-{
-public:
-    explicit FailingStatement(const QString &part)
-    {
-        Db::SetRecorder([part](const QString &sql, const QVariantList &) {
-            if (sql.contains(part)) throw DbError(QStringLiteral("forced"), sql);
-        });
-    }
-    ~FailingStatement() { Db::SetRecorder({}); }
-};
-
-qint64 Cents(TestShop &shop, const QString &sql, const QVariantList &values = {})
-{
-    return qRound64(shop.scalar(sql, values).toDouble() * 100);
-}
-
-// The shop of the cashier rows at the test's clock, with a desk over it.
-struct FilledShop : TestShop
-{
-    FilledShop() { CashierRows::Fill(*this); }
-};
-struct Counter
-{
-    FilledShop shop;
-    FixedClock clock{Today};
-    ScriptedMsg msg;
-    ScriptedPrompts prompts;
-    CashierDesk desk{shop.db(), prompts};
-};
-
-// The stored-value member's bill of the full road: a perm, a cut paid from
-// counts, two bottles of shampoo, 1.5 tubes of dye, on bed 1 with tag 2.
-// K100 is referred by K102; T1 reaches the threshold of T3.
-void FullBill(TestShop &shop, CashierDesk &desk)
-{
-    shop.exec("INSERT INTO BASE_CWSP (ID, LB, FJ, BM, NAME, ST, DNO) VALUES (1, 1, '101', '1', '1床', 0, NULL), "
-              "(2, 2, '', '1', '手牌1', 0, NULL)");
-    shop.exec("UPDATE BASE_KH SET KYE = 1000, KJF = 20, XFSUM = 100, JS_MBM = 'K102', JS_MAN = '折扣会员' "
-              "WHERE BM = 'K100'");
-    shop.exec("UPDATE BASE_CARD SET XFXX = 100 WHERE BM = 'T1'");
-    shop.exec("UPDATE BASE_CARD SET XFXX = 300 WHERE BM = 'T3'");
-    desk.BtnNewClick();
-    SalesBill &bill = *desk.bill();
-    MakeMember(bill, CashierRows::StoredValueMember, CashierRows::StoredValueCard);
-    bill.head().set("CWID", 1);
-    bill.head().set("SPID", 2);
-    AddLine(bill, SalesBill::Service, CashierRows::Perm, 300, 1);
-    BillRow &cut = AddLine(bill, SalesBill::Service, CashierRows::Cut, 50, 1);
-    cut.set("JCXF", 1);
-    AddLine(bill, SalesBill::Product, CashierRows::Shampoo, 58, 2);
-    BillRow &dye = bill.addConsumable();
-    dye.set("CP_BM", CashierRows::Dye);
-    dye.set("CP_COU", 1.5);
-    bill.UpdateTotals();
-    QVERIFY(desk.Btn_GdClick()); // held: the bed and tag occupied
-}
 } // namespace
 
 class TestSettlement : public QObject
@@ -363,9 +215,8 @@ private Q_SLOTS:
         QFETCH(QList<qint64>, member);
         QFETCH(QString, type);
         QFETCH(int, stock);
-        Counter c;
+        DeskShop c(settings);
         auto &[shop, clock, msg, prompts, desk] = c;
-        Store(settings);
         shop.exec("INSERT INTO BASE_FW (BM, NAME, FPY, FLB, FDW, FJG, FDZ, FJF, FZT) VALUES "
                   "('F09', '造型', 'ZX', '01', '次', 12.34, 1, 1, 1)");
         shop.exec("UPDATE BASE_KH SET " + start + ", JS_MBM = 'K102', JS_MAN = '折扣会员' WHERE BM = 'K100'");
@@ -427,7 +278,7 @@ private Q_SLOTS:
         QFETCH(QString, change);
         QFETCH(bool, refused);
         QFETCH(qint64, balance);
-        Counter c;
+        DeskShop c({});
         auto &[shop, clock, msg, prompts, desk] = c;
         FullBill(shop, desk);
         Store("SY_ZDKD=1");
@@ -465,9 +316,8 @@ private Q_SLOTS:
     // by an index, the stock-out number by the kind's highest ID.
     void statementsUseIndexes()
     {
-        Counter c;
+        DeskShop c("JFXF_JSR_XF=100;JFJL_JSR_XF=50;XFZSJF=1;KAUTOSJ=1;SY_SSWR=0");
         auto &[shop, clock, msg, prompts, desk] = c;
-        Store("JFXF_JSR_XF=100;JFJL_JSR_XF=50;XFZSJF=1;KAUTOSJ=1;SY_SSWR=0");
         FullBill(shop, desk);
         prompts.pay = [](PaymentModel &pay) { return pay.Confirm({}); };
         QHash<QString, QVariantList> statements;

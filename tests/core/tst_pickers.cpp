@@ -10,6 +10,7 @@
 #include "support/TestShop.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -468,6 +469,26 @@ private Q_SLOTS:
         popup.ShowLookup(0, 0, edit, 1);
         delete edit;
         QVERIFY(!popup.choose());
+    }
+
+    // Dropped under a box of a modal window, the pop-up still takes the keys
+    // the window system delivers.
+    void lookupOverModalWindow()
+    {
+        TestShop shop;
+        addItems(shop);
+        QDialog dialog;
+        dialog.setWindowModality(Qt::ApplicationModal);
+        auto *edit = new QLineEdit(&dialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        TForm_LXLR popup;
+        popup.DropUnder(edit, 2);
+        QVERIFY(popup.isVisible());
+        QTest::keyClick(popup.windowHandle(), Qt::Key_H);
+        QCOMPARE(popup.searchBox()->text(), QStringLiteral("h"));
+        QTest::keyClick(popup.windowHandle(), Qt::Key_Return);
+        QCOMPARE(edit->text(), QStringLiteral("护发素"));
     }
 };
 

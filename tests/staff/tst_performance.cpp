@@ -109,19 +109,69 @@ private Q_SLOTS:
         QCOMPARE(c[0].maleTotal, 268.0);
         QCOMPARE(c[0].female, 0.0);
         QCOMPARE(c[1].other, 0.0);
+        // A line naming the employee in two slots is one line of his customers.
+        const double female = CountBlocks(s.shop.db(), categories, QStringLiteral("Y01"), ReportFixture::Day,
+                                          ReportFixture::Day)[0].female;
+        s.shop.exec(QStringLiteral("UPDATE XS_CPS SET TC_MAN2 = 'Y01' WHERE DNO = 'XS003'"));
+        QCOMPARE(CountBlocks(s.shop.db(), categories, QStringLiteral("Y01"), ReportFixture::Day, ReportFixture::Day)[0].female,
+                 female);
     }
 
-    // A shop with twenty service categories: one block each.
+    // A shop with twenty service categories runs both per-employee reports,
+    // one block per category: the services moved to the twentieth category
+    // show in its block.
+    void twentyCategories_data()
+    {
+        QTest::addColumn<bool>("counts"); // the customer-count report, else the performance report
+        QTest::newRow("performance") << false;
+        QTest::newRow("customer counts") << true;
+    }
     void twentyCategories()
     {
+        QFETCH(bool, counts);
         Shop s;
         for (int i = 10; i < 28; ++i)
             s.shop.exec(QStringLiteral("INSERT INTO BASE_LB (BM, NAME, FTYPE) VALUES (?, ?, 1)"),
                         {QStringLiteral("C%1").arg(i), QStringLiteral("类%1").arg(i)});
+        s.shop.exec(QStringLiteral("UPDATE BASE_FW SET FLB = 'C27' WHERE BM = 'F02'"));
         const QList<Category> categories = ServiceCategories(s.shop.db());
         QCOMPARE(categories.size(), 20);
-        QCOMPARE(CountBlocks(s.shop.db(), categories, QStringLiteral("Y01"), ReportFixture::Day, ReportFixture::Day).size(),
-                 20);
+        QCOMPARE(categories.last().code, QStringLiteral("C27"));
+        const QList<Employee> staff = EmployeesInService(s.shop.db(), QString());
+        QCOMPARE(staff.size(), 3);
+        QList<std::pair<double, double>> y01; // performance and number per category
+        if (counts) {
+            const QList<CountRow> rows = CustomerCounts(s.shop.db(), staff, categories, ReportFixture::Day, ReportFixture::Day);
+            QCOMPARE(rows.size(), staff.size());
+            for (const CountBlock &b : rows[0].blocks)
+                y01.append({b.designatedYj + b.otherYj, b.designated + b.other});
+        } else {
+            const QList<EmployeeRow> rows = PerEmployee(s.shop.db(), staff, categories, ReportFixture::Day, ReportFixture::Day);
+            QCOMPARE(rows.size(), staff.size());
+            for (const Block &b : rows[0].blocks) y01.append({b.yj, b.count});
+            // Read for all employees at once, each row is the employee's own figures.
+            for (const EmployeeRow &r : rows)
+                QCOMPARE(Text(r.figures), Text(Of(s.shop.db(), r.employee.code, ReportFixture::Day, ReportFixture::Day)));
+        }
+        QCOMPARE(y01.size(), 20);
+        QVERIFY(y01.first().second > 0);
+        QVERIFY(y01.last().second > 0);
+        QCOMPARE(y01.first().first + y01.last().first, 327.2);
+        QCOMPARE(y01.first().second + y01.last().second, 4.0);
+    }
+
+    // A run stopped before its last employee gives no rows.
+    void stoppedRun()
+    {
+        Shop s;
+        const QList<Employee> staff = EmployeesInService(s.shop.db(), QString());
+        const auto stopAtSecond = [](int index, int) { return index < 1; };
+        QVERIFY(PerEmployee(s.shop.db(), staff, ServiceCategories(s.shop.db()), ReportFixture::Day, ReportFixture::Day,
+                            stopAtSecond)
+                    .isEmpty());
+        QVERIFY(CustomerCounts(s.shop.db(), staff, ServiceCategories(s.shop.db()), ReportFixture::Day,
+                               ReportFixture::Day, stopAtSecond)
+                    .isEmpty());
     }
 
     void groups()

@@ -104,6 +104,13 @@ private Q_SLOTS:
         QCOMPARE(w.model()->value(0, QStringLiteral("T5")).toDouble(), 0.0);
         QCOMPARE(w.model()->value(1, QStringLiteral("T5")).toDouble(), 392.4);
         QCOMPARE(w.model()->value(2, QStringLiteral("T8")).toDouble(), 100.0);
+        // Customers are whole in the cells and the footer; amounts have cents.
+        const int customers = int(Titles(w.model()).indexOf(QStringLiteral("总客数|合计")));
+        const int service = int(Titles(w.model()).indexOf(QStringLiteral("服务业绩")));
+        QCOMPARE(w.model()->displayText(1, customers), QStringLiteral("%1").arg(w.model()->value(1, QStringLiteral("T1")).toInt()));
+        QCOMPARE(w.model()->footerText(customers), QStringLiteral("%1").arg(
+            w.model()->value(1, QStringLiteral("T1")).toInt() + w.model()->value(2, QStringLiteral("T1")).toInt()));
+        QCOMPARE(w.model()->footerText(service), QStringLiteral("480.40"));
     }
 
     void perEmployee()

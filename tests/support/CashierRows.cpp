@@ -2,6 +2,8 @@
 
 #include "support/TestShop.h"
 
+#include "core/Unit_DM.h"
+
 void CashierRows::Fill(TestShop &shop)
 {
     shop.exec(QStringLiteral(
@@ -30,4 +32,15 @@ void CashierRows::Fill(TestShop &shop)
     shop.exec(QStringLiteral(
         "INSERT INTO BASE_YG (BM, NAME, YZW, YST) VALUES ('E01', '张发型', '1001', '1001'), "
         "('E02', '李助理', '1002', '1001'), ('E03', '王发型', '1001', '1001'), ('E04', '赵离职', '1001', '1002')"));
+}
+
+void CashierRows::FillWithRules(TestShop &shop)
+{
+    Fill(shop);
+    DM->CanChangePrice = 1;
+    DM->UserSQX = QStringList(8, QStringLiteral("1"));
+    shop.exec(QStringLiteral("UPDATE BASE_DICT SET DPLB = 200 WHERE DLB = 5 AND BM = '1001'"));
+    shop.exec(QStringLiteral("UPDATE BASE_DICT SET DPLB = 202 WHERE DLB = 5 AND BM = '1002'"));
+    shop.exec(QStringLiteral("INSERT INTO YG_TC_SET (LB, BM, YBM, FTC, FTCFS, FDK, FDKFS) VALUES "
+                             "(1, 'F01', '1001', 10, '1002', 20, '1002')"));
 }

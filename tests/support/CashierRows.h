@@ -31,4 +31,8 @@ inline const QString StylistA = QStringLiteral("E01"), AssistantB = QStringLiter
                      StylistC = QStringLiteral("E03"), LeftD = QStringLiteral("E04");
 
 void Fill(TestShop &shop);
+// Fill, with stylists in position category 200 and assistants in 202, a
+// stylist rule for the cut (10 percent of the line, 20 when asked for), and
+// every right for the user (prices, commissions).
+void FillWithRules(TestShop &shop);
 } // namespace CashierRows

@@ -7,6 +7,7 @@
 #include "core/ListModel.h"
 #include "core/Pickers.h"
 #include "core/forms/Inputs.h"
+#include "core/forms/Unit_LX_LR.h"
 #include "core/forms/Unit_SYG.h"
 #include "core/forms/Unit_SelCP.h"
 
@@ -134,6 +135,8 @@ QWidget *HairRecordForm::makeBox(const Field &f)
             button->setFixedWidth(26);
             row->addWidget(combo, 1);
             row->addWidget(button);
+            // Products are also found by their pinyin short code.
+            if (f.type == Field::Type::Product) AttachShortCodeLookup(combo, 2);
             connect(button, &QPushButton::clicked, this, [this, f] {
                 if (f.type == Field::Type::Staff) pickStaff(f.field);
                 else pickProduct(f.field);

@@ -1,8 +1,9 @@
 #include "cashier/forms/Unit_QT_SY.h"
 
 #include "cashier/BedBoard.h"
-#include "cashier/SaleCommission.h"
 #include "cashier/forms/Unit_CKPWD.h"
+#include "cashier/forms/LinePages.h"
+#include "cashier/forms/Unit_HD.h"
 #include "cashier/forms/Unit_HY_XFQUERY.h"
 #include "cashier/forms/Unit_SelKH.h"
 #include "cashier/forms/Unit_SY_JS.h"
@@ -24,6 +25,7 @@
 #include "core/forms/MainEntries.h"
 #include "core/forms/TicketOutput.h"
 #include "core/forms/Unit_SelCP.h"
+#include "core/forms/Unit_Input_PWD.h"
 #include "core/forms/Unit_SelFW.h"
 #include "members/forms/Unit_KH_Find.h"
 
@@ -46,7 +48,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -106,6 +107,18 @@ public:
         if (picker.exec() != QDialog::Accepted) return false;
         *codes = picker.SelectedCodes;
         return !codes->isEmpty();
+    }
+    bool Authorise(int rightIndex) override { return AskAuthorisation(rightIndex, m_owner); }
+    bool CollectMergeBills(double mainAmount, const QString &mergedManualNos, const QString &mainManualNo,
+                           QList<BillMerge::Row> *rows) override
+    {
+        TForm_HD dialog(m_owner);
+        dialog.MainBillAmount = mainAmount;
+        dialog.MergedManualNos = mergedManualNos;
+        dialog.MainManualNo = mainManualNo;
+        if (dialog.exec() != QDialog::Accepted) return false;
+        *rows = dialog.rows();
+        return !dialog.MergeNumbers.isEmpty();
     }
 
 private:
@@ -178,7 +191,6 @@ TForm_QT_SY::TForm_QT_SY(QWidget *parent)
 
     // Creation: the item names, the rights, the reader button, the trade
     // variant, the hidden flow, today's bills.
-    loadItemNames();
     const bool prices = DM->CanChangePrice == 1;
     m_reduction->setReadOnly(!prices);
     m_reduction->setStyleSheet(prices ? QStringLiteral("background: white;") : QStringLiteral("background: #e0e0e0;"));
@@ -205,8 +217,10 @@ TForm_QT_SY::TForm_QT_SY(QWidget *parent)
 
 TForm_QT_SY::~TForm_QT_SY()
 {
-    // The grid goes before the desk whose bill list it shows.
+    // The grids go before the desk whose bill list and lines they show.
     delete m_listPanel;
+    delete m_pages;
+    for (LinePageModel *model : m_lineModels) delete model;
 }
 
 QAbstractButton *TForm_QT_SY::addButton(const QString &caption, QWidget *parent, bool tool)
@@ -297,11 +311,8 @@ QWidget *TForm_QT_SY::buildToolBar()
     on(QStringLiteral("打印"), [this] { m_desk->PrintReceipt(); });
     on(QStringLiteral("打印留底"), [this] { m_desk->PrintStaffCopy(); });
     on(QStringLiteral("结算"), [this] { m_desk->Btn_JSClick(); });
-    // Cancellation and merging come with their own steps.
-    for (const char *c : {"撤单", "合单"}) {
-        const QString caption = QString::fromUtf8(c);
-        on(caption, [this, caption] { notYet(caption); });
-    }
+    on(QStringLiteral("撤单"), [this] { m_desk->CancelJSClick(); });
+    on(QStringLiteral("合单"), [this] { m_desk->BtnHDClick(); });
     connect(m_buttons.value(QStringLiteral("退出")), &QAbstractButton::clicked, this, &TForm_QT_SY::reject);
     return bar;
 }
@@ -471,48 +482,7 @@ QWidget *TForm_QT_SY::buildBillPanel()
     connect(bedPick, &QAbstractButton::clicked, this, [this] { pickSpot(true); });
     connect(tagPick, &QAbstractButton::clicked, this, [this] { pickSpot(false); });
 
-    // The line pages.
-    m_pages = new QTabWidget(panel);
-    const QStringList pages = {"购买服务明细", "购买产品明细", "消耗产品明细", "员工服务评价"};
-    const QList<QStringList> titles = {
-        {"服务项目", "单价(元)", "数量", "折扣", "合计(元)", SaleCommission::CommissionColumnTitle(1),
-         SaleCommission::CommissionColumnTitle(2), SaleCommission::CommissionColumnTitle(3), "计次"},
-        {"产品名称", "单位", "单价(元)", "数量", "折扣", "合计(元)", "员工1", "员工2", "员工3"},
-        {"产品名称", "单位", "单价", "数量", "领用人员"},
-        {"服务项目名称", "评价1|员工1", "评价1|评价", "评价2|员工2", "评价2|评价", "评价3|员工3", "评价3|评价"}};
-    QList<QTableView *> views;
-    for (int i = 0; i < 4; ++i) {
-        m_lineModels[i] = new QStandardItemModel(0, int(titles[i].size()), this);
-        m_lineModels[i]->setHorizontalHeaderLabels(titles[i]);
-        auto *view = new QTableView(m_pages);
-        view->setModel(m_lineModels[i]);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->verticalHeader()->setDefaultSectionSize(22);
-        view->verticalHeader()->hide();
-        view->horizontalHeader()->setDefaultSectionSize(72);
-        view->setColumnWidth(0, 170);
-        views << view;
-        m_pages->addTab(view, pages[i]);
-    }
-    if (DM->GetSysParam(QStringLiteral("SY_FCHB"), QStringLiteral("0")) == Yes) {
-        // Services above, products below on one page; the product page goes.
-        auto *both = new QWidget(m_pages);
-        auto *v = new QVBoxLayout(both);
-        v->setContentsMargins(0, 0, 0, 0);
-        m_pages->removeTab(1);
-        m_pages->removeTab(0);
-        for (QTableView *view : {views[0], views[1]}) {
-            view->setParent(both);
-            view->setMinimumHeight(80);
-            v->addWidget(view, 1);
-        }
-        m_pages->insertTab(0, both, QStringLiteral("消费明细"));
-        m_pages->setCurrentIndex(0);
-    }
-    m_pages->setMinimumHeight(120);
-    left->addWidget(m_pages, 1);
-    m_lineViews = views;
+    left->addWidget(buildLinePages(), 1);
     left->addWidget(buildLineEntryBar());
     row->addLayout(left, 1);
 
@@ -650,21 +620,6 @@ QWidget *TForm_QT_SY::buildListPanel()
     return panel;
 }
 
-void TForm_QT_SY::loadItemNames()
-{
-    // The names the line pages show, and the employees by name.
-    Guarded([this] {
-        for (const char *sql : {"SELECT BM, NAME FROM BASE_FW", "SELECT BM, NAME FROM BASE_CP"}) {
-            SqlQuery q(DM->db(), QString::fromLatin1(sql));
-            q.exec();
-            while (q.next()) m_itemNames.insert(q.value(0).toString(), q.value(1).toString());
-        }
-        SqlQuery staff(DM->db(), QStringLiteral("SELECT BM, NAME FROM BASE_YG"));
-        staff.exec();
-        while (staff.next()) m_staffNames.insert(staff.value(0).toString(), staff.value(1).toString());
-    });
-}
-
 // ---- showing ---------------------------------------------------------------------------
 
 void TForm_QT_SY::showEvent(QShowEvent *event)
@@ -748,52 +703,6 @@ void TForm_QT_SY::showMember()
         m_photo->setPixmap(photo.scaled(m_photo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else
         m_photo->clear();
-}
-
-void TForm_QT_SY::showLines()
-{
-    const SalesBill *bill = m_desk->bill();
-    for (QStandardItemModel *model : m_lineModels) model->removeRows(0, model->rowCount());
-    if (!bill) return;
-    auto item = [](const QString &text, bool number = false) {
-        auto *i = new QStandardItem(text);
-        if (number) i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return i;
-    };
-    auto named = [](const QHash<QString, QString> &names, const QString &code) {
-        return code.isEmpty() ? QString() : code + QLatin1Char(':') + names.value(code);
-    };
-    for (const BillRow &r : bill->lines(SalesBill::Service)) {
-        QList<QStandardItem *> row{item(named(m_itemNames, r.text("BM"))), item(Rounding::Text2(r.number("CP_JG")), true),
-                                   item(r.text("CP_COU"), true), item(r.text("CP_YH"), true),
-                                   item(Rounding::Text2(r.number("CP_HJ")), true)};
-        for (const char *slot : {"TC_MAN1", "TC_MAN2", "TC_MAN3"}) row << item(named(m_staffNames, r.text(slot)));
-        row << item(r.whole("JCXF") == 1 ? QStringLiteral("是") : QStringLiteral("否"));
-        if (r.whole("JCXF") == 1)
-            for (QStandardItem *i : row) i->setForeground(QColor(0x80, 0, 0));
-        m_lineModels[0]->appendRow(row);
-
-        QList<QStandardItem *> rating{item(m_itemNames.value(r.text("BM")))};
-        const char *staff[] = {"TC_MAN1", "TC_MAN2", "TC_MAN3"};
-        const char *ratings[] = {"PJ1", "PJ2", "PJ3"};
-        static const QHash<QString, QString> words = {
-            {"1001", "非常满意"}, {"1002", "满意"}, {"1003", "不满意"}, {"1004", "很差"}};
-        for (int s = 0; s < 3; ++s)
-            rating << item(named(m_staffNames, r.text(staff[s]))) << item(words.value(r.text(ratings[s])));
-        m_lineModels[3]->appendRow(rating);
-    }
-    for (const BillRow &r : bill->lines(SalesBill::Product)) {
-        QList<QStandardItem *> row{item(named(m_itemNames, r.text("BM"))), item(r.text("CP_DW")),
-                                   item(Rounding::Text2(r.number("CP_JG")), true), item(r.text("CP_COU"), true),
-                                   item(r.text("CP_YH"), true), item(Rounding::Text2(r.number("CP_HJ")), true)};
-        for (const char *slot : {"TC_MAN1", "TC_MAN2", "TC_MAN3"}) row << item(named(m_staffNames, r.text(slot)));
-        m_lineModels[1]->appendRow(row);
-    }
-    for (const BillRow &r : bill->consumables()) {
-        m_lineModels[2]->appendRow({item(m_itemNames.value(r.text("CP_BM"), r.text("CP_BM"))), item(r.text("CP_DW")),
-                                    item(Rounding::Text2(r.number("CP_JG")), true), item(r.text("CP_COU"), true),
-                                    item(named(m_staffNames, r.text("LY_BM")))});
-    }
 }
 
 void TForm_QT_SY::applyActions()
@@ -904,11 +813,6 @@ void TForm_QT_SY::showPhoto()
         viewer.Photo = m_photoBytes;
         viewer.exec();
     });
-}
-
-void TForm_QT_SY::notYet(const QString &what)
-{
-    ShowInfo(QStringLiteral("“") + what + QStringLiteral("”功能尚未提供。"));
 }
 
 bool TForm_QT_SY::unsavedWorkKept()

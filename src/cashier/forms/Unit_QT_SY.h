@@ -6,7 +6,9 @@
 #include <QMap>
 #include <memory>
 
+class LinePageModel;
 class ListGrid;
+struct LinePicks;
 class QAbstractButton;
 class QCheckBox;
 class QKeyEvent;
@@ -15,9 +17,9 @@ class QDateEdit;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QSpinBox;
-class QStandardItemModel;
 class QTabWidget;
 class QTableView;
 class QToolButton;
@@ -61,6 +63,10 @@ public:
     QLineEdit *dueBox() const { return m_due; }
     QLineEdit *nameBox() const { return m_name; }
     QTabWidget *linePages() const { return m_pages; }
+    // The grids of the line pages: services, products, consumables, ratings.
+    ListGrid *lineGrid(int page) const { return m_lineGrids.value(page); }
+    // The bill's service lines beside the consumables.
+    QListWidget *consumableServices() const { return m_useServices; }
     QLineEdit *quickEntry() const { return m_quick; }
     QToolButton *permButton() const { return m_perm; }
     QLabel *memberField(const QString &column) const { return m_memberFields.value(column); }
@@ -80,6 +86,9 @@ private:
     QWidget *buildBillPanel();
     QWidget *buildQueryPanel();
     QWidget *buildListPanel();
+    // The four line pages (services and products on one page with SY_FCHB
+    // "1") over the desk's bill.
+    QWidget *buildLinePages();
     // The line entry row under the line pages: add and delete of services,
     // products and consumables, and the quick entry.
     QWidget *buildLineEntryBar();
@@ -87,11 +96,21 @@ private:
     // key opens the pop-up. False when the edit takes the key itself.
     bool quickEntryKey(QKeyEvent *key);
     void addCountItem();
+    // The desk row of a page's current grid row (its last row when none).
     int currentLine(int page) const;
+    // The service line consumables go with: the one chosen in the list beside
+    // them, else the current line of the service page.
+    int currentServiceLine() const;
+    void showPage(int page);
+    // A line cell typed or chosen in a grid, handed to the desk.
+    void lineEdited(int page, int deskIndex, const QString &field, const QString &text);
+    // The "…" of a staff cell: the staff picker, the first code chosen.
+    void pickStaff(int page, const QModelIndex &cell);
+    // A click in the service list beside the consumables.
+    void useServiceChosen(int row);
     QAbstractButton *addButton(const QString &caption, QWidget *parent, bool tool = false);
     // Runs a desk operation through the handler guard, then shows the result.
     void run(const std::function<void()> &work);
-    void loadItemNames();
     void showBill();
     void showMember();
     void showLines();
@@ -106,7 +125,6 @@ private:
     void pickSpot(bool bed);
     void openRecord(const QString &entry);
     void showPhoto();
-    void notYet(const QString &what);
     bool unsavedWorkKept();
 
     std::unique_ptr<Prompts> m_prompts;
@@ -114,8 +132,6 @@ private:
     bool m_prepared = false;
     bool m_filling = false;
     QMap<QString, QAbstractButton *> m_buttons;
-    QHash<QString, QString> m_itemNames; // code → name of services and products
-    QHash<QString, QString> m_staffNames;
     QByteArray m_photoBytes;
 
     QLabel *m_number = nullptr;
@@ -136,8 +152,12 @@ private:
     QLineEdit *m_tag = nullptr;
     QList<QWidget *> m_spotWidgets; // "房间床位：" and "手牌：" with their fields and buttons
     QTabWidget *m_pages = nullptr;
-    QStandardItemModel *m_lineModels[4] = {};
-    QList<QTableView *> m_lineViews;
+    std::unique_ptr<LinePicks> m_picks;
+    LinePageModel *m_lineModels[4] = {};
+    QList<ListGrid *> m_lineGrids;
+    QWidget *m_pageWidgets[4] = {}; // the tab each page is on
+    QListWidget *m_useServices = nullptr;
+    int m_staffSettled = -1; // the bill state the staff lists were filled for
     QLineEdit *m_quick = nullptr;
     QAbstractButton *m_byBarCode = nullptr;
     QLineEdit *m_total = nullptr;

@@ -4,10 +4,13 @@
 #include "core/Pickers.h"
 #include "core/Unit_DM.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 TForm_LXLR *Form_LXLR = nullptr;
@@ -17,7 +20,66 @@ bool IsEnter(const QKeyEvent *key)
 {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
+
+// A key that starts a short code: a printable character without Ctrl or Alt.
+bool StartsShortCode(const QKeyEvent *key)
+{
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace();
+}
+
+// Drops the pop-up under a drop-down box on a click or a typed character.
+class ShortCodeLookup final : public QObject
+{
+public:
+    ShortCodeLookup(QComboBox *box, int mode) : QObject(box), m_box(box), m_mode(mode) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!Form_LXLR || !m_box->isEnabled()) return false;
+        // A click on the arrow drops the box's own list.
+        if (event->type() == QEvent::MouseButtonPress && watched == m_box->lineEdit()) {
+            Form_LXLR->DropUnder(m_box->lineEdit(), m_mode);
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress) return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!StartsShortCode(key)) return false; // arrows, Enter, Tab: the box's own
+        Form_LXLR->DropUnder(m_box->lineEdit(), m_mode, key);
+        return true;
+    }
+
+private:
+    QComboBox *m_box;
+    int m_mode;
+};
 } // namespace
+
+void AttachShortCodeLookup(QComboBox *box, int mode)
+{
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    QLineEdit *edit = box->lineEdit();
+    edit->setReadOnly(true);
+    // Keys reach the box (its edit's focus proxy), clicks the edit.
+    auto *lookup = new ShortCodeLookup(box, mode);
+    box->installEventFilter(lookup);
+    edit->installEventFilter(lookup);
+    // The box writes its entries' text itself; any other text is a name the
+    // pop-up chose.
+    QObject::connect(edit, &QLineEdit::textChanged, box, [box, edit](const QString &text) {
+        if (text == box->itemText(box->currentIndex())) return;
+        const int i = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (i < 0) { // a name the list lacks: keep showing what is chosen
+            edit->setText(box->itemText(box->currentIndex()));
+            return;
+        }
+        box->setCurrentIndex(i);
+        Q_EMIT box->activated(i);
+    });
+}
 
 TForm_LXLR::TForm_LXLR(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_search(new QLineEdit(this)),
@@ -45,6 +107,14 @@ void TForm_LXLR::ShowLookup(int x, int y, QLineEdit *target, int mode)
     LookupMode = mode;
     if (!target) return;
     TargetEdit = target;
+    // The pop-up belongs to the window of its edit box: shown over a modal
+    // window (the cashier, a record dialog) it would otherwise never get a
+    // key or a click.
+    if (!windowHandle()) create();
+    if (QWindow *owner = target->window()->windowHandle(); windowHandle()->transientParent() != owner) {
+        hide(); // the blocking by modal windows is settled on showing
+        windowHandle()->setTransientParent(owner);
+    }
     move(x + 4, y + 24);
     m_search->clear();
     show();
@@ -52,6 +122,17 @@ void TForm_LXLR::ShowLookup(int x, int y, QLineEdit *target, int mode)
     activateWindow();
     Guarded([this] { fillList(); });
     m_search->setFocus();
+}
+
+void TForm_LXLR::DropUnder(QLineEdit *edit, int mode, const QKeyEvent *key)
+{
+    if (!edit) return;
+    const QPoint at = edit->mapToGlobal(QPoint(0, 0));
+    ShowLookup(at.x() - 6, at.y() - 5, edit, mode);
+    if (key && !key->text().isEmpty()) {
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
+        QApplication::sendEvent(m_search, &copy);
+    }
 }
 
 void TForm_LXLR::fillList()

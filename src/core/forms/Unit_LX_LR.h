@@ -2,6 +2,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 
@@ -28,6 +30,9 @@ public:
     // top-left minus (6, 5), and may then forward the typed key to
     // searchBox().
     void ShowLookup(int x, int y, QLineEdit *target, int mode);
+    // ShowLookup for an edit box as the callers place it, just under the box;
+    // a key with text that opened it is passed on to the search box.
+    void DropUnder(QLineEdit *edit, int mode, const QKeyEvent *key = nullptr);
 
     // Refills the list from the search box; the first entry is selected.
     void fillList();
@@ -52,3 +57,10 @@ private:
 
 // The pop-up of the run, created at start-up after the busy window.
 extern TForm_LXLR *Form_LXLR;
+
+// Gives a drop-down of names the short-code lookup of Form_LXLR in the given
+// mode: the box's text is picked, not typed; a click on it or a key with text
+// drops the pop-up under it (the key goes on to the search box), and the name
+// chosen there selects the first entry of that text, as a choice from the
+// list does (activated). The list still drops down from its arrow.
+void AttachShortCodeLookup(QComboBox *box, int mode);

@@ -17,6 +17,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -49,6 +50,30 @@ PerformanceWindow::PerformanceWindow(const QString &caption, QWidget *parent)
     grid()->setModel(m_model);
     grid()->setReadOnly(true);
     grid()->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+namespace {
+ListColumn Fitted(ListColumn c, const QFontMetrics &metrics, int least, bool sum)
+{
+    c.width = std::max(least, metrics.horizontalAdvance(c.title) + 16);
+    if (sum) c.sum();
+    return c;
+}
+} // namespace
+
+ListColumn PerformanceWindow::amountColumn(const QString &field, const QString &title, bool sum) const
+{
+    ListColumn c = ListColumn::Money(field, title);
+    c.numberFormat = QStringLiteral("#,##0.00");
+    return Fitted(c, grid()->view()->horizontalHeader()->fontMetrics(), 86, sum);
+}
+
+ListColumn PerformanceWindow::countColumn(const QString &field, const QString &title, bool sum) const
+{
+    ListColumn c = ListColumn::Text(field, title);
+    c.decimals = 0;
+    c.numberFormat = QStringLiteral("#0");
+    return Fitted(c, grid()->view()->horizontalHeader()->fontMetrics(), 56, sum);
 }
 
 void PerformanceWindow::setReportTitle(const QString &title)

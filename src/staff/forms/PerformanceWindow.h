@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ListModel.h"
 #include "core/forms/ListWindow.h"
 
 class ListModel;
@@ -35,6 +36,11 @@ public:
     void stopRun();
 
 protected:
+    // The columns of the reports: amounts "#,##0.00", counts whole, both on
+    // the right; a two-level title "上层|下层" is read on one line, so the
+    // column is made wide enough for it.
+    ListColumn amountColumn(const QString &field, const QString &title, bool sum = true) const;
+    ListColumn countColumn(const QString &field, const QString &title, bool sum = true) const;
     QGroupBox *conditions() const { return m_conditions; }
     QHBoxLayout *conditionRow() const { return m_row; }
     // Adds "查询" at the end of the condition row.
@@ -43,6 +49,16 @@ protected:
     // the progress and processes pending events; false once "关闭" stopped
     // the run (the panel is hidden).
     void startRun(int count, int parts);
+    // A per-employee run of `count` employees in `parts` statements under the
+    // wait panel: `compute` gets the progress callback and gives the rows;
+    // none when "关闭" stopped it.
+    template <typename Compute> auto runWithPanel(int count, int parts, Compute compute)
+    {
+        startRun(count, parts);
+        auto rows = compute([this, count](int index, int part) { return step(index, count, part); });
+        if (!rows.isEmpty()) endRun();
+        return rows;
+    }
     bool step(int done, int count, int part);
     void endRun();
     // Closes the main window's busy window once the window is shown.

@@ -10,25 +10,18 @@
 namespace {
 const QStringList Fields{QStringLiteral("ZN"), QStringLiteral("C"),  QStringLiteral("T1"), QStringLiteral("T2"),
                          QStringLiteral("T3"), QStringLiteral("T4"), QStringLiteral("T5")};
-
-ListColumn Amount(const QString &field, const QString &title)
-{
-    ListColumn c = ListColumn::Money(field, title, 96);
-    c.numberFormat = QStringLiteral("#,##0.00");
-    return c.sum();
-}
 } // namespace
 
 TForm_FZYJ_BILL::TForm_FZYJ_BILL(QWidget *parent) : PerformanceWindow(QStringLiteral("员工分组业绩报表"), parent)
 {
     finishConditions();
     model()->setColumns({ListColumn::Text(QStringLiteral("ZN"), QStringLiteral("组名"), 120).foot(QStringLiteral("合计")),
-                         ListColumn::Text(QStringLiteral("C"), QStringLiteral("总客数"), 70).sum(),
-                         Amount(QStringLiteral("T1"), QStringLiteral("服务业绩")),
-                         Amount(QStringLiteral("T2"), QStringLiteral("外卖业绩")),
-                         Amount(QStringLiteral("T3"), QStringLiteral("开卡业绩")),
-                         Amount(QStringLiteral("T4"), QStringLiteral("存款业绩")),
-                         Amount(QStringLiteral("T5"), QStringLiteral("总业绩"))});
+                         countColumn(QStringLiteral("C"), QStringLiteral("总客数")),
+                         amountColumn(QStringLiteral("T1"), QStringLiteral("服务业绩")),
+                         amountColumn(QStringLiteral("T2"), QStringLiteral("外卖业绩")),
+                         amountColumn(QStringLiteral("T3"), QStringLiteral("开卡业绩")),
+                         amountColumn(QStringLiteral("T4"), QStringLiteral("存款业绩")),
+                         amountColumn(QStringLiteral("T5"), QStringLiteral("总业绩"))});
     model()->setRows(Fields, {});
 }
 

@@ -4,6 +4,7 @@
 #include "core/ListModel.h"
 #include "core/Msg.h"
 #include "core/Unit_DM.h"
+#include "core/forms/ListGrid.h"
 
 #include <QDateEdit>
 
@@ -18,16 +19,13 @@ TForm_KS_RP::TForm_KS_RP(QWidget *parent) : PerformanceWindow(QStringLiteral("�
     QList<ListColumn> columns{ListColumn::Text(QStringLiteral("NAME"), QStringLiteral("员工"), 80)};
     for (int k = 0; k < m_categories.size(); ++k)
         for (int j = 0; j < 8; ++j) {
-            const bool money = j % 2 == 0;
-            ListColumn c = money ? ListColumn::Money(QStringLiteral("S%1").arg(8 * k + j + 1),
-                                                     m_categories[k].name + Titles[j], 86)
-                                 : ListColumn::Text(QStringLiteral("S%1").arg(8 * k + j + 1),
-                                                    m_categories[k].name + Titles[j], 60);
-            if (money) c.numberFormat = QStringLiteral("#,##0.00");
-            columns << c;
+            const QString field = QStringLiteral("S%1").arg(8 * k + j + 1);
+            const QString title = m_categories[k].name + Titles[j];
+            columns << (j % 2 == 0 ? amountColumn(field, title, false) : countColumn(field, title, false));
         }
     model()->setColumns(columns);
     model()->setRows(fields(), {});
+    grid()->setFrozenColumns(1); // the employee stays while the categories scroll
 }
 
 QStringList TForm_KS_RP::fields() const
@@ -50,17 +48,18 @@ void TForm_KS_RP::runQuery()
         return;
     }
     model()->setRows(fields(), {});
-    const QDate from = fromBox()->date(), to = toBox()->date();
+    const QList<Performance::CountRow> result =
+        runWithPanel(int(staff.size()), Performance::CustomerCountParts, [&](const Performance::GoOn &goOn) {
+            return Performance::CustomerCounts(DM->db(), staff, m_categories, fromBox()->date(), toBox()->date(), goOn);
+        });
+    if (result.isEmpty()) return; // "关闭": the grid stays empty
     QList<QVariantList> rows;
-    startRun(int(staff.size()), 1);
-    for (int i = 0; i < staff.size(); ++i) {
-        if (!step(i, int(staff.size()), 0)) return; // "关闭": the grid stays empty
-        QVariantList row{staff[i].name};
-        for (const Performance::CountBlock &b : Performance::CountBlocks(DM->db(), m_categories, staff[i].code, from, to))
+    for (const Performance::CountRow &r : result) {
+        QVariantList row{r.employee.name};
+        for (const Performance::CountBlock &b : r.blocks)
             row << b.designatedYj << b.designated << b.otherYj << b.other << b.maleTotal << b.male << b.femaleTotal
                 << b.female;
         rows << row;
     }
-    endRun();
     model()->setRows(fields(), rows);
 }

@@ -18,16 +18,6 @@
 #include <QPushButton>
 
 namespace {
-const QString Amount = QStringLiteral("#,##0.00");
-
-ListColumn Figure(const QString &field, const QString &title, bool money, bool sum)
-{
-    ListColumn c = money ? ListColumn::Money(field, title, 86) : ListColumn::Text(field, title, 64);
-    if (money) c.numberFormat = Amount;
-    if (sum) c.sum();
-    return c;
-}
-
 // The figure fields in the order of the values FigureValues gives.
 QStringList FigureFields()
 {
@@ -53,7 +43,7 @@ TForm_YGYJ_BILL::TForm_YGYJ_BILL(QWidget *parent)
     conditionRow()->addWidget(m_employeeLabel);
     m_employee->setMinimumWidth(140);
     conditionRow()->addWidget(m_employee);
-    m_pick->setMaximumWidth(36);
+    m_pick->setFixedWidth(32);
     conditionRow()->addWidget(m_pick);
     conditionRow()->addWidget(m_positionLabel);
     m_position->setMinimumWidth(120);
@@ -92,6 +82,11 @@ void TForm_YGYJ_BILL::setReportMode(int mode)
     setColumns();
 }
 
+ListColumn TForm_YGYJ_BILL::figure(const QString &field, const QString &title, bool money, bool sum) const
+{
+    return money ? amountColumn(field, title, sum) : countColumn(field, title, sum);
+}
+
 void TForm_YGYJ_BILL::setColumns()
 {
     QList<ListColumn> columns;
@@ -99,31 +94,32 @@ void TForm_YGYJ_BILL::setColumns()
     if (m_mode == 2) day.hide();
     columns << day << ListColumn::Text(QStringLiteral("NAME"), QStringLiteral("员工"), 80);
     if (m_mode == 2) columns.last().foot(QStringLiteral("合计"));
-    columns << Figure(QStringLiteral("T1"), QStringLiteral("总客数|合计"), false, true)
-            << Figure(QStringLiteral("T2"), QStringLiteral("总客数|男客"), false, true)
-            << Figure(QStringLiteral("T3"), QStringLiteral("总客数|女客"), false, true)
-            << Figure(QStringLiteral("T4"), QStringLiteral("总业绩"), true, true)
-            << Figure(QStringLiteral("T5"), QStringLiteral("服务业绩"), true, true)
-            << Figure(QStringLiteral("T6"), QStringLiteral("外卖业绩"), true, true)
-            << Figure(QStringLiteral("T7"), QStringLiteral("开卡业绩"), true, true)
-            << Figure(QStringLiteral("T8"), QStringLiteral("存款业绩"), true, true)
-            << Figure(QStringLiteral("T5"), QStringLiteral("服务业绩|业绩"), true, true)
-            << Figure(QStringLiteral("T1"), QStringLiteral("服务业绩|客数"), false, true)
-            << Figure(QStringLiteral("T10"), QStringLiteral("服务业绩|客单价"), true, false)
-            << Figure(QStringLiteral("T11"), QStringLiteral("指定客|业绩"), true, true)
-            << Figure(QStringLiteral("T12"), QStringLiteral("指定客|客数"), false, true)
-            << Figure(QStringLiteral("T13"), QStringLiteral("指定客|客单价"), true, false)
-            << Figure(QStringLiteral("T14"), QStringLiteral("非指定客|业绩"), true, true)
-            << Figure(QStringLiteral("T15"), QStringLiteral("非指定客|客数"), false, true)
-            << Figure(QStringLiteral("T16"), QStringLiteral("非指定客|客单价"), true, false);
+    columns << figure(QStringLiteral("T1"), QStringLiteral("总客数|合计"), false, true)
+            << figure(QStringLiteral("T2"), QStringLiteral("总客数|男客"), false, true)
+            << figure(QStringLiteral("T3"), QStringLiteral("总客数|女客"), false, true)
+            << figure(QStringLiteral("T4"), QStringLiteral("总业绩"), true, true)
+            << figure(QStringLiteral("T5"), QStringLiteral("服务业绩"), true, true)
+            << figure(QStringLiteral("T6"), QStringLiteral("外卖业绩"), true, true)
+            << figure(QStringLiteral("T7"), QStringLiteral("开卡业绩"), true, true)
+            << figure(QStringLiteral("T8"), QStringLiteral("存款业绩"), true, true)
+            << figure(QStringLiteral("T5"), QStringLiteral("服务业绩|业绩"), true, true)
+            << figure(QStringLiteral("T1"), QStringLiteral("服务业绩|客数"), false, true)
+            << figure(QStringLiteral("T10"), QStringLiteral("服务业绩|客单价"), true, false)
+            << figure(QStringLiteral("T11"), QStringLiteral("指定客|业绩"), true, true)
+            << figure(QStringLiteral("T12"), QStringLiteral("指定客|客数"), false, true)
+            << figure(QStringLiteral("T13"), QStringLiteral("指定客|客单价"), true, false)
+            << figure(QStringLiteral("T14"), QStringLiteral("非指定客|业绩"), true, true)
+            << figure(QStringLiteral("T15"), QStringLiteral("非指定客|客数"), false, true)
+            << figure(QStringLiteral("T16"), QStringLiteral("非指定客|客单价"), true, false);
     for (int k = 0; k < m_categories.size(); ++k) {
         const QString &name = m_categories[k].name;
-        columns << Figure(QStringLiteral("S%1").arg(3 * k + 1), name + QStringLiteral("|业绩"), true, true)
-                << Figure(QStringLiteral("S%1").arg(3 * k + 2), name + QStringLiteral("|客数"), false, true)
-                << Figure(QStringLiteral("S%1").arg(3 * k + 3), name + QStringLiteral("|客单价"), true, false);
+        columns << figure(QStringLiteral("S%1").arg(3 * k + 1), name + QStringLiteral("|业绩"), true, true)
+                << figure(QStringLiteral("S%1").arg(3 * k + 2), name + QStringLiteral("|客数"), false, true)
+                << figure(QStringLiteral("S%1").arg(3 * k + 3), name + QStringLiteral("|客单价"), true, false);
     }
     model()->setColumns(columns);
     model()->setRows(QStringList{QStringLiteral("DAY"), QStringLiteral("NAME")} + FigureFields(), {});
+    grid()->setFrozenColumns(2); // the day and the employee stay while the figures scroll
 }
 
 void TForm_YGYJ_BILL::runQuery()
@@ -176,18 +172,17 @@ void TForm_YGYJ_BILL::runPerEmployee()
     for (int i = 1; i <= 3 * m_categories.size(); ++i) fields << QStringLiteral("S%1").arg(i);
     model()->setRows(fields, {});
 
-    const QDate from = fromBox()->date(), to = toBox()->date();
+    const QList<Performance::EmployeeRow> result =
+        runWithPanel(int(staff.size()), Performance::PerEmployeeParts, [&](const Performance::GoOn &goOn) {
+            return Performance::PerEmployee(DM->db(), staff, m_categories, fromBox()->date(), toBox()->date(), goOn);
+        });
+    if (result.isEmpty()) return; // "关闭": the grid stays empty
     QList<QVariantList> rows;
-    startRun(int(staff.size()), 2);
-    for (int i = 0; i < staff.size(); ++i) {
-        if (!step(i, int(staff.size()), 0)) return; // "关闭": the grid stays empty
-        QVariantList row{QVariant(), staff[i].name};
-        row << FigureValues(Performance::Of(DM->db(), staff[i].code, from, to));
-        if (!step(i, int(staff.size()), 1)) return;
-        for (const Performance::Block &b : Performance::CategoryBlocks(DM->db(), m_categories, staff[i].code, from, to))
-            row << b.yj << b.count << b.price();
+    for (const Performance::EmployeeRow &r : result) {
+        QVariantList row{QVariant(), r.employee.name};
+        row << FigureValues(r.figures);
+        for (const Performance::Block &b : r.blocks) row << b.yj << b.count << b.price();
         rows << row;
     }
-    endRun();
     model()->setRows(fields, rows);
 }

@@ -27,6 +27,7 @@ public:
     void runQuery() override;
 
 private:
+    ListColumn figure(const QString &field, const QString &title, bool money, bool sum) const;
     void setColumns();
     void runPerDay();
     void runPerEmployee();
