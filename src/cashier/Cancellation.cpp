@@ -2,6 +2,7 @@
 
 #include "cashier/HeldBills.h"
 #include "cashier/SalesBill.h"
+#include "cashier/Settlement.h"
 #include "catalogue/StockDocuments.h"
 #include "core/Database.h"
 #include "core/Errors.h"
@@ -58,13 +59,7 @@ void ReturnStockOut(const QSqlDatabase &db, const QString &billNo)
 
 void ReturnConsumables(const QSqlDatabase &db, const SalesBill &bill)
 {
-    for (const BillRow &row : bill.consumables()) {
-        const double count = row.number("CP_COU");
-        if (count == 0) continue;
-        Db::Exec(db,
-                 QStringLiteral("UPDATE BASE_CP SET FKC = ROUND(COALESCE(FKC, 0) + ?, 6) WHERE BM = ? AND BXH = 1"),
-                 {count, row.text("CP_BM")});
-    }
+    Settlement::MoveConsumableStock(db, bill, 1);
 }
 
 QString MergedNumbersText(const QStringList &numbersInCollectedOrder)

@@ -193,16 +193,21 @@ void PostStockOut(const QSqlDatabase &db, const SalesBill &bill, const QString &
     }
 }
 
-void DeductConsumables(const QSqlDatabase &db, const SalesBill &bill)
+void MoveConsumableStock(const QSqlDatabase &db, const SalesBill &bill, int direction)
 {
     for (const BillRow &row : bill.consumables()) {
         const double count = row.number("CP_COU");
         if (count == 0) continue;
         // Rounded to six places so that repeated fractions do not drift.
         Db::KeptChange(db,
-                 QStringLiteral("UPDATE BASE_CP SET FKC = ROUND(COALESCE(FKC, 0) - ?, 6) WHERE BM = ? AND BXH = 1"),
-                 {count, row.text("CP_BM")});
+                 QStringLiteral("UPDATE BASE_CP SET FKC = ROUND(COALESCE(FKC, 0) + ?, 6) WHERE BM = ? AND BXH = 1"),
+                 {direction * count, row.text("CP_BM")});
     }
+}
+
+void DeductConsumables(const QSqlDatabase &db, const SalesBill &bill)
+{
+    MoveConsumableStock(db, bill, -1);
 }
 
 void FreeBedAndTag(const QSqlDatabase &db, const SalesBill &bill)

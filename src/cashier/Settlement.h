@@ -67,6 +67,8 @@ void AutoUpgradeCard(const QSqlDatabase &db, MemberRow &member, QStringList &not
 void PostStockOut(const QSqlDatabase &db, const SalesBill &bill, const QString &now);
 // FKC of the consumables lowered by the bill's consumable rows.
 void DeductConsumables(const QSqlDatabase &db, const SalesBill &bill);
+// Adds direction (1 or -1) times each consumable's quantity to its stock.
+void MoveConsumableStock(const QSqlDatabase &db, const SalesBill &bill, int direction);
 // The bill's bed and hand tag freed.
 void FreeBedAndTag(const QSqlDatabase &db, const SalesBill &bill);
 // The same steps for another stored bill, by its number, as a merge settles

@@ -411,7 +411,7 @@ private Q_SLOTS:
             QTest::addRow("cancel member: %s", s) << "cancelMember" << s;
         for (const char *s : {"HSDNO = NULL", "DELETE FROM JXC_DAN", "UPDATE XS_DAN SET"})
             QTest::addRow("cancel merged: %s", s) << "cancelMerged" << s;
-        for (const char *s : {"INSERT INTO JXC_DAN", "INSERT INTO JXC_CPS", "ROUND(COALESCE(FKC, 0) -", "UPDATE BASE_CWSP",
+        for (const char *s : {"INSERT INTO JXC_DAN", "INSERT INTO JXC_CPS", "ROUND(COALESCE(FKC, 0) +", "UPDATE BASE_CWSP",
                               "HSDNO = ?", "UPDATE XS_DAN SET", "COMMIT"})
             QTest::addRow("merge: %s", s) << "merge" << s;
     }
