@@ -163,14 +163,14 @@ private Q_SLOTS:
     void settingCombinations_data()
     {
         QTest::addColumn<QString>("settings");
-        QTest::addColumn<QString>("start"); // the member's figures before
+        QTest::addColumn<QList<qint64>>("start"); // the member's KYE, KJF, XFSUM before
         QTest::addColumn<QString>("pay");   // card, points, free
         QTest::addColumn<QList<qint64>>("bill"); // M_YS, M_HY, M_XJ, M_JF, M_MD, X_JF
         QTest::addColumn<QList<qint64>>("member"); // KYE, KJF, XFSUM, the referrer's KJF
         QTest::addColumn<QString>("type");  // the member's card type after
         QTest::addColumn<int>("stock");     // shampoo on hand after (20 before)
-        const QString start = QStringLiteral("KYE = 500, KJF = 200, XFSUM = 900");
         using L = QList<qint64>;
+        const L start{500, 200, 900};
         // 33.318 → 33.32, 55.1 → 55.10; points 3.332 + 7.755 = 11.087.
         QTest::newRow("two decimals") << "SY_SSWR=0" << start << "card" << L{8842, 8842, 0, 0, 0, 1109}
                                       << L{41158, 21109, 98842, 0} << "T1" << 19;
@@ -193,12 +193,12 @@ private Q_SLOTS:
             << L{41158, 21109, 98842, 0} << "T1" << 19;
         QTest::newRow("upgrade") << "KAUTOSJ=1" << start << "card" << L{8842, 8842, 0, 0, 0, 1109}
                                  << L{41158, 21109, 98842, 0} << "T3" << 19;
-        QTest::newRow("upgrade not reached") << "KAUTOSJ=1" << "KYE = 500, KJF = 200, XFSUM = 800" << "card"
+        QTest::newRow("upgrade not reached") << "KAUTOSJ=1" << L{500, 200, 800} << "card"
                                              << L{8842, 8842, 0, 0, 0, 1109} << L{41158, 21109, 88842, 0} << "T1"
                                              << 19;
-        QTest::newRow("overdraft") << "SY_HYTZ=1" << "KYE = 0, KJF = 200, XFSUM = 900" << "card"
+        QTest::newRow("overdraft") << "SY_HYTZ=1" << L{0, 200, 900} << "card"
                                    << L{8842, 8842, 0, 0, 0, 1109} << L{-8842, 21109, 98842, 0} << "T1" << 19;
-        QTest::newRow("no overdraft: cash") << "SY_HYTZ=0" << "KYE = 0, KJF = 200, XFSUM = 900" << "card"
+        QTest::newRow("no overdraft: cash") << "SY_HYTZ=0" << L{0, 200, 900} << "card"
                                             << L{8842, 0, 8842, 0, 0, 1109} << L{0, 21109, 98842, 0} << "T1" << 19;
         // 10 yuan of points at 5 yuan a hundred: 200 points, the card pays 78.42.
         QTest::newRow("points pay") << "SY_JF=1;SY_JF_M=5" << start << "points" << L{8842, 7842, 0, 20000, 0, 1109}
@@ -209,7 +209,7 @@ private Q_SLOTS:
     void settingCombinations()
     {
         QFETCH(QString, settings);
-        QFETCH(QString, start);
+        QFETCH(QList<qint64>, start);
         QFETCH(QString, pay);
         QFETCH(QList<qint64>, bill);
         QFETCH(QList<qint64>, member);
@@ -219,7 +219,8 @@ private Q_SLOTS:
         auto &[shop, clock, msg, prompts, desk] = c;
         shop.exec("INSERT INTO BASE_FW (BM, NAME, FPY, FLB, FDW, FJG, FDZ, FJF, FZT) VALUES "
                   "('F09', '造型', 'ZX', '01', '次', 12.34, 1, 1, 1)");
-        shop.exec("UPDATE BASE_KH SET " + start + ", JS_MBM = 'K102', JS_MAN = '折扣会员' WHERE BM = 'K100'");
+        shop.exec("UPDATE BASE_KH SET KYE = ?, KJF = ?, XFSUM = ?, JS_MBM = 'K102', JS_MAN = '折扣会员' WHERE BM = 'K100'",
+                  {start[0], start[1], start[2]});
         shop.exec("UPDATE BASE_CARD SET XFXX = CASE BM WHEN 'T1' THEN 500 WHEN 'T3' THEN 950 ELSE 0 END");
         desk.BtnNewClick();
         desk.setCardEntry(CashierRows::StoredValueCard);
