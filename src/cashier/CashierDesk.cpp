@@ -894,17 +894,7 @@ bool CashierDesk::Btn_JSClick()
         return r == SettleResult::Settled;
     }
     if (member) {
-        bool ok = true;
-        try {
-            ok = Settlement::CheckCountItems(m_db, *m_bill, m_member.value(QStringLiteral("HBM")).toString());
-        } catch (const DbError &e) {
-            ShowWarning(e.notDoneText());
-            return false;
-        }
-        if (!ok) {
-            ShowWarning(Settlement::CountsShortText);
-            return false;
-        }
+        if (!countItemsAvailable()) return false;
         if (kind == QLatin1String("1001") &&
             DM->GetSysParam(QStringLiteral("SY_KBXF"), QStringLiteral("0")) == Yes &&
             Rounding::ToCents(m_bill->head().number("M_YS")) >
@@ -924,6 +914,19 @@ bool CashierDesk::Btn_JSClick()
     return r == SettleResult::Settled;
 }
 
+bool CashierDesk::countItemsAvailable()
+{
+    bool ok = false;
+    try {
+        ok = Settlement::CheckCountItems(m_db, *m_bill, m_member.value(QStringLiteral("HBM")).toString());
+    } catch (const DbError &e) {
+        ShowWarning(e.notDoneText());
+        return false;
+    }
+    if (!ok) ShowWarning(Settlement::CountsShortText);
+    return ok;
+}
+
 bool CashierDesk::countCardConfirmed()
 {
     const BillRow &head = m_bill->head();
@@ -935,17 +938,7 @@ bool CashierDesk::countCardConfirmed()
         ShowWarning(Settlement::CountCardEmptyText);
         return false;
     }
-    bool ok = false;
-    try {
-        ok = Settlement::CheckCountItems(m_db, *m_bill, m_member.value(QStringLiteral("HBM")).toString());
-    } catch (const DbError &e) {
-        ShowWarning(e.notDoneText());
-        return false;
-    }
-    if (!ok) {
-        ShowWarning(Settlement::CountsShortText);
-        return false;
-    }
+    if (!countItemsAvailable()) return false;
     if (!AskYes(Settlement::CountConfirmQuestion)) return false;
     const QString password = m_member.value(QStringLiteral("CARDPWD")).toString();
     if (DM->AskCardPwdFirst == QLatin1String("0") && !password.isEmpty() &&

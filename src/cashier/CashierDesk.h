@@ -429,6 +429,9 @@ private:
     enum class SettleResult { Settled, Refused, Failed };
     SettleResult settleMember(bool countCard);
     SettleResult settleWalkIn();
+    // The count-paid lines still covered by the member's counts; a shortfall
+    // or a read failure is shown.
+    bool countItemsAvailable();
     bool countCardConfirmed();
     void afterSettlement(const QStringList &notes, const QString &sentence);
     // Settlement's failure message unless another is given.

@@ -45,3 +45,12 @@ QHBoxLayout *Inputs::ButtonRow(QWidget *parent, const QStringList &captions, QLi
     }
     return row;
 }
+
+void Inputs::AddDateRange(QBoxLayout *row, QDateEdit *from, QDateEdit *to, QWidget *labelParent)
+{
+    row->addWidget(new QLabel(QStringLiteral("起始日期："), labelParent));
+    row->addWidget(from);
+    row->addSpacing(12);
+    row->addWidget(new QLabel(QStringLiteral("结束日期："), labelParent));
+    row->addWidget(to);
+}

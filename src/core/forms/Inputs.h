@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QBoxLayout;
 class QDateEdit;
 class QHBoxLayout;
 class QLabel;
@@ -20,4 +21,7 @@ QLabel *Caption(const QString &text, QWidget *parent, bool required = false);
 QPushButton *Button(const QString &caption, QWidget *parent);
 // A right-aligned row of command buttons, one per caption, in order.
 QHBoxLayout *ButtonRow(QWidget *parent, const QStringList &captions, QList<QPushButton *> *buttons);
+// "起始日期：" from, "结束日期：" to on a row of query conditions, the
+// captions made with labelParent.
+void AddDateRange(QBoxLayout *row, QDateEdit *from, QDateEdit *to, QWidget *labelParent);
 } // namespace Inputs

@@ -67,11 +67,7 @@ TForm_DYJ_BILL::TForm_DYJ_BILL(QWidget *parent)
 
     auto *conditions = new QGroupBox(QStringLiteral("查询条件"), this);
     auto *row = new QHBoxLayout(conditions);
-    row->addWidget(new QLabel(QStringLiteral("起始日期："), conditions));
-    row->addWidget(m_from);
-    row->addSpacing(12);
-    row->addWidget(new QLabel(QStringLiteral("结束日期："), conditions));
-    row->addWidget(m_to);
+    Inputs::AddDateRange(row, m_from, m_to, conditions);
     row->addSpacing(12);
     QPushButton *run = Inputs::Button(QStringLiteral("查询"), conditions);
     row->addWidget(run);

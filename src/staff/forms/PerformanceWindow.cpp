@@ -34,11 +34,7 @@ PerformanceWindow::PerformanceWindow(const QString &caption, QWidget *parent)
     addButton(QStringLiteral("打印"), [this] { printList(); });
     addButton(QStringLiteral("导出"), [this] { exportList(); });
 
-    m_row->addWidget(new QLabel(QStringLiteral("起始日期："), m_conditions));
-    m_row->addWidget(m_from);
-    m_row->addSpacing(12);
-    m_row->addWidget(new QLabel(QStringLiteral("结束日期："), m_conditions));
-    m_row->addWidget(m_to);
+    Inputs::AddDateRange(m_row, m_from, m_to, m_conditions);
     m_row->addSpacing(12);
     if (auto *outer = qobject_cast<QBoxLayout *>(layout())) {
         outer->insertWidget(1, m_conditions);

@@ -41,11 +41,7 @@ TForm_JF_MXB::TForm_JF_MXB(QWidget *parent)
 
     auto *conditions = new QGroupBox(QStringLiteral("查询日期"), this);
     auto *row = new QHBoxLayout(conditions);
-    row->addWidget(new QLabel(QStringLiteral("起始日期："), conditions));
-    row->addWidget(m_from);
-    row->addSpacing(12);
-    row->addWidget(new QLabel(QStringLiteral("结束日期："), conditions));
-    row->addWidget(m_to);
+    Inputs::AddDateRange(row, m_from, m_to, conditions);
     row->addSpacing(12);
     row->addWidget(new QLabel(QStringLiteral("员工编码："), conditions));
     m_employee->setMinimumWidth(160);

@@ -32,11 +32,7 @@ TForm_PYJ::TForm_PYJ(QWidget *parent)
     auto *conditions = new QGroupBox(QStringLiteral("查询条件"), this);
     auto *layout = new QVBoxLayout(conditions);
     auto *dates = new QHBoxLayout;
-    dates->addWidget(new QLabel(QStringLiteral("起始日期："), conditions));
-    dates->addWidget(m_from);
-    dates->addSpacing(12);
-    dates->addWidget(new QLabel(QStringLiteral("结束日期："), conditions));
-    dates->addWidget(m_to);
+    Inputs::AddDateRange(dates, m_from, m_to, conditions);
     dates->addStretch();
     auto *who = new QHBoxLayout;
     who->addWidget(new QLabel(QStringLiteral("选择员工："), conditions));
