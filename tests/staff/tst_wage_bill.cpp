@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 
 namespace {
 // ---- fixture pieces: each gives one statement ----------------------------------------------------
@@ -519,6 +520,60 @@ private Q_SLOTS:
         QVERIFY(model.setData(item, 7, Qt::EditRole));
         QVERIFY(model.save());
         QCOMPARE(shop.scalar(QStringLiteral("SELECT HJ FROM BASE_GZ WHERE BM = 'E1'")).toDouble(), 3019.5);
+    }
+
+    // A wage cell takes a finite number within its range, kept to the cent;
+    // anything else is refused and the cell and its net pay stay.
+    void cellValues_data()
+    {
+        QTest::addColumn<QVariant>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QVariant>("stored"); // TEMP1 afterwards (it held -100)
+        QTest::newRow("text") << QVariant(QStringLiteral("250.5")) << true << QVariant(250.5);
+        QTest::newRow("negative") << QVariant(QStringLiteral("-80")) << true << QVariant(-80.0);
+        QTest::newRow("to the cent") << QVariant(QStringLiteral("1.23456789")) << true << QVariant(1.23);
+        QTest::newRow("number to the cent") << QVariant(2.345) << true << QVariant(2.35);
+        QTest::newRow("the top") << QVariant(QStringLiteral("999999999")) << true << QVariant(999999999.0);
+        QTest::newRow("the bottom") << QVariant(QStringLiteral("-999999999")) << true << QVariant(-999999999.0);
+        QTest::newRow("emptied") << QVariant(QString()) << true << QVariant();
+        QTest::newRow("above the top") << QVariant(QStringLiteral("1000000000")) << false << QVariant(-100.0);
+        QTest::newRow("nan") << QVariant(QStringLiteral("nan")) << false << QVariant(-100.0);
+        QTest::newRow("inf") << QVariant(QStringLiteral("inf")) << false << QVariant(-100.0);
+        QTest::newRow("-inf") << QVariant(QStringLiteral("-inf")) << false << QVariant(-100.0);
+        QTest::newRow("1e308") << QVariant(QStringLiteral("1e308")) << false << QVariant(-100.0);
+        QTest::newRow("-1e308") << QVariant(QStringLiteral("-1e308")) << false << QVariant(-100.0);
+        QTest::newRow("a NaN number") << QVariant(qQNaN()) << false << QVariant(-100.0);
+        QTest::newRow("an infinite number") << QVariant(qInf()) << false << QVariant(-100.0);
+        QTest::newRow("no number") << QVariant(QStringLiteral("12abc")) << false << QVariant(-100.0);
+    }
+    void cellValues()
+    {
+        QFETCH(QVariant, typed);
+        QFETCH(bool, taken);
+        QFETCH(QVariant, stored);
+        TestShop shop;
+        baseShop(shop);
+        QVERIFY(WageBill::GenerateMonth(shop.db(), March, QStringLiteral("admin")));
+        QStringList titles(8);
+        titles[0] = QStringLiteral("餐补");
+        WageBill::BillModel model(shop.db(), WageBill::BillModel::Kind::Month, std::make_shared<PickList>(), titles);
+        model.loadMonth(March);
+        model.fetchAll();
+        int column = -1;
+        for (int c = 0; c < model.columns().size(); ++c)
+            if (model.columns()[c].field == QLatin1String("TEMP1")) column = c;
+        const QModelIndex item = model.index(0, column);
+        QVERIFY(model.setData(item, QStringLiteral("-100"), Qt::EditRole));
+        const double netPay = model.value(0, QStringLiteral("HJ")).toDouble() + 100;
+        QCOMPARE(model.setData(item, typed, Qt::EditRole), taken);
+        const QVariant now = model.value(0, QStringLiteral("TEMP1"));
+        QCOMPARE(now.isNull(), stored.isNull());
+        if (!stored.isNull()) QCOMPARE(now.toDouble(), stored.toDouble());
+        QCOMPARE(model.value(0, QStringLiteral("HJ")).toDouble(), netPay + stored.toDouble());
+        QVERIFY(model.save());
+        const QVariant written = shop.scalar(QStringLiteral("SELECT TEMP1 FROM BASE_GZ WHERE BM = 'E1'"));
+        QCOMPARE(written.isNull(), stored.isNull());
+        QVERIFY(std::isfinite(shop.scalar(QStringLiteral("SELECT HJ FROM BASE_GZ WHERE BM = 'E1'")).toDouble()));
     }
 
     void printLines()
