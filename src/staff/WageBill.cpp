@@ -608,11 +608,10 @@ bool WageBill::BillModel::setData(const QModelIndex &index, const QVariant &valu
     if (!EditableFields().contains(field)) return false;
     // Typed text and numbers alike: finite, within the cell's range, to the cent.
     QVariant amount;
-    const QString text = value.isNull() ? QString() : value.toString().trimmed();
-    if (!text.isEmpty() || (!value.isNull() && value.typeId() != QMetaType::QString)) {
-        const std::optional<double> x = Rounding::TypedAmount(
-            value.typeId() == QMetaType::QString ? text : QString::number(value.toDouble(), 'g', 17), -MaxCellAmount,
-            MaxCellAmount);
+    const QString text = value.typeId() == QMetaType::QString ? value.toString().trimmed()
+                                                              : QString::number(value.toDouble(), 'g', 17);
+    if (!value.isNull() && !text.isEmpty()) {
+        const std::optional<double> x = Rounding::TypedAmount(text, -MaxCellAmount, MaxCellAmount);
         if (!x) return false;
         amount = *x;
     }
