@@ -317,9 +317,9 @@ private Q_SLOTS:
         QTest::newRow("card in full and a debt") << true << "0,219.6,50,0,0,0" << PaymentModel::ChangeAboveCashText
                                                  << qint64(5000);
         QTest::newRow("cash and card, change from cash") << true << "100,150,0,0,0,0" << "" << qint64(3040);
-        QTest::newRow("change equal to the cash") << true << "30.4,250,0,0,0,0" << "" << qint64(3040);
-        QTest::newRow("change a cent above the cash") << true << "30.39,250,0,0,0,0"
-                                                      << PaymentModel::ChangeAboveCashText << qint64(3039);
+        QTest::newRow("change equal to the cash") << true << "30.4,219.6,0,0,0,0" << "" << qint64(3040);
+        QTest::newRow("change a cent above the cash") << true << "30.4,219.61,0,0,0,0"
+                                                      << PaymentModel::ChangeAboveCashText << qint64(3041);
         QTest::newRow("bank card above due") << false << "0,-,-,300,0,-" << PaymentModel::ChangeAboveCashText
                                              << qint64(8040);
         QTest::newRow("vouchers above due") << false << "0,-,-,0,250,-" << PaymentModel::ChangeAboveCashText
@@ -404,6 +404,7 @@ private Q_SLOTS:
         SalesBill bill = Bill(due, kind);
         PaymentModel pay(bill, member ? Member(500, 1000) : QVariantMap(), kind);
         pay.Show();
+        msg.clear(); // the split of a bill above the balance
         const QStringList typed = amounts.split(QLatin1Char(','));
         const Field fields[] = {Field::Cash, Field::Card, Field::Debt, Field::BankCard, Field::Vouchers, Field::PointsCash};
         for (int i = 0; i < 6; ++i) {

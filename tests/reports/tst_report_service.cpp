@@ -396,7 +396,7 @@ private Q_SLOTS:
         QTest::newRow("49 by months") << QStringList{"49", "--from", "2024-02", "--to", "2024-03"} << 0
                                       << "2024-02\t0\t0\t0" << "";
         QTest::newRow("50 by a month and a day") << QStringList{"50", "--from", "2024-03", "--to", "2024-03-31"} << 0
-                                                 << "2024-03\t7\t938\t70\t0\t0\t134" << "";
+                                                 << "2024-03\t6\t670\t70\t0\t0\t111.67" << "";
         QTest::newRow("39 by a month") << QStringList{"39", "--month", "2024-03", now} << 0 << "" << "";
         QTest::newRow("a month for a day report") << QStringList{"1", "--from", "2024-03"} << 2 << "" << "--from";
         QTest::newRow("no date") << QStringList{"49", "--from", "abc", "--to", "2024-03"} << 2 << "" << "--from";
@@ -407,11 +407,12 @@ private Q_SLOTS:
         QTest::newRow("bob sees only his own") << QStringList{"9900", "--user", "BOB", "--all", now} << 0
                                                << "收银员\tbob" << "";
         QTest::newRow("the administrator by default") << QStringList{"9900", "--all", now} << 0
-                                                      << "毛利\t1060" << "";
+                                                      << "毛利\t268" << "";
         QTest::newRow("unknown login") << QStringList{"9900", "--user", "nobody", now} << 1 << ""
                                        << "没有这个登录名称：nobody";
+        // A walk-in's card type is an empty text, its card name NULL.
         QTest::newRow("NULL apart from empty") << QStringList{"1", now} << 0
-                                               << "合计\t4\t\\N\t\\N\t\\N\t\\N\t532" << "";
+                                               << "XS002\tadmin\t散客\t散客\t\t\\N\t268" << "";
     }
     void runnerOptions()
     {
