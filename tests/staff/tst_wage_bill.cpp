@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <memory>
 
 namespace {
 // ---- fixture pieces: each gives one statement ----------------------------------------------------
@@ -198,6 +199,17 @@ const QString FullE2 = QStringLiteral(
     "JB=2500 FK=24.5 XMTC=12 XSFW=120 CPTC=10 XSCP=50 SKTC=15 XSKK=300 "
     // L1 120 x 5 %; products fixed 7; turnover 2013.33 x 1 %
     "XMLJTC=6 CPLJTC=7 YJTC=20.1333 HJ=2594.6333");
+// The base shop's March bill, generated, in a grid whose first wage item is
+// titled (the others have no column); not loaded yet.
+std::unique_ptr<WageBill::BillModel> MarchGrid(TestShop &shop)
+{
+    baseShop(shop);
+    if (!WageBill::GenerateMonth(shop.db(), March, QStringLiteral("admin"))) return {};
+    QStringList titles(8);
+    titles[0] = QStringLiteral("餐补");
+    return std::make_unique<WageBill::BillModel>(shop.db(), WageBill::BillModel::Kind::Month,
+                                                 std::make_shared<PickList>(), titles);
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Stmts)
@@ -492,11 +504,9 @@ private Q_SLOTS:
     void netPayFollowsEdits()
     {
         TestShop shop;
-        baseShop(shop);
-        QVERIFY(WageBill::GenerateMonth(shop.db(), March, QStringLiteral("admin")));
-        QStringList titles(8);
-        titles[0] = QStringLiteral("餐补");
-        WageBill::BillModel model(shop.db(), WageBill::BillModel::Kind::Month, std::make_shared<PickList>(), titles);
+        const std::unique_ptr<WageBill::BillModel> grid = MarchGrid(shop);
+        QVERIFY(grid);
+        WageBill::BillModel &model = *grid;
         QStringList shown;
         for (const ListColumn &c : model.columns()) shown << c.field;
         QVERIFY(shown.contains(QStringLiteral("TEMP1")));
@@ -552,11 +562,9 @@ private Q_SLOTS:
         QFETCH(bool, taken);
         QFETCH(QVariant, stored);
         TestShop shop;
-        baseShop(shop);
-        QVERIFY(WageBill::GenerateMonth(shop.db(), March, QStringLiteral("admin")));
-        QStringList titles(8);
-        titles[0] = QStringLiteral("餐补");
-        WageBill::BillModel model(shop.db(), WageBill::BillModel::Kind::Month, std::make_shared<PickList>(), titles);
+        const std::unique_ptr<WageBill::BillModel> grid = MarchGrid(shop);
+        QVERIFY(grid);
+        WageBill::BillModel &model = *grid;
         model.loadMonth(March);
         model.fetchAll();
         int column = -1;
