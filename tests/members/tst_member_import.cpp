@@ -11,6 +11,7 @@
 #include "support/TestShop.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -67,7 +68,8 @@ QString WriteBook(const QString &file, const QStringList &rows)
 
 // Writes an .xlsx by hand: the workbook parts and `sheetXml` as the first
 // worksheet, `filler` bytes of blanks added before its end.
-QString WriteRawBook(const QString &file, const QByteArray &sheetXml, qint64 filler = 0)
+QString WriteRawBook(const QString &file, const QByteArray &sheetXml, qint64 filler = 0,
+                     const QByteArray &stylesXml = QByteArray())
 {
     zipFile zip = zipOpen64(QFile::encodeName(file).constData(), APPEND_STATUS_CREATE);
     auto add = [&](const char *name, const QByteArray &data, qint64 blanks = 0) {
@@ -87,6 +89,8 @@ QString WriteRawBook(const QString &file, const QByteArray &sheetXml, qint64 fil
     add("xl/_rels/workbook.xml.rels",
         "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
     add("xl/worksheets/sheet1.xml", sheetXml, filler);
+    if (!stylesXml.isEmpty())
+        add("xl/styles.xml", stylesXml);
     zipClose(zip, nullptr);
     return file;
 }
@@ -197,6 +201,99 @@ private Q_SLOTS:
         QCOMPARE(sheet->cellCount(), 1);
         // Only the columns asked for are kept.
         QCOMPARE(MemberImportSheet::ReadFirstSheet(file, &error, 13)->cellCount(), 0);
+    }
+
+    // Damaged files from outside are refused whole, with the damaged part or
+    // the row that cannot be read named; nothing of them is imported.
+    void damagedSheets_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cut shared strings") << "sharedstrings-truncated.xlsx" << "xl/sharedStrings.xml 已损坏";
+        QTest::newRow("cut styles") << "styles-truncated.xlsx" << "xl/styles.xml 已损坏";
+        QTest::newRow("20-digit row number")
+            << "row-number-overflow.xlsx" << "xl/worksheets/sheet1.xml：行号“99999999999999999999”无法读取";
+        QTest::newRow("numbers beyond a double") << "date-cell-out-of-range.xlsx"
+                                                 << "第 1 行 B 列的数值“-1e400”无法读取";
+        QTest::newRow(".xls whose string claims more than its record")
+            << "xls-freexl-overread.xls" << ".xls 文件已损坏";
+    }
+    void damagedSheets()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, reason);
+        TestShop shop;
+        AddTypes(shop);
+        const qint64 before = shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_KH")).toLongLong();
+        QString error;
+        QVERIFY(!MemberImportSheet::ReadFirstSheet(TestSupport::OutsideFile(fixture), &error, 13));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        try {
+            ReadSheet(TestSupport::OutsideFile(fixture));
+            QFAIL("the damaged file was read");
+        } catch (const AppError &e) {
+            QVERIFY(e.message().startsWith(QStringLiteral("文件无法读取：")));
+            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+        }
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_KH")).toLongLong(), before);
+    }
+
+    // A cell of a column the import reads that holds no value it can read
+    // refuses the file with its row and column; the same cell in a column
+    // the import does not read is passed over.
+    void unreadableCells_data()
+    {
+        QTest::addColumn<QByteArray>("cells");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("nan") << QByteArray("<row r=\"3\"><c r=\"C3\"><v>nan</v></c></row>")
+                             << "第 3 行 C 列的数值“nan”无法读取";
+        QTest::newRow("inf") << QByteArray("<row r=\"4\"><c r=\"C4\"><v>inf</v></c></row>")
+                             << "第 4 行 C 列的数值“inf”无法读取";
+        QTest::newRow("-inf") << QByteArray("<row r=\"4\"><c r=\"I4\"><v>-inf</v></c></row>")
+                              << "第 4 行 I 列的数值“-inf”无法读取";
+        QTest::newRow("date before 1900") << QByteArray("<row r=\"3\"><c r=\"J3\" s=\"1\"><v>-1</v></c></row>")
+                                          << "第 3 行 J 列的日期“-1”无法读取";
+        QTest::newRow("date 1e300") << QByteArray("<row r=\"3\"><c r=\"M3\" s=\"1\"><v>1e300</v></c></row>")
+                                    << "第 3 行 M 列的日期“1e300”无法读取";
+        QTest::newRow("style that does not exist")
+            << QByteArray("<row r=\"3\"><c r=\"C3\" s=\"999999999999\"><v>5</v></c></row>")
+            << "第 3 行 C 列的样式“999999999999”无法读取";
+        QTest::newRow("negative row number") << QByteArray("<row r=\"-5\"><c><v>2</v></c></row>")
+                                             << "xl/worksheets/sheet1.xml：行号“-5”无法读取";
+        QTest::newRow("shared string that does not exist")
+            << QByteArray("<row r=\"3\"><c r=\"D3\" t=\"s\"><v>4</v></c></row>")
+            << "第 3 行 D 列的共享文字编号“4”无法读取";
+        QTest::newRow("text longer than a column holds")
+            << QByteArray("<row r=\"3\"><c r=\"D3\" t=\"inlineStr\"><is><t>" + QByteArray(40000, 'x')
+                          + "</t></is></c></row>")
+            << "第 3 行 D 列的文字超过 255 个字符";
+        QTest::newRow("broken sheet XML") << QByteArray("<row r=\"3\"><c r=\"D3\"><v>1</v></row>")
+                                          << "xl/worksheets/sheet1.xml 已损坏";
+        QTest::newRow("member beyond the row limit")
+            << QByteArray("<row r=\"200003\"><c r=\"B200003\"><v>1</v></c></row>")
+            << "一次最多导入 200000 个会员";
+    }
+    void unreadableCells()
+    {
+        QFETCH(QByteArray, cells);
+        QFETCH(QString, reason);
+        const QByteArray styles = "<styleSheet><cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>"
+                                  "</cellXfs></styleSheet>";
+        TempShop dir;
+        const QString file = WriteRawBook(dir.file(QStringLiteral("c.xlsx")), SheetXml(cells), 0, styles);
+        try {
+            ReadSheet(file);
+            QFAIL("the cell was read");
+        } catch (const AppError &e) {
+            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+        }
+        if (reason.contains(QStringLiteral("已损坏")) || reason.contains(QStringLiteral("行号")))
+            return;
+        // Moved to column 20, which the import does not read, the cell is passed over.
+        static const QRegularExpression ref(QStringLiteral("<c r=\"[A-Z]+(\\d+)\""));
+        const QByteArray elsewhere = QString::fromUtf8(cells).replace(ref, QStringLiteral("<c r=\"T\\1\"")).toUtf8();
+        const QString other = WriteRawBook(dir.file(QStringLiteral("t.xlsx")), SheetXml(elsewhere), 0, styles);
+        QCOMPARE(ReadSheet(other).cellCount(), 0);
     }
 
     void birthday_data()

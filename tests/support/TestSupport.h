@@ -63,6 +63,11 @@ private:
 namespace TestSupport {
 // A private runtime folder and the offscreen platform for every test program.
 void prepareEnvironment();
+// A file of tests/fixtures/outside-files: a damaged or hostile file from outside.
+inline QString OutsideFile(const QString &name)
+{
+    return QStringLiteral(SALON_FIXTURES_DIR "/outside-files/") + name;
+}
 } // namespace TestSupport
 
 // The main function of every test program: windows can be created (offscreen).
