@@ -101,7 +101,7 @@ bool Same(const QString &a, const QString &b)
 bool IsGb18030(const QByteArray &file)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
-    (void)utf8.decode(file);
+    const QString text = utf8.decode(file);
     return utf8.hasError();
 }
 

@@ -141,12 +141,12 @@ Sheet ReadSheet(const QString &file)
     if (sheet)
         return std::move(*sheet);
     ErrorLog::write(QStringLiteral("member import: ") + QDir::toNativeSeparators(file) + QStringLiteral(": ")
-                    + (error.isEmpty() ? QStringLiteral("not a spreadsheet") : error));
+                    + error);
     if (error == MemberImportSheet::TooBigText)
         throw AppError(error);
     if (error == MemberImportSheet::TooManyRowsText)
         throw AppError(TooManyRowsText());
-    throw AppError(UnreadableText(file, error));
+    throw AppError(UnreadableText(file, error == MemberImportSheet::NotASheetText ? QString() : error));
 }
 
 QDate BirthdayDate(const QString &text)

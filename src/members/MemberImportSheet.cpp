@@ -803,7 +803,7 @@ public:
     {
         static const char signature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
         if (file.size() < 512 || !file.startsWith(QByteArray(signature, 8)))
-            throw XlsDamaged{QString()};
+            throw XlsDamaged{NotASheetText};
         const quint16 shift = U16(file, 0x1E);
         if (U16(file, 0x1C) != 0xFFFE || (shift != 9 && shift != 12) || U16(file, 0x20) != 6)
             Damaged(QStringLiteral("文件头"));

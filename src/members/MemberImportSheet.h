@@ -70,6 +70,8 @@ inline const QString TooBigText = QStringLiteral("文件过大或已损坏。");
 // The reason given when a cell to be read lies beyond the row limit the
 // caller set; the caller says its limit in its own words.
 inline const QString TooManyRowsText = QStringLiteral("行数超过上限。");
+// The reason given for a file that is neither an .xlsx nor an .xls file.
+inline const QString NotASheetText = QStringLiteral("不是 Excel 文件。");
 
 // The text shown for a number in the general format: 123456 -> "123456",
 // 12.5 -> "12.5".
@@ -84,15 +86,15 @@ QDateTime SerialToDateTime(double serial, bool date1904 = false);
 // any part it uses is damaged or any cell of those columns cannot be read
 // (the part, row or column named); the reason is TooBigText when the file
 // goes beyond the limits above, TooManyRowsText when a cell to be kept lies
-// below row `rows`, and empty when the file is no spreadsheet at all.
+// below row `rows`, and NotASheetText when the file is no spreadsheet at all.
 std::optional<Sheet> ReadFirstSheet(const QString &file, QString *error = nullptr, int columns = MaxColumns,
                                     int rows = MaxRows);
 
 // Whether an .xls file may be handed to the .xls library: its compound
 // document is sound, its workbook stream is made of whole records of the
 // Excel 97-2003 format, and every string and fixed-size record holds the
-// bytes it claims. Empty when it may; else the reason (empty reason for a
-// file that is no compound document at all, see ReadFirstSheet).
+// bytes it claims. Empty when it may; else the reason (NotASheetText for a
+// file that is no compound document at all).
 std::optional<QString> XlsRefusal(const QByteArray &file);
 
 } // namespace MemberImportSheet

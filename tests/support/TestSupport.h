@@ -66,7 +66,7 @@ void prepareEnvironment();
 // A file of tests/fixtures/outside-files: a damaged or hostile file from outside.
 inline QString OutsideFile(const QString &name)
 {
-    return QStringLiteral(SALON_FIXTURES_DIR "/outside-files/") + name;
+    return QString::fromUtf8(SALON_FIXTURES_DIR "/outside-files/") + name;
 }
 } // namespace TestSupport
 
