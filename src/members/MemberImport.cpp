@@ -133,11 +133,18 @@ QString TooManyRowsText()
          + QStringLiteral(" 个会员，请把文件分成几个再导入。");
 }
 
+QList<int> ColumnWidths()
+{
+    // As the member and card type windows take them; numbers, dates and the
+    // short answers as a spreadsheet shows them.
+    return {20, 20, 20, 10, 10, 20, 40, 20, 20, 20, 10, 6, 20};
+}
+
 Sheet ReadSheet(const QString &file)
 {
     QString error;
     auto sheet = MemberImportSheet::ReadFirstSheet(file, &error, int(ColumnTitles().size()),
-                                                   FirstDataRow - 1 + MaxMembers);
+                                                   FirstDataRow - 1 + MaxMembers, ColumnWidths(), FirstDataRow);
     if (sheet)
         return std::move(*sheet);
     ErrorLog::write(QStringLiteral("member import: ") + QDir::toNativeSeparators(file) + QStringLiteral(": ")

@@ -53,8 +53,12 @@ QString UnreadableText(const QString &file, const QString &reason = QString());
 inline constexpr int MaxMembers = 200000;
 QString TooManyRowsText();
 
-// Reads the first worksheet of a member file: the thirteen columns, the
-// heading rows and at most MaxMembers data rows. Raises AppError with the
+// The most characters a cell of each column may hold (the member window's
+// limits): a longer text refuses the file.
+QList<int> ColumnWidths();
+
+// Reads the first worksheet of a member file: the thirteen columns, each
+// within its width, the heading rows and at most MaxMembers data rows. Raises AppError with the
 // message for the user when the file is refused.
 MemberImportSheet::Sheet ReadSheet(const QString &file);
 

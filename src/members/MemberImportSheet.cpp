@@ -13,6 +13,24 @@
 
 namespace MemberImportSheet {
 
+qint64 TextPool::add(QStringView text)
+{
+    if (m_blocks.empty() || m_blocks.back().size() + text.size() > Block) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(qMax(Block, text.size()));
+        m_size = qint64(m_blocks.size() - 1) * Block;
+    }
+    const qint64 start = m_size;
+    m_blocks.back() += text;
+    m_size += text.size();
+    return start;
+}
+
+QString TextPool::at(qint64 start, qsizetype length) const
+{
+    return m_blocks[size_t(start / Block)].mid(qsizetype(start % Block), length);
+}
+
 void Sheet::sort() const
 {
     if (m_sorted)
@@ -21,14 +39,13 @@ void Sheet::sort() const
     std::stable_sort(m_cells.begin(), m_cells.end(), [](const Packed &a, const Packed &b) {
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
-    std::vector<Packed> unique;
+    std::deque<Packed> unique;
     for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
         const auto next = it + 1;
         if (next != m_cells.end() && next->row == it->row && next->column == it->column)
             continue;
         unique.push_back(*it);
     }
-    unique.shrink_to_fit();
     m_cells.swap(unique);
     m_sorted = true;
 }
@@ -56,7 +73,7 @@ Cell Sheet::cell(int row, int column) const
         return {};
     switch (found->kind) {
     case Text: {
-        const QString text = m_texts.mid(found->text, found->length);
+        const QString text = m_texts.at(found->text, found->length);
         return {text, text};
     }
     case Number:
@@ -80,7 +97,10 @@ void Sheet::put(int row, int column, const Cell &cell)
 {
     if (cell.isBlank() || row < 1 || column < 1)
         return;
-    Packed p{row, column, 0.0, 0, 0, Text};
+    Packed p{};
+    p.row = row;
+    p.column = quint16(qMin(column, 65535));
+    p.kind = Text;
     switch (cell.value.typeId()) {
     case QMetaType::Double:
         p.kind = Number;
@@ -101,9 +121,8 @@ void Sheet::put(int row, int column, const Cell &cell)
         break;
     }
     default:
-        p.text = qint32(m_texts.size());
-        p.length = quint16(qMin<qsizetype>(cell.text.size(), MaxCellChars + 1));
-        m_texts += cell.text.left(p.length);
+        p.length = quint8(qMin<qsizetype>(cell.text.size(), MaxCellChars));
+        p.text = m_texts.add(QStringView(cell.text).left(p.length));
         break;
     }
     if (!m_cells.empty() && m_sorted) {
@@ -200,6 +219,8 @@ struct Reading
     Sheet sheet;
     int columns = MaxColumns;
     int rows = MaxRows;
+    QList<int> widths;
+    int widthsFromRow = 1;
     qsizetype stored = 0;
 
     bool keeps(int column) const { return column <= columns; }
@@ -212,8 +233,9 @@ struct Reading
             return;
         if (row > rows)
             throw TooManyRows{};
-        if (cell.text.size() > MaxCellChars)
-            throw Refused{Place(row, column) + QStringLiteral("的文字超过 ") + QString::number(MaxCellChars)
+        const int width = column <= widths.size() && row >= widthsFromRow ? widths[column - 1] : MaxCellChars;
+        if (cell.text.size() > width)
+            throw Refused{Place(row, column) + QStringLiteral("的文字超过 ") + QString::number(width)
                           + QStringLiteral(" 个字符")};
         if (++stored > MaxCells)
             throw TooBig{};
@@ -437,18 +459,18 @@ public:
         while (part.next() != QXmlStreamReader::EndDocument) {
             if (!part.xml().isStartElement() || part.xml().name() != QLatin1String("si"))
                 continue;
-            m_chars += part.elementText();
-            m_starts.push_back(qint32(m_chars.size()));
-            if (m_chars.size() > MaxSharedChars || qsizetype(m_starts.size()) > MaxCells)
+            const QString text = part.elementText();
+            m_items.push_back({m_chars.add(text), qint32(text.size())});
+            if (m_chars.size() > MaxSharedChars || qsizetype(m_items.size()) > MaxCells)
                 throw TooBig{};
         }
     }
-    qsizetype size() const { return qsizetype(m_starts.size()) - 1; }
-    QString at(qsizetype i) const { return m_chars.mid(m_starts[size_t(i)], m_starts[size_t(i) + 1] - m_starts[size_t(i)]); }
+    qsizetype size() const { return qsizetype(m_items.size()); }
+    QString at(qsizetype i) const { return m_chars.at(m_items[size_t(i)].first, m_items[size_t(i)].second); }
 
 private:
-    QString m_chars;
-    std::vector<qint32> m_starts{0};
+    TextPool m_chars;
+    std::deque<std::pair<qint64, qint32>> m_items;
 };
 
 bool IsDateFormatCode(QString code)
@@ -738,7 +760,8 @@ std::optional<Sheet> ReadXlsx(const QString &file, Reading &reading)
 
 } // namespace
 
-std::optional<Sheet> ReadFirstSheet(const QString &file, QString *error, int columns, int rows)
+std::optional<Sheet> ReadFirstSheet(const QString &file, QString *error, int columns, int rows,
+                                    const QList<int> &widths, int widthsFromRow)
 {
     auto fail = [error](const QString &why) -> std::optional<Sheet> {
         if (error)
@@ -753,6 +776,8 @@ std::optional<Sheet> ReadFirstSheet(const QString &file, QString *error, int col
     Reading reading;
     reading.columns = columns;
     reading.rows = rows;
+    reading.widths = widths;
+    reading.widthsFromRow = widthsFromRow;
     try {
         if (magic.startsWith("PK"))
             return ReadXlsx(file, reading);

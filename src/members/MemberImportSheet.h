@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <vector>
+#include <deque>
 #include <optional>
 
 // The first worksheet of a member file, read without a spreadsheet program:
@@ -21,8 +21,24 @@ struct Cell
     bool isBlank() const { return text.trimmed().isEmpty(); }
 };
 
+// Texts kept one after another in blocks of a million characters, so that
+// growing never copies what is kept. A text is found by the number add()
+// returned and its length.
+class TextPool
+{
+public:
+    qint64 add(QStringView text);
+    QString at(qint64 start, qsizetype length) const;
+    qint64 size() const { return m_size; }
+
+private:
+    static constexpr qsizetype Block = 1 << 20;
+    std::deque<QString> m_blocks;
+    qint64 m_size = 0;
+};
+
 // The sheet's cells, stored sparsely and packed: only cells that hold
-// something take memory (about 24 bytes and their text), wherever they stand.
+// something take memory (16 bytes and their text), wherever they stand.
 class Sheet
 {
 public:
@@ -31,7 +47,7 @@ public:
     // Row and column count from 1; a cell that holds nothing is blank.
     Cell cell(int row, int column) const;
     // Stores a cell; a blank one is not kept, a later one replaces an earlier
-    // one of the same place.
+    // one of the same place. At most 255 characters of a text are kept.
     void put(int row, int column, const Cell &cell);
     // The number of cells kept.
     qsizetype cellCount() const;
@@ -41,16 +57,18 @@ private:
     struct Packed
     {
         qint32 row;
-        qint32 column;
-        double number; // Number, Bool; Date: Julian day; DateTime: ms since the epoch (UTC)
-        qint32 text; // Text: start in m_texts
-        quint16 length;
+        quint16 column;
         Kind kind;
+        quint8 length; // Text: its length
+        union {
+            double number; // Number, Bool; Date: Julian day; DateTime: ms since the epoch (UTC)
+            qint64 text;   // Text: where it starts in m_texts
+        };
     };
     void sort() const;
-    mutable std::vector<Packed> m_cells;
+    mutable std::deque<Packed> m_cells;
     mutable bool m_sorted = true;
-    QString m_texts;
+    TextPool m_texts;
 };
 
 // The limits of a worksheet: the spreadsheet program's own (1,048,576 rows,
@@ -64,7 +82,7 @@ inline constexpr int MaxColumns = 16384;
 inline constexpr qint64 MaxPartBytes = 128ll * 1024 * 1024;
 inline constexpr qint64 MaxXlsBytes = 64ll * 1024 * 1024;
 inline constexpr qsizetype MaxCells = 3000000;
-inline constexpr qsizetype MaxSharedChars = 32ll * 1024 * 1024;
+inline constexpr qsizetype MaxSharedChars = 16ll * 1024 * 1024;
 inline constexpr int MaxCellChars = 255;
 inline const QString TooBigText = QStringLiteral("文件过大或已损坏。");
 // The reason given when a cell to be read lies beyond the row limit the
@@ -81,14 +99,17 @@ QString NumberText(double value);
 QDateTime SerialToDateTime(double serial, bool date1904 = false);
 
 // Reads the first worksheet of an .xlsx or .xls file (chosen by its content),
-// keeping the cells of columns 1 to `columns` and rows 1 to `rows`. The file
+// keeping the cells of columns 1 to `columns` and rows 1 to `rows`; a text
+// from row `widthsFromRow` on longer than its column's entry of `widths`
+// (characters; MaxCellChars for a column without one or a row above) refuses
+// the file with its row and column named. The file
 // is read whole or refused whole: nothing, with the reason in *error, when
 // any part it uses is damaged or any cell of those columns cannot be read
 // (the part, row or column named); the reason is TooBigText when the file
 // goes beyond the limits above, TooManyRowsText when a cell to be kept lies
 // below row `rows`, and NotASheetText when the file is no spreadsheet at all.
 std::optional<Sheet> ReadFirstSheet(const QString &file, QString *error = nullptr, int columns = MaxColumns,
-                                    int rows = MaxRows);
+                                    int rows = MaxRows, const QList<int> &widths = {}, int widthsFromRow = 1);
 
 // Whether an .xls file may be handed to the .xls library: its compound
 // document is sound, its workbook stream is made of whole records of the

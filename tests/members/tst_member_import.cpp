@@ -266,7 +266,7 @@ private Q_SLOTS:
         QTest::newRow("text longer than a column holds")
             << QByteArray("<row r=\"3\"><c r=\"D3\" t=\"inlineStr\"><is><t>" + QByteArray(40000, 'x')
                           + "</t></is></c></row>")
-            << "第 3 行 D 列的文字超过 255 个字符";
+            << "第 3 行 D 列的文字超过 10 个字符";
         QTest::newRow("broken sheet XML") << QByteArray("<row r=\"3\"><c r=\"D3\"><v>1</v></row>")
                                           << "xl/worksheets/sheet1.xml 已损坏";
         QTest::newRow("member beyond the row limit")
