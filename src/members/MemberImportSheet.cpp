@@ -420,6 +420,14 @@ private:
         m_total += n;
         if (m_total > MaxPartBytes)
             throw TooBig{};
+        // The XML reader holds a text or a tag whole: none may be longer than
+        // any spreadsheet writes (a cell holds 32,767 characters).
+        for (int i = 0; i < n; ++i) {
+            if (buffer[i] == '<' || buffer[i] == '>')
+                m_run = 0;
+            else if (++m_run > MaxRunBytes)
+                throw TooBig{};
+        }
         m_xml.addData(QByteArray(buffer, n));
     }
 
@@ -432,6 +440,8 @@ private:
     bool m_started = false;
     int m_depth = 0;
     qint64 m_total = 0;
+    qint64 m_run = 0;
+    static constexpr qint64 MaxRunBytes = 1 << 20;
 };
 
 class Zip

@@ -79,7 +79,7 @@ private:
 // in a column that is read refuses the file with its row and column named.
 inline constexpr int MaxRows = 1048576;
 inline constexpr int MaxColumns = 16384;
-inline constexpr qint64 MaxPartBytes = 128ll * 1024 * 1024;
+inline constexpr qint64 MaxPartBytes = 256ll * 1024 * 1024;
 inline constexpr qint64 MaxXlsBytes = 64ll * 1024 * 1024;
 inline constexpr qsizetype MaxCells = 3000000;
 inline constexpr qsizetype MaxSharedChars = 16ll * 1024 * 1024;
