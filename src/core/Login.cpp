@@ -101,21 +101,24 @@ int LoginAttempts::CheckLogin(const QString &name, const QString &password)
     try {
         if (const std::optional<int> found = Users::CheckPassword(m_dm.db(), Users::UserRef::ByName(name), password)) {
             const int id = *found;
-            SqlQuery q(m_dm.db(), QStringLiteral("SELECT QX, SQX1, SQX2, SQX3, SQX4, SQX5, SQX6, SQX7, SQX8 "
+            SqlQuery q(m_dm.db(), QStringLiteral("SELECT QX, SQX1, SQX2, SQX3, SQX4, SQX5, SQX6, SQX7, SQX8, NAME "
                                                  "FROM BASE_USER WHERE ID = ?"));
             q.add(id).exec();
             if (!q.next()) throw AppError(QStringLiteral("the user row is gone"));
             Login::User user{id, MenuRights::SplitRightList(q.value(0).toString())};
             QStringList sqx;
             for (int i = 0; i < 8; ++i) sqx.append(q.value(1 + i).toString());
+            // Names compare without case: stamps carry the name as stored,
+            // not as typed ("CASHIER" logs in as "cashier").
+            const QString stored = q.value(9).toString();
             q.query().finish();
 
             // Everything that can fail is read before the user's state changes.
             m_dm.LoadShopInfo();
             m_dm.CurUserID = id;
-            m_dm.CurUser = name;
+            m_dm.CurUser = stored;
             m_dm.UserSQX = sqx;
-            WriteIni(SysSection, UserNameKey, name);
+            WriteIni(SysSection, UserNameKey, stored);
             m_dm.LoadSysParams();
             m_user = user;
             m_loggedIn = true;

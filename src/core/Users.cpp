@@ -92,15 +92,23 @@ Users::Authorisation Users::CheckAuthorisation(TDM &dm, int rightIndex, const QS
 {
     using Result = Authorisation::Result;
     if (typed.isEmpty()) return {Result::Empty, EmptyPasswordText};
-    const bool own = rightIndex >= 1 && rightIndex <= 8 && dm.HasSpecialRight(rightIndex);
     try {
+        // The right as stored now: one taken away since the login no longer
+        // lets the user's own password pass.
+        bool own = false;
+        if (rightIndex >= 1 && rightIndex <= 8) {
+            SqlQuery q(dm.db(), QStringLiteral("SELECT SQX1, SQX2, SQX3, SQX4, SQX5, SQX6, SQX7, SQX8 "
+                                               "FROM BASE_USER WHERE ID = ?"));
+            q.add(dm.CurUserID).exec();
+            own = q.next() && q.value(rightIndex - 1).toString() == QLatin1String("1");
+        }
         if (CheckPassword(dm.db(), UserRef::ById(own ? dm.CurUserID : AdministratorID), typed))
             return {Result::Authorised, {}};
+        return own ? Authorisation{Result::WrongOwn, WrongOwnText} : Authorisation{Result::WrongAdmin, WrongAdminText};
     } catch (const AppError &e) {
         ErrorLog::write(QStringLiteral("authorisation: ") + e.message());
         return {Result::Failed, {}};
     }
-    return own ? Authorisation{Result::WrongOwn, WrongOwnText} : Authorisation{Result::WrongAdmin, WrongAdminText};
 }
 
 // ---- the user list ----------------------------------------------------------------------

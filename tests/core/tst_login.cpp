@@ -199,6 +199,25 @@ private Q_SLOTS:
         QCOMPARE(login.Count(), 1);
     }
 
+    // Login names compare without case; the user's stamps carry the name as
+    // stored, whatever case was typed.
+    void stampIsTheStoredName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("capitals") << "CASHIER";
+        QTest::newRow("mixed") << "CaShIeR";
+        QTest::newRow("as stored") << "cashier";
+    }
+    void stampIsTheStoredName()
+    {
+        QFETCH(QString, typed);
+        LoginShop shop;
+        LoginAttempts login(shop.dm);
+        QCOMPARE(login.CheckLogin(typed, QStringLiteral("c123")), 1);
+        QCOMPARE(shop.dm.CurUser, QStringLiteral("cashier"));
+        QCOMPARE(Login::LastUserName(), QStringLiteral("cashier"));
+    }
+
     void failedLoginLeavesTheStateAlone()
     {
         LoginShop shop;
