@@ -237,6 +237,7 @@ void Users::PasswordRecovery::Load(const QString &loginName)
 {
     m_id.reset();
     m_question.clear();
+    m_name.clear();
     m_unlocked = false;
     const QString name = loginName.trimmed();
     if (name.isEmpty()) return;
@@ -245,13 +246,25 @@ void Users::PasswordRecovery::Load(const QString &loginName)
     if (!q.next()) return;
     m_id = q.value(0).toInt();
     m_question = q.value(1).toString();
+    m_name = name;
 }
 
 Users::Outcome Users::PasswordRecovery::Press(const QString &answer, const QString &newPassword)
 {
+    if (Ended()) return {false, WrongAnswerText};
     if (!m_id || m_question.trimmed().isEmpty()) return {false, NoQuestionText};
+    // Like an empty login, an empty answer is no attempt.
+    if (answer.isEmpty()) {
+        m_unlocked = false;
+        return {false, WrongAnswerText};
+    }
     if (!CheckSecret(m_db, UserRef::ById(*m_id), Secret::Answer, answer)) {
         m_unlocked = false;
+        ++m_wrongAnswers;
+        ErrorLog::write(QStringLiteral("password recovery: wrong answer %1 of %2 for the user \"%3\"")
+                            .arg(m_wrongAnswers)
+                            .arg(MaxWrongAnswers)
+                            .arg(m_name));
         return {false, WrongAnswerText};
     }
     if (!m_unlocked) {
