@@ -68,6 +68,8 @@ inline QString OutsideFile(const QString &name)
 {
     return QString::fromUtf8(SALON_FIXTURES_DIR "/outside-files/") + name;
 }
+// Writes the gzip-compressed outside file `name` unpacked to `target`.
+bool GunzipFixture(const QString &name, const QString &target);
 } // namespace TestSupport
 
 // The main function of every test program: windows can be created (offscreen).
