@@ -4,7 +4,10 @@
 #include "core/DbPassword.h"
 #include "core/ErrorLog.h"
 #include "core/Errors.h"
+#include "core/Maintenance.h"
 #include "core/MenuRights.h"
+#include "core/Restore.h"
+#include "core/SettingsKeys.h"
 #include "core/Msg.h"
 #include "core/ShopFolder.h"
 #include "core/Unit_DM.h"
@@ -13,6 +16,17 @@
 namespace {
 const QString SysSection = QStringLiteral("SYS");
 const QString UserNameKey = QStringLiteral("UserName");
+
+// Where backups of the shop are: its DataBK, the backup folder and the
+// upload folder of its settings (when they can still be read).
+QStringList BackupFolders(TDM &dm)
+{
+    QStringList folders{SettingsKeys::DefaultBackupFolder(), dm.GetTextParam(QStringLiteral("BKPATH")).trimmed(),
+                        Upload::Folder(dm)};
+    folders.removeAll(QString());
+    folders.removeDuplicates();
+    return folders;
+}
 } // namespace
 
 Login::Connection Login::ConnectDatabase(TDM &dm)
@@ -89,6 +103,7 @@ LoginAttempts::Result LoginAttempts::Press(const QString &name, const QString &p
         setStatus(QString());
         return Result::LoggedIn;
     }
+    if (m_damaged) return Result::Damaged;
     if (m_count >= MaxAttempts) return Result::Ended;
     setStatus(FailedText);
     return Result::Failed;
@@ -101,6 +116,16 @@ int LoginAttempts::CheckLogin(const QString &name, const QString &password)
     try {
         if (const std::optional<int> found = Users::CheckPassword(m_dm.db(), Users::UserRef::ByName(name), password)) {
             const int id = *found;
+            // A damaged database is found before the shop works on it.
+            if (const QString damage = Backup::Damage(m_dm.db()); !damage.isEmpty()) {
+                ErrorLog::write(QStringLiteral("login: the database is damaged: ") + damage);
+                const QStringList folders = BackupFolders(m_dm);
+                m_dm.Disconnect();
+                m_damaged = true;
+                setStatus(Backup::DamagedText);
+                ShowWarning(Backup::DamagedMessage(folders));
+                return 0;
+            }
             SqlQuery q(m_dm.db(), QStringLiteral("SELECT QX, SQX1, SQX2, SQX3, SQX4, SQX5, SQX6, SQX7, SQX8, NAME "
                                                  "FROM BASE_USER WHERE ID = ?"));
             q.add(id).exec();

@@ -46,6 +46,7 @@ public:
         LoggedIn,
         Failed,     // "登录失败。" in the status line
         Ended,      // the third completed failure: the program ends
+        Damaged,    // the database is damaged: said, closed, nothing written
     };
 
     explicit LoginAttempts(TDM &dm);
@@ -62,7 +63,14 @@ public:
     // user's state, the shop information and the kept settings, Set.ini
     // remembers the name, and User() the rights. Every completed check counts;
     // a database error returns 0 and does not count.
+    //
+    // Before the user is admitted, SQLite's quick check reads the whole
+    // database (too slow to make every start wait for it at the connection:
+    // about two seconds on the benchmark shop); a damaged database is said
+    // (Backup::DamagedMessage), its connection closed before anything is
+    // written to it, and Damaged() is true.
     int CheckLogin(const QString &name, const QString &password);
+    bool Damaged() const { return m_damaged; }
 
     int Count() const { return m_count; }
     bool LoggedIn() const { return m_loggedIn; }
@@ -80,6 +88,7 @@ private:
     TDM &m_dm;
     int m_count = 0;
     bool m_loggedIn = false;
+    bool m_damaged = false;
     Login::User m_user;
     QString m_status;
 };

@@ -1,5 +1,6 @@
 // Opening the database and logging in: the connection, the attempts and their
 // effects, and the login window's own behaviour.
+#include "core/Database.h"
 #include "core/DbPassword.h"
 #include "core/ErrorLog.h"
 #include "core/Errors.h"
@@ -72,6 +73,68 @@ private Q_SLOTS:
         QCOMPARE(result == Login::Connection::Open, open);
         QCOMPARE(shop.dm.Connected(), open);
         QCOMPARE(Login::ConnectionStatus(result), open ? QString() : QStringLiteral("数据库连接失败。"));
+    }
+
+    // A shop database with a damaged page is found at the login, before the
+    // user works on it: said with the newest good backup named, the login
+    // refused, the connection closed and not a byte of the file changed.
+    void damagedDatabaseIsRefusedAtTheLogin_data()
+    {
+        QTest::addColumn<bool>("goodBackup");
+        QTest::newRow("a good backup in DataBK") << true;
+        QTest::newRow("no backup") << false;
+    }
+    void damagedDatabaseIsRefusedAtTheLogin()
+    {
+        QFETCH(bool, goodBackup);
+        TempShop shop;
+        const QString file = ShopFolder::databaseFile();
+        QDir().mkpath(QFileInfo(file).path());
+        QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-damaged-page10.db.gz"), file));
+        const QString backup = shop.file(QStringLiteral("DataBK/重要数据备份20240101-10240000.SDB"));
+        if (goodBackup) {
+            QDir().mkpath(QFileInfo(backup).path());
+            QFile::copy(TestShop::templateFile(), backup);
+            QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner);
+            {
+                QString why;
+                const QSqlDatabase db = Db::Open(backup, QStringLiteral("backup"), &why);
+                QVERIFY2(db.isValid(), qPrintable(why));
+                StoreDbPasswordDigest(db, ConfiguredDbPassword());
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            }
+            Db::Close(QStringLiteral("backup"));
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+
+        ScriptedMsg msg;
+        TDM dm;
+        DM = &dm;
+        {
+            TForm_Login window;
+            window.show();
+            child<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("admin"));
+            child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin"));
+            window.PressLogin();
+            QCOMPARE(child<QLabel>(window, "Panel_st")->text(), QStringLiteral("数据库文件已损坏，请从备份恢复。"));
+            QVERIFY(!child<QPushButton>(window, "Btn_Login")->isEnabled());
+            QVERIFY(child<QPushButton>(window, "Btn_Exit")->isEnabled());
+            QVERIFY(window.isVisible());
+        }
+        DM = nullptr;
+        QVERIFY(!dm.Connected());
+        QCOMPARE(msg.texts(), QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n")
+                                          + (goodBackup ? QStringLiteral("最新的完好备份：") + backup
+                                                        : QStringLiteral("没有找到完好的备份文件。"))});
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QStringLiteral("Veve.db")});
+        QFile log(ErrorLog::filePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("login: the database is damaged"));
     }
 
     void missingDatabaseIsNotMade()

@@ -132,6 +132,11 @@ void TForm_Login::PressLogin()
     case LoginAttempts::Result::Ended:
         reject();
         break;
+    case LoginAttempts::Result::Damaged:
+        // The connection is closed: only "退出" is left.
+        m_connected = false;
+        ui->Btn_Login->setEnabled(false);
+        break;
     }
 }
 
