@@ -135,10 +135,12 @@ bool Backup::CopyDatabase(const QSqlDatabase &db, const QString &target, QString
 
 QString Backup::Damage(const QSqlDatabase &db)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("PRAGMA quick_check(5)")))
-        return q.lastError().text();
+    QSqlQuery q;
+    try {
+        q = Db::Exec(db, QStringLiteral("PRAGMA quick_check(5)"));
+    } catch (const DbError &e) {
+        return e.message();
+    }
     QStringList found;
     while (q.next())
         found.append(q.value(0).toString());
