@@ -7,11 +7,16 @@
 #include "core/Maintenance.h"
 #include "core/MenuRights.h"
 #include "core/Restore.h"
+#include "core/Schema.h"
 #include "core/SettingsKeys.h"
 #include "core/Msg.h"
 #include "core/ShopFolder.h"
 #include "core/Unit_DM.h"
 #include "core/Users.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 const QString SysSection = QStringLiteral("SYS");
@@ -29,8 +34,46 @@ QStringList BackupFolders(TDM &dm)
 }
 } // namespace
 
-Login::Connection Login::ConnectDatabase(TDM &dm)
+QString Login::FailureCause(const QString &file)
 {
+    const QString name = QStringLiteral("connect-cause");
+    QString cause;
+    {
+        // Read only, as a plain file: nothing of it is changed.
+        QString why;
+        const QSqlDatabase db = Db::OpenCopy(file, name, &why);
+        QSqlQuery q(db);
+        if (!db.isValid() || !q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
+            const QString error = db.isValid() ? q.lastError().text() : why;
+            cause = error.contains(QLatin1String("malformed")) ? Backup::DamagedText : NotAShopText;
+        } else if (!Backup::Damage(db).isEmpty()) {
+            cause = Backup::DamagedText;
+        } else {
+            const int version = Db::Scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
+            const bool shopTables =
+                Db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
+                                              "AND name IN ('BASE_USER', 'BASE_SET', 'DB_KEY')"))
+                    .toInt()
+                == 3;
+            if (version > Schema::Version)
+                cause = NewerVersionText;
+            else if (version < 1 || !shopTables)
+                cause = NotAShopText;
+            else if (!DbPasswordMatches(db))
+                cause = WrongDbPasswordText;
+        }
+    }
+    Db::Close(name);
+    return cause;
+}
+
+Login::Connection Login::ConnectDatabase(TDM &dm, QString *status)
+{
+    if (status) *status = ConnectionStatus(Connection::Error);
+    const auto failed = [&](const QString &cause) {
+        if (status) *status = cause.isEmpty() ? ConnectionStatus(Connection::Failed) : cause;
+        return Connection::Failed;
+    };
     try {
         dm.Disconnect();
         // One database file shared over a network folder gets corrupted:
@@ -38,7 +81,7 @@ Login::Connection Login::ConnectDatabase(TDM &dm)
         if (const QString network = Db::NetworkFileSystem(ShopFolder::databaseFile()); !network.isEmpty()) {
             ErrorLog::write(QStringLiteral("connect: the database is on a network file system: ") + network);
             ShowWarning(Db::NetworkFileSystemText(network));
-            return Connection::Failed;
+            return failed({});
         }
         // The password is checked before the file is changed in any way, so
         // a foreign database is left exactly as it was.
@@ -46,7 +89,18 @@ Login::Connection Login::ConnectDatabase(TDM &dm)
             return DbPasswordMatches(db) ? QString()
                                          : QStringLiteral("the configured database password does not match");
         };
-        if (!dm.Connect(nullptr, admit)) return Connection::Failed;
+        QString why;
+        if (!dm.Connect(&why, admit)) {
+            const QString file = ShopFolder::databaseFile();
+            if (!QFileInfo(file).isFile()) return failed({});
+            // The real cause, in the status line and in error.log.
+            const QString cause = FailureCause(file);
+            ErrorLog::write(QStringLiteral("connect: ") + (cause.isEmpty() ? why : cause + QStringLiteral(" (") + why + QLatin1Char(')')));
+            if (cause == Backup::DamagedText)
+                ShowWarning(Backup::DamagedMessage({SettingsKeys::DefaultBackupFolder()}));
+            return failed(cause);
+        }
+        if (status) status->clear();
         return Connection::Open;
     } catch (const AppError &e) {
         ErrorLog::write(QStringLiteral("connect: ") + e.message());

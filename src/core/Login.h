@@ -16,10 +16,22 @@ enum class Connection { Open, Failed, Error };
 // installation's database password (Set.ini [DB] Password); otherwise the
 // connection stays closed and the file unchanged. No file of the database is
 // deleted.
-Connection ConnectDatabase(TDM &dm);
+// The status line's text goes to *status: empty when open, else the cause
+// (see FailureCause), "数据库连接失败。" when none is found, or
+// "数据库连接异常。". The cause is also written to error.log.
+Connection ConnectDatabase(TDM &dm, QString *status = nullptr);
 
 // The status line after connecting: empty, "数据库连接失败。" or "数据库连接异常。".
 QString ConnectionStatus(Connection connection);
+
+// Why the database file that could not be connected is refused, read from it
+// without changing it: damaged (DamagedText; the newest good backup is then
+// said in a message), not a shop database, of a newer version, or not made
+// with the configured database password. Empty when none of these is found.
+QString FailureCause(const QString &file);
+inline const QString NotAShopText = QStringLiteral("数据库连接失败：不是本店的数据库文件。");
+inline const QString NewerVersionText = QStringLiteral("数据库连接失败：数据库的版本比本程序新，请升级本程序。");
+inline const QString WrongDbPasswordText = QStringLiteral("数据库连接失败：数据库密码不符。");
 
 // The login names of the user box, in ID order (users without a name left out).
 // Raises DbError.

@@ -52,27 +52,67 @@ class TestLogin : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The status line names the real cause of a refused database, and
+    // error.log keeps it; the file is left as it was.
     void connect_data()
     {
         QTest::addColumn<QString>("configured"); // Set.ini [DB] Password; "-" for none
         QTest::addColumn<bool>("recordKey");
-        QTest::addColumn<bool>("open");
-        QTest::newRow("default password") << "-" << true << true;
-        QTest::newRow("wrong configured password") << "KT5814" << true << false;
-        QTest::newRow("no digest in the database") << "-" << false << false;
+        QTest::addColumn<int>("version"); // PRAGMA user_version; 0 leaves it
+        QTest::addColumn<QString>("status");
+        QTest::newRow("default password") << "-" << true << 0 << "";
+        QTest::newRow("comma in the configured password") << "KT,5813" << false << 0
+                                                          << "数据库连接失败：数据库密码不符。";
+        QTest::newRow("wrong configured password") << "KT5814" << true << 0 << "数据库连接失败：数据库密码不符。";
+        QTest::newRow("no digest in the database") << "-" << false << 0 << "数据库连接失败：数据库密码不符。";
+        QTest::newRow("newer version") << "-" << true << 99 << "数据库连接失败：数据库的版本比本程序新，请升级本程序。";
+        QTest::newRow("no version: not a shop database") << "-" << true << -1 << "数据库连接失败：不是本店的数据库文件。";
     }
     void connect()
     {
         QFETCH(QString, configured);
         QFETCH(bool, recordKey);
-        QFETCH(bool, open);
+        QFETCH(int, version);
+        QFETCH(QString, status);
         TestShop shop;
         if (recordKey) StoreDbPasswordDigest(shop.db(), QStringLiteral("KT5813"));
+        if (version != 0) shop.exec(QStringLiteral("PRAGMA user_version = %1").arg(qMax(version, 0)));
         if (configured != QLatin1String("-")) WriteIni(DbPassword::IniSection, DbPassword::IniKey, configured);
-        const Login::Connection result = Login::ConnectDatabase(shop.dm);
-        QCOMPARE(result == Login::Connection::Open, open);
-        QCOMPARE(shop.dm.Connected(), open);
-        QCOMPARE(Login::ConnectionStatus(result), open ? QString() : QStringLiteral("数据库连接失败。"));
+        shop.dm.Disconnect();
+        QString shown;
+        const Login::Connection result = Login::ConnectDatabase(shop.dm, &shown);
+        QCOMPARE(result == Login::Connection::Open, status.isEmpty());
+        QCOMPARE(shop.dm.Connected(), status.isEmpty());
+        QCOMPARE(shown, status);
+        if (status.isEmpty()) return;
+        QFile log(ErrorLog::filePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("connect: ") + status));
+    }
+
+    // A database damaged where the connection reads it: the status line says
+    // so, a message names the newest good backup, the file is not changed.
+    void damagedDatabaseIsNamedAtTheConnection()
+    {
+        TempShop shop;
+        const QString file = ShopFolder::databaseFile();
+        QDir().mkpath(QFileInfo(file).path());
+        QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-damaged-page10.db.gz"), file));
+        // Refused at the password check: the cause found is the damage.
+        WriteIni(DbPassword::IniSection, DbPassword::IniKey, QStringLiteral("another"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        ScriptedMsg msg;
+        TDM dm;
+        QString status;
+        QCOMPARE(Login::ConnectDatabase(dm, &status), Login::Connection::Failed);
+        QCOMPARE(status, QStringLiteral("数据库文件已损坏，请从备份恢复。"));
+        QCOMPARE(msg.texts(), QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n没有找到完好的备份文件。")});
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QStringLiteral("Veve.db")});
     }
 
     // A shop database with a damaged page is found at the login, before the
@@ -201,7 +241,9 @@ private Q_SLOTS:
         f.close();
 
         TDM dm;
-        QCOMPARE(Login::ConnectDatabase(dm), Login::Connection::Failed);
+        QString status;
+        QCOMPARE(Login::ConnectDatabase(dm, &status), Login::Connection::Failed);
+        QCOMPARE(status, QStringLiteral("数据库连接失败：不是本店的数据库文件。"));
         QVERIFY(!dm.Connected());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before); // still in rollback-journal mode, not a byte changed

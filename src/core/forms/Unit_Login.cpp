@@ -35,9 +35,10 @@ TForm_Login::TForm_Login(QWidget *parent)
     InstallEnterAsTab(this);
     ui->Ed_Pwd->installEventFilter(this);
 
-    const Login::Connection connection = Login::ConnectDatabase(*DM);
+    QString status;
+    const Login::Connection connection = Login::ConnectDatabase(*DM, &status);
     m_connected = connection == Login::Connection::Open;
-    ui->Panel_st->setText(Login::ConnectionStatus(connection));
+    ui->Panel_st->setText(status);
 }
 
 TForm_Login::~TForm_Login()
