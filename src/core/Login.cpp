@@ -49,15 +49,10 @@ QString Login::FailureCause(const QString &file)
         } else if (!Backup::Damage(db).isEmpty()) {
             cause = Backup::DamagedText;
         } else {
-            const int version = Db::Scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
-            const bool shopTables =
-                Db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
-                                              "AND name IN ('BASE_USER', 'BASE_SET', 'DB_KEY')"))
-                    .toInt()
-                == 3;
-            if (version > Schema::Version)
+            const int version = Schema::DatabaseVersion(db);
+            if (version > Schema::Version())
                 cause = NewerVersionText;
-            else if (version < 1 || !shopTables)
+            else if (version < 1 || !Schema::CheckShopTables(db).isEmpty())
                 cause = NotAShopText;
             else if (!DbPasswordMatches(db))
                 cause = WrongDbPasswordText;
@@ -98,6 +93,9 @@ Login::Connection Login::ConnectDatabase(TDM &dm, QString *status)
             ErrorLog::write(QStringLiteral("connect: ") + (cause.isEmpty() ? why : cause + QStringLiteral(" (") + why + QLatin1Char(')')));
             if (cause == Backup::DamagedText)
                 ShowWarning(Backup::DamagedMessage({SettingsKeys::DefaultBackupFolder()}));
+            // An older database whose upgrade failed is as it was: say why.
+            else if (Schema::IsUpgradeFailure(why))
+                ShowWarning(why);
             return failed(cause);
         }
         if (status) status->clear();

@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/Login.h"
 #include "core/Passwords.h"
+#include "core/Schema.h"
 #include "core/ShopFolder.h"
 #include "core/forms/Unit_Error.h"
 #include "core/forms/Unit_Login.h"
@@ -15,6 +16,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("connect: ") + status));
     }
 
-    // A database damaged where the connection reads it: the status line says
+    // A damaged database refused at the connection: the status line says
     // so, a message names the newest good backup, the file is not changed.
     void damagedDatabaseIsNamedAtTheConnection()
     {
@@ -98,8 +101,8 @@ private Q_SLOTS:
         const QString file = ShopFolder::databaseFile();
         QDir().mkpath(QFileInfo(file).path());
         QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-damaged-page10.db.gz"), file));
-        // Refused at the password check: the cause found is the damage.
-        WriteIni(DbPassword::IniSection, DbPassword::IniKey, QStringLiteral("another"));
+        // An older version: the checked backup before its upgrade refuses
+        // the damaged database, and the cause found is the damage.
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray before = f.readAll();
@@ -131,6 +134,25 @@ private Q_SLOTS:
         const QString file = ShopFolder::databaseFile();
         QDir().mkpath(QFileInfo(file).path());
         QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-damaged-page10.db.gz"), file));
+        // Brought to this program's version beside its damage (an index page),
+        // so that it opens and the damage is found at the login.
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            raw.setDatabaseName(file);
+            QVERIFY(raw.open());
+            QSqlQuery q(raw);
+            for (const Schema::Migration &m : Schema::Migrations()) {
+                QString sql = QString::fromUtf8(m.sql);
+                sql.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
+                for (const QString &statement : sql.split(QLatin1Char(';')))
+                    if (!statement.trimmed().isEmpty())
+                        QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
+            }
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version())));
+            q.finish();
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
         const QString backup = shop.file(QStringLiteral("DataBK/重要数据备份20240101-10240000.SDB"));
         if (goodBackup) {
             QDir().mkpath(QFileInfo(backup).path());

@@ -157,7 +157,7 @@ QByteArray CompoundFile(QByteArray stream)
         fat += Le(i + 1 < sectors ? quint32(i + 3) : 0xFFFFFFFE, 4);
     while (fat.size() < 512)
         fat += Le(0xFFFFFFFF, 4);
-    auto entry = [](const QString &name, int type, quint32 child, quint32 start, quint32 length) {
+    auto entry = [](const QString &name, int type, quint32 child, quint32 start, quint32 length) -> QByteArray {
         QByteArray e(reinterpret_cast<const char *>(name.utf16()), name.size() * 2);
         e.append(QByteArray(64 - e.size(), '\0'));
         e += Le(name.isEmpty() ? 0 : quint32(name.size() + 1) * 2, 2) + char(type) + char(1);
