@@ -43,6 +43,13 @@ public:
     }
 };
 
+// The bytes of a file as they are now.
+QByteArray FileBytes(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 template <typename T> T *child(QWidget &window, const char *name)
 {
     T *w = window.findChild<T *>(QString::fromLatin1(name));
@@ -103,18 +110,14 @@ private Q_SLOTS:
         QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-damaged-page10.db.gz"), file));
         // An older version: the checked backup before its upgrade refuses
         // the damaged database, and the cause found is the damage.
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray before = f.readAll();
-        f.close();
+        const QByteArray before = FileBytes(file);
         ScriptedMsg msg;
         TDM dm;
         QString status;
         QCOMPARE(Login::ConnectDatabase(dm, &status), Login::Connection::Failed);
         QCOMPARE(status, QStringLiteral("数据库文件已损坏，请从备份恢复。"));
         QCOMPARE(msg.texts(), QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n没有找到完好的备份文件。")});
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), before);
+        QCOMPARE(FileBytes(file), before);
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QStringLiteral("Veve.db")});
     }
 
@@ -167,10 +170,7 @@ private Q_SLOTS:
             }
             Db::Close(QStringLiteral("backup"));
         }
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray before = f.readAll();
-        f.close();
+        const QByteArray before = FileBytes(file);
 
         ScriptedMsg msg;
         TDM dm;
@@ -191,8 +191,7 @@ private Q_SLOTS:
         QCOMPARE(msg.texts(), QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n")
                                           + (goodBackup ? QStringLiteral("最新的完好备份：") + backup
                                                         : QStringLiteral("没有找到完好的备份文件。"))});
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), before);
+        QCOMPARE(FileBytes(file), before);
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QStringLiteral("Veve.db")});
         QFile log(ErrorLog::filePath());
         QVERIFY(log.open(QIODevice::ReadOnly));
@@ -257,18 +256,14 @@ private Q_SLOTS:
             plain.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("plain"));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray before = f.readAll();
-        f.close();
+        const QByteArray before = FileBytes(file);
 
         TDM dm;
         QString status;
         QCOMPARE(Login::ConnectDatabase(dm, &status), Login::Connection::Failed);
         QCOMPARE(status, QStringLiteral("数据库连接失败：不是本店的数据库文件。"));
         QVERIFY(!dm.Connected());
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), before); // still in rollback-journal mode, not a byte changed
+        QCOMPARE(FileBytes(file), before); // still in rollback-journal mode, not a byte changed
         QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
     }
 
