@@ -1,7 +1,10 @@
 #include "core/ShopFolder.h"
 
+#include "core/Clock.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -34,6 +37,19 @@ QString ShopFolder::databaseFile()
 QString ShopFolder::iniFile()
 {
     return file(QStringLiteral("Set.ini"));
+}
+
+QString ShopFolder::NewFile(const QString &folder, const QString &stem, const QString &suffix)
+{
+    QDir dir(file(folder));
+    dir.mkpath(QStringLiteral("."));
+    QString safe = stem;
+    for (QChar &ch : safe)
+        if (QStringLiteral("\\/:*?\"<>|").contains(ch) || ch.unicode() < 0x20) ch = QLatin1Char('_');
+    const QString base = Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QLatin1Char('-') + safe;
+    QString name = dir.filePath(base + suffix);
+    for (int n = 2; QFileInfo::exists(name); ++n) name = dir.filePath(base + QStringLiteral("-%1").arg(n) + suffix);
+    return name;
 }
 
 QString ReadIni(const QString &section, const QString &key, const QString &defaultValue)
