@@ -2,11 +2,11 @@
 // .xlsx file read back by an independent reader.
 #include "core/GridPrint.h"
 #include "core/XlsxExport.h"
+#include "support/PdfText.h"
 #include "support/TestSupport.h"
 
 #include <QPdfWriter>
 #include <QProcess>
-#include <QRegularExpression>
 
 namespace {
 GridSnapshot sampleGrid(int rows)
@@ -23,14 +23,6 @@ GridSnapshot sampleGrid(int rows)
     g.footers << QStringList{QStringLiteral("合计"), QString::number(rows), QStringLiteral("%1").arg(rows * 1.5, 0, 'f', 2),
                              QString(), QString()};
     return g;
-}
-
-QString pdfText(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(20000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // A grid far wider than a page: an order number, a long remark, then
@@ -60,24 +52,6 @@ GridSnapshot wideGrid()
     return g;
 }
 
-// Whether the text holds the figure as a whole word.
-bool holdsWhole(const QString &text, const QString &figure)
-{
-    const QRegularExpression word(QStringLiteral("(^|\\s)") + QRegularExpression::escape(figure) + QStringLiteral("($|\\s)"),
-                                  QRegularExpression::MultilineOption);
-    return text.contains(word);
-}
-
-// Every figure of the grid is printed whole; no figure was shortened.
-void verifyFiguresWhole(const GridSnapshot &grid, const QString &text)
-{
-    for (const QList<QStringList> &rows : {grid.rows, grid.footers})
-        for (const QStringList &row : rows)
-            for (int c = 0; c < row.size(); ++c)
-                if (!grid.hidden.value(c) && GridPrintLayout::IsFigure(row[c]))
-                    QVERIFY2(holdsWhole(text, row[c]), qPrintable(row[c] + QStringLiteral(" in\n") + text.left(3000)));
-    QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[0-9.,:-]…"))), qPrintable(text.left(3000)));
-}
 } // namespace
 
 class TestGridOutput : public QObject
@@ -98,7 +72,7 @@ private Q_SLOTS:
         const int pages = layout.paginate(&pdf);
         QVERIFY(pages >= 2);
         QVERIFY(layout.print(&pdf));
-        const QString text = pdfText(file);
+        const QString text = PdfText::Read(file);
         QVERIFY2(text.contains(QStringLiteral("会员列表")), qPrintable(text.left(400)));
         QVERIFY(text.contains(QStringLiteral("店名：丽人美发")));
         QVERIFY(text.contains(QStringLiteral("操作人员：admin 打印日期：2024-03-01")));
@@ -141,8 +115,8 @@ private Q_SLOTS:
         pdf.setPageSize(QPageSize(QPageSize::A4));
         const int pages = layout.paginate(&pdf);
         QVERIFY(layout.print(&pdf));
-        const QString text = pdfText(file);
-        verifyFiguresWhole(grid, text);
+        const QString text = PdfText::Read(file);
+        QVERIFY2(PdfText::FirstCutFigure(grid, text).isEmpty(), qPrintable(PdfText::FirstCutFigure(grid, text)));
         for (const QString &title : grid.titles) QVERIFY2(text.contains(title), qPrintable(title));
 
         const double available = pdf.width() - 20 / 25.4 * pdf.logicalDpiX();
@@ -191,7 +165,8 @@ private Q_SLOTS:
         QCOMPARE(layout.paginate(&pdf), 1);
         QVERIFY(layout.print(&pdf));
         QVERIFY(layout.scale() < 1);
-        verifyFiguresWhole(grid, pdfText(file));
+        const QString text = PdfText::Read(file);
+        QVERIFY2(PdfText::FirstCutFigure(grid, text).isEmpty(), qPrintable(text.left(2000)));
     }
 
     void figures_data()
