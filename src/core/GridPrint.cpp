@@ -1,6 +1,7 @@
 #include "core/GridPrint.h"
 
 #include "core/ShopFolder.h"
+#include "core/TextWidths.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -76,13 +77,16 @@ QFont GridPrintLayout::tableFont(double scale) const
 void GridPrintLayout::findWidest(const QFontMetricsF &fm)
 {
     m_widest.clear();
+    // The widest texts are chosen by summed character widths, and measured
+    // whole at each scale the layout tries.
+    TextWidths widths(fm);
     for (int c : m_shown) {
         Widest w;
         w.title = m_grid.titles.value(c);
         double cell = -1, figure = -1;
         auto consider = [&](const QString &text) {
             if (text.isEmpty()) return;
-            const double width = fm.horizontalAdvance(text);
+            const double width = widths(text);
             if (width > cell) cell = width, w.cell = text;
             if (width > figure && IsFigure(text)) figure = width, w.figure = text;
         };

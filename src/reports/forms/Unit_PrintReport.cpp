@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/Msg.h"
 #include "core/Pickers.h"
+#include "core/TextWidths.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Entries.h"
 #include "core/forms/Inputs.h"
@@ -19,7 +20,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QHash>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -489,24 +489,12 @@ void TForm_Report::runQuery()
 void TForm_Report::autoSizeGridColumns()
 {
     // The title rule of the run is the least width; every column widens to
-    // the widest value it shows. Widths are summed from the widths of single
-    // characters (digits and Chinese characters do not kern), so that a run
-    // of many rows is measured quickly.
-    const QFontMetricsF fm(m_grid->view()->font());
-    QHash<char16_t, double> advances;
+    // the widest value it shows.
+    TextWidths widths{QFontMetricsF(m_grid->view()->font())};
     const int hMargin = m_grid->view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid->view());
     const int margins = 2 * (hMargin + 1) + 4; // the cell's text margins, its line and a little room
-    auto measure = [&](const QString &text) {
-        double width = 0;
-        for (QChar ch : text) {
-            if (ch.isSurrogate()) return int(std::ceil(fm.horizontalAdvance(text))) + margins;
-            auto found = advances.find(ch.unicode());
-            if (found == advances.end()) found = advances.insert(ch.unicode(), fm.horizontalAdvance(ch));
-            width += *found;
-        }
-        return int(std::ceil(width)) + margins;
-    };
-    m_model->widenToContents(measure, m_def->columnWidths);
+    m_model->widenToContents([&](const QString &text) { return int(std::ceil(widths(text))) + margins; },
+                             m_def->columnWidths);
 }
 
 void TForm_Report::findNext()
