@@ -144,7 +144,8 @@ void GridPrintLayout::computeWidths(QPagedPaintDevice *device, double available)
     m_widths.clear();
     m_bands.clear();
     const double total = sum(natural);
-    if (m_options.fitToWidth && !m_options.scaleWhole && total > 0) {
+    if (m_options.fitToWidth && total > 0) {
+        // A fitted table spans the page: narrower, its columns share the rest.
         if (total <= available) {
             for (double w : natural) m_widths << w * available / total;
         } else {

@@ -14,8 +14,9 @@ class QPainter;
 // footer lines below the grid. Hidden columns are not printed.
 //
 // Column widths come from the contents (optimal widths) or from the grid's
-// screen widths. Fitted to the page width, the table is either scaled as a
-// whole (font and widths together) or its columns are narrowed; without
+// screen widths. Fitted to the page width, a wider table is either scaled as
+// a whole (font and widths together) or its columns are narrowed, and a
+// narrower one has its columns widened to the page width; without
 // fitting, the columns that do not fit a page continue on following pages.
 // Figures and codes (see IsFigure) are never cut: their columns keep room for
 // the widest of them, scaling the table down when nothing else helps. Other
@@ -27,7 +28,7 @@ public:
     {
         QMarginsF marginsMm;   // left, top, right, bottom in millimetres
         QFont font = QFont(QStringLiteral("SimSun"), 9);
-        bool fitToWidth = true;    // the table is made as wide as the page at most
+        bool fitToWidth = true;    // the table is made as wide as the page
         bool scaleWhole = true;    // fitting scales the whole table; false: it changes column widths
         bool optimalWidths = true; // widths from the contents; false: the grid's screen widths
     };

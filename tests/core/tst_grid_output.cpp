@@ -7,6 +7,7 @@
 
 #include <QPdfWriter>
 #include <QProcess>
+#include <cmath>
 
 namespace {
 GridSnapshot sampleGrid(int rows)
@@ -125,7 +126,7 @@ private Q_SLOTS:
         if (fit) {
             QCOMPARE(layout.bands().size(), 1);
             QCOMPARE(pages, 1);
-            QVERIFY(total <= available + 1);
+            QVERIFY2(std::abs(total - available) < 1, qPrintable(QString::number(total))); // spans the page
             // Scaling shrinks the font with the widths; narrowed columns keep
             // the font while the figures fit and shorten the remark visibly.
             QCOMPARE(layout.scale() < 1, scaleWhole);

@@ -1,10 +1,10 @@
 #include "core/forms/Unit_PrintPreview.h"
 
 #include "core/Clock.h"
-#include "core/ShopFolder.h"
 #include "core/ErrorLog.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
+#include "core/ShopFolder.h"
 #include "core/Unit_DM.h"
 #include "core/forms/ListGrid.h"
 #include "core/forms/Unit_DBGridEhToExcel.h"
