@@ -21,6 +21,13 @@ QString NowText();
 // QDate/QDateTime. Invalid for anything else.
 QDateTime Parse(const QVariant &value);
 
+// The day of a date typed into a date cell or box: what Parse reads (a time
+// alone is no day), also "yyyy.M.d" and "yyyyMMdd". Invalid for anything else.
+QDate TypedDay(const QVariant &typed);
+// What a date cell says when the text typed into it is not a date; the cell
+// keeps its value.
+inline const QString BadDateText = QStringLiteral("日期格式错误。");
+
 // The half-open range of one day: col >= first AND col < second.
 std::pair<QString, QString> DayRange(const QDate &day);
 // Of a month (1st of the month to the 1st of the next).
