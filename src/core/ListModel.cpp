@@ -696,11 +696,11 @@ bool ListModel::setData(const QModelIndex &index, const QVariant &value, int rol
         v = value.toInt() == Qt::Checked ? c.check->first : c.check->second;
     } else if (role != Qt::EditRole) {
         return false;
-    } else if (!c.dateFormat.isEmpty() &&
-               (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QDate ||
-                value.typeId() == QMetaType::QDateTime)) {
-        // A typed date: stored as its day; a text that is not a date is said
-        // and the cell keeps what it held. An emptied cell holds no date.
+    } else if (c.dateFormat == QLatin1String("yyyy-MM-dd") &&
+               (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QDate)) {
+        // A day typed into a date cell: stored as that day; a text that is
+        // not a date is said and the cell keeps what it held. An emptied cell
+        // holds no date.
         if (value.toString().trimmed().isEmpty()) {
             v = QVariant();
         } else {

@@ -4,6 +4,7 @@
 #include "core/forms/ListWindow.h"
 #include "core/forms/Unit_DBGridEhToExcel.h"
 #include "core/forms/Unit_PrintPreview.h"
+#include "support/GridTyping.h"
 #include "support/ModalMsg.h"
 #include "support/TestShop.h"
 
@@ -137,17 +138,7 @@ private Q_SLOTS:
         ModalMsg msg;
         QPointer<ListGrid> alive(&grid);
 
-        const auto typeAndEnter = [&](const QString &text) -> bool {
-            grid.setCurrentRow(0, 1);
-            view->edit(model.index(0, 1));
-            auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(model.index(0, 1)));
-            if (!editor) return false;
-            editor->setFocus();
-            editor->setText(text);
-            QTest::keyClick(editor, Qt::Key_Return);
-            QTest::qWait(20); // what the key posted, and the editor's deletion
-            return true;
-        };
+        const auto typeAndEnter = [&](const QString &text) { return TypeIntoCell(view, model.index(0, 1), text); };
         QVERIFY(typeAndEnter(QStringLiteral("abc")));
         QVERIFY(alive);
         QCOMPARE(msg.shown, QStringList{QStringLiteral("录入的数据错误，请重新录入。")});
