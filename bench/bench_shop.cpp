@@ -1,6 +1,7 @@
 // bench_shop <shop folder> [--last-day YYYY-MM-DD] [--seed N] [--scale X]
 // Makes the benchmark shop: a new shop folder holding five years of a busy
-// salon ending on the last day (default today). Refuses an existing database.
+// salon ending on the last day (default yesterday, so that no bill of the
+// last day is stamped later than now). Refuses an existing database.
 #include "BenchShop.h"
 
 #include <QCommandLineParser>
@@ -14,7 +15,8 @@ int main(int argc, char *argv[])
     QCommandLineParser p;
     p.addHelpOption();
     p.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("the new shop folder"));
-    p.addOption({QStringLiteral("last-day"), QStringLiteral("last day of the five years"), QStringLiteral("date")});
+    p.addOption({QStringLiteral("last-day"), QStringLiteral("last day of the five years (default: yesterday)"),
+                 QStringLiteral("date")});
     p.addOption({QStringLiteral("seed"), QStringLiteral("seed of the data"), QStringLiteral("n"), QStringLiteral("1")});
     p.addOption({QStringLiteral("scale"), QStringLiteral("1 = 20,000 members, ~300,000 bills"), QStringLiteral("x"),
                  QStringLiteral("1")});
@@ -25,7 +27,7 @@ int main(int argc, char *argv[])
     o.folder = p.positionalArguments().constFirst();
     o.lastDay = p.isSet(QStringLiteral("last-day"))
                     ? QDate::fromString(p.value(QStringLiteral("last-day")), QStringLiteral("yyyy-MM-dd"))
-                    : QDate::currentDate();
+                    : QDate::currentDate().addDays(-1);
     o.seed = p.value(QStringLiteral("seed")).toULongLong();
     o.scale = p.value(QStringLiteral("scale")).toDouble();
     if (!o.lastDay.isValid() || o.scale <= 0) p.showHelp(2);

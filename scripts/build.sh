@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing and builds everything (ccache keeps rebuilds quick).
+# Installs what is missing and builds everything, or only the targets named
+# (scripts/build.sh salon salon-newshop); ccache keeps rebuilds quick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -9,4 +10,8 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 # added; forgetting its stamps makes it look again (it only reruns moc on
 # headers that changed).
 find build -path '*_autogen/timestamp' -delete 2>/dev/null || true
-cmake --build --preset default -j"$(nproc)"
+if [ "$#" -gt 0 ]; then
+  cmake --build --preset default -j"$(nproc)" --target "$@"
+else
+  cmake --build --preset default -j"$(nproc)"
+fi

@@ -4,7 +4,9 @@
 # program runs under xvfb-run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+# Only the program and the new-shop tool: the test programs are built by
+# scripts/test.sh.
+bash scripts/build.sh salon salon-newshop
 shop="$(realpath -m "${1:-shop}")"
 mkdir -p "$shop"
 export SALON_HOME="$shop"

@@ -105,9 +105,11 @@ BillQuery::Statement BillQuery::SearchStatement(Criterion c, const QString &type
 
 QString BillQuery::CardNoFor(const QString &typed)
 {
-    if (DM->GetSysParam(QStringLiteral("IC_ICTYPE"), QStringLiteral("0")) == QLatin1String("1"))
-        return DM->GetCardNoByIC(typed);
-    return typed;
+    if (DM->GetSysParam(QStringLiteral("IC_ICTYPE"), QStringLiteral("0")) != QLatin1String("1")) return typed;
+    // No main card by that number: the text itself, so that an affiliated
+    // card's own number still finds its bills.
+    const QString cardNo = DM->GetCardNoByIC(typed);
+    return cardNo.isEmpty() ? typed : cardNo;
 }
 
 void BillQuery::SetupBillList(ListModel &model)

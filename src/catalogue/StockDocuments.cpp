@@ -404,14 +404,6 @@ void LineModel::setNumberText(int r, const QString &field, const QString &text)
     setValue(r, F_HJ, Rounding::RoundByDivision(amount, 2));
 }
 
-void LineModel::setDateText(int r, const QString &text)
-{
-    if (r < 0 || r >= rowCount()) return;
-    const QDateTime when = DateUtil::Parse(text.trimmed());
-    setValue(r, F_SC, when.isValid() && when.date() != DateUtil::TimeOnlyDay ? QVariant(DateUtil::ToDb(when.date()))
-                                                                              : QVariant());
-}
-
 QVariant LineModel::data(const QModelIndex &index, int role) const
 {
     if (role == Qt::EditRole && index.isValid() && index.row() < rowCount()) {
@@ -437,7 +429,6 @@ bool LineModel::setData(const QModelIndex &index, const QVariant &value, int rol
     const QString field = columns().at(index.column()).field;
     if (field == F_BM) chooseProduct(r, value.toString(), this->value(r, F_DNO).toString());
     else if (field == F_COU || field == F_JG) setNumberText(r, field, value.toString());
-    else if (field == F_SC) setDateText(r, value.toString());
     else return ListModel::setData(index, value, role);
     return true;
 }

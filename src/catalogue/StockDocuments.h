@@ -109,11 +109,12 @@ public:
     // becomes 0) unless it is a number of at most 9 characters, a whole one
     // for quantities. Keeps the amount or difference in step.
     void setNumberText(int r, const QString &field, const QString &text);
-    // A typed production date; empty or unreadable clears it.
-    void setDateText(int r, const QString &text);
 
     // Lines not deleted.
     int lineCount();
+
+    // A typed production date is read as every date cell reads it: a text
+    // that is not a date is refused with a word, an emptied cell clears it.
 
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;

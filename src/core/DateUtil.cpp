@@ -57,6 +57,18 @@ QDateTime DateUtil::Parse(const QVariant &value)
     return {};
 }
 
+QDate DateUtil::TypedDay(const QVariant &typed)
+{
+    const QDateTime when = Parse(typed);
+    if (when.isValid()) return when.date() == TimeOnlyDay && typed.typeId() != QMetaType::QDate ? QDate() : when.date();
+    const QString text = typed.toString().trimmed();
+    for (const char *format : {"yyyy.M.d", "yyyyMMdd"}) {
+        const QDate day = QDate::fromString(text, QLatin1String(format));
+        if (day.isValid()) return day;
+    }
+    return {};
+}
+
 QString DateUtil::DayEnd(const QDate &last)
 {
     if (!last.isValid()) return {};

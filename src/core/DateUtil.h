@@ -21,6 +21,12 @@ QString NowText();
 // QDate/QDateTime. Invalid for anything else.
 QDateTime Parse(const QVariant &value);
 
+// The day of a date typed into a date cell or box: what Parse reads (a time
+// alone is no day), also "yyyy.M.d" and "yyyyMMdd". Invalid for anything else.
+QDate TypedDay(const QVariant &typed);
+// What a date cell says when the text typed into it is not a date; the cell
+// keeps its value.
+inline const QString BadDateText = QStringLiteral("日期格式错误。");
 // The exclusive end of a range whose last day is `last`: the start of the
 // next day as stored text. The text form ends with the year 9999, and
 // "10000-01-01" would sort before every stored date, so the end of

@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 namespace {
 constexpr int FetchChunk = 256;
@@ -716,6 +717,24 @@ bool ListModel::setData(const QModelIndex &index, const QVariant &value, int rol
         v = value.toInt() == Qt::Checked ? c.check->first : c.check->second;
     } else if (role != Qt::EditRole) {
         return false;
+    } else if (c.dateFormat == QLatin1String("yyyy-MM-dd") &&
+               (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QDate)) {
+        // A day typed into a date cell: stored as that day; a text that is
+        // not a date is said and the cell keeps what it held. An emptied cell
+        // holds no date.
+        if (value.toString().trimmed().isEmpty()) {
+            v = QVariant();
+        } else {
+            const QDate day = DateUtil::TypedDay(value);
+            if (!day.isValid()) {
+                ShowInfo(DateUtil::BadDateText);
+                return false;
+            }
+            const QVariant held = m_rows[index.row()].get(c.field);
+            const QDateTime was = DateUtil::Parse(held);
+            // The same day typed again keeps the stored time of day.
+            v = was.isValid() && was.date() == day ? held : QVariant(DateUtil::ToDb(day));
+        }
     }
     const int before = m_editing;
     setValue(index.row(), c.field, v);
@@ -744,19 +763,34 @@ void ListModel::sort(int column, Qt::SortOrder order)
     if (column < 0 || column >= m_columns.size()) return;
     if (m_editing >= 0 && !post()) return;
     fetchAll();
-    Q_EMIT layoutAboutToBeChanged();
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const ListRow &a, const ListRow &b) {
-        const QVariant va = cellValue(a, column);
-        const QVariant vb = cellValue(b, column);
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Sorted through the rows' old positions, so that the current cell, the
+    // selection and every other kept index move with their record.
+    QList<int> positions(m_rows.size());
+    std::iota(positions.begin(), positions.end(), 0);
+    std::stable_sort(positions.begin(), positions.end(), [&](int ia, int ib) {
+        const QVariant va = cellValue(m_rows[ia], column);
+        const QVariant vb = cellValue(m_rows[ib], column);
         double x = 0, y = 0;
-        bool less;
-        if (isNumber(va, &x) && isNumber(vb, &y)) less = x < y;
-        else less = va.toString().localeAwareCompare(vb.toString()) < 0;
-        if (order == Qt::DescendingOrder) {
-            if (isNumber(va, &x) && isNumber(vb, &y)) return y < x;
-            return vb.toString().localeAwareCompare(va.toString()) < 0;
-        }
-        return less;
+        if (isNumber(va, &x) && isNumber(vb, &y)) return order == Qt::DescendingOrder ? y < x : x < y;
+        return order == Qt::DescendingOrder ? vb.toString().localeAwareCompare(va.toString()) < 0
+                                            : va.toString().localeAwareCompare(vb.toString()) < 0;
     });
-    Q_EMIT layoutChanged();
+    QList<ListRow> sorted;
+    sorted.reserve(m_rows.size());
+    QList<int> newRowOf(m_rows.size());
+    for (int n = 0; n < positions.size(); ++n) {
+        sorted.append(std::move(m_rows[positions[n]]));
+        newRowOf[positions[n]] = n;
+    }
+    m_rows = std::move(sorted);
+    if (m_editing >= 0) m_editing = newRowOf[m_editing];
+    if (m_refused >= 0 && m_refused < newRowOf.size()) m_refused = newRowOf[m_refused];
+    const QModelIndexList kept = persistentIndexList();
+    QModelIndexList moved;
+    moved.reserve(kept.size());
+    for (const QModelIndex &i : kept)
+        moved.append(i.row() < newRowOf.size() ? index(newRowOf[i.row()], i.column()) : i);
+    changePersistentIndexList(kept, moved);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

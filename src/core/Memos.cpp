@@ -9,28 +9,7 @@
 
 namespace {
 const QString TxDate = QStringLiteral("TXDATE");
-
-QDate readDay(const QVariant &typed)
-{
-    if (typed.typeId() == QMetaType::QDate) return typed.toDate();
-    if (typed.typeId() == QMetaType::QDateTime) return typed.toDateTime().date();
-    const QString text = typed.toString().trimmed();
-    if (text.isEmpty()) return {};
-    const QDateTime stored = DateUtil::Parse(text);
-    if (stored.isValid()) return stored.date();
-    for (const char *format : {"yyyy-M-d", "yyyy/M/d", "yyyy.M.d", "yyyyMMdd"}) {
-        const QDate day = QDate::fromString(text, QLatin1String(format));
-        if (day.isValid()) return day;
-    }
-    return {};
-}
 } // namespace
-
-QString Memos::NormaliseReminderDate(const QVariant &typed)
-{
-    const QDate day = readDay(typed);
-    return DateUtil::ToDb(day.isValid() ? day : Clock::today());
-}
 
 bool Memos::DueToday(const ListRow &row)
 {
@@ -85,8 +64,11 @@ void MemoModel::load()
 
 bool MemoModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role == Qt::EditRole && index.isValid() && columns().value(index.column()).field == TxDate)
-        return ListModel::setData(index, Memos::NormaliseReminderDate(value), role);
+    // An emptied reminder date is today; any other text is read as the date
+    // cells read it, and one that is not a date is refused.
+    if (role == Qt::EditRole && index.isValid() && columns().value(index.column()).field == TxDate &&
+        value.toString().trimmed().isEmpty())
+        return ListModel::setData(index, DateUtil::ToDb(Clock::today()), role);
     return ListModel::setData(index, value, role);
 }
 

@@ -11,10 +11,6 @@
 namespace Memos {
 inline constexpr int SubjectKind = 300; // dictionary kind "备忘录事件"
 
-// A typed reminder date as stored: that day at 00:00:00. A text that is not a
-// date gives today. Accepts "2024-3-5" as well as "2024-03-05", "/" or "."
-// separators, "20240305" and stored date-times.
-QString NormaliseReminderDate(const QVariant &typed);
 // A memo that reminds today (TX 1 and the reminder day is today).
 bool DueToday(const ListRow &row);
 // The subjects: codes and names of dictionary kind 300.
@@ -23,7 +19,10 @@ std::shared_ptr<PickList> SubjectPick(const QSqlDatabase &db);
 
 // The memo list of one user: rows written as they are posted, a new memo
 // stamped with the user, now and no reminder, an empty subject refused, a
-// typed reminder date normalised, today's reminders in red.
+// typed reminder date stored as that day at 00:00:00 ("2024-3-5" as well as
+// "2024-03-05", "/" or "." separators, "20240305"; an emptied one is today; a
+// text that is not a date is refused with a word and the cell keeps its
+// date), today's reminders in red.
 class MemoModel : public ListModel
 {
     Q_OBJECT

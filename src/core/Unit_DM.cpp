@@ -1,5 +1,6 @@
 #include "core/Unit_DM.h"
 
+#include "core/CardLookup.h"
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/DateUtil.h"
@@ -187,10 +188,9 @@ QString TDM::GetNewKHNo()
 QString TDM::GetCardNoByIC(const QString &text)
 {
     try {
-        return Db::Scalar(db(),
-                          QStringLiteral("SELECT CARDNO FROM BASE_KH WHERE ICNO = ? OR CARDNO = ? ORDER BY ID LIMIT 1"),
-                          {text, text})
-            .toString();
+        // The card windows' own lookup, over cards of any state: a card
+        // number before another card's inner number, an active card first.
+        return FindMainCardNo(db(), text, CardStates::Any, true);
     } catch (const DbError &e) {
         swallow(e);
         return {};

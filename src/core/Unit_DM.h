@@ -79,8 +79,9 @@ public:
     // "K" + the highest member ID plus one; "K100" for the first member; empty
     // when the database fails.
     QString GetNewKHNo();
-    // The card number of the first member whose IC number or card number is
-    // the text; empty when none.
+    // The card number of the main card whose card number is the text, or
+    // else whose IC number is, through the card windows' lookup
+    // (FindMainCardNo, any state, active cards first); empty when none.
     QString GetCardNoByIC(const QString &text);
     // Whether a sales bill other than `billNo`, or any card operation, carries
     // the manual number. An empty bill number counts every bill. False on a

@@ -195,6 +195,8 @@ Outcome Delete(TDM &dm, const QString &mainName, const QString &cardNo)
     }
     dm.WriteLog(QStringLiteral("删除附属卡：") + mainName + QStringLiteral(" 会员卡号:") + card->cardNo);
     Db::Exec(dm.db(), QStringLiteral("DELETE FROM BASE_KH WHERE ID = ?"), {card->id});
+    // Its count rows go with it: left behind they would be counts of no card.
+    Db::Exec(dm.db(), QStringLiteral("DELETE FROM BASE_KH_JC WHERE BM = ?"), {card->code});
     tx.commit();
     out.ok = true;
     out.card = *card;

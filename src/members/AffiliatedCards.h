@@ -71,8 +71,8 @@ Outcome Open(TDM &dm, const QString &mainCardNo, qint64 outCents, qint64 inCents
 Outcome Transfer(TDM &dm, const QString &mainCardNo, const QString &cardNo, qint64 outCents, qint64 inCents);
 
 // "删除" after the question, in one transaction: the card read again and
-// refused while its balance is not 0.00; else logged and the card row
-// deleted (its count rows stay).
+// refused while its balance is not 0.00; else logged and the card row and
+// its count rows deleted.
 Outcome Delete(TDM &dm, const QString &mainName, const QString &cardNo);
 
 // ---- count items of an affiliated card (written at once, no journal rows) ----------

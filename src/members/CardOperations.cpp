@@ -44,13 +44,22 @@ void writeJournal(TDM &dm, const MainCard &card, const Journal &j)
               DateUtil::NowText(), dm.CurUser, j.balance, j.amount, j.counts, j.months});
 }
 
+// Open debts of a main card or of any of its affiliated cards: settled
+// bills with an unpaid part, or journal rows with a debt, under one of their
+// numbers. The affiliated cards go with the main card, so their debts would
+// otherwise vanish with it.
 bool hasDebt(const QSqlDatabase &db, const QString &cardNo)
 {
+    const QString cards = QStringLiteral("(SELECT ? UNION SELECT CARDNO FROM BASE_KH WHERE KZ = 1 AND ZCARDNO = ?)");
     const QVariant bills = Db::Scalar(
-        db, QStringLiteral("SELECT COUNT(*) FROM XS_DAN WHERE CARDNO = ? AND DSTATUS = '1002' AND M_KQ > 0"), {cardNo});
+        db,
+        QStringLiteral("SELECT COUNT(*) FROM XS_DAN WHERE CARDNO IN ") + cards +
+            QStringLiteral(" AND DSTATUS = '1002' AND M_KQ > 0"),
+        {cardNo, cardNo});
     if (bills.toInt() > 0) return true;
-    const QVariant journal =
-        Db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM KHCARD_LOG WHERE CARDNO = ? AND KQKM > 0"), {cardNo});
+    const QVariant journal = Db::Scalar(
+        db, QStringLiteral("SELECT COUNT(*) FROM KHCARD_LOG WHERE CARDNO IN ") + cards + QStringLiteral(" AND KQKM > 0"),
+        {cardNo, cardNo});
     return journal.toInt() > 0;
 }
 

@@ -94,7 +94,8 @@ QString CountsQuestion(int counts);
 // the card.
 QString AffiliatedQuestion(int cards, double balance, int counts);
 
-// "销卡": refuses a card with open debts, asks about a balance, about
+// "销卡": refuses a card with open debts (its own or an
+// affiliated card's), asks about a balance, about
 // remaining counts and about what affiliated cards hold, then `authorise` (the prompt
 // with right 2). On going on, in one transaction, it reads the card again
 // and refuses when it is no longer active (CardGoneText), has a debt, or

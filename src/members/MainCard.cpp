@@ -46,16 +46,3 @@ QList<MainCard> ReadAffiliatedRows(const QSqlDatabase &db, const QString &mainCa
     while (q.next()) rows.append(fromRow(q));
     return rows;
 }
-
-QVariant FindMainCardId(const QSqlDatabase &db, const QString &text, CardStates states, bool byInnerNumber)
-{
-    if (text.isEmpty()) return {};
-    const QString state = states == CardStates::Active ? QStringLiteral("KST = 1")
-                          : states == CardStates::Lost ? QStringLiteral("KST = 2")
-                                                       : QStringLiteral("KST IN (1, 2)");
-    SqlQuery q(db, QStringLiteral("SELECT ID FROM KKH_V WHERE KZ <> 1 AND ") + state +
-                       QStringLiteral(" AND (CARDNO = ? OR (? = 1 AND ICNO = ?)) "
-                                      "ORDER BY CASE WHEN CARDNO = ? THEN 0 ELSE 1 END, ID LIMIT 1"));
-    q.add(text).add(byInnerNumber ? 1 : 0).add(text).add(text).exec();
-    return q.next() ? q.value(0) : QVariant();
-}

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/CardLookup.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -28,12 +30,3 @@ QList<MainCard> ReadAffiliatedRows(const QSqlDatabase &db, const QString &mainCa
 // write: lost or cancelled meanwhile, or its money, counts or number moved.
 inline const QString CardGoneText = QStringLiteral("此会员卡已经挂失或注销。");
 inline const QString CardChangedText = QStringLiteral("此会员卡的信息已经变动，请重新查询。");
-
-// The card lookup every card window shares: the main card (KZ <> 1, shown by
-// KKH_V) in the states asked for whose card number is the text, or, when
-// `byInnerNumber` and no card number matches, the first one whose inner
-// number is. A card number always wins over another card's inner number.
-// The KKH_V row's ID; invalid for an empty text or no such card. Raises
-// DbError.
-enum class CardStates { Active, Lost, ActiveOrLost };
-QVariant FindMainCardId(const QSqlDatabase &db, const QString &text, CardStates states, bool byInnerNumber);

@@ -107,7 +107,7 @@ private Q_SLOTS:
             for (int c = 0; c < model->columnCount(); ++c) {
                 const ListColumn &column = model->columns()[c];
                 if (column.pick || column.check || grid->view()->isColumnHidden(c)) continue;
-                for (const QString typed : {QStringLiteral("abc"), QStringLiteral("1.5")}) {
+                for (const QString &typed : {QStringLiteral("abc"), QStringLiteral("1.5")}) {
                     QVERIFY2(window && grid, qPrintable(id + QStringLiteral(" closed")));
                     if (c >= model->columnCount() || model->rowCount() == 0) break;
                     const QModelIndex cell = model->index(0, c);

@@ -13,6 +13,7 @@
 #include "core/ListModel.h"
 #include "core/forms/ListGrid.h"
 #include "core/forms/Unit_LX_LR.h"
+#include "support/GridTyping.h"
 #include "support/TestShop.h"
 
 #include <QComboBox>
@@ -284,6 +285,50 @@ private Q_SLOTS:
         window.query();
         QCOMPARE(msg.last(), QStringLiteral("此会员并不存在"));
         QVERIFY(!window.toolBar()->isEnabled());
+    }
+
+    // A test date typed into the list: read as a day; a text that is not a
+    // date is said and the cell keeps its date.
+    void skinTestDateTyped()
+    {
+        TestShop shop;
+        addMembers(shop);
+        FixedClock clock(QStringLiteral("2024-05-06 10:15:00"));
+        ScriptedMsg msg;
+        TForm_HLJH window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.cardBox()->setText(QStringLiteral("C1"));
+        window.query();
+        window.addTest();
+        int column = -1;
+        for (int c = 0; c < window.model()->columns().size(); ++c)
+            if (window.model()->columns()[c].field == QLatin1String("MDATE")) column = c;
+        const QModelIndex cell = window.model()->index(0, column);
+        QTableView *view = window.grid()->view();
+        msg.clear();
+        QVERIFY(TypeIntoCell(view, cell, QStringLiteral("下周一")));
+        QCOMPARE(msg.texts(), QStringList{QStringLiteral("日期格式错误。")});
+        QCOMPARE(window.model()->value(0, QStringLiteral("MDATE")).toString(), QStringLiteral("2024-05-06 10:15:00"));
+        QCOMPARE(view->currentIndex(), cell);
+        msg.clear();
+        QVERIFY(TypeIntoCell(view, cell, QStringLiteral("2024-05-06"))); // the same day keeps its time
+        QCOMPARE(window.model()->value(0, QStringLiteral("MDATE")).toString(), QStringLiteral("2024-05-06 10:15:00"));
+        QVERIFY(TypeIntoCell(view, cell, QStringLiteral("2024/5/1")));
+        QVERIFY(msg.texts().isEmpty());
+        window.saveTests();
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT MDATE FROM PFJC_DAN")).toString(), QStringLiteral("2024-05-01 00:00:00"));
+
+        // Tests changed and not saved: closing asks first.
+        window.addTest();
+        msg.answer(false);
+        window.reject();
+        QCOMPARE(msg.texts(), QStringList{QStringLiteral("修改还没有保存，是否放弃修改并退出？")});
+        QVERIFY(window.isVisible());
+        msg.answer(true);
+        window.reject();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM PFJC_DAN")).toInt(), 1);
     }
 };
 

@@ -22,8 +22,10 @@ class TestBillQuery : public QObject
     // number, one bill outside the period.
     static void fill(TestShop &shop)
     {
-        shop.exec(QStringLiteral("INSERT INTO BASE_KH (BM, NAME, CARDNO, ZCARDNO) VALUES "
-                                 "('K100', '张三', 'C1', ''), ('K101', '张三副', 'C2', 'C1'), ('K102', '李四', 'C3', '')"));
+        shop.exec(QStringLiteral("INSERT INTO BASE_CARD (BM, NAME, LB) VALUES ('S1', '金卡', '1001')"));
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH (BM, NAME, CARDNO, ZCARDNO, HYCARD, KST, KZ) VALUES "
+                                 "('K100', '张三', 'C1', '', 'S1', 1, 0), ('K101', '张三副', 'C2', 'C1', 'S1', 1, 1), "
+                                 "('K102', '李四', 'C3', '', 'S1', 1, 0)"));
         shop.exec(QStringLiteral(
             "INSERT INTO XS_DAN (DNO, M_SDNO, KH_TYPE, CARDNO, KH_NAME, KH_TEL, DSTATUS, M_XJ, M_ZL, RU_DATE) VALUES "
             "('XS2026050100000001', 'S1', '1001', 'C1', '张三', '13800000001', '1002', 100, 20, '2026-05-01 09:00:00'), "
@@ -36,7 +38,10 @@ class TestBillQuery : public QObject
 
     static QStringList found(TestShop &shop, Criterion c, const QString &value)
     {
-        const BillQuery::Statement s = BillQuery::BillStatement(c, value, QDate(2026, 5, 1), QDate(2026, 5, 3));
+        return found(shop, BillQuery::BillStatement(c, value, QDate(2026, 5, 1), QDate(2026, 5, 3)));
+    }
+    static QStringList found(TestShop &shop, const BillQuery::Statement &s)
+    {
         ListModel model(shop.db(), QStringLiteral("XS_DAN"));
         BillQuery::SetupBillList(model);
         BillQuery::LoadBills(model, s);
@@ -107,19 +112,40 @@ private Q_SLOTS:
         QCOMPARE(BillQuery::CleanValue(typed), kept);
     }
 
+    // With a reader of inner numbers the typed text goes through the card
+    // windows' lookup: a card number before another card's inner number, an
+    // active card before a lost one; no main card: the text as typed.
+    void icNumberTranslated_data()
+    {
+        QTest::addColumn<QString>("icType");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("cardNo");
+        QTest::addColumn<QStringList>("bills");
+        QTest::newRow("swipe reader: as typed") << "0" << "IC77" << "IC77" << QStringList{};
+        QTest::newRow("inner number, active card before an older lost one") << "1" << "IC77" << "C3" << QStringList{"3"};
+        QTest::newRow("card number before an older card's inner number") << "1" << "C3" << "C3" << QStringList{"3"};
+        QTest::newRow("affiliated card's own number") << "1" << "C2" << "C2" << QStringList{"2"};
+        // An IC number no card carries finds nothing, not every main card's bills.
+        QTest::newRow("unknown inner number") << "1" << "IC99" << "IC99" << QStringList{};
+    }
     void icNumberTranslated()
     {
+        QFETCH(QString, icType);
+        QFETCH(QString, typed);
+        QFETCH(QString, cardNo);
+        QFETCH(QStringList, bills);
         TestShop shop;
         fill(shop);
+        // C3 has the inner number IC77; C0, lost and opened before every
+        // other card, has it too. C1 carries C3's number as its inner number.
+        shop.exec(QStringLiteral("UPDATE BASE_KH SET ICNO = 'C3' WHERE CARDNO = 'C1'"));
         shop.exec(QStringLiteral("UPDATE BASE_KH SET ICNO = 'IC77' WHERE CARDNO = 'C3'"));
-        QCOMPARE(BillQuery::CardNoFor(QStringLiteral("IC77")), QStringLiteral("IC77"));
-        shop.dm.SetSysParam(QStringLiteral("IC_ICTYPE"), QStringLiteral("1"));
-        QCOMPARE(BillQuery::CardNoFor(QStringLiteral("IC77")), QStringLiteral("C3"));
-        // An IC number no card carries finds nothing, not every main card's bills.
-        const BillQuery::Statement s =
-            BillQuery::SearchStatement(Criterion::CardNo, QStringLiteral("IC99"), QDate(2026, 5, 1), QDate(2026, 5, 3));
-        QVERIFY(s.message.isEmpty());
-        QCOMPARE(s.values.mid(2), (QVariantList{QString(), QString(), QString()}));
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH (ID, BM, NAME, CARDNO, ICNO, HYCARD, KST, KZ) VALUES "
+                                 "(0, 'K090', '旧卡', 'C0', 'IC77', 'S1', 2, 0)"));
+        shop.dm.SetSysParam(QStringLiteral("IC_ICTYPE"), icType);
+        QCOMPARE(BillQuery::CardNoFor(typed), cardNo);
+        QCOMPARE(found(shop, BillQuery::SearchStatement(Criterion::CardNo, typed, QDate(2026, 5, 1), QDate(2026, 5, 3))),
+                 bills);
     }
 
     void linesByName()

@@ -324,7 +324,8 @@ private Q_SLOTS:
     {
         TestShop shop;
         FixedClock clock(Today);
-        shop.exec("INSERT INTO BASE_KH (BM, NAME, CARDNO, ICNO) VALUES ('K100', 'A', 'C1001', 'IC77')");
+        shop.exec("INSERT INTO BASE_CARD (BM, NAME, LB) VALUES ('S1', '金卡', '1001')");
+        shop.exec("INSERT INTO BASE_KH (BM, NAME, CARDNO, ICNO, HYCARD, KST) VALUES ('K100', 'A', 'C1001', 'IC77', 'S1', 1)");
         shop.exec("INSERT INTO XS_DAN (DNO, CARDNO, DSTATUS, RU_DATE) VALUES ('XS1', 'C1001', '1001', ?)", {Today});
         ScriptedMsg msg;
         ScriptedPrompts prompts;

@@ -6,12 +6,15 @@
 #include "catalogue/forms/Unit_KC_PD.h"
 #include "catalogue/forms/Unit_KC_RJ.h"
 #include "core/forms/ListGrid.h"
+#include "support/GridTyping.h"
 #include "support/TestShop.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
 
 using namespace StockDocuments;
 
@@ -153,6 +156,42 @@ private Q_SLOTS:
         QCOMPARE(w.isVisible(), !closed);
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM JXC_CPS")).toInt(), typed == QLatin1String("saved") ? 1 : 0);
         if (!closed) QCOMPARE(w.lines()->rowCount(), typed == QLatin1String("line") ? 1 : 0);
+    }
+
+    // A production date typed into a line: read as a day; a text that is not
+    // a date is said and the cell keeps its last good date; an emptied cell
+    // clears it.
+    void productionDateTypedIntoALine()
+    {
+        Shop shop;
+        TForm_KC_RK w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.newDocument();
+        w.addLines({QStringLiteral("P1")});
+        w.findChild<QTabWidget *>()->setCurrentIndex(1);
+        int column = -1;
+        for (int c = 0; c < w.lines()->columns().size(); ++c)
+            if (w.lines()->columns()[c].field == QLatin1String("SC_DATE")) column = c;
+        const QModelIndex cell = w.lines()->index(0, column);
+        QTableView *view = w.linesGrid()->view();
+        shop.msg.clear();
+        QVERIFY(TypeIntoCell(view, cell, QStringLiteral("2024.4.1")));
+        QVERIFY(shop.msg.texts().isEmpty());
+        QCOMPARE(w.lines()->value(0, QStringLiteral("SC_DATE")).toString(), QStringLiteral("2024-04-01 00:00:00"));
+        for (const char *bad : {"上个月", "2024-13-01", "12:30"}) {
+            shop.msg.clear();
+            QVERIFY(TypeIntoCell(view, cell, QString::fromUtf8(bad)));
+            QCOMPARE(shop.msg.texts(), QStringList{QStringLiteral("日期格式错误。")});
+            QCOMPARE(w.lines()->value(0, QStringLiteral("SC_DATE")).toString(), QStringLiteral("2024-04-01 00:00:00"));
+            QCOMPARE(view->currentIndex(), cell);
+        }
+        w.saveDocument();
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT SC_DATE FROM JXC_CPS")).toString(), QStringLiteral("2024-04-01 00:00:00"));
+        shop.msg.clear();
+        QVERIFY(TypeIntoCell(view, cell, QString()));
+        QVERIFY(shop.msg.texts().isEmpty());
+        QVERIFY(w.lines()->value(0, QStringLiteral("SC_DATE")).isNull());
     }
 
     // The head boxes write what they show; the receiver comes from the staff

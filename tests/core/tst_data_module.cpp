@@ -153,14 +153,38 @@ private Q_SLOTS:
         QCOMPARE(shop.dm.GetNewKHNo(), QString());
     }
 
+    // The inner-number lookup is the card windows' one: main cards of any
+    // state, a card number before another card's inner number, an active
+    // card before a lost or unopened one with the same inner number.
+    void cardNoByIC_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("cardNo");
+        QTest::newRow("inner number") << "A1B2C3" << "8001";
+        QTest::newRow("card number") << "8002" << "8002";
+        QTest::newRow("card number before an older card's inner number") << "T1" << "T1";
+        QTest::newRow("active card before an older lost one") << "IC5" << "7002";
+        QTest::newRow("a lost card alone") << "IC6" << "7003";
+        QTest::newRow("affiliated card: no main card") << "F8001-K107" << "";
+        QTest::newRow("unknown") << "9999" << "";
+        QTest::newRow("empty") << "" << "";
+    }
     void cardNoByIC()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, cardNo);
         TestShop shop;
-        shop.exec(QStringLiteral("INSERT INTO BASE_KH (BM, CARDNO, ICNO) VALUES ('K100', '8001', 'A1B2C3')"));
-        shop.exec(QStringLiteral("INSERT INTO BASE_KH (BM, CARDNO, ICNO) VALUES ('K101', '8002', NULL)"));
-        QCOMPARE(shop.dm.GetCardNoByIC(QStringLiteral("A1B2C3")), QStringLiteral("8001"));
-        QCOMPARE(shop.dm.GetCardNoByIC(QStringLiteral("8002")), QStringLiteral("8002"));
-        QCOMPARE(shop.dm.GetCardNoByIC(QStringLiteral("9999")), QString());
+        shop.exec(QStringLiteral("INSERT INTO BASE_CARD (BM, NAME, LB) VALUES ('S1', '金卡', '1001')"));
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH (BM, CARDNO, ICNO, HYCARD, KST, KZ, ZCARDNO) VALUES "
+                                 "('K100', '8001', 'A1B2C3', 'S1', 1, 0, NULL), "
+                                 "('K101', '8002', NULL, 'S1', 1, 0, NULL), "
+                                 "('K102', '6001', 'T1', 'S1', 1, 0, NULL), "
+                                 "('K103', 'T1', NULL, 'S1', 2, 0, NULL), "
+                                 "('K104', '7001', 'IC5', 'S1', 2, 0, NULL), "
+                                 "('K105', '7002', 'IC5', 'S1', 1, 0, NULL), "
+                                 "('K106', '7003', 'IC6', 'S1', 2, 0, NULL), "
+                                 "('K107', 'F8001-K107', NULL, 'S1', 1, 1, '8001')"));
+        QCOMPARE(shop.dm.GetCardNoByIC(typed), cardNo);
     }
 
     void manualNumbers()

@@ -4,6 +4,7 @@
 #include "core/forms/ListWindow.h"
 #include "core/forms/Unit_DBGridEhToExcel.h"
 #include "core/forms/Unit_PrintPreview.h"
+#include "support/GridTyping.h"
 #include "support/ModalMsg.h"
 #include "support/TestShop.h"
 
@@ -34,7 +35,7 @@ struct GridFixture : TestShop
         grid.setModel(&model);
         grid.resize(400, 300);
         grid.show();
-        QTest::qWaitForWindowExposed(&grid);
+        if (!QTest::qWaitForWindowExposed(&grid)) qFatal("the grid was not shown");
     }
 };
 
@@ -137,17 +138,7 @@ private Q_SLOTS:
         ModalMsg msg;
         QPointer<ListGrid> alive(&grid);
 
-        const auto typeAndEnter = [&](const QString &text) -> bool {
-            grid.setCurrentRow(0, 1);
-            view->edit(model.index(0, 1));
-            auto *editor = qobject_cast<QLineEdit *>(view->indexWidget(model.index(0, 1)));
-            if (!editor) return false;
-            editor->setFocus();
-            editor->setText(text);
-            QTest::keyClick(editor, Qt::Key_Return);
-            QTest::qWait(20); // what the key posted, and the editor's deletion
-            return true;
-        };
+        const auto typeAndEnter = [&](const QString &text) { return TypeIntoCell(view, model.index(0, 1), text); };
         QVERIFY(typeAndEnter(QStringLiteral("abc")));
         QVERIFY(alive);
         QCOMPARE(msg.shown, QStringList{QStringLiteral("录入的数据错误，请重新录入。")});
@@ -212,6 +203,116 @@ private Q_SLOTS:
         QCOMPARE(activated.value(0).value(0).toInt(), 1);
         f.grid.setFrozenColumns(0);
         QVERIFY(!f.grid.frozenView());
+    }
+
+    // A click on a title sorts the rows; the current cell stays on the
+    // record it was on, also a record changed and not yet saved, whose change
+    // is still the one saved afterwards.
+    void sortKeepsTheCurrentRecord_data()
+    {
+        QTest::addColumn<QString>("current");   // ITEMS of the record made current
+        QTest::addColumn<QString>("typed");     // its new value before the sort, or empty
+        QTest::addColumn<QList<int>>("clicks"); // titles clicked in turn
+        QTest::addColumn<QString>("order");     // ITEMS from the top afterwards
+        QTest::newRow("first record, reversed") << "A" << "" << QList<int>{1, 1} << "CBA";
+        QTest::newRow("middle record, reversed") << "B" << "" << QList<int>{0, 0} << "CBA";
+        QTest::newRow("reversed and back") << "C" << "" << QList<int>{1, 1, 1} << "ABC";
+        QTest::newRow("changed record moves") << "A" << "5" << QList<int>{1} << "BCA";
+    }
+    void sortKeepsTheCurrentRecord()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, clicks);
+        QFETCH(QString, order);
+        GridFixture f;
+        ScriptedMsg msg;
+        f.grid.setSortableColumns({0, 1});
+        const int start = current.at(0).unicode() - 'A';
+        f.grid.setCurrentRow(start, 1);
+        if (!typed.isEmpty()) QVERIFY(f.model.setData(f.model.index(start, 1), typed, Qt::EditRole));
+        QHeaderView *header = f.grid.view()->horizontalHeader();
+        for (int c : clicks) Q_EMIT header->sectionClicked(c);
+        QString shown;
+        for (int r = 0; r < f.model.rowCount(); ++r) shown += f.model.value(r, QStringLiteral("ITEMS")).toString();
+        QCOMPARE(shown, order);
+        const int now = f.grid.currentRow();
+        QCOMPARE(f.model.value(now, QStringLiteral("ITEMS")).toString(), current);
+        QCOMPARE(f.grid.view()->currentIndex().column(), 1);
+        QCOMPARE(f.grid.view()->selectionModel()->selectedIndexes(), QModelIndexList{f.model.index(now, 1)});
+        if (typed.isEmpty()) return;
+        QVERIFY(f.model.save());
+        QCOMPARE(f.scalar(QStringLiteral("SELECT GROUP_CONCAT(ITEMS || SVAL, ',') FROM "
+                                         "(SELECT * FROM BASE_SET WHERE ITEMS IN ('A', 'B', 'C') ORDER BY ITEMS)"))
+                     .toString(),
+                 QStringLiteral("A5,B2,C3"));
+        QVERIFY(msg.texts().isEmpty());
+    }
+
+    // A list saved with one button asks before changes not saved are
+    // dropped by closing; "no" keeps the window and the changes, "yes" drops
+    // them. A row-by-row list and an unchanged one close without a word.
+    void closingAsksAboutChangesNotSaved_data()
+    {
+        QTest::addColumn<QString>("change"); // "", "edit", "new", "delete"
+        QTest::addColumn<bool>("perRow");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("nothing changed") << "" << false << false;
+        QTest::newRow("a value changed") << "edit" << false << true;
+        QTest::newRow("a row added") << "new" << false << true;
+        QTest::newRow("a row deleted") << "delete" << false << true;
+        QTest::newRow("row by row") << "edit" << true << false;
+    }
+    void closingAsksAboutChangesNotSaved()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, perRow);
+        QFETCH(bool, asked);
+        TestShop shop;
+        shop.exec(QStringLiteral("INSERT INTO BASE_SET (ITEMS, SVAL) VALUES ('A', '1'), ('B', '2')"));
+        ListWindow window(QStringLiteral("参数"));
+        ListModel model(shop.db(), QStringLiteral("BASE_SET"));
+        model.setColumns({ListColumn::Text(QStringLiteral("ITEMS"), QStringLiteral("键")),
+                          ListColumn::Text(QStringLiteral("SVAL"), QStringLiteral("值"))});
+        model.setWriteMode(perRow ? ListModel::WriteMode::PerRow : ListModel::WriteMode::Batch);
+        model.setQuery(QStringLiteral("SELECT * FROM BASE_SET ORDER BY ITEMS"));
+        window.grid()->setModel(&model);
+        window.addExitButton();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (change == QLatin1String("edit")) model.setValue(0, QStringLiteral("SVAL"), QStringLiteral("9"));
+        if (change == QLatin1String("new")) model.setValue(model.append(), QStringLiteral("ITEMS"), QStringLiteral("C"));
+        if (change == QLatin1String("delete")) model.remove(1);
+        const QString before = QStringLiteral("A1,B2");
+        const auto table = [&] {
+            return shop.scalar(QStringLiteral("SELECT GROUP_CONCAT(ITEMS || IFNULL(SVAL, ''), ',') FROM "
+                                              "(SELECT * FROM BASE_SET WHERE ITEMS IN ('A', 'B', 'C') ORDER BY ITEMS)"))
+                .toString();
+        };
+        ScriptedMsg msg;
+        msg.answer(false);
+        window.button(QStringLiteral("退出"))->trigger();
+        if (asked) {
+            QCOMPARE(msg.texts(), QStringList{ListWindow::DropChangesQuestion});
+            QCOMPARE(msg.texts().value(0), QStringLiteral("修改还没有保存，是否放弃修改并退出？"));
+            QVERIFY(window.isVisible());
+            QVERIFY(model.hasPendingChanges());
+            // Escape and the title bar's close ask the same.
+            msg.clear();
+            msg.answer(false);
+            QTest::keyClick(&window, Qt::Key_Escape);
+            QCOMPARE(msg.texts(), QStringList{ListWindow::DropChangesQuestion});
+            QVERIFY(window.isVisible());
+            msg.clear();
+            msg.answer(true);
+            window.close();
+            QCOMPARE(msg.texts(), QStringList{ListWindow::DropChangesQuestion});
+            QVERIFY(!model.hasPendingChanges());
+        } else {
+            QVERIFY(msg.texts().isEmpty());
+        }
+        QVERIFY(!window.isVisible());
+        QCOMPARE(table(), before); // a row-by-row list drops the row still in edit
     }
 
     void onePagePreview()

@@ -296,6 +296,7 @@ private Q_SLOTS:
             case LoginAttempts::Result::LoggedIn: got << "in"; break;
             case LoginAttempts::Result::Failed: got << "failed"; break;
             case LoginAttempts::Result::Ended: got << "ended"; break;
+            case LoginAttempts::Result::Damaged: got << "damaged"; break;
             }
         }
         QCOMPARE(got, results);

@@ -1,6 +1,11 @@
 // The memo book and the operation log as the viewer lists them.
 #include "core/Memos.h"
+#include "core/forms/ListGrid.h"
+#include "core/forms/Unit_BWL.h"
+#include "support/GridTyping.h"
 #include "support/TestShop.h"
+
+#include <QTableView>
 
 namespace {
 const QDate Today(2024, 3, 5);
@@ -29,26 +34,66 @@ class TestMemos : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // A typed reminder date is stored as its day; a text that is not a date
+    // is said and the cell keeps the date it had.
     void reminderDate_data()
     {
         QTest::addColumn<QVariant>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("without leading zeros") << QVariant("2024-3-7") << "2024-03-07 00:00:00";
-        QTest::newRow("with them") << QVariant("2024-03-07") << "2024-03-07 00:00:00";
-        QTest::newRow("slashes") << QVariant("2024/3/7") << "2024-03-07 00:00:00";
-        QTest::newRow("digits only") << QVariant("20240307") << "2024-03-07 00:00:00";
-        QTest::newRow("a time is dropped") << QVariant("2024-03-07 18:30:00") << "2024-03-07 00:00:00";
-        QTest::newRow("date value") << QVariant(QDate(2024, 3, 7)) << "2024-03-07 00:00:00";
-        QTest::newRow("not a date") << QVariant("next week") << "2024-03-05 00:00:00";
-        QTest::newRow("no such day") << QVariant("2024-02-30") << "2024-03-05 00:00:00";
-        QTest::newRow("empty") << QVariant("") << "2024-03-05 00:00:00";
+        QTest::addColumn<QString>("message");
+        const QString kept = QStringLiteral("2024-03-01 00:00:00");
+        const QString bad = QStringLiteral("日期格式错误。");
+        QTest::newRow("without leading zeros") << QVariant("2024-3-7") << "2024-03-07 00:00:00" << "";
+        QTest::newRow("with them") << QVariant("2024-03-07") << "2024-03-07 00:00:00" << "";
+        QTest::newRow("slashes") << QVariant("2024/3/7") << "2024-03-07 00:00:00" << "";
+        QTest::newRow("dots") << QVariant("2024.3.7") << "2024-03-07 00:00:00" << "";
+        QTest::newRow("digits only") << QVariant("20240307") << "2024-03-07 00:00:00" << "";
+        QTest::newRow("a time is dropped") << QVariant("2024-03-07 18:30:00") << "2024-03-07 00:00:00" << "";
+        QTest::newRow("date value") << QVariant(QDate(2024, 3, 7)) << "2024-03-07 00:00:00" << "";
+        QTest::newRow("empty is today") << QVariant("") << "2024-03-05 00:00:00" << "";
+        QTest::newRow("not a date") << QVariant("next week") << kept << bad;
+        QTest::newRow("no such day") << QVariant("2024-02-30") << kept << bad;
+        QTest::newRow("a time alone") << QVariant("18:30") << kept << bad;
     }
     void reminderDate()
     {
         QFETCH(QVariant, typed);
         QFETCH(QString, stored);
-        FixedClock clock(QStringLiteral("2024-03-05 10:00:00"));
-        QCOMPARE(Memos::NormaliseReminderDate(typed), stored);
+        QFETCH(QString, message);
+        MemoShop shop;
+        shop.exec(QStringLiteral("UPDATE YG_BWL SET TXDATE = '2024-03-01 00:00:00' WHERE BTXT = 'a1'"));
+        ScriptedMsg msg;
+        MemoModel model(shop.db(), QStringLiteral("anna"));
+        model.load();
+        const QModelIndex cell = model.index(0, shop.column(model, "TXDATE"));
+        QCOMPARE(model.setData(cell, typed, Qt::EditRole), message.isEmpty());
+        QCOMPARE(msg.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(model.value(0, QStringLiteral("TXDATE")).toString(), stored);
+        QVERIFY(model.post());
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT TXDATE FROM YG_BWL WHERE BTXT = 'a1'")).toString(), stored);
+    }
+
+    // The same in the window: the cell typed into says so and keeps its date,
+    // and the row is still written with the date typed next.
+    void windowRefusesABadReminderDate()
+    {
+        MemoShop shop;
+        shop.dm.CurUser = QStringLiteral("anna");
+        ScriptedMsg msg;
+        TForm_BWL window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableView *view = window.findChild<ListGrid *>()->view();
+        const QModelIndex cell = window.model()->index(1, shop.column(*window.model(), "TXDATE"));
+        QVERIFY(TypeIntoCell(view, cell, QStringLiteral("明天")));
+        QCOMPARE(msg.texts(), QStringList{QStringLiteral("日期格式错误。")});
+        QCOMPARE(cell.data(Qt::DisplayRole).toString(), QStringLiteral("2024-03-05"));
+        QCOMPARE(view->currentIndex(), cell); // the cell stays to be typed again
+        QVERIFY(TypeIntoCell(view, cell, QStringLiteral("2024-3-20")));
+        window.Save();
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT TXDATE FROM YG_BWL WHERE BTXT = 'a2'")).toString(),
+                 QStringLiteral("2024-03-20 00:00:00"));
+        QCOMPARE(msg.texts().size(), 1);
     }
 
     void eachUserSeesOwnMemosAndTodaysInRed()

@@ -224,14 +224,17 @@ private Q_SLOTS:
         Shop shop;
         const QVariant kye = stored == QLatin1String("NULL") ? QVariant() : QVariant(stored.toDouble());
         shop.exec(QStringLiteral("UPDATE BASE_KH SET KYE = ? WHERE CARDNO = '004'"), {kye});
-        shop.exec(QStringLiteral("INSERT INTO BASE_KH_JC (BM, JCXM, YC) VALUES ('K103', 'F1', 2)"));
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH_JC (BM, JCXM, YC) VALUES ('K103', 'F1', 2), ('K103', 'F2', 1), "
+                                 "('K105', 'F1', 4)"));
         const Outcome out = Delete(shop.dm, QStringLiteral("张三"), QStringLiteral("004"));
         QCOMPARE(out.ok, deleted);
         QCOMPARE(out.message, deleted ? QString() : BalanceLeftText);
         QCOMPARE(shop.rows(QStringLiteral("BASE_KH WHERE CARDNO = '004'")), deleted ? 0 : 1);
         QCOMPARE(shop.scalar(QStringLiteral("SELECT group_concat(OPT_TXT) FROM BASE_LOG")).toString(),
                  deleted ? QStringLiteral("删除附属卡：张三 会员卡号:004") : QString());
-        QCOMPARE(shop.rows(QStringLiteral("BASE_KH_JC")), 1); // count rows stay
+        // The card's count rows go with it; another card's stay.
+        QCOMPARE(shop.rows(QStringLiteral("BASE_KH_JC WHERE BM = 'K103'")), deleted ? 0 : 2);
+        QCOMPARE(shop.rows(QStringLiteral("BASE_KH_JC WHERE BM = 'K105'")), 1);
     }
 
     void countItems()

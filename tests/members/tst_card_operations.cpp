@@ -227,7 +227,9 @@ private Q_SLOTS:
     void cancellation_data()
     {
         QTest::addColumn<QString>("card");
-        QTest::addColumn<QString>("debt"); // "bill", "journal" or ""
+        // "bill", "journal" or "": a debt of the card; "affiliated bill" and
+        // "affiliated journal": one of 004, the affiliated card of 001.
+        QTest::addColumn<QString>("debt");
         QTest::addColumn<QList<bool>>("answers");
         QTest::addColumn<bool>("authorised");
         QTest::addColumn<QStringList>("asked");
@@ -236,6 +238,12 @@ private Q_SLOTS:
         const QString counts = CountsQuestion(5);
         QTest::newRow("bill debt") << "001" << "bill" << QList<bool>{} << true << QStringList{} << HasDebtText;
         QTest::newRow("journal debt") << "006" << "journal" << QList<bool>{} << true << QStringList{} << HasDebtText;
+        QTest::newRow("affiliated card's bill debt") << "001" << "affiliated bill" << QList<bool>{} << true
+                                                     << QStringList{} << HasDebtText;
+        QTest::newRow("affiliated card's journal debt") << "001" << "affiliated journal" << QList<bool>{} << true
+                                                        << QStringList{} << HasDebtText;
+        QTest::newRow("another card's affiliated debt") << "006" << "affiliated bill" << QList<bool>{} << true
+                                                        << QStringList{} << CancelDoneText;
         QTest::newRow("balance refused") << "001" << "" << QList<bool>{false} << true << QStringList{balance} << "";
         QTest::newRow("counts refused") << "005" << "" << QList<bool>{false} << true << QStringList{counts} << "";
         QTest::newRow("prompt cancelled") << "001" << "" << QList<bool>{true} << false << QStringList{balance} << "";
@@ -256,10 +264,16 @@ private Q_SLOTS:
         QFETCH(QString, message);
         Shop shop;
         FixedClock clock(Now);
-        if (debt == QLatin1String("bill"))
-            shop.exec(QStringLiteral("INSERT INTO XS_DAN (DNO, CARDNO, DSTATUS, M_KQ) VALUES ('B1', ?, '1002', 0.01)"), {card});
-        if (debt == QLatin1String("journal"))
-            shop.exec(QStringLiteral("INSERT INTO KHCARD_LOG (KST, BM, CARDNO, KQKM) VALUES (1, 'X', ?, 5)"), {card});
+        const QString debtor = debt.startsWith(QLatin1String("affiliated")) ? QStringLiteral("004") : card;
+        if (debt.endsWith(QLatin1String("bill"))) {
+            shop.exec(QStringLiteral("INSERT INTO XS_DAN (DNO, CARDNO, DSTATUS, M_KQ) VALUES ('B1', ?, '1002', 0.01)"), {debtor});
+            // A held bill's open amount and a paid bill are no debts.
+            shop.exec(QStringLiteral("INSERT INTO XS_DAN (DNO, CARDNO, DSTATUS, M_KQ) VALUES ('B2', ?, '1001', 9), "
+                                     "('B3', ?, '1002', 0)"),
+                      {card, card});
+        }
+        if (debt.endsWith(QLatin1String("journal")))
+            shop.exec(QStringLiteral("INSERT INTO KHCARD_LOG (KST, BM, CARDNO, KQKM) VALUES (1, 'X', ?, 5)"), {debtor});
         ScriptedMsg msg;
         for (bool a : answers) msg.answer(a);
         bool prompted = false;
@@ -343,6 +357,8 @@ private Q_SLOTS:
         QTest::newRow("reported lost") << "UPDATE BASE_KH SET KST = 2 WHERE CARDNO = '001'" << CardGoneText;
         QTest::newRow("debt left") << "INSERT INTO KHCARD_LOG (KST, BM, CARDNO, KQKM) VALUES (4, 'K100', '001', 5)"
                                    << HasDebtText;
+        QTest::newRow("affiliated card's debt left")
+            << "INSERT INTO XS_DAN (DNO, CARDNO, DSTATUS, M_KQ) VALUES ('B1', '004', '1002', 3)" << HasDebtText;
     }
     void cancellationReadsTheCardAgain()
     {

@@ -114,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(out.message, message);
         QCOMPARE(out.ok, message == ChangedText);
         // The main card and both affiliated cards take the new password; other cards keep theirs.
-        for (const QString card : {QStringLiteral("001"), QStringLiteral("004"), QStringLiteral("006")}) {
+        for (const QString &card : {QStringLiteral("001"), QStringLiteral("004"), QStringLiteral("006")}) {
             if (out.ok) {
                 QVERIFY(opens(shop, card, newPwd));
                 if (!newPwd.isEmpty()) QVERIFY(Passwords::IsDigest(storedOf(shop, card).toString()));

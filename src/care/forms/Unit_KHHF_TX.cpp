@@ -188,7 +188,7 @@ void TForm_HF_TX::printList()
     PrintListGrid(grid(),
                   GridTexts{ListTitle, GridStamps::ShopLine(DM->ShopName),
                             GridStamps::PrintDateLine(Clock::today()),
-                            QStringLiteral("操作人员：") + DM->CurUser},
+                            QStringLiteral("操作人员：") + DM->CurUser, QString()},
                   this);
 }
 
@@ -196,7 +196,7 @@ void TForm_HF_TX::exportList()
 {
     ExportListGrid(grid(),
                    GridTexts{caption(), GridStamps::ShopLine(DM->ShopName), ListTitle,
-                             GridStamps::MakerLine(DM->CurUser, Clock::today())},
+                             GridStamps::MakerLine(DM->CurUser, Clock::today()), QString()},
                    this);
 }
 

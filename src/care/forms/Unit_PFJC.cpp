@@ -8,6 +8,7 @@
 #include "core/Unit_DM.h"
 #include "core/forms/Inputs.h"
 #include "core/forms/ListGrid.h"
+#include "core/forms/ListWindow.h"
 #include "core/forms/Unit_SelCP.h"
 
 #include <QComboBox>
@@ -203,4 +204,10 @@ bool TForm_HLJH::eventFilter(QObject *watched, QEvent *event)
         if (key->text() == QLatin1String("'")) return true; // single quotes are refused as typed
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TForm_HLJH::done(int result)
+{
+    if (!MayDropUnsaved(m_model)) return;
+    QDialog::done(result);
 }

@@ -39,6 +39,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Closing with tests changed and not saved asks first.
+    void done(int result) override;
 
 private:
     void showCurrent();

@@ -21,10 +21,6 @@
 #include <QStackedWidget>
 #include <QTableView>
 
-namespace {
-const QString DropQuestion = QStringLiteral("修改还没有保存，是否放弃修改并退出？");
-}
-
 TForm_QTSY_MOD::TForm_QTSY_MOD(QWidget *parent)
     : ListWindow(QStringLiteral("修改收银单日期"), parent),
       m_model(new ListModel(DM->db(), QStringLiteral("XS_DAN"), this)),
@@ -144,8 +140,3 @@ void TForm_QTSY_MOD::save()
     });
 }
 
-bool TForm_QTSY_MOD::canClose()
-{
-    if (m_model->hasPendingChanges() && !AskYes(DropQuestion)) return false;
-    return ListWindow::canClose();
-}

@@ -28,9 +28,6 @@ public:
     QLineEdit *numberEditor() const { return m_number; }
     ListModel *model() const { return m_model; }
 
-protected:
-    bool canClose() override;
-
 private:
     void showCurrent();
     void choiceChanged();

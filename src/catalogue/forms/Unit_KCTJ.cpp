@@ -128,7 +128,7 @@ void TForm_CP_KCTJ::load()
 void TForm_CP_KCTJ::printList()
 {
     const GridTexts texts = StockLevels::OutputTexts(Title, DM->ShopName, DM->CurUser, Clock::today());
-    PrintListGrid(grid(), GridTexts{texts.title, texts.head1, texts.head2, QString()}, this);
+    PrintListGrid(grid(), GridTexts{texts.title, texts.head1, texts.head2, QString(), QString()}, this);
 }
 
 void TForm_CP_KCTJ::exportList()

@@ -97,7 +97,7 @@ void TForm_SZ_MAN::deleteRecord()
 void TForm_SZ_MAN::printList()
 {
     const GridTexts texts = CatalogueItems::ExportTexts(Title, DM->ShopName, DM->CurUser, Clock::today());
-    PrintListGrid(grid(), GridTexts{texts.title, texts.head1, texts.head2, QString()}, this);
+    PrintListGrid(grid(), GridTexts{texts.title, texts.head1, texts.head2, QString(), QString()}, this);
 }
 
 void TForm_SZ_MAN::exportList()

@@ -2,6 +2,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/ListModel.h"
+#include "core/Msg.h"
 #include "core/forms/ListGrid.h"
 #include "core/forms/Unit_DBGridEhToExcel.h"
 #include "core/forms/Unit_PrintPreview.h"
@@ -66,10 +67,20 @@ void ListWindow::addExportButton()
 bool ListWindow::canClose()
 {
     ListModel *model = m_grid->model();
-    if (model && model->writeMode() == ListModel::WriteMode::PerRow && model->editingRow() >= 0) {
+    if (!model) return true;
+    if (model->writeMode() == ListModel::WriteMode::PerRow) {
         // Closing drops only the changes of a row still being edited.
-        model->cancel();
+        if (model->editingRow() >= 0) model->cancel();
+        return true;
     }
+    return MayDropUnsaved(model);
+}
+
+bool MayDropUnsaved(ListModel *model)
+{
+    if (!model || !model->hasPendingChanges()) return true;
+    if (!AskYes(ListWindow::DropChangesQuestion)) return false;
+    model->cancel();
     return true;
 }
 

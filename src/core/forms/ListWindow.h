@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QString>
 #include <functional>
 
 class ListGrid;
@@ -35,9 +36,15 @@ public:
 
 protected:
     void done(int result) override;
-    // Called before the window closes; false keeps it open. The default posts
-    // the row in edit of a row-by-row list, or drops it when refused.
+    // Called before the window closes; false keeps it open. The default drops
+    // the row in edit of a row-by-row list; a list saved with one button that
+    // holds changes not saved asks DropChangesQuestion and drops them on OK.
     virtual bool canClose();
+
+public:
+    static inline const QString DropChangesQuestion = QStringLiteral("修改还没有保存，是否放弃修改并退出？");
+
+protected:
 
 private:
     QToolBar *m_toolBar;
@@ -45,3 +52,8 @@ private:
     QBoxLayout *m_body;
     QBoxLayout *m_gridColumn;
 };
+
+// Whether a list saved with one button may be left: true when it holds no
+// changes not saved, or when the user agrees to give them up
+// (ListWindow::DropChangesQuestion); they are then dropped.
+bool MayDropUnsaved(ListModel *model);

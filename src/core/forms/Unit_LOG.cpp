@@ -67,7 +67,7 @@ void TForm_LOG::Print()
     const QDate today = Clock::today();
     PrintListGrid(grid(),
                   GridTexts{QString(), OperationLog::PrintPeriodText(m_start->date(), m_end->date()),
-                            GridStamps::PrintDateLine(today), QStringLiteral("操作人员：") + DM->CurUser},
+                            GridStamps::PrintDateLine(today), QStringLiteral("操作人员：") + DM->CurUser, QString()},
                   this);
 }
 
@@ -75,6 +75,6 @@ void TForm_LOG::Export()
 {
     ExportListGrid(grid(),
                    GridTexts{caption(), GridStamps::ShopLine(DM->ShopName), m_period,
-                             GridStamps::MakerLine(DM->CurUser, Clock::today())},
+                             GridStamps::MakerLine(DM->CurUser, Clock::today()), QString()},
                    this);
 }

@@ -119,7 +119,7 @@ void TForm_DZKB::showFigures(const Dashboard::Figures &figures)
             Qt::Alignment align = Qt::AlignCenter;
             if (label && r > 0) align = Dashboard::IsHeading(r, c) ? (Qt::AlignLeft | Qt::AlignVCenter)
                                                                     : (Qt::AlignRight | Qt::AlignVCenter);
-            item->setTextAlignment(int(align));
+            item->setTextAlignment(align);
             if (label) item->setBackground(face);
             if (r == 0 || Dashboard::IsHeading(r, c)) {
                 QFont f = item->font();

@@ -121,6 +121,6 @@ void TForm_Base_YG::exportList()
     const QDate today = Clock::today();
     ExportListGrid(grid(),
                    GridTexts{caption(), GridStamps::ShopLine(DM->ShopName), QString(),
-                             GridStamps::MakerLine(DM->CurUser, today)},
+                             GridStamps::MakerLine(DM->CurUser, today), QString()},
                    this);
 }

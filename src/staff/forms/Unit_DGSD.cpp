@@ -55,7 +55,7 @@ void TForm_DGSD::printList()
 {
     PrintListGrid(grid(),
                   GridTexts{caption(), QString(), GridStamps::PrintDateLine(Clock::today()),
-                            QStringLiteral("操作人员：") + DM->CurUser},
+                            QStringLiteral("操作人员：") + DM->CurUser, QString()},
                   this);
 }
 
@@ -63,6 +63,6 @@ void TForm_DGSD::exportList()
 {
     ExportListGrid(grid(),
                    GridTexts{caption(), GridStamps::ShopLine(DM->ShopName), QString(),
-                             GridStamps::MakerLine(DM->CurUser, Clock::today())},
+                             GridStamps::MakerLine(DM->CurUser, Clock::today()), QString()},
                    this);
 }

@@ -140,7 +140,7 @@ void TForm_JF_MXB::printList()
     PrintListGrid(grid(),
                   GridTexts{caption(), GridStamps::ShopLine(DM->ShopName),
                             Rewards::PeriodLine(m_from->date(), m_to->date()),
-                            GridStamps::OperatorLine(DM->CurUser, today)},
+                            GridStamps::OperatorLine(DM->CurUser, today), QString()},
                   this);
 }
 
@@ -150,6 +150,6 @@ void TForm_JF_MXB::exportList()
     ExportListGrid(grid(),
                    GridTexts{caption(), GridStamps::ShopLine(DM->ShopName),
                              Rewards::PeriodLine(m_from->date(), m_to->date()),
-                             GridStamps::MakerLine(DM->CurUser, today)},
+                             GridStamps::MakerLine(DM->CurUser, today), QString()},
                    this);
 }

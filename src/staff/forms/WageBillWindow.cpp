@@ -41,7 +41,7 @@ void WageBillWindow::printBill()
 {
     PrintListGrid(grid(),
                   GridTexts{caption(), GridStamps::ShopLine(DM->ShopName), periodLine(),
-                            GridStamps::OperatorLine(DM->CurUser, Clock::today())},
+                            GridStamps::OperatorLine(DM->CurUser, Clock::today()), QString()},
                   this);
 }
 
@@ -49,7 +49,7 @@ void WageBillWindow::exportBill()
 {
     ExportListGrid(grid(),
                    GridTexts{caption(), GridStamps::ShopLine(DM->ShopName), periodLine(),
-                             GridStamps::MakerLine(DM->CurUser, Clock::today())},
+                             GridStamps::MakerLine(DM->CurUser, Clock::today()), QString()},
                    this);
 }
 
