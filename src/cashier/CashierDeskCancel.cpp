@@ -60,10 +60,9 @@ bool CashierDesk::CancelJSClick()
         }
         Cancellation::ReturnStockOut(m_db, billNo);
         Cancellation::ReturnConsumables(m_db, *m_bill);
-        const QStringList merged = Cancellation::MergedBills(m_db, *m_bill);
-        for (const QString &mergedNo : merged) Cancellation::ReopenMergedBill(m_db, mergedNo);
-        // Its merged bills open again on their own, it no longer lists them.
-        if (!merged.isEmpty()) m_bill->head().set("SDNOS", QString(""));
+        // Its SDNOS stays: "合单" offers those bills again.
+        for (const QString &merged : Cancellation::MergedBills(m_db, *m_bill))
+            Cancellation::ReopenMergedBill(m_db, merged);
         // Saved open: its bed and tag are occupied by it again where no other
         // bill took them; the time and operator are the cancellation's.
         m_bill->head().set("DSTATUS", SalesBill::StateOpen);

@@ -259,7 +259,7 @@ private Q_SLOTS:
         QCOMPARE(shop.bedHolder(1), z);
 
         // W1 on bed 2 and W2 on bed 3 merged into M; Q takes bed 2; cancelling
-        // M reopens W1 without a bed and W2 on bed 3, and M lists none.
+        // M reopens W1 without a bed and W2 on bed 3, neither marked merged.
         QStringList merged;
         for (const QString bed : {QStringLiteral("bed 2"), QStringLiteral("bed 3")}) {
             step(a, "new");
@@ -290,7 +290,8 @@ private Q_SLOTS:
         }
         QVERIFY(shop.billValue(QStringLiteral("CWID"), merged[0]).isNull());
         QCOMPARE(shop.billValue(QStringLiteral("CWID"), merged[1]).toInt(), 3);
-        QCOMPARE(shop.billValue(QStringLiteral("SDNOS"), m.billNo).toString(), QString());
+        // The main bill keeps its list, for "合单" to offer those bills again.
+        QCOMPARE(shop.billValue(QStringLiteral("SDNOS"), m.billNo).toString(), QStringLiteral("'W2','W1'"));
     }
 };
 
