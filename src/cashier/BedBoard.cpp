@@ -61,8 +61,18 @@ void BedBoard::ReleaseFor(const QSqlDatabase &db, qint64 id, const QString &bill
              {id, billNo});
 }
 
-void BedBoard::Occupy(const QSqlDatabase &db, qint64 id, const QString &billNo)
+bool BedBoard::Occupy(const QSqlDatabase &db, qint64 id, const QString &billNo)
 {
-    Db::Exec(db, QStringLiteral("UPDATE BASE_CWSP SET ST = 1, STDATE = ?, DNO = ? WHERE ID = ?"),
-             {DateUtil::NowText(), billNo, id});
+    // A reserved or disabled row can be taken like a free one; an occupied
+    // one only by its own bill.
+    return Db::Change(db,
+                      QStringLiteral("UPDATE BASE_CWSP SET ST = 1, STDATE = ?, DNO = ? "
+                                     "WHERE ID = ? AND (IFNULL(ST, 0) <> 1 OR DNO = ?)"),
+                      {DateUtil::NowText(), billNo, id, billNo}) == 1;
+}
+
+QString BedBoard::TakenByOtherText(bool bed)
+{
+    return bed ? QStringLiteral("床位已经被其他单据占用，本单不再占用此床位。")
+               : QStringLiteral("手牌已经被其他单据占用，本单不再占用此手牌。");
 }

@@ -51,6 +51,9 @@ void Release(const QSqlDatabase &db, qint64 id);
 // Frees the row only while it is still held by that bill (a bill that moved
 // to another bed leaves the old one to whoever took it since).
 void ReleaseFor(const QSqlDatabase &db, qint64 id, const QString &billNo);
-// Marks the row occupied by the bill from now on (state 1, STDATE now).
-void Occupy(const QSqlDatabase &db, qint64 id, const QString &billNo);
+// Marks the row occupied by the bill from now on (state 1, STDATE now),
+// unless another bill occupies it: false then, and the row stays as it is.
+bool Occupy(const QSqlDatabase &db, qint64 id, const QString &billNo);
+// The note when a bill could not keep its bed or tag: another bill took it.
+QString TakenByOtherText(bool bed);
 } // namespace BedBoard

@@ -1,5 +1,6 @@
 #include "cashier/Cancellation.h"
 
+#include "cashier/BedBoard.h"
 #include "cashier/HeldBills.h"
 #include "cashier/SalesBill.h"
 #include "cashier/Settlement.h"
@@ -92,8 +93,16 @@ void ReopenMergedBill(const QSqlDatabase &db, const QString &billNo)
     if (!bill) throw AppError(QStringLiteral("单据 %1 不存在。").arg(billNo));
     ReturnStockOut(db, billNo);
     ReturnConsumables(db, *bill);
-    Db::Exec(db, QStringLiteral("UPDATE XS_DAN SET DSTATUS = ?, HSDNO = NULL WHERE DNO = ?"),
+    Db::Exec(db, QStringLiteral("UPDATE XS_DAN SET DSTATUS = ?, HSDNO = NULL, VER = VER + 1 WHERE DNO = ?"),
              {SalesBill::StateOpen, billNo});
+    // Open again, it holds its bed and tag again, unless another bill took
+    // them since the merge freed them: then it no longer names them.
+    for (const auto &[id, name] : {std::pair{"CWID", "FJCW"}, std::pair{"SPID", "SP"}}) {
+        const QVariant spot = bill->head().value(QLatin1String(id));
+        if (spot.isNull() || BedBoard::Occupy(db, spot.toLongLong(), billNo)) continue;
+        Db::Exec(db, QStringLiteral("UPDATE XS_DAN SET %1 = NULL, %2 = '' WHERE DNO = ?").arg(QLatin1String(id), QLatin1String(name)),
+                 {billNo});
+    }
 }
 
 } // namespace Cancellation

@@ -41,6 +41,7 @@ QString MergedNumbersText(const QStringList &numbersInCollectedOrder);
 // SDNOS; never the main bill itself. Their numbers, in the order of SDNOS.
 QStringList MergedBills(const QSqlDatabase &db, const SalesBill &mainBill);
 // A merged bill reopened with its main bill: its stock-out and consumables
-// returned, open again and no longer marked merged.
+// returned, open again and no longer marked merged, holding its bed and tag
+// again where they are free (it drops those another bill took since).
 void ReopenMergedBill(const QSqlDatabase &db, const QString &billNo);
 } // namespace Cancellation

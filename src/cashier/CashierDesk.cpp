@@ -24,6 +24,7 @@
 
 #include <QColor>
 #include <cmath>
+#include <utility>
 #include <QSqlRecord>
 
 namespace {
@@ -266,6 +267,7 @@ bool CashierDesk::SaveHead()
     if (head.isNull("C_MK")) head.set("C_MK", 0);
     if (head.isNull("C_WK")) head.set("C_WK", 0);
     Transaction t(m_db);
+    claimBill(work);
     if (head.text("DSTATUS") == SalesBill::StateOpen) occupySpots(work);
     work.Write(m_db);
     t.commit();
@@ -273,14 +275,37 @@ bool CashierDesk::SaveHead()
     return true;
 }
 
-void CashierDesk::occupySpots(const SalesBill &bill) const
+void CashierDesk::claimBill(SalesBill &bill)
 {
-    const BillRow &head = bill.head();
-    for (const char *column : {"CWID", "SPID"}) {
+    const QString provisional = bill.billNo();
+    bill.Claim(m_db);
+    if (bill.billNo() != provisional) m_saveNotes << TDM::RenumberedText(provisional, bill.billNo());
+}
+
+void CashierDesk::showSaveNotes()
+{
+    for (const QString &note : std::exchange(m_saveNotes, {})) ShowInfo(note);
+}
+
+void CashierDesk::refusedAsChanged(const BillChanged &e, const QString &billNo)
+{
+    m_saveNotes.clear();
+    showStored(billNo);
+    ShowWarning(e.message());
+}
+
+void CashierDesk::occupySpots(SalesBill &bill)
+{
+    BillRow &head = bill.head();
+    for (const auto &[column, name] : {std::pair{"CWID", "FJCW"}, std::pair{"SPID", "SP"}}) {
         const QString now = IdText(head, column);
         const QString before = StoredIdText(head, column);
         if (!before.isEmpty() && before != now) BedBoard::ReleaseFor(m_db, before.toLongLong(), bill.billNo());
-        if (!now.isEmpty()) BedBoard::Occupy(m_db, now.toLongLong(), bill.billNo());
+        if (now.isEmpty() || BedBoard::Occupy(m_db, now.toLongLong(), bill.billNo())) continue;
+        // Another bill holds it now: this bill goes on without it.
+        head.set(column, QVariant());
+        head.set(name, QString(""));
+        m_saveNotes << BedBoard::TakenByOtherText(QLatin1String(column) == QLatin1String("CWID"));
     }
 }
 
@@ -295,8 +320,12 @@ bool CashierDesk::Btn_GdClick()
         const QString previous = m_bill->head().text("DSTATUS");
         m_bill->head().set("DSTATUS", SalesBill::StateOpen);
         bool saved = false;
+        m_saveNotes.clear();
         try {
             saved = SaveHead();
+        } catch (const BillChanged &e) {
+            refusedAsChanged(e, m_bill->billNo());
+            return false;
         } catch (const AppError &e) {
             m_bill->head().set("DSTATUS", previous);
             const auto *db = dynamic_cast<const DbError *>(&e);
@@ -308,6 +337,7 @@ bool CashierDesk::Btn_GdClick()
             return false;
         }
         showStored(m_bill->billNo());
+        showSaveNotes();
         ShowInfo(HeldText);
     }
     if (DM->GetSysParam(QStringLiteral("CK_PGD"), QStringLiteral("0")) == Yes && AskYes(Receipts::HeldBillQuestion))
@@ -357,18 +387,13 @@ bool CashierDesk::BtnDeleteClick()
     if (m_bill->state() != SalesBill::State::New) {
         try {
             Transaction t(m_db);
-            // The stored head, read inside the write: settled meanwhile at
-            // another counter, it stays.
-            SqlQuery q(m_db, QStringLiteral("SELECT CWID, SPID, CARDNO, M_YS, DSTATUS FROM XS_DAN WHERE DNO = ?"));
+            // The stored head, read inside the write: settled or changed
+            // meanwhile at another counter, it stays.
+            m_bill->Claim(m_db);
+            SqlQuery q(m_db, QStringLiteral("SELECT CWID, SPID, CARDNO, M_YS FROM XS_DAN WHERE DNO = ?"));
             q.add(billNo).exec();
             if (q.next()) {
-                if (q.value(4).toString() == SalesBill::StateSettled) {
-                    ShowWarning(SettledNoDeleteText);
-                    return false;
-                }
-                for (int c : {0, 1})
-                    if (!q.value(c).isNull() && !q.value(c).toString().isEmpty())
-                        BedBoard::Release(m_db, q.value(c).toLongLong());
+                Settlement::FreeBedAndTagById(m_db, q.value(0), q.value(1), billNo);
                 Db::Exec(m_db, QStringLiteral("DELETE FROM XS_CPS WHERE DNO = ?"), {billNo});
                 Db::Exec(m_db, QStringLiteral("DELETE FROM XS_XHS WHERE DNO = ?"), {billNo});
                 DM->WriteLog(QStringLiteral("删除收银单据：") + billNo + QStringLiteral(" 会员卡号:") +
@@ -377,6 +402,10 @@ bool CashierDesk::BtnDeleteClick()
                 Db::Exec(m_db, QStringLiteral("DELETE FROM XS_DAN WHERE DNO = ?"), {billNo});
             }
             t.commit();
+        } catch (const BillChanged &e) {
+            refusedAsChanged(e.message() == SalesBill::SettledMeanwhileText ? BillChanged(SettledNoDeleteText) : e,
+                             billNo);
+            return false;
         } catch (const DbError &e) {
             ShowWarning(e.notDoneText());
             return false;
@@ -956,48 +985,59 @@ CashierDesk::SettleResult CashierDesk::settleMember(bool countCard)
     const QString now = DateUtil::NowText();
     QStringList notes;
     qint64 counts = 0;
+    m_saveNotes.clear();
+    QString refusal; // said once the transaction is rolled back
     try {
         Transaction t(m_db);
+        // The bill and the member as stored now, inside the write.
+        claimBill(*m_bill);
         Settlement::MemberRow member = Settlement::ReadMember(m_db, m_member.value(QStringLiteral("ID")));
         if (!countCard && Settlement::MemberChanged(m_member, member)) {
-            // The balance or points changed after the payment read them:
-            // rolled back as the guard leaves; the draft stays, its member
-            // read again.
-            loadMember();
-            ShowWarning(Settlement::MemberChangedText);
-            return SettleResult::Refused;
-        }
-        counts = Settlement::DeductCountItems(m_db, *m_bill, member.code());
-        if (counts < 0) {
-            // Rolled back as the guard leaves; nothing is written.
-            ShowWarning(Settlement::CountsGoneText);
-            return SettleResult::Refused;
-        }
-        Settlement::UpdateMemberAfterSale(pricing(), *m_bill, member, now);
-        BillRow &head = m_bill->head();
-        if (countCard) {
-            head.set("JS_TYPE", 1002);
+            // The balance or points changed after the payment read them.
+            refusal = Settlement::MemberChangedText;
+        } else if ((counts = Settlement::DeductCountItems(m_db, *m_bill, member.code())) < 0) {
+            refusal = Settlement::CountsGoneText;
         } else {
-            Settlement::RewardReferrer(m_db, *m_bill, member, notes);
-            head.set("JS_TYPE", member.row.value(QStringLiteral("KLB")).toLongLong());
+            Settlement::UpdateMemberAfterSale(pricing(), *m_bill, member, now);
+            BillRow &head = m_bill->head();
+            if (countCard) {
+                head.set("JS_TYPE", 1002);
+            } else {
+                Settlement::RewardReferrer(m_db, *m_bill, member, notes);
+                head.set("JS_TYPE", member.row.value(QStringLiteral("KLB")).toLongLong());
+            }
+            // The type the member had when the bill was made.
+            head.set("HYCARD", member.row.value(QStringLiteral("KBM")).toString());
+            if (!countCard) {
+                Settlement::AutoUpgradeCard(m_db, member, notes);
+                if (!m_bill->lines(SalesBill::Product).isEmpty() &&
+                    DM->GetSysParam(QStringLiteral("SY_CPBCK"), QStringLiteral("0")) == QLatin1String("0"))
+                    Settlement::PostStockOut(m_db, *m_bill, now);
+            }
+            Settlement::DeductConsumables(m_db, *m_bill);
+            Settlement::FreeBedAndTag(m_db, *m_bill);
+            head.set("DSTATUS", SalesBill::StateSettled);
+            if (!SaveHead()) throw AppError(Settlement::FailedText);
+            Settlement::WriteMember(m_db, member);
+            t.commit();
         }
-        // The type the member had when the bill was made.
-        head.set("HYCARD", member.row.value(QStringLiteral("KBM")).toString());
-        if (!countCard) {
-            Settlement::AutoUpgradeCard(m_db, member, notes);
-            if (!m_bill->lines(SalesBill::Product).isEmpty() &&
-                DM->GetSysParam(QStringLiteral("SY_CPBCK"), QStringLiteral("0")) == QLatin1String("0"))
-                Settlement::PostStockOut(m_db, *m_bill, now);
-        }
-        Settlement::DeductConsumables(m_db, *m_bill);
-        Settlement::FreeBedAndTag(m_db, *m_bill);
-        head.set("DSTATUS", SalesBill::StateSettled);
-        if (!SaveHead()) throw AppError(Settlement::FailedText);
-        Settlement::WriteMember(m_db, member);
-        t.commit();
+    } catch (const BillChanged &e) {
+        refusedAsChanged(e, draft.billNo());
+        return SettleResult::Refused;
     } catch (const AppError &) {
         failedSettlement(draft);
         return SettleResult::Failed;
+    }
+    if (!refusal.isEmpty()) {
+        // Rolled back, nothing written: the draft stays, its member read again.
+        *m_bill = draft;
+        m_saveNotes.clear();
+        try {
+            loadMember();
+        } catch (const DbError &) {
+        }
+        ShowWarning(refusal);
+        return SettleResult::Refused;
     }
     const QString amount = Rounding::PlainText(m_bill->head().number("M_YS"));
     QString sentence;
@@ -1015,8 +1055,10 @@ CashierDesk::SettleResult CashierDesk::settleWalkIn()
 {
     const SalesBill draft = *m_bill;
     const QString now = DateUtil::NowText();
+    m_saveNotes.clear();
     try {
         Transaction t(m_db);
+        claimBill(*m_bill); // the bill as stored now, inside the write
         if (!m_bill->lines(SalesBill::Product).isEmpty() &&
             DM->GetSysParam(QStringLiteral("SY_CPBCK"), QStringLiteral("0")) == QLatin1String("0"))
             Settlement::PostStockOut(m_db, *m_bill, now);
@@ -1025,6 +1067,9 @@ CashierDesk::SettleResult CashierDesk::settleWalkIn()
         Settlement::FreeBedAndTag(m_db, *m_bill);
         if (!SaveHead()) throw AppError(Settlement::FailedText);
         t.commit();
+    } catch (const BillChanged &e) {
+        refusedAsChanged(e, draft.billNo());
+        return SettleResult::Refused;
     } catch (const AppError &) {
         failedSettlement(draft);
         return SettleResult::Failed;
@@ -1037,6 +1082,7 @@ void CashierDesk::failedSettlement(const SalesBill &draft, const QString &messag
 {
     // Everything was rolled back: the list is read again and the draft stays
     // current as it was, its member read again.
+    m_saveNotes.clear();
     reloadList();
     m_bill = draft;
     m_row = -1;
@@ -1052,6 +1098,7 @@ void CashierDesk::failedSettlement(const SalesBill &draft, const QString &messag
 void CashierDesk::afterSettlement(const QStringList &notes, const QString &sentence)
 {
     showStored(m_bill->billNo());
+    showSaveNotes();
     for (const QString &note : notes) ShowInfo(note);
     if (DM->GetSysParam(QStringLiteral("SYSPEAK"), QStringLiteral("0")) == Yes && !sentence.isEmpty())
         SpeakText(sentence);
@@ -1064,11 +1111,16 @@ void CashierDesk::Btn_GdClickQuiet()
     if (!m_bill || !m_bill->hasPendingChanges()) return;
     const QString previous = m_bill->head().text("DSTATUS");
     m_bill->head().set("DSTATUS", SalesBill::StateOpen);
+    m_saveNotes.clear();
     try {
         if (SaveHead()) {
             showStored(m_bill->billNo());
+            showSaveNotes();
             return;
         }
+    } catch (const BillChanged &e) {
+        refusedAsChanged(e, m_bill->billNo());
+        return;
     } catch (const AppError &e) {
         const auto *db = dynamic_cast<const DbError *>(&e);
         ShowWarning(db ? db->notDoneText() : e.message());

@@ -205,8 +205,10 @@ public:
     // Saving the head (every save: holding, settling, merging): the checks,
     // the totals, the stamps and the bed and tag, then the bill written with
     // them in one transaction. False with the message shown when refused,
-    // or the error raised by the write (DbError); either way the draft and
-    // the database are as they were.
+    // or the error raised by the write (DbError; BillChanged when another
+    // counter settled or changed the stored bill since it was read); either
+    // way the draft and the database are as they were. A new bill is stored
+    // under its number as decided inside the write (SalesBill::Claim).
     bool SaveHead();
 
     // The next manual number with AutoManualNo: the manual number of the bill
@@ -458,8 +460,17 @@ private:
     void reloadList();
     void runList(const BillQuery::Statement &statement);
     // Marks the bill's bed and tag occupied by it; frees those it was stored
-    // with when it moved to others.
-    void occupySpots(const SalesBill &bill) const;
+    // with when it moved to others. A bed or tag another bill holds is
+    // dropped from the bill, with a note.
+    void occupySpots(SalesBill &bill);
+    // Claims the current bill inside the write's transaction (SalesBill::Claim);
+    // a number taken meanwhile is noted.
+    void claimBill(SalesBill &bill);
+    // After a write stood: the notes of the save (a new number, a bed lost).
+    void showSaveNotes();
+    // A write refused because the stored bill changed: nothing was written;
+    // the bill is read again as stored and the reason shown.
+    void refusedAsChanged(const BillChanged &e, const QString &billNo);
 
     QSqlDatabase m_db;
     CashierPrompts &m_prompts;
@@ -476,4 +487,6 @@ private:
     // A cancellation was just tried: its buttons stand until another bill is
     // shown.
     bool m_afterCancel = false;
+    // What the last save has to tell once it stands.
+    QStringList m_saveNotes;
 };

@@ -60,11 +60,13 @@ bool CashierDesk::CancelJSClick()
         }
         Cancellation::ReturnStockOut(m_db, billNo);
         Cancellation::ReturnConsumables(m_db, *m_bill);
+        // Its SDNOS stays: "合单" offers those bills again.
         for (const QString &merged : Cancellation::MergedBills(m_db, *m_bill))
             Cancellation::ReopenMergedBill(m_db, merged);
-        // Saved open: its bed and tag are occupied by it again; the time
-        // and operator are the cancellation's.
+        // Saved open: its bed and tag are occupied by it again where no other
+        // bill took them; the time and operator are the cancellation's.
         m_bill->head().set("DSTATUS", SalesBill::StateOpen);
+        m_saveNotes.clear();
         if (!SaveHead()) throw AppError(Cancellation::FailedText);
         DM->WriteLog(QStringLiteral("撤销收银单据：") + billNo + QStringLiteral(" 会员卡号:") + cardNo +
                      QStringLiteral(" 金额:") + due);
@@ -75,6 +77,7 @@ bool CashierDesk::CancelJSClick()
         return false;
     }
     showStored(billNo);
+    showSaveNotes();
     m_afterCancel = true;
     return true;
 }
@@ -108,15 +111,19 @@ bool CashierDesk::BtnHDClick()
     const SalesBill draft = *m_bill;
     const QString now = DateUtil::NowText();
     const bool fromStock = DM->GetSysParam(QStringLiteral("SY_CPBCK"), QStringLiteral("0")) == QLatin1String("0");
+    m_saveNotes.clear();
+    QString refusal; // said once the transaction is rolled back
     try {
         Transaction t(m_db);
+        // The main bill as stored now: settled or changed at another counter
+        // since it was read, nothing is merged.
+        claimBill(*m_bill);
         // Each collected bill read again: it must still be another open
         // walk-in bill; its bed and tag are the ones it holds now.
         std::vector<SalesBill> merged;
         for (const BillMerge::Row &row : rows) {
             std::optional<SalesBill> bill;
             if (row.billNo != m_bill->billNo()) bill = SalesBill::Load(m_db, row.billNo);
-            QString refusal;
             if (row.billNo == m_bill->billNo())
                 refusal = BillMerge::MainNumberText;
             else if (!bill)
@@ -125,35 +132,44 @@ bool CashierDesk::BtnHDClick()
                 refusal = BillMerge::SettledText;
             else if (bill->head().text("KH_TYPE") == SalesBill::CustomerMember)
                 refusal = BillMerge::MemberText;
-            if (!refusal.isEmpty()) {
-                ShowWarning(refusal); // nothing written yet
-                return false;
-            }
+            if (!refusal.isEmpty()) break;
             merged.push_back(std::move(*bill));
         }
+        if (!refusal.isEmpty()) throw BillChanged(refusal); // nothing written yet
         QStringList numbers;
         for (size_t i = 0; i < merged.size(); ++i) {
             const QString &billNo = rows[qsizetype(i)].billNo;
             numbers << rows[qsizetype(i)].manualNo;
             if (fromStock) Settlement::PostStockOutForBill(m_db, billNo, now);
             Settlement::DeductConsumablesForBill(m_db, billNo);
-            Settlement::FreeBedAndTagById(m_db, merged[i].head().value("CWID"), merged[i].head().value("SPID"));
+            Settlement::FreeBedAndTagById(m_db, merged[i].head().value("CWID"), merged[i].head().value("SPID"), billNo);
         }
         if (fromStock) Settlement::PostStockOut(m_db, *m_bill, now);
         Settlement::DeductConsumables(m_db, *m_bill);
         Settlement::FreeBedAndTag(m_db, *m_bill);
         // Exactly the bills collected, by their numbers.
         for (const SalesBill &bill : merged)
-            Db::Exec(m_db, QStringLiteral("UPDATE XS_DAN SET DSTATUS = ?, HSDNO = ? WHERE DNO = ?"),
+            Db::Exec(m_db, QStringLiteral("UPDATE XS_DAN SET DSTATUS = ?, HSDNO = ?, VER = VER + 1 WHERE DNO = ?"),
                      {SalesBill::StateSettled, m_bill->head().text("M_SDNO"), bill.billNo()});
         m_bill->head().set("DSTATUS", SalesBill::StateSettled);
         m_bill->head().set("SDNOS", Cancellation::MergedNumbersText(numbers));
         if (!SaveHead()) throw AppError(Settlement::FailedText);
         t.commit();
+    } catch (const BillChanged &e) {
+        if (refusal.isEmpty()) {
+            refusedAsChanged(e, draft.billNo());
+        } else {
+            // A collected bill that cannot be merged: the main bill as it was.
+            *m_bill = draft;
+            m_saveNotes.clear();
+            ShowWarning(refusal);
+        }
+        return false;
     } catch (const AppError &) {
         failedSettlement(draft);
         return false;
     }
     showStored(m_bill->billNo());
+    showSaveNotes();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "core/Rounding.h"
 #include "core/Unit_DM.h"
 
+#include <QSqlRecord>
 #include <cmath>
 
 namespace {
@@ -428,16 +429,41 @@ QString insertSql(Table table, const Insert &ins, bool withId)
            QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-const QString GoneText = QStringLiteral("此单据已经不存在，请重新查询。");
 } // namespace
+
+void SalesBill::renumber(const QString &number)
+{
+    auto setDno = [&number](BillRow &r) { r.m_values[r.indexOf(QLatin1String("DNO"))] = number; };
+    setDno(m_head);
+    for (QList<BillRow> &rows : m_lines)
+        for (BillRow &r : rows) setDno(r);
+    for (BillRow &r : m_consumables) setDno(r);
+}
+
+void SalesBill::Claim(const QSqlDatabase &db)
+{
+    if (state() == State::New) {
+        const QString number = DM->ClaimDanNo(4, billNo());
+        if (number != billNo()) renumber(number);
+        return;
+    }
+    const QSqlRecord stored =
+        Db::KeptRow(db, QStringLiteral("SELECT DSTATUS, VER FROM XS_DAN WHERE ID = ?"), {m_head.id()});
+    if (stored.isEmpty()) throw BillChanged(GoneText);
+    if (stored.value(1).toLongLong() == m_head.storedValue("VER").toLongLong()) return;
+    const bool settledNow = stored.value(0).toString() == StateSettled;
+    throw BillChanged(settledNow && state() != State::Settled ? SettledMeanwhileText : ChangedText);
+}
 
 void SalesBill::Write(const QSqlDatabase &db)
 {
     // The work is done on a copy, which replaces the draft only once the
     // transaction has committed: a failure leaves the draft as it was.
+    if (!hasPendingChanges()) return;
     SalesBill next = *this;
-    const QString number = billNo();
     Transaction t(db);
+    next.Claim(db);
+    const QString number = next.billNo();
 
     for (const BillRow &r : next.m_removed) {
         SqlQuery q(db, QStringLiteral("DELETE FROM ") + BillRow::TableName(r.m_table) +
@@ -499,7 +525,9 @@ void SalesBill::Write(const QSqlDatabase &db)
         bindNew(h, q, ins);
         q.exec();
         h.markStored(id.isNull() ? q.query().lastInsertId() : id);
-    } else if (h.state() == BillRow::State::Changed) {
+    } else {
+        // Every write of a stored bill moves its change stamp on.
+        h.m_values[h.indexOf(QLatin1String("VER"))] = h.storedValue("VER").toLongLong() + 1;
         update(h);
     }
 

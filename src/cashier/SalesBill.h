@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Errors.h"
+
 #include <QAnyStringView>
 #include <QList>
 #include <QSqlDatabase>
@@ -96,6 +98,15 @@ private:
     bool m_deleted = false;
 };
 
+// A stored bill that is no longer as the draft read it: settled, changed or
+// removed at another counter since. Raised inside the write's transaction,
+// before anything is written; the message says which.
+class BillChanged : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
 class SalesBill
 {
 public:
@@ -174,11 +185,26 @@ public:
     void UpdateChange();
 
     // ---- writing ---------------------------------------------------------------
+    // Messages of BillChanged.
+    static inline const QString SettledMeanwhileText = QStringLiteral("单据已经结算");
+    static inline const QString ChangedText = QStringLiteral("此单据已经被其他收银台修改，请重新提单。");
+    static inline const QString GoneText = QStringLiteral("此单据已经不存在，请重新查询。");
+
+    // Run inside the transaction of a write, before anything else of it uses
+    // the bill's number or state. A new bill takes the number it is stored
+    // under: the provisional one it was opened with, or the next free one
+    // when another counter stored a bill under it meanwhile (its lines
+    // follow). A stored bill is read again: gone, settled or changed (its
+    // change stamp VER differs from the one read) raises BillChanged.
+    // Raises DbError too.
+    void Claim(const QSqlDatabase &db);
+
     // Writes what is pending in one transaction: removed rows deleted, new
     // lines and consumables inserted (RU_DATE from the program's clock when
     // not set), changed ones updated in their changed columns, then the head
     // inserted (the first bill of a shop with ID 0) or updated. M_JC is never
-    // written. On success the draft is as stored; on any failure the
+    // written. It first claims the bill (Claim); a stored bill's change stamp
+    // VER goes up by one with every write. On success the draft is as stored; on any failure the
     // transaction rolls back, the error is raised (DbError, or AppError when
     // the stored head is gone) and the draft is left exactly as it was.
     // Save rules (checks, stamps, beds) are the caller's.
@@ -187,6 +213,8 @@ public:
 private:
     SalesBill();
     BillRow newRow(BillRow::Table table) const;
+    // The bill and its rows under another number (a new bill only).
+    void renumber(const QString &number);
     // A stored row from a query whose columns are ID and the table's columns.
     static BillRow readRow(SqlQuery &q, BillRow::Table table);
 

@@ -215,7 +215,7 @@ void DeductConsumables(const QSqlDatabase &db, const SalesBill &bill)
 
 void FreeBedAndTag(const QSqlDatabase &db, const SalesBill &bill)
 {
-    FreeBedAndTagById(db, bill.head().value("CWID"), bill.head().value("SPID"));
+    FreeBedAndTagById(db, bill.head().value("CWID"), bill.head().value("SPID"), bill.billNo());
 }
 
 namespace {
@@ -237,10 +237,10 @@ void DeductConsumablesForBill(const QSqlDatabase &db, const QString &billNo)
     DeductConsumables(db, StoredBill(db, billNo));
 }
 
-void FreeBedAndTagById(const QSqlDatabase &db, const QVariant &bedId, const QVariant &tagId)
+void FreeBedAndTagById(const QSqlDatabase &db, const QVariant &bedId, const QVariant &tagId, const QString &billNo)
 {
     for (const QVariant &v : {bedId, tagId})
-        if (!v.isNull() && !v.toString().isEmpty()) BedBoard::Release(db, v.toLongLong());
+        if (!v.isNull() && !v.toString().isEmpty()) BedBoard::ReleaseFor(db, v.toLongLong(), billNo);
 }
 
 } // namespace Settlement

@@ -69,13 +69,14 @@ void PostStockOut(const QSqlDatabase &db, const SalesBill &bill, const QString &
 void DeductConsumables(const QSqlDatabase &db, const SalesBill &bill);
 // Adds direction (1 or -1) times each consumable's quantity to its stock.
 void MoveConsumableStock(const QSqlDatabase &db, const SalesBill &bill, int direction);
-// The bill's bed and hand tag freed.
+// The bill's bed and hand tag freed, each only while the bill holds it.
 void FreeBedAndTag(const QSqlDatabase &db, const SalesBill &bill);
 // The same steps for another stored bill, by its number, as a merge settles
 // it: its stored product lines and consumables. AppError when no bill has
 // the number.
 void PostStockOutForBill(const QSqlDatabase &db, const QString &billNo, const QString &now);
 void DeductConsumablesForBill(const QSqlDatabase &db, const QString &billNo);
-// The bed and the hand tag of these IDs freed, each when not empty.
-void FreeBedAndTagById(const QSqlDatabase &db, const QVariant &bedId, const QVariant &tagId);
+// The bed and the hand tag of these IDs freed, each when not empty and only
+// while the bill `billNo` holds it.
+void FreeBedAndTagById(const QSqlDatabase &db, const QVariant &bedId, const QVariant &tagId, const QString &billNo);
 } // namespace Settlement

@@ -84,8 +84,18 @@ bool WriteDocument(const QSqlDatabase &db, Head &h, LineModel &lines)
         ShowInfo(refusal);
         return false;
     }
-    if (h.isNew()) h.id = InsertHead(db, h);
-    else UpdateHead(db, h);
+    if (h.isNew()) {
+        // The number is decided here, inside the write: another counter may
+        // have stored a document under the one shown since it was opened.
+        const QString number = DM->ClaimDanNo(h.DLB, h.RU_DNO);
+        if (number != h.RU_DNO) {
+            for (int r = 0; r < lines.lineCount(); ++r) lines.setValue(r, F_DNO, number);
+            h.RU_DNO = number;
+        }
+        h.id = InsertHead(db, h);
+    } else {
+        UpdateHead(db, h);
+    }
     return lines.save();
 }
 
@@ -451,6 +461,7 @@ bool Save(Head &head, LineModel &lines)
     Transaction t(db);
     if (!WriteDocument(db, written, lines)) return false;
     t.commit();
+    if (written.RU_DNO != head.RU_DNO) ShowInfo(TDM::RenumberedText(head.RU_DNO, written.RU_DNO));
     head = written;
     return true;
 }
@@ -489,6 +500,7 @@ bool Audit(Head &head, LineModel &lines)
     t.commit();
     written.DSTATUS = Audited;
     written.RU_SH = DM->CurUser;
+    if (written.RU_DNO != head.RU_DNO) ShowInfo(TDM::RenumberedText(head.RU_DNO, written.RU_DNO));
     head = written;
     ShowInfo(QStringLiteral("审核完毕"));
     return true;
@@ -566,11 +578,6 @@ bool Adjust(Head &stocktaking, LineModel &lines)
         ShowInfo(QStringLiteral("盘库结果：实际库存与盘库结果一致 。"));
         return false;
     }
-    // Both numbers as they stood before the run.
-    const QString inNo = DM->GetNewDanNo(StockIn);
-    const QString outNo = DM->GetNewDanNo(StockOut);
-    if (inNo.isEmpty() || outNo.isEmpty()) return false;
-
     const QSqlDatabase db = lines.database();
     const auto write = [&](Kind kind, const QString &number, const QList<Line> &rows) {
         for (const Line &l : rows)
@@ -590,6 +597,9 @@ bool Adjust(Head &stocktaking, LineModel &lines)
     };
     Head written = stocktaking;
     Transaction t(db);
+    // Both numbers as they stand before the run, taken inside its write.
+    const QString inNo = DM->ClaimDanNo(StockIn, DM->GetNewDanNo(StockIn));
+    const QString outNo = DM->ClaimDanNo(StockOut, DM->GetNewDanNo(StockOut));
     // The stored head decides: another counter may have adjusted it, or
     // cancelled its audit, since it was shown.
     SqlQuery stored(db, QStringLiteral("SELECT DSTATUS, RK_DNO, CK_DNO FROM JXC_DAN WHERE ID = ?"));

@@ -139,21 +139,58 @@ void TDM::WriteLog(const QString &text)
              {CurUser, text, DateUtil::NowText()});
 }
 
-QString TDM::GetNewDanNo(int kind)
+namespace {
+// The counter of a document kind: the highest ID of its rows plus one, 0 for none.
+qint64 NextDanCounter(const QSqlDatabase &db, int kind)
+{
+    const QVariant next =
+        kind == 4 ? Db::KeptRow(db, QStringLiteral("SELECT MAX(ID) + 1 FROM XS_DAN")).value(0)
+                  : Db::KeptRow(db, QStringLiteral("SELECT MAX(ID) + 1 FROM JXC_DAN WHERE DLB = ?"), {kind}).value(0);
+    return next.isNull() ? 0 : next.toLongLong();
+}
+
+QString DanNo(int kind, qint64 counter)
 {
     static const char *const Prefixes[] = {"RK", "CK", "PD", "XS"};
+    return QLatin1String(Prefixes[kind - 1]) + Clock::today().toString(QStringLiteral("yyyyMMdd")) +
+           QString::number(counter).rightJustified(8, QLatin1Char('0'));
+}
+
+bool DanNoTaken(const QSqlDatabase &db, int kind, const QString &number)
+{
+    return !Db::KeptRow(db, kind == 4 ? QStringLiteral("SELECT 1 FROM XS_DAN WHERE DNO = ?")
+                                      : QStringLiteral("SELECT 1 FROM JXC_DAN WHERE RU_DNO = ?"),
+                        {number})
+                .isEmpty();
+}
+} // namespace
+
+QString TDM::GetNewDanNo(int kind)
+{
     if (kind < 1 || kind > 4) return {};
     try {
-        const QVariant next =
-            kind == 4 ? Db::KeptRow(db(), QStringLiteral("SELECT MAX(ID) + 1 FROM XS_DAN")).value(0)
-                      : Db::KeptRow(db(), QStringLiteral("SELECT MAX(ID) + 1 FROM JXC_DAN WHERE DLB = ?"), {kind}).value(0);
-        const qint64 counter = next.isNull() ? 0 : next.toLongLong();
-        return QLatin1String(Prefixes[kind - 1]) + Clock::today().toString(QStringLiteral("yyyyMMdd")) +
-               QString::number(counter).rightJustified(8, QLatin1Char('0'));
+        return DanNo(kind, NextDanCounter(db(), kind));
     } catch (const DbError &e) {
         swallow(e);
         return {};
     }
+}
+
+QString TDM::ClaimDanNo(int kind, const QString &provisional)
+{
+    if (kind < 1 || kind > 4) return provisional;
+    if (!provisional.isEmpty() && !DanNoTaken(db(), kind, provisional)) return provisional;
+    // The rule's number can be taken too (numbers kept from before a
+    // database initialisation, say): the counter steps on to a free one.
+    for (qint64 counter = NextDanCounter(db(), kind);; ++counter) {
+        const QString number = DanNo(kind, counter);
+        if (!DanNoTaken(db(), kind, number)) return number;
+    }
+}
+
+QString TDM::RenumberedText(const QString &provisional, const QString &number)
+{
+    return QStringLiteral("单号 %1 已被其他收银台使用，本单号改为 %2。").arg(provisional, number);
 }
 
 QVariant TDM::NewDanID(int kind)

@@ -76,6 +76,16 @@ public:
     // the first number ends in 00000000 and the next in 00000001; otherwise
     // NULL, and the counter gives the next ID. Raises DbError.
     QVariant NewDanID(int kind);
+    // The number a new document of that kind is stored under, decided inside
+    // the write transaction that first stores it (which holds the database's
+    // write lock, so no other counter can take the number meanwhile): the
+    // provisional number shown since the document was opened, unless a
+    // document already carries it (another counter stored one under it
+    // meanwhile); then the next free number. Raises DbError.
+    QString ClaimDanNo(int kind, const QString &provisional);
+    // What the cashier or the stock window says when the provisional number
+    // was taken by another counter and the document went under another.
+    static QString RenumberedText(const QString &provisional, const QString &number);
     // "K" + the highest member ID plus one; "K100" for the first member; empty
     // when the database fails.
     QString GetNewKHNo();

@@ -8,8 +8,8 @@
 // SALON_CRASH_KILLS sets the number of kills (default 30), SALON_CRASH_SEED
 // the seed (default: drawn, and printed either way).
 #include "core/Database.h"
-#include "core/Rounding.h"
 #include "support/CashierRows.h"
+#include "support/ShopFigures.h"
 #include "support/TestShop.h"
 
 #include <QProcess>
@@ -17,106 +17,7 @@
 #include <QSet>
 #include <QThread>
 
-namespace {
-struct Figures
-{
-    qint64 shampoo = 0, dye = 0; // stock in millionths
-    qint64 balance = 0, points = 0, spent = 0; // cents
-    qint64 counts = 0;
-    bool operator==(const Figures &) const = default;
-};
-
-QString Text(const Figures &f)
-{
-    return QStringLiteral("shampoo %1 dye %2 balance %3 points %4 spent %5 counts %6")
-        .arg(f.shampoo)
-        .arg(f.dye)
-        .arg(f.balance)
-        .arg(f.points)
-        .arg(f.spent)
-        .arg(f.counts);
-}
-
-qint64 Millionths(const QVariant &v)
-{
-    return qRound64(v.toDouble() * 1e6);
-}
-
-qint64 CentsOf(const QVariant &v)
-{
-    return Rounding::ToCents(v.toDouble());
-}
-
-Figures Stored(TestShop &shop)
-{
-    Figures f;
-    f.shampoo = Millionths(shop.scalar("SELECT FKC FROM BASE_CP WHERE BM = 'P01'"));
-    f.dye = Millionths(shop.scalar("SELECT FKC FROM BASE_CP WHERE BM = 'X01'"));
-    f.balance = CentsOf(shop.scalar("SELECT KYE FROM BASE_KH WHERE BM = 'K100'"));
-    f.points = CentsOf(shop.scalar("SELECT KJF FROM BASE_KH WHERE BM = 'K100'"));
-    f.spent = CentsOf(shop.scalar("SELECT XFSUM FROM BASE_KH WHERE BM = 'K100'"));
-    f.counts = shop.scalar("SELECT YC FROM BASE_KH_JC WHERE BM = 'K100' AND JCXM = 'F01'").toLongLong();
-    return f;
-}
-
-// The start figures less what the settled bills took, each bill's figures
-// taken in cents (or millionths) one by one.
-Figures Expected(TestShop &shop, Figures f)
-{
-    QSqlQuery bills = Db::Exec(shop.db(), QStringLiteral("SELECT M_HY, M_JF, X_JF, M_YS, KH_ID FROM XS_DAN "
-                                                         "WHERE DSTATUS = '1002'"));
-    while (bills.next()) {
-        if (bills.value(4).toString() != CashierRows::StoredValueMember) continue;
-        f.balance -= CentsOf(bills.value(0));
-        f.points += CentsOf(bills.value(2)) - CentsOf(bills.value(1));
-        f.spent += CentsOf(bills.value(3));
-    }
-    QSqlQuery lines = Db::Exec(shop.db(), QStringLiteral("SELECT c.BM, c.CP_COU, c.JCXF FROM XS_CPS c JOIN XS_DAN d "
-                                                         "ON d.DNO = c.DNO WHERE d.DSTATUS = '1002'"));
-    while (lines.next()) {
-        if (lines.value(0).toString() == CashierRows::Shampoo) f.shampoo -= Millionths(lines.value(1));
-        if (lines.value(0).toString() == CashierRows::Cut && lines.value(2).toInt() == 1)
-            f.counts -= lines.value(1).toLongLong();
-    }
-    QSqlQuery used = Db::Exec(shop.db(), QStringLiteral("SELECT x.CP_COU FROM XS_XHS x JOIN XS_DAN d ON d.DNO = x.DNO "
-                                                        "WHERE d.DSTATUS = '1002' AND x.CP_BM = 'X01'"));
-    while (used.next()) f.dye -= Millionths(used.value(0));
-    return f;
-}
-
-// Bills whose other writes disagree with their state: a settled bill lacks
-// its stock-out (it sold shampoo) or still holds its bed; an open one has a
-// stock-out or lost its bed.
-QStringList HalfSettled(TestShop &shop)
-{
-    QStringList faults;
-    QSqlQuery q = Db::Exec(
-        shop.db(),
-        QStringLiteral("SELECT d.DNO, d.DSTATUS, "
-                       "EXISTS (SELECT 1 FROM XS_CPS c WHERE c.DNO = d.DNO AND c.CP_LB = '1002' AND c.CP_COU > 0), "
-                       "(SELECT COUNT(*) FROM JXC_DAN j WHERE j.DY_DNO = d.DNO), "
-                       "(SELECT COALESCE(SUM(p.CP_COU), 0) FROM JXC_CPS p JOIN JXC_DAN j ON j.RU_DNO = p.CP_DNO "
-                       " WHERE j.DY_DNO = d.DNO), "
-                       "(SELECT COALESCE(SUM(c.CP_COU), 0) FROM XS_CPS c WHERE c.DNO = d.DNO AND c.CP_LB = '1002'), "
-                       "d.CWID, (SELECT COUNT(*) FROM BASE_CWSP b WHERE b.DNO = d.DNO AND b.ST = 1) "
-                       "FROM XS_DAN d"));
-    while (q.next()) {
-        const QString no = q.value(0).toString();
-        const bool settled = q.value(1).toString() == QLatin1String("1002");
-        const bool sold = q.value(2).toBool();
-        const int documents = q.value(3).toInt();
-        const bool onBed = !q.value(6).isNull();
-        const int beds = q.value(7).toInt();
-        if (settled && documents != (sold ? 1 : 0)) faults << no + QStringLiteral(": settled, stock-outs %1").arg(documents);
-        if (settled && q.value(4).toLongLong() != q.value(5).toLongLong())
-            faults << no + QStringLiteral(": stock-out lines differ from the bill");
-        if (settled && beds != 0) faults << no + QStringLiteral(": settled, bed still taken");
-        if (!settled && documents != 0) faults << no + QStringLiteral(": open, with a stock-out");
-        if (!settled && onBed && beds != 1) faults << no + QStringLiteral(": held, bed not taken");
-    }
-    return faults;
-}
-} // namespace
+using namespace ShopFigures;
 
 class TestSettlementCrash : public QObject
 {

@@ -5,6 +5,7 @@
 #include "catalogue/StockDocuments.h"
 #include "core/Errors.h"
 #include "core/Rounding.h"
+#include "core/ShopFolder.h"
 #include "support/TestShop.h"
 
 using namespace StockDocuments;
@@ -56,6 +57,34 @@ class TestStockDocuments : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // Two counters open a stock-in each: both are shown the same number. The
+    // one saved second is stored under the next free number, its lines with
+    // it, and says so; no write fails.
+    void numberTakenMeanwhileIsReplaced()
+    {
+        Shop shop;
+        Head h = NewHead(StockIn, false);
+        LineModel lines(shop.db(), StockIn, shop.picks);
+        lines.load(h.RU_DNO);
+        lines.setValue(lines.addProducts({QStringLiteral("P1")}, h.RU_DNO), QStringLiteral("CP_COU"), 2);
+        const QString shown = h.RU_DNO;
+        {
+            // The other counter, on its own connection, saves its document first.
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(ShopFolder::databaseFile());
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("INSERT INTO JXC_DAN (ID, RU_DNO, DLB, DSTATUS) VALUES (0, '") +
+                                          shown + QStringLiteral("', 1, '1001')")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QVERIFY(Save(h, lines));
+        QCOMPARE(h.RU_DNO, QStringLiteral("RK2024050600000001"));
+        QCOMPARE(shop.msg.texts(), QStringList{TDM::RenumberedText(shown, h.RU_DNO)});
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM JXC_CPS WHERE CP_DNO = ?"), {h.RU_DNO}).toInt(), 1);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM JXC_CPS WHERE CP_DNO = ?"), {shown}).toInt(), 0);
+    }
+
     void numbers()
     {
         Shop shop;
