@@ -57,15 +57,21 @@ QDateTime DateUtil::Parse(const QVariant &value)
     return {};
 }
 
+QString DateUtil::DayEnd(const QDate &last)
+{
+    if (!last.isValid()) return {};
+    return last >= LastDay ? EndOfText : ToDb(last.addDays(1));
+}
+
 std::pair<QString, QString> DateUtil::DayRange(const QDate &day)
 {
-    return {ToDb(day), ToDb(day.addDays(1))};
+    return {ToDb(day), DayEnd(day)};
 }
 
 std::pair<QString, QString> DateUtil::MonthRange(int year, int month)
 {
     const QDate first(year, month, 1);
-    return {ToDb(first), ToDb(first.addMonths(1))};
+    return {ToDb(first), DayEnd(first.addMonths(1).addDays(-1))};
 }
 
 QString DateUtil::Caption(const QDate &day)
