@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 cd build
-ctest -j"$(nproc)" --timeout 300 --output-on-failure "$@"
+ctest -j"${SALON_JOBS:-$(nproc)}" --timeout 300 --output-on-failure "$@"

@@ -203,7 +203,7 @@ QString CashierDesk::NextManualNo(const QSqlDatabase &db)
 
 void CashierDesk::BtnNewClick()
 {
-    if (!ApplyBillState().newBill) return;
+    if (!ApplyBillState().newBill || !MayLeaveBill()) return;
     const QString number = DM->GetNewDanNo(4);
     if (number.isEmpty()) {
         ShowWarning(QStringLiteral("取不到新的单据号码，请稍后再试。"));
@@ -416,8 +416,19 @@ bool CashierDesk::BtnDeleteClick()
     return true;
 }
 
+bool CashierDesk::MayLeaveBill() const
+{
+    const SalesBill *bill = m_bill ? &*m_bill : nullptr;
+    if (!bill || bill->state() == SalesBill::State::Settled || !bill->hasPendingChanges()) return true;
+    // A new bill's head alone (the defaults, a typed name) is no work yet.
+    const bool typed = !bill->lines(SalesBill::Service).isEmpty() || !bill->lines(SalesBill::Product).isEmpty() ||
+                       !bill->removedRows().isEmpty() || bill->state() == SalesBill::State::Held;
+    return !typed || AskDiscard(QStringLiteral("单据尚未保存，是否放弃？"));
+}
+
 bool CashierDesk::BtnUpOneLevelClick()
 {
+    if (!MayLeaveBill()) return false;
     QString billNo;
     QDate day;
     if (!m_prompts.PickHeldBill(&billNo, &day) || billNo.isEmpty()) return false;

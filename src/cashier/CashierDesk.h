@@ -191,8 +191,14 @@ public:
     // transaction; a new bill is only dropped. False when refused, declined
     // or failed.
     bool BtnDeleteClick();
-    // "提单[F3]": the held bill chosen in the picker becomes current.
+    // "提单[F3]": the held bill chosen in the picker becomes current. A bill
+    // with typed work is left only when the cashier gives it up (MayLeaveBill).
     bool BtnUpOneLevelClick();
+    // Before the current bill is left (another bill, a query, a pick-up,
+    // closing the window): a bill with typed work that is not stored asks
+    // "单据尚未保存，是否放弃？", Cancel being the default. True when the bill
+    // may be left.
+    bool MayLeaveBill() const;
     // The board opened the cashier: a bill number opens that bill (by its
     // number alone, whatever day it was saved); a bed or tag without a bill
     // opens a new bill carrying them; neither opens a new bill only with

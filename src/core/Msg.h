@@ -12,6 +12,9 @@ public:
     virtual void info(const QString &text) = 0;
     virtual void warning(const QString &text) = 0;
     virtual bool ask(const QString &text) = 0;
+    // A question whether to give up typed work: OK gives it up, and the
+    // default button (Enter) is Cancel, so one key never throws work away.
+    virtual bool askDiscard(const QString &text) { return ask(text); }
 
     static Msg &instance();
     // Installs `msg` (not owned) as the instance; nullptr restores the silent
@@ -25,3 +28,4 @@ public:
 inline void ShowInfo(const QString &text) { Msg::instance().info(text); }
 inline void ShowWarning(const QString &text) { Msg::instance().warning(text); }
 inline bool AskYes(const QString &text) { return Msg::instance().ask(text); }
+inline bool AskDiscard(const QString &text) { return Msg::instance().askDiscard(text); }

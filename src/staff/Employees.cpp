@@ -67,7 +67,12 @@ Employees::Refusal Employees::Check(const QSqlDatabase &db, const Form &form)
 {
     if (blank(form.BM)) return {QStringLiteral("工号不能为空"), QStringLiteral("BM")};
     if (blank(form.NAME)) return {QStringLiteral("姓名不能为空"), QStringLiteral("NAME")};
-    if (blank(form.YZW)) return {QStringLiteral("请选择职位"), QStringLiteral("YZW")};
+    if (blank(form.YZW)) {
+        // With no position made yet the list is empty: say where positions are made.
+        const bool none = !Db::Scalar(db, QStringLiteral("SELECT 1 FROM BASE_DICT WHERE DLB = 5 AND NAME <> '-' LIMIT 1"))
+                               .isValid();
+        return {none ? QStringLiteral("请先在员工职务设置中增加职位。") : QStringLiteral("请选择职位"), QStringLiteral("YZW")};
+    }
     if (blank(form.YJBGZ)) return {QStringLiteral("请录入基本工资"), QStringLiteral("YJBGZ")};
     if (CodeTaken(db, form.BM, form.id)) return {QStringLiteral("工号重复,请重新录入工号。"), QStringLiteral("BM")};
     if (CardTaken(db, form.KQK, form.id)) return {QStringLiteral("考勤卡号重复,请重新录入。"), QStringLiteral("KQK")};

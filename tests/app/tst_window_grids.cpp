@@ -61,6 +61,14 @@ bool sameValue(const QVariant &stored, const QString &typed)
     return stored.toString() == typed;
 }
 
+// The window goes when the test function is left by any path (a skip, a
+// failed check): before the shop, whose connection its queries still use.
+struct WindowOwner
+{
+    QPointer<QDialog> window;
+    ~WindowOwner() { delete window.data(); }
+};
+
 QStringList windowIds()
 {
     QStringList ids;
@@ -90,7 +98,8 @@ private Q_SLOTS:
         addData(shop);
         ModalMsg msg; // the refusal's message box runs its own event loop
         DialogCloser closer;
-        QPointer<QDialog> window;
+        WindowOwner owner;
+        QPointer<QDialog> &window = owner.window;
         QVERIFY(Guarded([&] { window = Entries::create(id); }));
         QVERIFY(window);
         closer.window = window;
@@ -141,7 +150,6 @@ private Q_SLOTS:
             }
         }
         if (tried == 0) QSKIP("no editable grid");
-        delete window.data();
     }
 
     void fitsCounterScreen_data() { refusedCellKeepsWindow_data(); }
@@ -154,7 +162,8 @@ private Q_SLOTS:
         ScriptedMsg msg;
         msg.defaultAnswer = false;
         DialogCloser closer;
-        QPointer<QDialog> window;
+        WindowOwner owner;
+        QPointer<QDialog> &window = owner.window;
         QVERIFY(Guarded([&] { window = Entries::create(id); }));
         QVERIFY(window);
         closer.window = window;
@@ -170,7 +179,6 @@ private Q_SLOTS:
                                  .arg(least.height());
         QVERIFY2(window->width() <= screen.width() && window->height() <= screen.height(), qPrintable(id + size));
         QVERIFY2(least.width() <= screen.width() && least.height() <= screen.height(), qPrintable(id + size));
-        delete window.data();
     }
 };
 

@@ -108,7 +108,7 @@ private Q_SLOTS:
         QVERIFY(w.button(QStringLiteral("挂单[F7]"))->isEnabled());
 
         // "删除" of a consumable on an empty page, "增加" without a service.
-        w.button(QStringLiteral("增加"))->click();
+        w.button(TForm_QT_SY::ConsumableAddKey)->click();
         QCOMPARE(msg.last(), CashierDesk::NoServiceLineText);
 
         w.desk().AppendService(CashierRows::Cut);

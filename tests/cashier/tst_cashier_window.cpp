@@ -5,16 +5,19 @@
 #include "core/ListModel.h"
 #include "core/TradeVariant.h"
 #include "core/forms/ListGrid.h"
+#include "core/forms/MessageBoxMsg.h"
 #include "core/forms/Unit_Input_PWD.h"
 #include "support/CashierRows.h"
 #include "support/TestShop.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -84,6 +87,18 @@ bool On(TForm_QT_SY &w, const char *caption)
 {
     return w.button(QString::fromUtf8(caption))->isEnabled();
 }
+
+// A key typed where the cursor is, as the cashier types it.
+void Type(const QString &text)
+{
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+void Press(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+const QString DropQuestion = QStringLiteral("单据尚未保存，是否放弃？");
 } // namespace
 
 class TestCashierWindow : public QObject
@@ -238,6 +253,119 @@ private Q_SLOTS:
         QCOMPARE(w.desk().bill()->billNo(), Held);
         w.reject();
         QVERIFY(!w.isVisible());
+    }
+
+    // The keyboard at the counter: after F2 the cursor is in the card entry,
+    // so a card typed or swiped needs no click; a card refused keeps it
+    // there; a member taken, or "散客消费", moves it to the service grid.
+    void focusAtTheCounter()
+    {
+        Counter c;
+        TForm_QT_SY w;
+        Open(w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.desk().bill()->billNo(), Settled); // locked: the card entry is off
+        QTest::keyClick(&w, Qt::Key_F2);
+        QCOMPARE(w.desk().bill()->state(), SalesBill::State::New);
+        QCOMPARE(QApplication::focusWidget(), w.cardEntry());
+
+        Type(QStringLiteral("X9"));
+        Press(Qt::Key_Return);
+        QCOMPARE(c.msg.last(), QStringLiteral("此会员卡不存在,请重新核对"));
+        QCOMPARE(QApplication::focusWidget(), w.cardEntry());
+
+        Type(CashierRows::StoredValueCard);
+        Press(Qt::Key_Return);
+        QCOMPARE(w.desk().bill()->head().text("CARDNO"), CashierRows::StoredValueCard);
+        QCOMPARE(QApplication::focusWidget(), w.lineGrid(0)->view());
+
+        w.cardEntry()->setFocus();
+        w.button(QStringLiteral("散客消费"))->click();
+        QCOMPARE(w.desk().bill()->head().text("KH_TYPE"), SalesBill::CustomerWalkIn);
+        QCOMPARE(QApplication::focusWidget(), w.lineGrid(0)->view());
+    }
+
+    // A bill with a typed line is never dropped without the question, by
+    // any way of leaving it; the question is the one whose default button
+    // (Enter) keeps the bill, and "取消" keeps it.
+    void typedBillIsKept_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("提单[F3]") << "F3";
+        QTest::newRow("a click on the list") << "click";
+        QTest::newRow("查 询") << "查 询";
+        QTest::newRow("今日单据") << "今日单据";
+        QTest::newRow("开单 over a held bill") << "开单";
+        QTest::newRow("退出") << "退出";
+    }
+    void typedBillIsKept()
+    {
+        QFETCH(QString, way);
+        Counter c;
+        TForm_QT_SY w;
+        Open(w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        if (way == QStringLiteral("开单")) {
+            ClickRow(w, 0); // the held bill, its head changed
+            w.reductionBox()->setValue(8);
+        } else {
+            QTest::keyClick(&w, Qt::Key_F2);
+        }
+        BillRow &line = w.desk().bill()->addLine(SalesBill::Service);
+        line.set("BM", CashierRows::Cut);
+        const QString billNo = w.desk().bill()->billNo();
+        const qsizetype lines = w.desk().bill()->lines(SalesBill::Service).size();
+        c.msg.clear();
+        c.msg.answer(false);
+        if (way == QLatin1String("F3"))
+            QTest::keyClick(&w, Qt::Key_F3);
+        else if (way == QLatin1String("click"))
+            ClickRow(w, 1);
+        else if (way == QStringLiteral("开单"))
+            w.button(QStringLiteral("开单[F2]"))->click();
+        else
+            w.button(way)->click();
+        QCOMPARE(c.msg.shown.size(), 1);
+        QCOMPARE(c.msg.shown.last().kind, QStringLiteral("askDiscard"));
+        QCOMPARE(c.msg.last(), DropQuestion);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.desk().bill()->billNo(), billNo);
+        QCOMPARE(w.desk().bill()->lines(SalesBill::Service).size(), lines);
+        QCOMPARE(w.numberLabel()->text(), QStringLiteral("单号：") + billNo);
+    }
+
+    // The question's own box: Enter answers Cancel, which keeps the bill;
+    // an ordinary question keeps OK as its default.
+    void discardQuestionDefaultsToCancel()
+    {
+        const auto discard = MessageBoxMsg::DiscardQuestion(DropQuestion);
+        discard->show();
+        QTest::keyClick(discard.get(), Qt::Key_Return);
+        QCOMPARE(discard->clickedButton(), discard->button(QMessageBox::Cancel));
+        const auto question = MessageBoxMsg::Question(QStringLiteral("是否要打印收银挂单小票"));
+        question->show();
+        QTest::keyClick(question.get(), Qt::Key_Return);
+        QCOMPARE(question->clickedButton(), question->button(QMessageBox::Ok));
+    }
+
+    // The tool bar's "删除" follows the bill: off for a settled bill, on for
+    // a held one; the consumables' "删除" is a button of its own.
+    void toolBarDeleteFollowsTheBill()
+    {
+        Counter c;
+        TForm_QT_SY w;
+        Open(w);
+        QAbstractButton *remove = w.button(QStringLiteral("删除"));
+        QAbstractButton *removeConsumable = w.button(TForm_QT_SY::ConsumableDeleteKey);
+        QVERIFY(remove && removeConsumable && remove != removeConsumable);
+        QCOMPARE(remove->parentWidget(), w.button(QStringLiteral("开单[F2]"))->parentWidget());
+        QCOMPARE(w.desk().bill()->billNo(), Settled);
+        QVERIFY(!remove->isEnabled());
+        ClickRow(w, 0);
+        QCOMPARE(w.desk().bill()->billNo(), Held);
+        QVERIFY(remove->isEnabled());
+        ClickRow(w, 1);
+        QVERIFY(!remove->isEnabled());
     }
 
     void identifiedMember()

@@ -302,16 +302,63 @@ private Q_SLOTS:
         QCOMPARE(codes(*form.model()), QStringLiteral("102,103,105"));
         QVERIFY(!form.okButton()->isEnabled());
 
-        // Enter in the search box: two rows listed do nothing; one is picked.
+        // Enter in the search box within the category: of two rows listed the
+        // current (first) one is picked.
         QTest::keyClicks(form.searchBox(), QStringLiteral("f"));
         QCOMPARE(codes(*form.model()), QStringLiteral("102,105"));
         QTest::keyClick(form.searchBox(), Qt::Key_Return);
-        QCOMPARE(form.result(), int(QDialog::Rejected));
-        QVERIFY(form.SelectedCodes.isEmpty());
-        QTest::keyClicks(form.searchBox(), QStringLiteral("tc"));
-        QTest::keyClick(form.searchBox(), Qt::Key_Return);
         QCOMPARE(form.result(), int(QDialog::Accepted));
-        QCOMPARE(form.SelectedCodes, QStringList{QStringLiteral("105")});
+        QCOMPARE(form.SelectedCodes, QStringList{QStringLiteral("102")});
+    }
+
+    // Enter in the search box of either picker, typed as the cashier types:
+    // one row listed is picked, of several the current one, none does nothing.
+    void searchEnter_data()
+    {
+        QTest::addColumn<int>("mode"); // -1: the service picker; else the product picker's PickMode
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QStringList>("picked"); // empty: the picker stays open
+        QTest::addColumn<QString>("name");
+        QTest::newRow("services, one row") << -1 << "tc" << "105" << QStringList{"105"} << "";
+        QTest::newRow("services, several rows") << -1 << "xf" << "100,105" << QStringList{"100"} << "";
+        QTest::newRow("services, none") << -1 << "zz" << "" << QStringList{} << "";
+        QTest::newRow("products, several rows") << 0 << "hfs" << "201,206" << QStringList{"201"} << "";
+        QTest::newRow("one product, several rows") << 100 << "hfs" << "201,206" << QStringList{"201"} << "护发素";
+        QTest::newRow("one consumable, one row") << 900 << "rg" << "203" << QStringList{"203"} << "染膏";
+    }
+    void searchEnter()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, typed);
+        QFETCH(QString, listed);
+        QFETCH(QStringList, picked);
+        QFETCH(QString, name);
+        TestShop shop;
+        addItems(shop);
+        std::unique_ptr<ItemPicker> picker;
+        if (mode < 0) {
+            picker = std::make_unique<TForm_SELFW>();
+        } else {
+            auto products = std::make_unique<TForm_SELCP>();
+            products->PickMode = mode;
+            picker = std::move(products);
+        }
+        picker->show();
+        QVERIFY(QTest::qWaitForWindowActive(picker.get()));
+        picker->searchBox()->setFocus();
+        QTest::keyClicks(picker->searchBox(), typed);
+        QCOMPARE(codes(*picker->model()), listed);
+        QTest::keyClick(picker->searchBox(), Qt::Key_Return);
+        QCOMPARE(picker->result(), int(picked.isEmpty() ? QDialog::Rejected : QDialog::Accepted));
+        QCOMPARE(picker->isVisible(), picked.isEmpty());
+        if (mode < 0) {
+            QCOMPARE(static_cast<TForm_SELFW *>(picker.get())->SelectedCodes, picked);
+        } else {
+            auto *products = static_cast<TForm_SELCP *>(picker.get());
+            QCOMPARE(products->SelectedCodes, picked);
+            QCOMPARE(products->SelectedName, name);
+        }
     }
 
     void servicePickerChoices_data()

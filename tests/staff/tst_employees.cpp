@@ -87,6 +87,35 @@ private Q_SLOTS:
 
     // ---- the list and the dialog ---------------------------------------------------------
 
+    // A new shop has no position yet: the first employee's dialog says where
+    // positions are made, and keeps the cursor on the empty position box.
+    void firstEmployeeWithoutPositions()
+    {
+        TestShop shop;
+        ScriptedMsg msg;
+        TForm_Base_YG window;
+        bool focusOnPosition = false, listEmpty = false;
+        TForm_Base_YG::RunDialog = [&](TForm_YGINFO &dialog) {
+            dialog.show();
+            dialog.edit(QStringLiteral("BM"))->setText(QStringLiteral("A01"));
+            dialog.edit(QStringLiteral("NAME"))->setText(QStringLiteral("张三"));
+            auto *positions = qobject_cast<QComboBox *>(dialog.box(QStringLiteral("YZW")));
+            listEmpty = positions && positions->findData(QStringLiteral("1000")) < 0;
+            dialog.confirm();
+            focusOnPosition = dialog.focusWidget() == dialog.box(QStringLiteral("YZW"));
+            return dialog.result();
+        };
+        window.addEmployee();
+        QVERIFY(listEmpty);
+        QVERIFY(focusOnPosition);
+        QCOMPARE(msg.texts(), QStringList{"请先在员工职务设置中增加职位。"});
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_YG")).toInt(), 0);
+        // Once a position is made, an unchosen one is asked for as before.
+        addStaff(shop);
+        QCOMPARE(Employees::Check(shop.db(), {QVariant(), "A09", "赵六", "", "0", ""}).message,
+                 QStringLiteral("请选择职位"));
+    }
+
     void leaversShownWhenTicked()
     {
         TestShop shop;

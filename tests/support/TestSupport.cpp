@@ -61,6 +61,12 @@ bool ScriptedMsg::ask(const QString &text)
     return m_answers.isEmpty() ? defaultAnswer : m_answers.takeFirst();
 }
 
+bool ScriptedMsg::askDiscard(const QString &text)
+{
+    shown.append({QStringLiteral("askDiscard"), text});
+    return m_answers.isEmpty() ? defaultAnswer : m_answers.takeFirst();
+}
+
 QStringList ScriptedMsg::texts() const
 {
     QStringList out;

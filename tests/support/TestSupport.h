@@ -37,7 +37,7 @@ class ScriptedMsg final : public Msg
 public:
     struct Shown
     {
-        QString kind; // "info", "warning", "ask"
+        QString kind; // "info", "warning", "ask", "askDiscard"
         QString text;
     };
 
@@ -47,6 +47,8 @@ public:
     void info(const QString &text) override;
     void warning(const QString &text) override;
     bool ask(const QString &text) override;
+    // Recorded as kind "askDiscard": the question whose default is Cancel.
+    bool askDiscard(const QString &text) override;
 
     void answer(bool yes) { m_answers.append(yes); }
     bool defaultAnswer = true;

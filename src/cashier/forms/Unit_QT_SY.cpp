@@ -258,13 +258,19 @@ TForm_QT_SY::TForm_QT_SY(QWidget *parent)
 
 TForm_QT_SY::~TForm_QT_SY()
 {
+    // The window stops filtering the bill list's views before they go: while
+    // they are destroyed they still send events, and the grid that owns them
+    // is no longer whole.
+    for (QWidget *w : std::as_const(m_filteredGridWidgets))
+        if (w) w->removeEventFilter(this);
+    m_grid = nullptr;
     // The grids go before the desk whose bill list and lines they show.
     delete m_listPanel;
     delete m_pages;
     for (LinePageModel *model : m_lineModels) delete model;
 }
 
-QAbstractButton *TForm_QT_SY::addButton(const QString &caption, QWidget *parent, bool tool)
+QAbstractButton *TForm_QT_SY::addButton(const QString &caption, QWidget *parent, bool tool, const QString &key)
 {
     QAbstractButton *b;
     if (tool) {
@@ -280,7 +286,11 @@ QAbstractButton *TForm_QT_SY::addButton(const QString &caption, QWidget *parent,
         b = p;
     }
     b->setFocusPolicy(Qt::NoFocus);
-    m_buttons.insert(caption, b);
+    // One entry per button: a second button of the same caption would take
+    // the first one's place, and the enabling would reach the wrong one.
+    const QString name = key.isEmpty() ? caption : key;
+    Q_ASSERT(!m_buttons.contains(name));
+    m_buttons.insert(name, b);
     return b;
 }
 
@@ -321,8 +331,10 @@ QWidget *TForm_QT_SY::buildToolBar()
     auto on = [this](const QString &caption, std::function<void()> work) {
         connect(m_buttons.value(caption), &QAbstractButton::clicked, this, [this, work] { run(work); });
     };
-    on(QStringLiteral("开单[F2]"), [this] {
-        m_desk->BtnNewClick();
+    // The new bill's card entry takes the focus once refresh() has unlocked it.
+    connect(m_buttons.value(QStringLiteral("开单[F2]")), &QAbstractButton::clicked, this, [this] {
+        run([this] { m_desk->BtnNewClick(); });
+        if (!m_desk->bill() || m_desk->bill()->state() != SalesBill::State::New) return;
         m_pages->setCurrentIndex(0);
         m_cardEntry->setFocus();
     });
@@ -391,14 +403,20 @@ QWidget *TForm_QT_SY::buildCardEntry()
         m_desk->setCardEntry(t);
         if (m_desk->cardEntry() != t) m_cardEntry->setText(m_desk->cardEntry());
     });
-    connect(m_cardEntry, &QLineEdit::returnPressed, this, [this] { identify([this] { m_desk->LookupCard(); }); });
+    connect(m_cardEntry, &QLineEdit::returnPressed, this,
+            [this] { identify([this] { return m_desk->LookupCard(); }); });
     connect(m_buttons.value(QStringLiteral("会员消费")), &QAbstractButton::clicked, this,
-            [this] { identify([this] { m_desk->IdentifyMember(); }); });
+            [this] { identify([this] { return m_desk->IdentifyMember(); }); });
     connect(m_buttons.value(QStringLiteral("查找会员")), &QAbstractButton::clicked, this,
-            [this] { identify([this] { m_desk->BtnFindMemberClick(); }); });
-    connect(m_icButton, &QAbstractButton::clicked, this, [this] { identify([this] { m_desk->ReadICCard(); }); });
-    connect(m_buttons.value(QStringLiteral("散客消费")), &QAbstractButton::clicked, this,
-            [this] { identify([this] { m_desk->MakeWalkIn(); }); });
+            [this] { identify([this] { return m_desk->BtnFindMemberClick(); }); });
+    connect(m_icButton, &QAbstractButton::clicked, this,
+            [this] { identify([this] { return m_desk->ReadICCard(); }); });
+    connect(m_buttons.value(QStringLiteral("散客消费")), &QAbstractButton::clicked, this, [this] {
+        identify([this] {
+            m_desk->MakeWalkIn();
+            return true;
+        });
+    });
     connect(m_source, &QComboBox::currentIndexChanged, this, [this] {
         headEdited("KLY", m_source->currentData());
         customersFromSex();
@@ -615,6 +633,7 @@ QWidget *TForm_QT_SY::buildQueryPanel()
     connect(m_value, &QLineEdit::returnPressed, this, [this] { runQuery(); });
     connect(query, &QAbstractButton::clicked, this, [this] { runQuery(); });
     connect(today, &QAbstractButton::clicked, this, [this] {
+        if (unsavedWorkKept()) return;
         m_from->setDate(Clock::today());
         m_to->setDate(Clock::today());
         m_criterion->setCurrentIndex(0);
@@ -638,8 +657,10 @@ QWidget *TForm_QT_SY::buildListPanel()
     m_grid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
     // The bill changes only by a click: Up, Down and the wheel do nothing.
     for (QWidget *w : {static_cast<QWidget *>(m_grid->view()), m_grid->view()->viewport(),
-                       static_cast<QWidget *>(m_grid->frozenView()), m_grid->frozenView()->viewport()})
-        if (w) w->installEventFilter(this);
+                       static_cast<QWidget *>(m_grid->frozenView()), m_grid->frozenView()->viewport()}) {
+        w->installEventFilter(this);
+        m_filteredGridWidgets << w;
+    }
     layout->addWidget(m_grid);
     auto *legend = new QLabel(QStringLiteral("颜色：<span style='color:red'>■</span>表示记录未结算 "
                                              "<span style='color:fuchsia'>■</span>表示记录有欠款。"),
@@ -784,13 +805,18 @@ void TForm_QT_SY::headEdited(const char *column, const QVariant &value)
     applyActions();
 }
 
-void TForm_QT_SY::identify(const std::function<void()> &work)
+void TForm_QT_SY::identify(const std::function<bool()> &work)
 {
     if (!m_desk->bill()) return;
-    run(work);
+    bool done = false;
+    run([&] { done = work(); });
     // The first line page; the card entry shows what the desk left in it.
     m_pages->setCurrentIndex(0);
     m_cardEntry->setText(m_desk->cardEntry());
+    // A member or walk-in customer taken: the services are typed next. A
+    // card refused or a search cancelled: the cursor stays in the card entry.
+    QWidget *next = done ? static_cast<QWidget *>(m_lineGrids[0]->view()) : m_cardEntry;
+    if (next->isEnabled()) next->setFocus();
 }
 
 void TForm_QT_SY::customersFromSex()
@@ -852,13 +878,7 @@ void TForm_QT_SY::showPhoto()
 
 bool TForm_QT_SY::unsavedWorkKept()
 {
-    // A bill with typed lines that were never stored: the cashier decides.
-    const SalesBill *bill = m_desk->bill();
-    if (!bill || bill->state() == SalesBill::State::Settled || !bill->hasPendingChanges()) return false;
-    const bool typed = !bill->lines(SalesBill::Service).isEmpty() || !bill->lines(SalesBill::Product).isEmpty() ||
-                       !bill->removedRows().isEmpty() || bill->state() == SalesBill::State::Held;
-    if (!typed) return false;
-    return !AskYes(QStringLiteral("当前单据还没有保存，是否放弃修改？"));
+    return !m_desk->MayLeaveBill();
 }
 
 void TForm_QT_SY::reject()

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QMap>
+#include <QPointer>
 #include <memory>
 
 class LinePageModel;
@@ -52,8 +53,11 @@ public:
     // trade variant's hidden fields.
     void prepare();
 
-    // For tests and screenshots.
+    // For tests and screenshots: a button by its caption; the consumables'
+    // "增加" and "删除" by the keys below.
     QAbstractButton *button(const QString &caption) const { return m_buttons.value(caption); }
+    static inline const QString ConsumableAddKey = QStringLiteral("消耗产品：增加");
+    static inline const QString ConsumableDeleteKey = QStringLiteral("消耗产品：删除");
     ListGrid *billGrid() const { return m_grid; }
     QWidget *queryPanel() const { return m_queryPanel; }
     QWidget *listPanel() const { return m_listPanel; }
@@ -109,7 +113,10 @@ private:
     void pickStaff(int page, const QModelIndex &cell);
     // A click in the service list beside the consumables.
     void useServiceChosen(int row);
-    QAbstractButton *addButton(const QString &caption, QWidget *parent, bool tool = false);
+    // A button stored in m_buttons under its caption, or under `key` where
+    // another button has the same caption.
+    QAbstractButton *addButton(const QString &caption, QWidget *parent, bool tool = false,
+                               const QString &key = QString());
     // Runs a desk operation through the handler guard, then shows the result.
     void run(const std::function<void()> &work);
     void showBill();
@@ -118,9 +125,10 @@ private:
     void applyActions();
     void headEdited(const char *column, const QVariant &value);
     void runQuery();
-    // A step of member identification, then the first line page and the
-    // card entry as the desk left it.
-    void identify(const std::function<void()> &work);
+    // A step of member identification, then the first line page, the card
+    // entry as the desk left it and the focus.
+    // `work` answers whether a customer was taken.
+    void identify(const std::function<bool()> &work);
     // The sex or the customer source changed: the customer counts follow the sex.
     void customersFromSex();
     void pickSpot(bool bed);
@@ -173,6 +181,7 @@ private:
     QComboBox *m_criterion = nullptr;
     QLineEdit *m_value = nullptr;
     ListGrid *m_grid = nullptr;
+    QList<QPointer<QWidget>> m_filteredGridWidgets; // the bill list's views this window filters
     QWidget *m_listPanel = nullptr;
     QToolButton *m_perm = nullptr;
     QAbstractButton *m_body = nullptr;

@@ -279,8 +279,9 @@ QWidget *TForm_QT_SY::buildLineEntryBar()
 
     row->addSpacing(8);
     row->addWidget(new QLabel(QStringLiteral("消耗产品："), bar));
-    QAbstractButton *addUse = addButton(QStringLiteral("增加"), bar);
-    QAbstractButton *delUse = addButton(QStringLiteral("删除"), bar);
+    // Named apart from the tool bar's "删除".
+    QAbstractButton *addUse = addButton(QStringLiteral("增加"), bar, false, ConsumableAddKey);
+    QAbstractButton *delUse = addButton(QStringLiteral("删除"), bar, false, ConsumableDeleteKey);
     for (QAbstractButton *b : {addUse, delUse}) {
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         row->addWidget(b);

@@ -289,7 +289,7 @@ bool StockDocumentWindow::hasTypedWork() const
 void StockDocumentWindow::reject()
 {
     m_linesGrid->commitEditor();
-    if (hasTypedWork() && !AskYes(QStringLiteral("单据尚未保存，是否放弃？"))) return;
+    if (hasTypedWork() && !AskDiscard(QStringLiteral("单据尚未保存，是否放弃？"))) return;
     QDialog::reject();
 }
 

@@ -178,8 +178,11 @@ int ItemPicker::currentRow() const
 
 void ItemPicker::searchEnter()
 {
+    // The one row listed, or of several the current one (the first after
+    // each search, or the one moved to); nothing when none is listed.
     m_model->fetchAll();
-    if (m_model->rowCount() == 1) pickOnly(0);
+    const int row = m_model->rowCount() == 1 ? 0 : currentRow();
+    if (row >= 0) pickOnly(row);
 }
 
 void ItemPicker::gridEnter()

@@ -18,8 +18,8 @@ class QWidget;
 // the left (root "全部类别"), the search box and the price box over the grid
 // on the right, the hint under it and the buttons "确定" and "取消".
 // Keys: Down in the search box goes to the tree, Enter in the tree to the
-// grid; Enter in the search box picks the one row listed; Enter in the grid
-// selects the current row and acts as "确定".
+// grid; Enter in the search box picks the one row listed, or of several the
+// current one; Enter in the grid selects the current row and acts as "确定".
 class ItemPicker : public QDialog
 {
     Q_OBJECT
@@ -46,7 +46,8 @@ public:
     // What "确定" and a double click do.
     virtual void confirm() = 0;
     virtual void doubleClicked() = 0;
-    // Enter in the search box: with exactly one row listed, picks it.
+    // Enter in the search box: picks the one row listed, or of several the
+    // current row; nothing when the list is empty.
     void searchEnter();
     // Enter in the grid: selects the current row, then "确定".
     void gridEnter();

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
+#include <utility>
 
 // The footer row, drawn under the grid's columns.
 class FooterBar : public QWidget
@@ -123,6 +124,7 @@ void EnterInEditor(QAbstractItemDelegate *delegate, QWidget *editor, const std::
         void info(const QString &text) override { ++shown, m_next.info(text); }
         void warning(const QString &text) override { ++shown, m_next.warning(text); }
         bool ask(const QString &text) override { return m_next.ask(text); }
+        bool askDiscard(const QString &text) override { return m_next.askDiscard(text); }
         int shown = 0;
 
     private:
@@ -184,7 +186,13 @@ ListGrid::~ListGrid()
                             static_cast<QObject *>(m_view->horizontalHeader()),
                             static_cast<QObject *>(m_view->verticalScrollBar())})
         QObject::disconnect(sender, nullptr, this, nullptr);
-    delete m_frozen;
+    // The views being destroyed still send events to this filter (and to
+    // the filters of the window around the grid): neither may reach a view
+    // that is half gone, nor a pointer to one that is gone.
+    m_view->removeEventFilter(this);
+    m_view->viewport()->removeEventFilter(this);
+    if (m_frozen) m_frozen->viewport()->removeEventFilter(this);
+    delete std::exchange(m_frozen, nullptr);
 }
 
 void ListGrid::sortBy(int column)
@@ -272,8 +280,7 @@ void ListGrid::setFrozenColumns(int count)
 {
     m_frozenCount = std::max(0, count);
     if (m_frozenCount == 0) {
-        delete m_frozen;
-        m_frozen = nullptr;
+        delete std::exchange(m_frozen, nullptr);
         m_footer->update();
         return;
     }
