@@ -21,3 +21,8 @@ void Clock::setFixed(const QDateTime &when)
 {
     fixedNow = when;
 }
+
+bool Clock::isFixed()
+{
+    return fixedNow.isValid();
+}

@@ -2,6 +2,8 @@
 
 #include "core/Clock.h"
 
+#include <limits>
+
 QString DateUtil::ToDb(const QDateTime &when)
 {
     return when.toString(DbFormat);
@@ -19,7 +21,17 @@ QString DateUtil::ToDbTime(const QTime &time)
 
 QString DateUtil::NowText()
 {
-    return ToDb(Clock::now());
+    if (Clock::isFixed()) return ToDb(Clock::now());
+    // The system clock's text, made once a second (the local time zone is
+    // consulted only then): NOW() is asked for on every row of a statement.
+    thread_local qint64 second = std::numeric_limits<qint64>::min();
+    thread_local QString text;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        text = ToDb(QDateTime::fromSecsSinceEpoch(now));
+        second = now;
+    }
+    return text;
 }
 
 QDateTime DateUtil::Parse(const QVariant &value)
@@ -55,6 +67,47 @@ QDateTime DateUtil::Parse(const QVariant &value)
         if (t.isValid()) return QDateTime(TimeOnlyDay, t);
     }
     return {};
+}
+
+namespace {
+template <typename Char>
+bool readStored(const Char *s, qsizetype size, QDate *day, QTime *time)
+{
+    if (size != 10 && size != 19) return false;
+    auto number = [s](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i) {
+            const auto c = s[i];
+            if (c < Char('0') || c > Char('9')) return -1;
+            n = n * 10 + int(c - Char('0'));
+        }
+        return n;
+    };
+    if (s[4] != Char('-') || s[7] != Char('-')) return false;
+    const int y = number(0, 4), m = number(5, 2), d = number(8, 2);
+    if (y < 1 || m < 0 || d < 0 || !QDate::isValid(y, m, d)) return false;
+    int h = 0, n = 0, sec = 0;
+    if (size == 19) {
+        if (s[10] != Char(' ') || s[13] != Char(':') || s[16] != Char(':')) return false;
+        h = number(11, 2);
+        n = number(14, 2);
+        sec = number(17, 2);
+        if (!QTime::isValid(h, n, sec)) return false;
+    }
+    *day = QDate(y, m, d);
+    *time = QTime(h, n, sec);
+    return true;
+}
+} // namespace
+
+bool DateUtil::ReadStored(QStringView text, QDate *day, QTime *time)
+{
+    return readStored(text.utf16(), text.size(), day, time);
+}
+
+bool DateUtil::ReadStored(const char *utf8, qsizetype size, QDate *day, QTime *time)
+{
+    return readStored(utf8, size, day, time);
 }
 
 std::pair<QString, QString> DateUtil::DayRange(const QDate &day)
