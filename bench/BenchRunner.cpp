@@ -322,12 +322,11 @@ public:
 // member.
 int CashierList(const QSqlDatabase &db, const QDate &lastDay, const std::function<void(CashierDesk &)> &query)
 {
-    const QDateTime before = Clock::isFixed() ? Clock::now() : QDateTime();
     Clock::setFixed(QDateTime(lastDay, QTime(18, 0)));
     NoPrompts prompts;
     CashierDesk desk(db, prompts);
     query(desk);
-    Clock::setFixed(before);
+    Clock::setFixed(QDateTime());
     return desk.bills().rowCountLoaded();
 }
 
@@ -682,8 +681,12 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
 }
 
 bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString &filter, std::vector<Result> *results,
-                      QString *error, int settlements)
+                      QString *error, int settlements, const std::function<void(const Result &)> &progress)
 {
+    auto done = [&](const Result &r) {
+        results->push_back(r);
+        if (progress) progress(r);
+    };
     // The program's side runs on the data module's connection, as the
     // program does (the bill write takes its numbering from it).
     ShopFolder::setPath(QDir(shopFolder).absolutePath());
@@ -710,7 +713,8 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
         const QDate lastDay = QDate::fromString(
             Db::Scalar(db, QStringLiteral("SELECT MAX(RU_DATE) FROM XS_DAN WHERE DSTATUS = '1002'")).toString().left(10),
             QStringLiteral("yyyy-MM-dd"));
-        if (lastDay.isValid()) Clock::setFixed(QDateTime(lastDay, QTime(20, 0)));
+        const QDateTime evening = lastDay.isValid() ? QDateTime(lastDay, QTime(20, 0)) : QDateTime();
+        Clock::setFixed(evening);
         Floor floor(file);
         if (!floor.error().isEmpty()) {
             if (error) *error = floor.error();
@@ -722,13 +726,14 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
                     r.name = e.name;
                     if (!e.skipped.isEmpty()) {
                         r.check = e.skipped;
-                        results->push_back(r);
+                        done(r);
                         continue;
                     }
                     std::vector<Statement> recorded;
                     Db::SetRecorder([&recorded](const QString &sql, const QVariantList &values) {
                         recorded.push_back({sql, values});
                     });
+                    Clock::setFixed(evening);
                     try {
                         r.rows = e.run(db);
                     } catch (...) {
@@ -744,7 +749,7 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
                     if (e.undo) e.undo(db);
                     if (const QString failed = floor.takeError(); !failed.isEmpty()) {
                         r.check = QStringLiteral("floor failed: ") + failed.left(200);
-                        results->push_back(r);
+                        done(r);
                         continue;
                     }
                     if (e.totals) {
@@ -753,6 +758,7 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
                     }
                     std::vector<double> app, appCpu, raw, rawCpu;
                     for (int i = 0; i < repetitions; ++i) {
+                        Clock::setFixed(evening);
                         const Timing a = timed([&] { e.run(db); });
                         app.push_back(a.wall);
                         appCpu.push_back(a.cpu);
@@ -770,7 +776,7 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
                     r.floorP95 = percentile(raw, 0.95);
                     r.appWorst = percentile(app, 1);
                     r.floorWorst = percentile(raw, 1);
-                    results->push_back(r);
+                    done(r);
                 }
                 ok = floor.error().isEmpty();
                 if (!ok && error) *error = floor.error();
@@ -789,7 +795,7 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
             ok = false;
             if (error) *error = e.message();
         }
-        if (ok) results->push_back(r);
+        if (ok) done(r);
     }
     return ok;
 }
@@ -800,6 +806,20 @@ double ratio(double app, double floor)
     return floor > 0 ? app / floor : 0.0;
 }
 } // namespace
+
+QString BenchRunner::TableLine(const Result &r)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
+        .arg(r.name, -64)
+        .arg(r.appMedian, 9, 'f', 2)
+        .arg(r.appCpu, 9, 'f', 2)
+        .arg(r.floorMedian, 9, 'f', 2)
+        .arg(r.floorCpu, 9, 'f', 2)
+        .arg(ratio(r.appCpu, r.floorCpu), 7, 'f', 2)
+        .arg(r.rows, 7)
+        .arg(r.appP95, 9, 'f', 2)
+        .arg(r.check);
+}
 
 QString BenchRunner::Table(const std::vector<Result> &results)
 {
@@ -813,17 +833,7 @@ QString BenchRunner::Table(const std::vector<Result> &results)
                       .arg(QStringLiteral("rows"), 7)
                       .arg(QStringLiteral("app p95"), 9)
                       .arg(QStringLiteral("check"));
-    for (const Result &r : results)
-        out += QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
-                   .arg(r.name, -64)
-                   .arg(r.appMedian, 9, 'f', 2)
-                   .arg(r.appCpu, 9, 'f', 2)
-                   .arg(r.floorMedian, 9, 'f', 2)
-                   .arg(r.floorCpu, 9, 'f', 2)
-                   .arg(ratio(r.appCpu, r.floorCpu), 7, 'f', 2)
-                   .arg(r.rows, 7)
-                   .arg(r.appP95, 9, 'f', 2)
-                   .arg(r.check);
+    for (const Result &r : results) out += TableLine(r);
     out += QStringLiteral("\nratio: CPU time of the program over the floor's. Aims: every report over a month under "
                           "300 ms and within 2x its floor, over a year under 1 s (a report listing every line of a "
                           "year under 3 s); the dashboard under 300 ms; a settlement within 1.5x its floor; the "

@@ -19,6 +19,13 @@ namespace BenchRunner {
 
 struct Entry
 {
+    Entry(QString name, std::function<int(const QSqlDatabase &db)> run,
+          std::function<void(const QSqlDatabase &db)> undo = {}, std::function<BenchFloor::Totals()> totals = {},
+          QString skipped = {})
+        : name(std::move(name)), run(std::move(run)), undo(std::move(undo)), totals(std::move(totals)),
+          skipped(std::move(skipped))
+    {
+    }
     QString name;
     // The work through the program's code; returns the rows it read or wrote.
     std::function<int(const QSqlDatabase &db)> run;
@@ -65,8 +72,11 @@ inline const QString SettlementsEntry = QStringLiteral("a thousand mixed settlem
 // one warm run, then `repetitions` timed runs of each side; the settlement
 // entry settles its bills (`settlements`, a thousand) once. Returns false
 // with the reason in *error when the shop cannot be opened.
+// `progress`, when given, is handed each result as it is made.
 bool Run(const QString &shopFolder, int repetitions, const QString &filter, std::vector<Result> *results,
-         QString *error, int settlements = 1000);
+         QString *error, int settlements = 1000, const std::function<void(const Result &)> &progress = {});
+// One line of the table.
+QString TableLine(const Result &result);
 
 // The table (name, wall and CPU ms of both sides, the ratio of CPU times,
 // rows, the check) with the aims below it, and the CSV of the same figures.

@@ -8,5 +8,4 @@ namespace Clock {
 QDateTime now();
 QDate today();
 void setFixed(const QDateTime &when); // an invalid value returns to the system clock
-bool isFixed();
 } // namespace Clock

@@ -8,6 +8,7 @@
 #include "core/JetFunctions.h"
 #include "core/Rounding.h"
 #include "core/Schema.h"
+#include "core/StoredForms.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -81,7 +82,7 @@ bool storedArg(sqlite3_value *v, QDate *day, QTime *time)
 {
     if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
     const char *s = reinterpret_cast<const char *>(sqlite3_value_text(v));
-    return DateUtil::ReadStored(s, sqlite3_value_bytes(v), day, time);
+    return StoredForms::ReadDate(s, sqlite3_value_bytes(v), day, time);
 }
 
 bool isNumeric(sqlite3_value *v)
@@ -160,7 +161,7 @@ void fnFormat(sqlite3_context *ctx, int, sqlite3_value **argv)
             const double x = sqlite3_value_double(argv[0]);
             if (std::isfinite(x)) {
                 char out[420];
-                resultText(ctx, out, Rounding::DecimalChars(x, 2, Rounding::Tie::HalfAwayFromZero, out));
+                resultText(ctx, out, StoredForms::DecimalChars(x, 2, Rounding::Tie::HalfAwayFromZero, out));
                 return;
             }
         }

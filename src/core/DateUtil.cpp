@@ -1,8 +1,7 @@
 #include "core/DateUtil.h"
 
 #include "core/Clock.h"
-
-#include <limits>
+#include "core/StoredForms.h"
 
 QString DateUtil::ToDb(const QDateTime &when)
 {
@@ -21,15 +20,15 @@ QString DateUtil::ToDbTime(const QTime &time)
 
 QString DateUtil::NowText()
 {
-    if (Clock::isFixed()) return ToDb(Clock::now());
-    // The system clock's text, made once a second (the local time zone is
-    // consulted only then): NOW() is asked for on every row of a statement.
-    thread_local qint64 second = std::numeric_limits<qint64>::min();
+    // NOW() asks on every row of a statement: the text of a second is made once.
+    thread_local QDate day;
+    thread_local QTime time;
     thread_local QString text;
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    if (now != second) {
-        text = ToDb(QDateTime::fromSecsSinceEpoch(now));
-        second = now;
+    const QDateTime now = Clock::now();
+    if (now.date() != day || now.time() != time || text.isEmpty()) {
+        day = now.date();
+        time = now.time();
+        text = ToDb(now);
     }
     return text;
 }
@@ -100,12 +99,12 @@ bool readStored(const Char *s, qsizetype size, QDate *day, QTime *time)
 }
 } // namespace
 
-bool DateUtil::ReadStored(QStringView text, QDate *day, QTime *time)
+bool StoredForms::ReadDate(QStringView text, QDate *day, QTime *time)
 {
     return readStored(text.utf16(), text.size(), day, time);
 }
 
-bool DateUtil::ReadStored(const char *utf8, qsizetype size, QDate *day, QTime *time)
+bool StoredForms::ReadDate(const char *utf8, qsizetype size, QDate *day, QTime *time)
 {
     return readStored(utf8, size, day, time);
 }

@@ -21,13 +21,6 @@ QString NowText();
 // QDate/QDateTime. Invalid for anything else.
 QDateTime Parse(const QVariant &value);
 
-// Reads a stored date text field by field, without the general parser and
-// without a time zone: exactly "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" with a
-// valid day and time (00:00:00 for a day alone). False for any other text,
-// which Parse then decides. The hot paths of lists and SQL functions use it.
-bool ReadStored(QStringView text, QDate *day, QTime *time);
-bool ReadStored(const char *utf8, qsizetype size, QDate *day, QTime *time);
-
 // The half-open range of one day: col >= first AND col < second.
 std::pair<QString, QString> DayRange(const QDate &day);
 // Of a month (1st of the month to the 1st of the next).

@@ -6,6 +6,7 @@
 #include "core/JetFunctions.h"
 #include "core/Msg.h"
 #include "core/Rounding.h"
+#include "core/StoredForms.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -27,7 +28,7 @@ bool isNumber(const QVariant &v, double *out)
 bool storedDate(const QVariant &v, QDate *day, QTime *time)
 {
     if (v.typeId() != QMetaType::QString) return false;
-    return DateUtil::ReadStored(QStringView(*static_cast<const QString *>(v.constData())), day, time);
+    return StoredForms::ReadDate(QStringView(*static_cast<const QString *>(v.constData())), day, time);
 }
 
 bool sameValue(const QVariant &a, const QVariant &b)

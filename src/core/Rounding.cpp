@@ -1,5 +1,7 @@
 #include "core/Rounding.h"
 
+#include "core/StoredForms.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -129,7 +131,7 @@ QString Rounding::DecimalText(double value, int decimals, Tie tie)
     return QString::fromLatin1(out, decimalChars(value, decimals, tie, out));
 }
 
-int Rounding::DecimalChars(double value, int decimals, Tie tie, char *out)
+int StoredForms::DecimalChars(double value, int decimals, Rounding::Tie tie, char *out)
 {
     decimals = qBound(0, decimals, 15);
     if (!std::isfinite(value)) {
@@ -144,7 +146,7 @@ double Rounding::JetRound(double value, int decimals)
 {
     if (!std::isfinite(value)) return value;
     char out[420];
-    const int n = DecimalChars(value, decimals, Tie::HalfEven, out);
+    const int n = StoredForms::DecimalChars(value, decimals, Tie::HalfEven, out);
     double result = 0;
     std::from_chars(out, out + n, result);
     return result;

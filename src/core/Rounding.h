@@ -10,9 +10,6 @@ enum class Tie { HalfEven, HalfAwayFromZero };
 // `value` rounded to `decimals` places (0..15) as plain decimal text with
 // exactly that many decimals, "-" only for a non-zero result: "2.68", "0", "-3.10".
 QString DecimalText(double value, int decimals, Tie tie);
-// The same text as Latin-1 bytes into `out` (room for 420), for hot paths;
-// returns its length.
-int DecimalChars(double value, int decimals, Tie tie, char *out);
 
 // Jet's ROUND(x, n): ties go to the even digit (2.5 -> 2, 3.5 -> 4, 0.125 -> 0.12).
 double JetRound(double value, int decimals = 0);
