@@ -31,7 +31,7 @@ const ColumnSpec HeadColumns[] = {
     {"M_KQ", Kind::Number},  {"M_MD", Kind::Number},   {"M_ZL", Kind::Number},  {"M_JC", Kind::Whole},
     {"X_JF", Kind::Number},  {"HYCARD", Kind::Text},   {"JS_TYPE", Kind::Whole}, {"SDNOS", Kind::Text},
     {"HSDNO", Kind::Text},   {"HFTX1", Kind::Whole},   {"RU_MEMO", Kind::Text}, {"RU_DATE", Kind::Time},
-    {"RU_MAN", Kind::Text},
+    {"RU_MAN", Kind::Text},  {"VER", Kind::Whole},
 };
 
 const ColumnSpec LineColumns[] = {
@@ -85,12 +85,14 @@ int indexIn(const TableSpec &spec, QAnyStringView column)
     return -1;
 }
 
-// Columns no write touches: DNO is given once by the bill, M_JC is read by
-// reports and never written by the cashier.
+// Columns no caller sets: DNO is given once by the bill, M_JC is read by
+// reports and never written by the cashier, VER (the head's change stamp) is
+// kept by the write.
 bool neverSet(Table table, QAnyStringView column)
 {
     if (QAnyStringView::compare(column, QLatin1String("DNO")) == 0) return true;
-    return table == Table::Head && QAnyStringView::compare(column, QLatin1String("M_JC")) == 0;
+    return table == Table::Head && (QAnyStringView::compare(column, QLatin1String("M_JC")) == 0 ||
+                                    QAnyStringView::compare(column, QLatin1String("VER")) == 0);
 }
 
 // A value in the column's kind; nullopt when it is not one. Null stays null
@@ -241,6 +243,7 @@ SalesBill SalesBill::Create(const QString &billNo)
     SalesBill bill;
     BillRow &h = bill.m_head;
     h.m_values[h.indexOf(QLatin1String("DNO"))] = billNo;
+    h.m_values[h.indexOf(QLatin1String("VER"))] = qint64(0);
     h.set("DSTATUS", StateOpen);
     for (const char *money : {"M_HJ", "M_YH", "M_YS", "M_DX", "M_JF"}) h.set(money, 0.0);
     h.set("KLY", 0);

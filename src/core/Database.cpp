@@ -332,8 +332,10 @@ QString fileUri(const QString &file, const char *mode)
     return url.toString(QUrl::FullyEncoded);
 }
 
-// With checkVersion, a file of another schema version is refused before
-// anything is written to it (switching to WAL changes the file).
+// With checkVersion, a file that is not a shop database of a version this
+// program opens is refused before anything is written to it (switching to
+// WAL changes the file); an older shop database is upgraded once `admit`
+// has admitted it.
 QSqlDatabase openUri(const QString &file, const QString &name, const char *mode, bool checkVersion, QString *error,
                      const Db::Admission &admit = {})
 {
@@ -351,13 +353,15 @@ QSqlDatabase openUri(const QString &file, const QString &name, const char *mode,
     if (!db.open()) return fail(db.lastError().text());
     if (!Db::RegisterFunctions(db)) return fail(QStringLiteral("cannot register the SQL functions"));
     if (checkVersion) {
-        const QString versionError = Schema::CheckVersion(db);
-        if (!versionError.isEmpty()) return fail(versionError);
+        if (const QString versionError = Schema::CheckOpenable(db); !versionError.isEmpty()) return fail(versionError);
+        if (const QString foreign = Schema::CheckShopTables(db); !foreign.isEmpty()) return fail(foreign);
     }
     if (admit) {
         const QString refused = admit(db);
         if (!refused.isEmpty()) return fail(refused);
     }
+    if (checkVersion)
+        if (const QString upgrade = Schema::Upgrade(db, file); !upgrade.isEmpty()) return fail(upgrade);
     QSqlQuery q(db);
     for (const QString &pragma : Db::ConnectionPragmas())
         if (!q.exec(pragma)) return fail(q.lastError().text());

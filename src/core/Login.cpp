@@ -5,6 +5,7 @@
 #include "core/ErrorLog.h"
 #include "core/Errors.h"
 #include "core/MenuRights.h"
+#include "core/Schema.h"
 #include "core/Msg.h"
 #include "core/ShopFolder.h"
 #include "core/Unit_DM.h"
@@ -32,7 +33,12 @@ Login::Connection Login::ConnectDatabase(TDM &dm)
             return DbPasswordMatches(db) ? QString()
                                          : QStringLiteral("the configured database password does not match");
         };
-        if (!dm.Connect(nullptr, admit)) return Connection::Failed;
+        QString why;
+        if (!dm.Connect(&why, admit)) {
+            // An older database whose upgrade failed is as it was: say why.
+            if (Schema::IsUpgradeFailure(why)) ShowWarning(why);
+            return Connection::Failed;
+        }
         return Connection::Open;
     } catch (const AppError &e) {
         ErrorLog::write(QStringLiteral("connect: ") + e.message());

@@ -71,7 +71,9 @@ QString Backup::CheckFile(const QString &file, bool asShop)
     if (!copy.db().isValid()) return QStringLiteral("无法打开文件：") + copy.error();
     if (QString bad = integrity(copy.db()); !bad.isEmpty()) return bad;
     if (!asShop) return {};
-    if (QString version = Schema::CheckVersion(copy.db()); !version.isEmpty()) return version;
+    // An older version is brought up once restored.
+    if (QString version = Schema::CheckOpenable(copy.db()); !version.isEmpty()) return version;
+    if (QString foreign = Schema::CheckShopTables(copy.db()); !foreign.isEmpty()) return foreign;
     if (!DbPasswordMatches(copy.db())) return QStringLiteral("不是本店的数据库（数据库密码不符）。");
     return {};
 }
@@ -110,6 +112,16 @@ QString Restore::Run(TDM &dm, const QString &file, Outcome *outcome)
                     QStringLiteral("; the data before it is in ") + done.preBackup);
 
     if (const QString bad = integrity(dm.db(), "quick_check"); !bad.isEmpty()) return bad;
+    // A backup of an older version is migrated in one transaction; when that
+    // fails, the data before the restore is copied back.
+    if (!Schema::Migrate(dm.db(), &why)) {
+        ErrorLog::write(QStringLiteral("restore: the migration of ") + file + QStringLiteral(" failed: ") + why);
+        QString back;
+        const CopyConnection before(done.preBackup);
+        if (!before.db().isValid() || !Db::CopyInto(before.db(), dm.db(), &back))
+            ErrorLog::write(QStringLiteral("restore: copying the data before it back failed: ") + back);
+        return QStringLiteral("备份文件的数据库升级失败（") + why + QStringLiteral("），已恢复为恢复前的数据。");
+    }
     if (const QString version = Schema::CheckVersion(dm.db()); !version.isEmpty()) return version;
     done.members = Db::Scalar(dm.db(), QStringLiteral("SELECT COUNT(*) FROM BASE_KH")).toInt();
     done.bills = Db::Scalar(dm.db(), QStringLiteral("SELECT COUNT(*) FROM XS_DAN")).toInt();

@@ -8,9 +8,9 @@ class TDM;
 // machine: a synced folder or a removable disk).
 namespace Backup {
 // Reads `file` without changing it and checks it: it opens as a database and
-// PRAGMA integrity_check says "ok"; with `asShop`, it is also of this
-// program's schema version and holds the digest of the configured database
-// password. Empty when the file is sound, else the reason, in Chinese.
+// PRAGMA integrity_check says "ok"; with `asShop`, it also holds the shop's
+// tables, is of this program's schema version or an older one, and holds the
+// digest of the configured database password. Empty when the file is sound, else the reason, in Chinese.
 QString CheckFile(const QString &file, bool asShop);
 } // namespace Backup
 
@@ -28,7 +28,8 @@ struct Outcome
 // backup `file`: checks the file (Backup::CheckFile as a shop database),
 // backs the current database up into the backup folder first, then copies
 // the backup in through SQLite's backup API on the program's own connection,
-// checks the result, reloads the shop information and settings and logs the
+// migrates a backup of an older version (copying the data before back in
+// when that fails), checks the result, reloads the shop information and settings and logs the
 // restore. Empty when done, else the reason nothing was restored.
 QString Run(TDM &dm, const QString &file, Outcome *outcome = nullptr);
 

@@ -1,12 +1,19 @@
 #include "core/Schema.h"
 
+#include "core/Clock.h"
 #include "core/Database.h"
+#include "core/DbPassword.h"
+#include "core/ErrorLog.h"
 #include "core/Errors.h"
+#include "core/Maintenance.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
+#include <algorithm>
 #include <sqlite3.h>
 
 // The schema files are a resource of this static library.
@@ -17,6 +24,14 @@ static void initSchemaResource()
 
 namespace {
 const QString SchemaFolder = QStringLiteral(":/schema");
+const QString MigrationFolder = QStringLiteral(":/schema/migrations");
+
+QByteArray readResource(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("cannot read"), path);
+    return f.readAll();
+}
 
 // Runs a whole script (statements, triggers with their own semicolons).
 void execScript(const QSqlDatabase &db, const QString &name, const QByteArray &sql)
@@ -30,23 +45,164 @@ void execScript(const QSqlDatabase &db, const QString &name, const QByteArray &s
         throw DbError(why, name);
     }
 }
+
+// The tables that the version-1 files create.
+const QStringList &shopTables()
+{
+    static const QStringList tables = [] {
+        QStringList names;
+        static const QRegularExpression create(QStringLiteral("CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?(\\w+)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        for (const QString &name : Schema::Files()) {
+            const QString sql = QString::fromUtf8(readResource(SchemaFolder + QLatin1Char('/') + name));
+            for (auto it = create.globalMatch(sql); it.hasNext();) names.append(it.next().captured(1).toUpper());
+        }
+        return names;
+    }();
+    return tables;
+}
+
+QString versionMismatch(int found)
+{
+    return QStringLiteral("数据库版本(%1)与本软件所需的版本(%2)不符，无法打开。").arg(found).arg(Schema::Version());
+}
+
+const QString UpgradeFailed = QStringLiteral("数据库升级失败，数据库未改动，无法打开：");
 } // namespace
+
+QList<Schema::Migration> Schema::Migrations()
+{
+    initSchemaResource();
+    static const QList<Migration> all = [] {
+        QList<Migration> list;
+        static const QRegularExpression pattern(QStringLiteral("^(\\d+)_\\w+\\.sql$"));
+        for (const QString &name : QDir(MigrationFolder).entryList({QStringLiteral("*.sql")}, QDir::Files)) {
+            const auto m = pattern.match(name);
+            if (!m.hasMatch()) qFatal("badly named migration %s", qPrintable(name));
+            list.append({m.captured(1).toInt(), name, readResource(MigrationFolder + QLatin1Char('/') + name)});
+        }
+        std::sort(list.begin(), list.end(), [](const Migration &a, const Migration &b) { return a.number < b.number; });
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (list[i].number < 2 || (i > 0 && list[i].number == list[i - 1].number))
+                qFatal("migration %s: its number must be 2 or above and its own", qPrintable(list[i].name));
+        return list;
+    }();
+    return all;
+}
+
+int Schema::Version()
+{
+    const QList<Migration> all = Migrations();
+    return all.isEmpty() ? 1 : all.last().number;
+}
+
+int Schema::DatabaseVersion(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) return -1;
+    return q.value(0).toInt();
+}
 
 QString Schema::CheckVersion(const QSqlDatabase &db)
 {
+    const int found = DatabaseVersion(db);
+    if (found < 0) return QStringLiteral("无法读取数据库版本。");
+    return found == Version() ? QString() : versionMismatch(found);
+}
+
+QString Schema::CheckOpenable(const QSqlDatabase &db)
+{
+    const int found = DatabaseVersion(db);
+    if (found < 0) return QStringLiteral("无法读取数据库版本。");
+    return found >= 1 && found <= Version() ? QString() : versionMismatch(found);
+}
+
+QString Schema::CheckShopTables(const QSqlDatabase &db)
+{
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
-        return QStringLiteral("无法读取数据库版本。");
-    const int found = q.value(0).toInt();
-    if (found == Version) return {};
-    return QStringLiteral("数据库版本(%1)与本软件所需的版本(%2)不符，无法打开。").arg(found).arg(Version);
+    if (!q.exec(QStringLiteral("SELECT UPPER(name) FROM sqlite_master WHERE type = 'table'")))
+        return QStringLiteral("无法读取数据库的表。");
+    QSet<QString> present;
+    while (q.next()) present.insert(q.value(0).toString());
+    QStringList missing;
+    for (const QString &table : shopTables())
+        if (!present.contains(table)) missing.append(table);
+    if (missing.isEmpty()) return {};
+    return QStringLiteral("不是本软件的数据库（缺少表 %1）。").arg(missing.mid(0, 5).join(QStringLiteral("、")));
+}
+
+bool Schema::ApplyMigrations(const QSqlDatabase &db, const QList<Migration> &migrations, QString *error)
+{
+    QString step;
+    try {
+        Transaction t(db);
+        // Read inside the write transaction: another program may have
+        // brought the database up meanwhile.
+        const int found = DatabaseVersion(db);
+        if (found < 1) throw DbError(QStringLiteral("无法读取数据库版本。"), QStringLiteral("PRAGMA user_version"));
+        int reached = found;
+        for (const Migration &m : migrations) {
+            if (m.number <= found) continue;
+            step = m.name;
+            execScript(db, m.name, m.sql);
+            reached = m.number;
+        }
+        if (reached == found) return true;
+        Db::Exec(db, QStringLiteral("PRAGMA user_version = %1").arg(reached));
+        t.commit();
+    } catch (const DbError &e) {
+        if (error) *error = (step.isEmpty() ? QString() : step + QStringLiteral(": ")) + e.message();
+        return false;
+    }
+    return true;
+}
+
+bool Schema::Migrate(const QSqlDatabase &db, QString *error)
+{
+    return ApplyMigrations(db, Migrations(), error);
+}
+
+QString Schema::Upgrade(const QSqlDatabase &db, const QString &file, QString *backup)
+{
+    const int found = DatabaseVersion(db);
+    if (found == Version()) return {};
+    if (const QString refused = CheckOpenable(db); !refused.isEmpty()) return refused;
+    if (const QString foreign = CheckShopTables(db); !foreign.isEmpty()) return foreign;
+    if (!DbPasswordMatches(db)) return QStringLiteral("不是本店的数据库（数据库密码不符），未升级。");
+
+    // The backup folder of the shop that holds the database: DataBK beside
+    // its Data folder, made when missing.
+    const QDir shop = QFileInfo(QFileInfo(file).absolutePath()).dir();
+    const QString folder = shop.filePath(QStringLiteral("DataBK"));
+    QDir().mkpath(folder);
+    const QString target = Backup::TargetIn(
+        folder, QStringLiteral("升级前备份V%1-").arg(found) + Backup::Stamp(Clock::now()) + QStringLiteral(".SDB"));
+    if (backup) *backup = target;
+    QString why;
+    if (!Backup::CopyDatabase(db, target, &why)) {
+        ErrorLog::write(QStringLiteral("upgrade: the backup before it failed: ") + why);
+        return UpgradeFailed + QStringLiteral("升级前备份失败（") + QDir::toNativeSeparators(target) + QStringLiteral("）。");
+    }
+    if (!Migrate(db, &why)) {
+        ErrorLog::write(QStringLiteral("upgrade from version %1 failed: ").arg(found) + why);
+        return UpgradeFailed + why;
+    }
+    ErrorLog::write(QStringLiteral("upgrade: the database went from version %1 to %2; the copy before it is ")
+                        .arg(found)
+                        .arg(Version()) +
+                    target);
+    return {};
+}
+
+bool Schema::IsUpgradeFailure(const QString &message)
+{
+    return message.startsWith(UpgradeFailed);
 }
 
 QStringList Schema::Files()
 {
     initSchemaResource();
-    QStringList names = QDir(SchemaFolder).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    return names;
+    return QDir(SchemaFolder).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
 }
 
 bool Schema::CreateDatabase(const QString &file, QString *error)
@@ -58,12 +214,9 @@ bool Schema::CreateDatabase(const QString &file, QString *error)
         if (!db.isValid()) return false;
         try {
             Transaction t(db);
-            for (const QString &name : Files()) {
-                QFile f(SchemaFolder + QLatin1Char('/') + name);
-                if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("cannot read"), name);
-                execScript(db, name, f.readAll());
-            }
-            Db::Exec(db, QStringLiteral("PRAGMA user_version = %1").arg(Version));
+            for (const QString &name : Files()) execScript(db, name, readResource(SchemaFolder + QLatin1Char('/') + name));
+            for (const Migration &m : Migrations()) execScript(db, m.name, m.sql);
+            Db::Exec(db, QStringLiteral("PRAGMA user_version = %1").arg(Version()));
             t.commit();
         } catch (const DbError &e) {
             if (error) *error = e.statement() + QStringLiteral(": ") + e.message();

@@ -36,7 +36,7 @@ private Q_SLOTS:
         shop.dm.Disconnect();
         QString error;
         QVERIFY(!shop.dm.Connect(&error));
-        QCOMPARE(error, QStringLiteral("数据库版本(7)与本软件所需的版本(1)不符，无法打开。"));
+        QCOMPARE(error, QStringLiteral("数据库版本(7)与本软件所需的版本(%1)不符，无法打开。").arg(Schema::Version()));
     }
 
     void refusedFileIsLeftAsItWas()
@@ -74,7 +74,7 @@ private Q_SLOTS:
         TestShop shop;
         QCOMPARE(shop.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
         QCOMPARE(shop.scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2); // FULL
-        QCOMPARE(shop.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::Version);
+        QCOMPARE(shop.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::Version());
     }
 
     void newDatabaseRefusesExistingFile()

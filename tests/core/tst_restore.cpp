@@ -5,6 +5,7 @@
 #include "core/Maintenance.h"
 #include "core/Passwords.h"
 #include "core/Restore.h"
+#include "core/Schema.h"
 #include "core/ShopFolder.h"
 #include "core/forms/Unit_Input_PWD.h"
 #include "core/forms/Unit_Restore.h"
@@ -139,6 +140,44 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(outcome.preBackup, ShopFolder::databaseFile()));
         QVERIFY(shop.dm.Connect());
         QCOMPARE(shop.members(), QStringList({QStringLiteral("甲"), QStringLiteral("乙")}));
+    }
+
+    // A backup of an older version is migrated as it comes in; when its
+    // migration fails, the data before the restore is put back.
+    void olderBackupIsMigrated_data()
+    {
+        QTest::addColumn<bool>("migrates");
+        QTest::newRow("migrates") << true;
+        QTest::newRow("its migration fails") << false;
+    }
+    void olderBackupIsMigrated()
+    {
+        QFETCH(bool, migrates);
+        Shop shop;
+        QDir().mkpath(shop.file(QStringLiteral("bk")));
+        const QString file = shop.file(QStringLiteral("bk/old.SDB"));
+        WriteVersion1Shop(file);
+        if (!migrates) {
+            QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+            plain.setDatabaseName(file);
+            QVERIFY(plain.open());
+            QVERIFY(QSqlQuery(plain).exec(QStringLiteral("ALTER TABLE XS_DAN ADD COLUMN VER TEXT")));
+            plain.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+        QCOMPARE(Backup::CheckFile(file, true), QString());
+
+        const QString result = Restore::Run(shop.dm, file);
+        QCOMPARE(Schema::DatabaseVersion(shop.db()), Schema::Version());
+        if (migrates) {
+            QCOMPARE(result, QString());
+            QCOMPARE(shop.members(), QStringList{QStringLiteral("李丽")});
+            QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM XS_DAN WHERE VER = 0")).toInt(), 2);
+        } else {
+            QVERIFY2(result.startsWith(QStringLiteral("备份文件的数据库升级失败")), qPrintable(result));
+            QCOMPARE(shop.members(), QStringList{QStringLiteral("甲")});
+        }
+        QCOMPARE(shop.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }
 
     void refusedRestoreChangesNothing()

@@ -4,7 +4,9 @@
 #include "core/Schema.h"
 #include "core/ShopFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 QString TestShop::templateFile()
 {
@@ -48,4 +50,15 @@ QVariant TestShop::scalar(const QString &sql, const QVariantList &values)
     } catch (const DbError &e) {
         qFatal("%s: %s", qPrintable(sql), qPrintable(e.message()));
     }
+}
+
+void WriteVersion1Shop(const QString &file)
+{
+    QFile packed(QStringLiteral(SALON_TEST_FIXTURES "/shop_v1.db.qz"));
+    if (!packed.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(packed.fileName()));
+    const QByteArray bytes = qUncompress(packed.readAll());
+    if (bytes.isEmpty()) qFatal("the version-1 fixture does not unpack");
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(file));
 }

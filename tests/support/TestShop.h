@@ -21,3 +21,10 @@ public:
     // The empty database every test copies (made once per test program).
     static QString templateFile();
 };
+
+// A shop database of schema version 1 as the new-shop tool of that version
+// made it (administrator "admin", password "admin1", the installation's
+// database password), with a few members, bills, stock and beds added. It is
+// kept compressed (qCompress) in tests/support/fixtures/shop_v1.db.qz and
+// written to `file` (its folder made when missing).
+void WriteVersion1Shop(const QString &file);
