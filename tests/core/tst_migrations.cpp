@@ -138,6 +138,16 @@ private Q_SLOTS:
         QCOMPARE(Schema::DatabaseVersion(dm.db()), Schema::Version());
         QCOMPARE(contentsOf(dm.db(), layout), before);
         QCOMPARE(Db::Scalar(dm.db(), QStringLiteral("SELECT COUNT(*) FROM XS_DAN WHERE VER = 0")).toInt(), 2);
+        // The open debts are totalled through their partial indexes.
+        QSqlQuery plan = Db::Exec(dm.db(), QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*), SUM(M_KQ) FROM XS_DAN "
+                                                          "WHERE DSTATUS = '1002' AND M_KQ > 0"));
+        QVERIFY(plan.next());
+        QVERIFY2(plan.value(3).toString().contains(QStringLiteral("COVERING INDEX XS_DAN_OPEN_DEBT")),
+                 qPrintable(plan.value(3).toString()));
+        QCOMPARE(Db::Scalar(dm.db(), QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = "
+                                                    "'KHCARD_LOG_OPEN_DEBT'"))
+                     .toInt(),
+                 1);
         QCOMPARE(Db::Scalar(dm.db(), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 
         const QStringList copies = backupsIn(shop.backupFolder());
