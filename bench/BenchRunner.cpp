@@ -846,7 +846,9 @@ QString BenchRunner::Csv(const std::vector<Result> &results)
 {
     QString out = QStringLiteral("name,app_ms,app_cpu_ms,floor_ms,floor_cpu_ms,ratio,rows,app_p95_ms,app_worst_ms,"
                                  "floor_p95_ms,floor_worst_ms,check\n");
-    auto quoted = [](QString text) { return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
+    auto quoted = [](QString text) -> QString {
+        return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    };
     for (const Result &r : results)
         out += QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12\n")
                    .arg(quoted(r.name))
