@@ -1,5 +1,7 @@
 #include "BenchRunner.h"
 
+#include "core/Maintenance.h"
+
 #include "cashier/LinePricing.h"
 #include "cashier/CashierDesk.h"
 #include "cashier/CommissionRecalc.h"
@@ -675,6 +677,9 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
                        [staff, categories, monthFrom, last](const QSqlDatabase &db) {
                            return int(Performance::CustomerCounts(db, staff, categories, monthFrom, last).size());
                        },
+                       {}});
+    entries.push_back({QStringLiteral("database quick check at the login (Backup::Damage)"),
+                       [](const QSqlDatabase &db) { return Backup::Damage(db).isEmpty() ? 1 : 0; },
                        {}});
     AddReportEntries(entries, db);
     return entries;

@@ -1,5 +1,8 @@
 // The member import as the window runs it, on a generated sheet.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/bench_import 50000 [passwords]
+//      build/bin/bench_import largest [file]: the largest sheet the import accepts
+//      (200,000 members, every column filled to its width) read by the import's
+//      reader in a process of its own; its time and peak memory.
 #include "core/Database.h"
 #include "core/DbPassword.h"
 #include "core/Msg.h"
@@ -11,6 +14,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include "core/Errors.h"
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -34,8 +40,65 @@ long peakKb()
 }
 } // namespace
 
+// Writes the largest sheet the import accepts and reads it in a child.
+int Largest(const QString &self, QString file)
+{
+    QTemporaryDir dir;
+    if (file.isEmpty())
+        file = dir.filePath(QStringLiteral("largest.xlsx"));
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *book = workbook_new_opt(file.toUtf8().constData(), &options);
+    lxw_worksheet *ws = workbook_add_worksheet(book, nullptr);
+    const QStringList titles = MemberImport::ColumnTitles();
+    const QList<int> widths = MemberImport::ColumnWidths();
+    worksheet_write_string(ws, 0, 0, "会员", nullptr);
+    for (int c = 0; c < titles.size(); ++c)
+        worksheet_write_string(ws, 1, lxw_col_t(c), titles[c].toUtf8().constData(), nullptr);
+    for (int r = 0; r < MemberImport::MaxMembers; ++r) {
+        for (int c = 0; c < titles.size(); ++c) {
+            // Unique texts as long as the column takes: the worst case.
+            QString text = QString::number(r) + QLatin1Char('-');
+            while (text.size() < widths[c])
+                text += QChar(char16_t(u'会' + (c + int(text.size())) % 50));
+            worksheet_write_string(ws, lxw_row_t(r + 2), lxw_col_t(c), text.left(widths[c]).toUtf8().constData(),
+                                   nullptr);
+        }
+    }
+    workbook_close(book);
+    std::printf("largest sheet written: %lld bytes\n", QFileInfo(file).size());
+    std::fflush(stdout);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(self, {QStringLiteral("--read"), file});
+    child.waitForFinished(-1);
+    return child.exitCode();
+}
+
+int ReadOnly(const QString &file)
+{
+    QElapsedTimer t;
+    t.start();
+    try {
+        const MemberImportSheet::Sheet sheet = MemberImport::ReadSheet(file);
+        std::printf("read: %lld ms, %d data rows, %lld cells, peak %ld KB\n", t.elapsed(),
+                    MemberImport::DataRowCount(sheet), qint64(sheet.cellCount()), peakKb());
+    } catch (const AppError &e) {
+        std::printf("refused after %lld ms: %s, peak %ld KB\n", t.elapsed(), qPrintable(e.message()), peakKb());
+    }
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
+    if (argc > 2 && QByteArray(argv[1]) == "--read") {
+        QCoreApplication app(argc, argv);
+        return ReadOnly(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc > 1 && QByteArray(argv[1]) == "largest") {
+        QCoreApplication app(argc, argv);
+        return Largest(QCoreApplication::applicationFilePath(), argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+    }
     QApplication app(argc, argv);
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50000;
     const bool passwords = argc > 2;

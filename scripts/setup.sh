@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-serialport-dev qt6-multimedia-dev qt6-speech-dev qt6-charts-dev
   qt6-declarative-dev libqt6opengl6-dev libgl-dev
   qt6-translations-l10n qt6-qpa-plugins
-  libsqlite3-dev libsodium-dev libxlsxwriter-dev libminizip-dev libfreexl-dev
+  libsqlite3-dev libsodium-dev libxlsxwriter-dev libminizip-dev libfreexl-dev zlib1g-dev
   fonts-wqy-microhei tango-icon-theme xvfb xauth
   unicode-data python3
   python3-openpyxl poppler-utils

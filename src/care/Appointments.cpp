@@ -1,6 +1,7 @@
 #include "care/Appointments.h"
 
 #include "core/Database.h"
+#include "core/DateUtil.h"
 
 #include <QColor>
 
@@ -81,8 +82,7 @@ void Appointments::BookModel::loadDay(const QDate &day)
 {
     // The day as a half-open range, the same rows as comparing the day's text.
     setQuery(Columns + QStringLiteral(" WHERE YYDATE >= ? AND YYDATE < ? AND YST = ? ORDER BY YYDATE, ID"),
-             {day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")),
-              day.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")), Booked});
+             {DateUtil::DayRange(day).first, DateUtil::DayRange(day).second, Booked});
 }
 
 QVariant Appointments::BookModel::data(const QModelIndex &index, int role) const

@@ -256,7 +256,7 @@ QList<Sms::Recipient> Sms::Extract(const QSqlDatabase &db, Extraction kind, cons
 {
     const QString range = QStringLiteral(" >= ? AND %1 < ?");
     auto dayRange = [&](QVariantList &values) {
-        values << DateUtil::ToDb(f.from) << DateUtil::ToDb(f.to.addDays(1));
+        values << DateUtil::ToDb(f.from) << DateUtil::DayEnd(f.to);
     };
     QVariantList sexes;
     for (const QString &s : f.sexes) sexes << s;

@@ -1,5 +1,6 @@
 #include "cashier/BillQuery.h"
 
+#include "core/DateUtil.h"
 #include "core/GridData.h"
 #include "core/ListModel.h"
 #include "core/TextUtil.h"
@@ -40,7 +41,7 @@ BillQuery::Statement BillQuery::BillStatement(Criterion c, const QString &value,
     s.sql = QStringLiteral("SELECT ID, DNO, M_SDNO, DSTATUS, KH_TYPE, KH_NAME, M_HJ, M_YH, M_YS, M_XJ - M_ZL AS XJ, "
                            "M_HY, M_XY, M_DJ, M_JF, M_DX, M_MD, M_KQ, RU_MAN, RU_DATE, RU_MEMO FROM XS_DAN "
                            "WHERE RU_DATE >= ? AND RU_DATE < ? AND ");
-    s.values = {from.toString(DayStart), to.addDays(1).toString(DayStart)};
+    s.values = {from.toString(DayStart), DateUtil::DayEnd(to)};
     switch (c) {
     case Criterion::CardNo:
         // The card and the cards affiliated to it. An empty number names no

@@ -549,7 +549,7 @@ bool CashierDesk::IdentifyMember()
         if (cardKind == QLatin1String("1001")) {
             const double balance = row.value(QStringLiteral("KYE")).toDouble();
             if (Rounding::RoundHalfUp(balance) < TicketPrint::WholeNumber(DM->GetSysParam(QStringLiteral("TX_KYE"), QStringLiteral("0"))))
-                ShowInfo(QStringLiteral("此会员卡余额仅剩：") + Rounding::Text2(balance) + QStringLiteral("元"));
+                ShowInfo(BalanceLowText(balance));
         } else if (cardKind == QLatin1String("1002")) {
             const qint64 counts = row.value(QStringLiteral("JCC")).toLongLong();
             if (TicketPrint::WholeNumber(DM->GetSysParam(QStringLiteral("TX_KYC"), QStringLiteral("0"))) >= counts)
@@ -699,18 +699,21 @@ void CashierDesk::LineValuesChanged(SalesBill::LineKind kind, int index)
     m_bill->UpdateTotals();
 }
 
+QString CashierDesk::BalanceLowText(double balance)
+{
+    return QStringLiteral("此会员卡余额仅剩：") + Rounding::PlainText(Rounding::ToCent(balance)) + QStringLiteral("元");
+}
+
 bool CashierDesk::SetReduction(const QString &text)
 {
     if (!m_bill) return false;
     BillRow &head = m_bill->head();
     const QString t = text.trimmed();
-    bool ok = true;
-    const double value = t.isEmpty() ? 0.0 : t.toDouble(&ok);
+    const std::optional<double> value = t.isEmpty() ? std::optional<double>(0.0) : Rounding::TypedAmount(t, 0, 999999);
     // A reduction above the total would make the amount due negative.
-    const bool refused = !ok || !std::isfinite(value) || value < 0 || value > 999999 ||
-                         Rounding::ToCents(value) > Rounding::ToCents(head.number("M_HJ"));
+    const bool refused = !value || Rounding::ToCents(*value) > Rounding::ToCents(head.number("M_HJ"));
     if (refused) ShowWarning(ReductionRefusedText);
-    head.set("M_YH", refused ? 0.0 : value);
+    head.set("M_YH", refused ? 0.0 : *value);
     m_bill->UpdateTotals();
     return !refused;
 }

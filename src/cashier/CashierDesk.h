@@ -218,6 +218,9 @@ public:
     static inline const QString NoSuchCardText = QStringLiteral("此会员卡不存在,请重新核对");
     static inline const QString ExpiredText = QStringLiteral("此会员卡已经过期");
     static inline const QString ReadCardFailedText = QStringLiteral("读取IC卡失败");
+    // "此会员卡余额仅剩：" + the balance rounded to two places, as a plain
+    // number ("30", "30.5") + "元".
+    static QString BalanceLowText(double balance);
 
     // The card-entry edit "会员刷卡：" as the desk keeps it: blanks and
     // single quotes never stay in it.
@@ -268,7 +271,8 @@ public:
     void LineValuesChanged(SalesBill::LineKind kind, int index);
     // "优惠金额" typed: empty is 0; a value that is no number, below 0, above
     // 999999 or above the bill total M_HJ is refused with
-    // ReductionRefusedText and set back to 0. Then M_YS = M_HJ − M_YH.
+    // ReductionRefusedText and set back to 0; any other is kept to the
+    // cent. Then M_YS = M_HJ − M_YH.
     bool SetReduction(const QString &text);
 
     // ---- commissions at sale ---------------------------------------------------------

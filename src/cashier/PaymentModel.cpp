@@ -6,7 +6,7 @@
 #include "core/Rounding.h"
 #include "core/Unit_DM.h"
 
-#include <cmath>
+#include <optional>
 
 namespace {
 const QString Yes = QStringLiteral("1");
@@ -170,13 +170,12 @@ bool PaymentModel::SetAmount(Field field, const QString &text)
     double value = 0;
     bool accepted = true;
     if (!typed.isEmpty()) {
-        bool number = false;
-        value = typed.toDouble(&number);
-        if (!number || !std::isfinite(value) || value < 0 || Rounding::ToCents(value) > Rounding::ToCents(MaxAmount)) {
+        const std::optional<double> amount = Rounding::TypedAmount(typed, 0, MaxAmount);
+        if (!amount) {
             ShowWarning(BadAmountText);
-            value = 0;
             accepted = false;
         }
+        value = amount.value_or(0);
     }
     setHead(Column(field), value);
     if (field == Field::PointsCash) updateUsedPoints();
@@ -230,8 +229,14 @@ bool PaymentModel::Confirm(const Prompts &prompts)
     }
     // A debt covers what is left to pay, never more: its surplus would be
     // handed out as change.
-    if (cents("M_KQ") > cents("M_YS") - cents("M_DX")) {
+    if (cents("M_KQ") > 0 && cents("M_KQ") > cents("M_YS") - cents("M_DX")) {
         ShowWarning(DebtAboveDueText);
+        return false;
+    }
+    // Change comes out of the cash typed: card value, bank card, vouchers,
+    // points or debt beyond what is due would be paid out as cash.
+    if (cents("M_ZL") > cents("M_XJ")) {
+        ShowWarning(ChangeAboveCashText);
         return false;
     }
     if (m_member) {

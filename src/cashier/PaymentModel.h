@@ -34,6 +34,7 @@ public:
     static inline const QString NegativeCashText = QStringLiteral("现金为负值不能结算");
     static inline const QString NegativeChangeText = QStringLiteral("找零为负值不能结算");
     static inline const QString DebtAboveDueText = QStringLiteral("欠款金额不能大于应收金额。");
+    static inline const QString ChangeAboveCashText = QStringLiteral("找零不能大于现金金额。");
     static inline const QString BalanceShortText = QStringLiteral("会员卡余额不足");
     static inline const QString PointsShortText = QStringLiteral("您的积分不足。");
     // "会员卡余额额不足" + amount due + "元，支付方式拆分为现金结算。"
@@ -91,8 +92,9 @@ public:
     bool canConfirm() const { return m_canConfirm; }
 
     // ---- editing ------------------------------------------------------------------------
-    // A box left with `text`: empty is 0; a value that is no number, below 0
-    // or above MaxAmount shows BadAmountText and becomes 0 (false). Then,
+    // A box left with `text`: empty is 0; a value that is no number, not
+    // finite, below 0 or above MaxAmount shows BadAmountText and becomes 0
+    // (false); any other is kept to the cent. Then,
     // for the points box of a member, the points used M_JF = M_DX × 100 /
     // SY_JF_M (0 when SY_JF_M is 0), and always the change.
     bool SetAmount(Field field, const QString &text);
@@ -108,7 +110,8 @@ public:
     // Free: the payment columns 0, the administrator asked when MD is "1"
     // (refused: false), M_MD = M_YS. Otherwise the change again, then in
     // order: cash below 0, change below 0, a debt above what is due after
-    // the points (M_KQ > M_YS − M_DX); a walk-in is done; a member without
+    // the points (M_KQ > M_YS − M_DX), change above the cash typed (the
+    // other parts pay more than is due: M_ZL > M_XJ); a walk-in is done; a member without
     // overdraft (SY_HYTZ "0") paying more by card than the balance, more
     // points than held, and (LKM "0") the card's password when it has one.
     // A failing check shows its message and returns false, the dialog stays

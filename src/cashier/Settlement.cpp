@@ -11,6 +11,7 @@
 #include "members/CardTypes.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 const QString Yes = QStringLiteral("1");
@@ -169,7 +170,9 @@ void AutoUpgradeCard(const QSqlDatabase &db, MemberRow &m, QStringList &notes)
 
 void PostStockOut(const QSqlDatabase &db, const SalesBill &bill, const QString &now)
 {
-    if (bill.lines(SalesBill::Product).isEmpty()) return;
+    // Only lines with a quantity go out of stock; without one, no document.
+    const QList<BillRow> &lines = bill.lines(SalesBill::Product);
+    if (std::none_of(lines.begin(), lines.end(), [](const BillRow &line) { return line.whole("CP_COU") != 0; })) return;
     const QString number = DM->GetNewDanNo(StockDocuments::StockOut);
     if (number.isEmpty()) throw AppError(QStringLiteral("取不到出库单号。"));
     Db::KeptChange(db,

@@ -125,7 +125,7 @@ void IncomeExpense::RecordModel::loadItems()
 void IncomeExpense::RecordModel::query(const QDate &from, const QDate &to)
 {
     setQuery(QStringLiteral("SELECT * FROM SZ_DAN WHERE MDATE >= ? AND MDATE < ? ORDER BY MDATE, ID"),
-             {DateUtil::ToDb(from), DateUtil::ToDb(to.addDays(1))});
+             {DateUtil::ToDb(from), DateUtil::DayEnd(to)});
 }
 
 void IncomeExpense::RecordModel::chooseItem(int r, const QVariant &code)

@@ -7,6 +7,7 @@
 #include "core/Errors.h"
 #include "core/Msg.h"
 #include "core/Pickers.h"
+#include "core/Rounding.h"
 #include "core/TextUtil.h"
 #include "core/Unit_DM.h"
 
@@ -273,7 +274,7 @@ void FindHistory(ListModel &model, Kind kind, const QString &number,
     }
     if (period) {
         sql += QStringLiteral(" AND RU_DATE >= ? AND RU_DATE < ?");
-        values << DateUtil::ToDb(period->first) << DateUtil::ToDb(period->second.addDays(1));
+        values << DateUtil::ToDb(period->first) << DateUtil::DayEnd(period->second);
     }
     sql += QStringLiteral(" ORDER BY RU_DNO");
     model.setQuery(sql, values);
@@ -388,7 +389,8 @@ void LineModel::setNumberText(int r, const QString &field, const QString &text)
         ShowInfo(BadNumber);
         v = 0;
     }
-    setValue(r, field, whole ? QVariant(qint64(*v)) : QVariant(*v));
+    // A typed price is money: kept to the cent.
+    setValue(r, field, whole ? QVariant(qint64(*v)) : QVariant(Rounding::ToCent(*v)));
     if (editingRow() != r) return;
     if (m_kind == Stocktaking) {
         if (field == F_COU) {
@@ -397,8 +399,9 @@ void LineModel::setNumberText(int r, const QString &field, const QString &text)
         }
         return;
     }
+    // The line amount to the cent, as the cashier rounds a line total.
     const double amount = value(r, F_COU).toDouble() * value(r, F_JG).toDouble();
-    setValue(r, F_HJ, amount);
+    setValue(r, F_HJ, Rounding::RoundByDivision(amount, 2));
 }
 
 void LineModel::setDateText(int r, const QString &text)

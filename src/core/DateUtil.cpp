@@ -109,15 +109,21 @@ bool StoredForms::ReadDate(const char *utf8, qsizetype size, QDate *day, QTime *
     return readStored(utf8, size, day, time);
 }
 
+QString DateUtil::DayEnd(const QDate &last)
+{
+    if (!last.isValid()) return {};
+    return last >= LastDay ? EndOfText : ToDb(last.addDays(1));
+}
+
 std::pair<QString, QString> DateUtil::DayRange(const QDate &day)
 {
-    return {ToDb(day), ToDb(day.addDays(1))};
+    return {ToDb(day), DayEnd(day)};
 }
 
 std::pair<QString, QString> DateUtil::MonthRange(int year, int month)
 {
     const QDate first(year, month, 1);
-    return {ToDb(first), ToDb(first.addMonths(1))};
+    return {ToDb(first), DayEnd(first.addMonths(1).addDays(-1))};
 }
 
 QString DateUtil::Caption(const QDate &day)

@@ -21,6 +21,18 @@ QString NowText();
 // QDate/QDateTime. Invalid for anything else.
 QDateTime Parse(const QVariant &value);
 
+// The exclusive end of a range whose last day is `last`: the start of the
+// next day as stored text. The text form ends with the year 9999, and
+// "10000-01-01" would sort before every stored date, so the end of
+// 9999-12-31 is EndOfText, which sorts after every time of that day.
+// Empty for an invalid day.
+QString DayEnd(const QDate &last);
+inline const QString EndOfText = QStringLiteral("9999-12-31 24:00:00");
+// The last day the text form holds.
+inline const QDate LastDay{9999, 12, 31};
+// The refusal of a period whose day or month is no valid date.
+inline const QString InvalidDateText = QStringLiteral("日期错误，请重新选择日期。");
+
 // The half-open range of one day: col >= first AND col < second.
 std::pair<QString, QString> DayRange(const QDate &day);
 // Of a month (1st of the month to the 1st of the next).

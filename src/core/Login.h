@@ -16,10 +16,22 @@ enum class Connection { Open, Failed, Error };
 // installation's database password (Set.ini [DB] Password); otherwise the
 // connection stays closed and the file unchanged. No file of the database is
 // deleted.
-Connection ConnectDatabase(TDM &dm);
+// The status line's text goes to *status: empty when open, else the cause
+// (see FailureCause), "数据库连接失败。" when none is found, or
+// "数据库连接异常。". The cause is also written to error.log.
+Connection ConnectDatabase(TDM &dm, QString *status = nullptr);
 
 // The status line after connecting: empty, "数据库连接失败。" or "数据库连接异常。".
 QString ConnectionStatus(Connection connection);
+
+// Why the database file that could not be connected is refused, read from it
+// without changing it: damaged (DamagedText; the newest good backup is then
+// said in a message), not a shop database, of a newer version, or not made
+// with the configured database password. Empty when none of these is found.
+QString FailureCause(const QString &file);
+inline const QString NotAShopText = QStringLiteral("数据库连接失败：不是本店的数据库文件。");
+inline const QString NewerVersionText = QStringLiteral("数据库连接失败：数据库的版本比本程序新，请升级本程序。");
+inline const QString WrongDbPasswordText = QStringLiteral("数据库连接失败：数据库密码不符。");
 
 // The login names of the user box, in ID order (users without a name left out).
 // Raises DbError.
@@ -46,6 +58,7 @@ public:
         LoggedIn,
         Failed,     // "登录失败。" in the status line
         Ended,      // the third completed failure: the program ends
+        Damaged,    // the database is damaged: said, closed, nothing written
     };
 
     explicit LoginAttempts(TDM &dm);
@@ -62,7 +75,14 @@ public:
     // user's state, the shop information and the kept settings, Set.ini
     // remembers the name, and User() the rights. Every completed check counts;
     // a database error returns 0 and does not count.
+    //
+    // Before the user is admitted, SQLite's quick check reads the whole
+    // database (too slow to make every start wait for it at the connection:
+    // about two seconds on the benchmark shop); a damaged database is said
+    // (Backup::DamagedMessage), its connection closed before anything is
+    // written to it, and Damaged() is true.
     int CheckLogin(const QString &name, const QString &password);
+    bool Damaged() const { return m_damaged; }
 
     int Count() const { return m_count; }
     bool LoggedIn() const { return m_loggedIn; }
@@ -80,6 +100,7 @@ private:
     TDM &m_dm;
     int m_count = 0;
     bool m_loggedIn = false;
+    bool m_damaged = false;
     Login::User m_user;
     QString m_status;
 };

@@ -11,7 +11,10 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -97,6 +100,9 @@ bool Backup::CopyDatabase(const QSqlDatabase &db, const QString &target, QString
     const QString absolute = info.absoluteFilePath();
     const QDir folder = info.absoluteDir();
 
+    // A damaged database is not spread: its copy would pass for a backup.
+    if (const QString damage = Damage(db); !damage.isEmpty())
+        return fail(error, DamagedText + QLatin1Char(' ') + damage);
     // A fresh name beside the target: the copy is complete before it takes
     // the target's place, so a failure never leaves a half-written backup.
     QString part;
@@ -125,6 +131,44 @@ bool Backup::CopyDatabase(const QSqlDatabase &db, const QString &target, QString
         return fail(error, QStringLiteral("cannot replace ") + absolute);
     }
     return true;
+}
+
+QString Backup::Damage(const QSqlDatabase &db)
+{
+    QSqlQuery q;
+    try {
+        q = Db::Exec(db, QStringLiteral("PRAGMA quick_check(5)"));
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    QStringList found;
+    while (q.next())
+        found.append(q.value(0).toString());
+    if (found == QStringList{QStringLiteral("ok")})
+        return {};
+    return found.isEmpty() ? QStringLiteral("quick_check gave no answer") : found.join(QStringLiteral("; "));
+}
+
+QString Backup::NewestGood(const QStringList &folders)
+{
+    QFileInfoList files;
+    for (const QString &folder : folders)
+        if (!folder.isEmpty())
+            files += QDir(folder).entryInfoList({QStringLiteral("*.SDB"), QStringLiteral("*.sdb")}, QDir::Files);
+    std::sort(files.begin(), files.end(),
+              [](const QFileInfo &a, const QFileInfo &b) { return a.lastModified() > b.lastModified(); });
+    for (const QFileInfo &file : files)
+        if (CheckFile(file.absoluteFilePath(), true).isEmpty())
+            return file.absoluteFilePath();
+    return {};
+}
+
+QString Backup::DamagedMessage(const QStringList &folders)
+{
+    const QString newest = NewestGood(folders);
+    return DamagedText + QLatin1Char('\n')
+         + (newest.isEmpty() ? QStringLiteral("没有找到完好的备份文件。")
+                             : QStringLiteral("最新的完好备份：") + QDir::toNativeSeparators(newest));
 }
 
 // ---- history clearing ------------------------------------------------------------------------

@@ -32,7 +32,21 @@ QString Refusal(const QSqlDatabase &db, const QString &target);
 // target's place. False (and the reason in *error: the Refusal, or the
 // technical cause) when it cannot; an existing target is then left as it
 // was, and a refused target is not touched at all.
+//
+// A damaged database (PRAGMA quick_check) is never copied: its copy would
+// replace a good backup of the same name.
 bool CopyDatabase(const QSqlDatabase &db, const QString &target, QString *error = nullptr);
+
+// What SQLite's quick check finds wrong with the connection's database (its
+// first lines), or "" when the database is sound.
+QString Damage(const QSqlDatabase &db);
+// The newest backup file (*.SDB, by the time it was written) of these
+// folders that checks as a sound database of this shop; "" when none does.
+QString NewestGood(const QStringList &folders);
+// The message of a damaged shop database, naming the newest good backup of
+// the folders (or saying there is none).
+QString DamagedMessage(const QStringList &folders);
+inline const QString DamagedText = QStringLiteral("数据库文件已损坏，请从备份恢复。");
 } // namespace Backup
 
 // Progress of a long operation: steps done out of total.

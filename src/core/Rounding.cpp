@@ -195,6 +195,14 @@ qint64 Rounding::ToCents(const QString &text)
     return ok ? ToCents(value) : 0;
 }
 
+std::optional<double> Rounding::TypedAmount(const QString &text, double min, double max)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < min || value > max) return std::nullopt;
+    return ToCent(value);
+}
+
 double Rounding::RoundByDivision(double value, int decimals)
 {
     if (!std::isfinite(value)) return value;

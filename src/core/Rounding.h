@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 // The one home of the program's rounding rules. Amounts are doubles; every
 // rule first reads the value as the decimal it was meant to be (15
@@ -41,6 +42,17 @@ inline double FromCents(qint64 cents)
 {
     return double(cents) / 100.0;
 }
+// An amount to the cent (as ToCents, back as a double).
+inline double ToCent(double amount)
+{
+    return FromCents(ToCents(amount));
+}
+// A typed amount as it is stored: the text (blanks trimmed) read as a
+// number and rounded to the cent as ToCents does. None when the text is no
+// number, not finite, or outside [min, max]; the bounds are compared on the
+// value itself, so "1e17" and "1e308" are refused however far they lie. An
+// empty text is no number: the caller says what it means.
+std::optional<double> TypedAmount(const QString &text, double min, double max);
 } // namespace Rounding
 
 namespace Rounding {

@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSettings>
+#include "core/IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
 
 namespace {
 QString overridePath;
@@ -36,15 +39,27 @@ QString ShopFolder::iniFile()
     return file(QStringLiteral("Set.ini"));
 }
 
+namespace {
+QByteArray ReadIniBytes()
+{
+    QFile file(ShopFolder::iniFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
 QString ReadIni(const QString &section, const QString &key, const QString &defaultValue)
 {
-    QSettings ini(ShopFolder::iniFile(), QSettings::IniFormat);
-    return ini.value(section + QLatin1Char('/') + key, defaultValue).toString();
+    return IniFile::Value(ReadIniBytes(), section, key).value_or(defaultValue);
 }
 
 void WriteIni(const QString &section, const QString &key, const QString &value)
 {
-    QSettings ini(ShopFolder::iniFile(), QSettings::IniFormat);
-    ini.setValue(section + QLatin1Char('/') + key, value);
-    ini.sync();
+    const QByteArray before = ReadIniBytes();
+    if (IniFile::Value(before, section, key) == value)
+        return;
+    QSaveFile file(ShopFolder::iniFile());
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(IniFile::WithValue(before, section, key, value));
+    file.commit();
 }

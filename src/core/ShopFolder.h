@@ -14,6 +14,8 @@ QString databaseFile(); // Data/Veve.db
 QString iniFile();      // Set.ini
 } // namespace ShopFolder
 
-// Set.ini, the machine-local settings ([SYSTEM] IPR, [SYS] UserName, [PT] ...).
+// Set.ini, the machine-local settings ([SYSTEM] IPR, [SYS] UserName, [PT] ...),
+// read and written one key at a time (IniFile): writing a key keeps every
+// other byte of the file. A key already holding the value is not written.
 QString ReadIni(const QString &section, const QString &key, const QString &defaultValue = QString());
 void WriteIni(const QString &section, const QString &key, const QString &value);

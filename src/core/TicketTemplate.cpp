@@ -1,5 +1,7 @@
 #include "core/TicketTemplate.h"
 
+#include <cmath>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -41,11 +43,13 @@ QString partText(const QString &part)
     return part.startsWith(QLatin1Char(' ')) ? part.mid(1) : part;
 }
 
-bool positiveNumber(const QString &text, double *out)
+// A positive, finite number no larger than `most` (nan, inf and 1e300 are
+// refused before any size is worked out from them).
+bool positiveNumber(const QString &text, double *out, double most)
 {
     bool ok = false;
     const double v = text.toDouble(&ok);
-    if (!ok || v <= 0) return false;
+    if (!ok || !std::isfinite(v) || v <= 0 || v > most) return false;
     *out = v;
     return true;
 }
@@ -113,8 +117,8 @@ private:
             } else if (allowed.contains(QStringLiteral("bold")) && w == QLatin1String("bold")) {
                 e.bold = true;
             } else if (allowed.contains(QStringLiteral("size")) && w.startsWith(QLatin1String("size="))) {
-                if (!positiveNumber(w.mid(5), &e.fontSize)) {
-                    error(S("字号无效：") + w);
+                if (!positiveNumber(w.mid(5), &e.fontSize, MaxFontPt)) {
+                    error(S("字号无效（最大 %1 磅）：").arg(MaxFontPt) + w);
                     return false;
                 }
             } else if (allowed.contains(QStringLiteral("solid")) && w == QLatin1String("solid")) {
@@ -152,8 +156,8 @@ private:
 
         if (keyword == QLatin1String("font")) {
             double size = 0;
-            if (texts != 0 || words.isEmpty() || !positiveNumber(words.first(), &size)) {
-                error(S("font 语句应为：font <字号> [字体名]"));
+            if (texts != 0 || words.isEmpty() || !positiveNumber(words.first(), &size, MaxFontPt)) {
+                error(S("font 语句应为：font <字号> [字体名]（字号最大 %1 磅）").arg(MaxFontPt));
                 return;
             }
             const QString family = words.mid(1).join(QLatin1Char(' '));
@@ -175,8 +179,13 @@ private:
                 double *target = w.startsWith(QLatin1String("width="))    ? &p.widthMm
                                  : w.startsWith(QLatin1String("height=")) ? &p.heightMm
                                                                           : nullptr;
-                if (!target || !positiveNumber(w.mid(w.indexOf(QLatin1Char('=')) + 1), target)) {
+                if (!target) {
                     error(S("无法识别的页面选项：") + w);
+                    return;
+                }
+                const double most = target == &p.widthMm ? MaxPageWidthMm : MaxPageHeightMm;
+                if (!positiveNumber(w.mid(w.indexOf(QLatin1Char('=')) + 1), target, most)) {
+                    error(S("无法识别的页面选项：") + w + S("（宽度最大 %1 毫米，高度最大 %2 毫米）").arg(MaxPageWidthMm).arg(MaxPageHeightMm));
                     return;
                 }
             }
@@ -215,8 +224,8 @@ private:
             if (e.kind == Element::Rule) {
                 if (!options(words, e, {QStringLiteral("solid")})) return;
             } else if (!words.isEmpty()) {
-                if (words.size() != 1 || !positiveNumber(words.first(), &e.spaceMm)) {
-                    error(S("space 语句应为：space [毫米]"));
+                if (words.size() != 1 || !positiveNumber(words.first(), &e.spaceMm, MaxPageHeightMm)) {
+                    error(S("space 语句应为：space [毫米]（最大 %1 毫米）").arg(MaxPageHeightMm));
                     return;
                 }
             }
@@ -249,7 +258,7 @@ private:
                 else if (w == QLatin1String("center")) c.align = Align::Center;
                 else if (w == QLatin1String("right")) c.align = Align::Right;
                 else if (w == QLatin1String("money")) c.money = true;
-                else if (!(w.startsWith(QLatin1String("w=")) && positiveNumber(w.mid(2), &c.weight))) {
+                else if (!(w.startsWith(QLatin1String("w=")) && positiveNumber(w.mid(2), &c.weight, MaxColumnWeight))) {
                     error(S("无法识别的选项：") + w);
                     return;
                 }

@@ -31,6 +31,13 @@
 namespace Ticket {
 
 inline constexpr int FormatVersion = 1;
+// The largest sizes a template may state: a page no wider than the long side
+// of an A4 sheet, a cut ticket or page no longer than a metre, fonts up to
+// 72 pt. Larger, non-finite or negative numbers are refused with their line.
+inline constexpr double MaxPageWidthMm = 297;
+inline constexpr double MaxPageHeightMm = 1000;
+inline constexpr double MaxFontPt = 72;
+inline constexpr double MaxColumnWeight = 1000;
 inline const QString Magic = QStringLiteral("SALON-TICKET");
 
 enum class Align { Left, Center, Right };

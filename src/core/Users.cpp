@@ -92,15 +92,23 @@ Users::Authorisation Users::CheckAuthorisation(TDM &dm, int rightIndex, const QS
 {
     using Result = Authorisation::Result;
     if (typed.isEmpty()) return {Result::Empty, EmptyPasswordText};
-    const bool own = rightIndex >= 1 && rightIndex <= 8 && dm.HasSpecialRight(rightIndex);
     try {
+        // The right as stored now: one taken away since the login no longer
+        // lets the user's own password pass.
+        bool own = false;
+        if (rightIndex >= 1 && rightIndex <= 8) {
+            SqlQuery q(dm.db(), QStringLiteral("SELECT SQX1, SQX2, SQX3, SQX4, SQX5, SQX6, SQX7, SQX8 "
+                                               "FROM BASE_USER WHERE ID = ?"));
+            q.add(dm.CurUserID).exec();
+            own = q.next() && q.value(rightIndex - 1).toString() == QLatin1String("1");
+        }
         if (CheckPassword(dm.db(), UserRef::ById(own ? dm.CurUserID : AdministratorID), typed))
             return {Result::Authorised, {}};
+        return own ? Authorisation{Result::WrongOwn, WrongOwnText} : Authorisation{Result::WrongAdmin, WrongAdminText};
     } catch (const AppError &e) {
         ErrorLog::write(QStringLiteral("authorisation: ") + e.message());
         return {Result::Failed, {}};
     }
-    return own ? Authorisation{Result::WrongOwn, WrongOwnText} : Authorisation{Result::WrongAdmin, WrongAdminText};
 }
 
 // ---- the user list ----------------------------------------------------------------------
@@ -229,6 +237,7 @@ void Users::PasswordRecovery::Load(const QString &loginName)
 {
     m_id.reset();
     m_question.clear();
+    m_name.clear();
     m_unlocked = false;
     const QString name = loginName.trimmed();
     if (name.isEmpty()) return;
@@ -237,13 +246,25 @@ void Users::PasswordRecovery::Load(const QString &loginName)
     if (!q.next()) return;
     m_id = q.value(0).toInt();
     m_question = q.value(1).toString();
+    m_name = name;
 }
 
 Users::Outcome Users::PasswordRecovery::Press(const QString &answer, const QString &newPassword)
 {
+    if (Ended()) return {false, WrongAnswerText};
     if (!m_id || m_question.trimmed().isEmpty()) return {false, NoQuestionText};
+    // Like an empty login, an empty answer is no attempt.
+    if (answer.isEmpty()) {
+        m_unlocked = false;
+        return {false, WrongAnswerText};
+    }
     if (!CheckSecret(m_db, UserRef::ById(*m_id), Secret::Answer, answer)) {
         m_unlocked = false;
+        ++m_wrongAnswers;
+        ErrorLog::write(QStringLiteral("password recovery: wrong answer %1 of %2 for the user \"%3\"")
+                            .arg(m_wrongAnswers)
+                            .arg(MaxWrongAnswers)
+                            .arg(m_name));
         return {false, WrongAnswerText};
     }
     if (!m_unlocked) {

@@ -164,6 +164,10 @@ public:
     bool Found() const { return m_id.has_value(); }
     // Whether a correct answer has opened the new-password box.
     bool Unlocked() const { return m_unlocked; }
+    // As at the login, the third wrong answer of one showing ends the
+    // recovery (whichever login names were tried); each one is logged.
+    static constexpr int MaxWrongAnswers = 3;
+    bool Ended() const { return m_wrongAnswers >= MaxWrongAnswers; }
 
     // "找回": first checks the answer and opens the new-password box; once
     // open, stores the digest of the new password (the answer is checked
@@ -180,7 +184,9 @@ private:
     QSqlDatabase m_db;
     std::optional<int> m_id;
     QString m_question;
+    QString m_name;
     bool m_unlocked = false;
+    int m_wrongAnswers = 0;
 };
 
 } // namespace Users

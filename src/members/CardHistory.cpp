@@ -94,7 +94,7 @@ bool Load(ListModel &model, const Filter &filter)
     }
     QString sql = S("SELECT L.*, C.NAME AS TNAME FROM KHCARD_LOG L LEFT JOIN BASE_CARD C ON C.BM = L.HYCARD "
                     "WHERE L.KST = ? AND L.MDATE >= ? AND L.MDATE < ?");
-    QVariantList values{filter.kind, DateUtil::ToDb(filter.from), DateUtil::ToDb(filter.to.addDays(1))};
+    QVariantList values{filter.kind, DateUtil::ToDb(filter.from), DateUtil::DayEnd(filter.to)};
     if (!filter.name.isEmpty()) {
         sql += S(" AND instr(L.KHNAME, ?) > 0");
         values << filter.name;

@@ -119,9 +119,41 @@ QString StoppedText(int sheetRow, const QString &cardNo, const QString &reason)
          + QStringLiteral(" --- ") + reason + QStringLiteral("，导入已停止。");
 }
 
-QString UnreadableText(const QString &file)
+QString UnreadableText(const QString &file, const QString &reason)
 {
-    return QStringLiteral("文件无法读取：") + QDir::toNativeSeparators(file);
+    QString text = QStringLiteral("文件无法读取：") + QDir::toNativeSeparators(file);
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    return text;
+}
+
+QString TooManyRowsText()
+{
+    return QStringLiteral("一次最多导入 ") + QString::number(MaxMembers)
+         + QStringLiteral(" 个会员，请把文件分成几个再导入。");
+}
+
+QList<int> ColumnWidths()
+{
+    // As the member and card type windows take them; numbers, dates and the
+    // short answers as a spreadsheet shows them.
+    return {20, 20, 20, 10, 10, 20, 40, 20, 20, 20, 10, 6, 20};
+}
+
+Sheet ReadSheet(const QString &file)
+{
+    QString error;
+    auto sheet = MemberImportSheet::ReadFirstSheet(file, &error, int(ColumnTitles().size()),
+                                                   FirstDataRow - 1 + MaxMembers, ColumnWidths(), FirstDataRow);
+    if (sheet)
+        return std::move(*sheet);
+    ErrorLog::write(QStringLiteral("member import: ") + QDir::toNativeSeparators(file) + QStringLiteral(": ")
+                    + error);
+    if (error == MemberImportSheet::TooBigText)
+        throw AppError(error);
+    if (error == MemberImportSheet::TooManyRowsText)
+        throw AppError(TooManyRowsText());
+    throw AppError(UnreadableText(file, error == MemberImportSheet::NotASheetText ? QString() : error));
 }
 
 QDate BirthdayDate(const QString &text)

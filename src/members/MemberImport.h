@@ -43,8 +43,24 @@ QString FreeMemberCode(const QSqlDatabase &db, const QTime &now, int sheetRow, C
 // The message of a row that ends the import: "错误：第 n 行 卡号：x --- " +
 // reason + "，导入已停止。".
 QString StoppedText(int sheetRow, const QString &cardNo, const QString &reason);
-// "文件无法读取：" + the file, for a file that is no readable spreadsheet.
-QString UnreadableText(const QString &file);
+// "文件无法读取：" + the file, for a file that is no readable spreadsheet;
+// the reason (a damaged part, a row or cell that cannot be read) follows on
+// the next line when there is one.
+QString UnreadableText(const QString &file, const QString &reason = QString());
+
+// The most members one file imports, and the refusal of a file with more
+// rows than that.
+inline constexpr int MaxMembers = 200000;
+QString TooManyRowsText();
+
+// The most characters a cell of each column may hold (the member window's
+// limits): a longer text refuses the file.
+QList<int> ColumnWidths();
+
+// Reads the first worksheet of a member file: the thirteen columns, each
+// within its width, the heading rows and at most MaxMembers data rows. Raises AppError with the
+// message for the user when the file is refused.
+MemberImportSheet::Sheet ReadSheet(const QString &file);
 
 // A birthday cell's text as a date: "yyyy-M-d", "yyyy/M/d", "yyyy.M.d",
 // "yyyy年M月d日", each with an optional time after it. Invalid otherwise.

@@ -168,18 +168,18 @@ Statement CashierTakings(const BuildInput &in)
     return st;
 }
 
-// "M(mon) AS (...)": every month "yyyy-mm" of the chosen range, bound.
+// "M(mon) AS (...)": every month "yyyy-mm" of the chosen range, counted up
+// by the statement itself from the first to the last (none when the last
+// lies before the first), so a range of any length is one short statement.
+// Follows "WITH RECURSIVE ".
 StatementBuilder &Months(StatementBuilder &b)
 {
     const Conditions &c = b.input().conditions;
-    const QDate last(c.toMonth.year(), c.toMonth.month(), 1);
-    b.sql(QStringLiteral("M(mon) AS ("));
-    int n = 0;
-    for (QDate m(c.fromMonth.year(), c.fromMonth.month(), 1); m <= last; m = m.addMonths(1)) {
-        b.sql(n++ ? QStringLiteral(" UNION ALL SELECT ") : QStringLiteral("SELECT ")).value(MonthText(m));
-    }
-    if (!n) b.sql(QStringLiteral("SELECT NULL WHERE 0"));
-    return b.sql(QStringLiteral(")"));
+    const QString first = MonthText(c.fromMonth), last = MonthText(c.toMonth);
+    b.sql(QStringLiteral("M(mon) AS (SELECT ")).value(first).sql(QStringLiteral(" WHERE "));
+    b.value(first).sql(QStringLiteral(" <= ")).value(last);
+    b.sql(QStringLiteral(" UNION ALL SELECT strftime('%Y-%m', mon || '-01', '+1 month') FROM M WHERE mon < "));
+    return b.value(last).sql(QStringLiteral(")"));
 }
 
 // One source's rows of the month range as "month, columns". Dates are stored
@@ -196,7 +196,7 @@ StatementBuilder &MonthRows(StatementBuilder &b, const Source &source, const QSt
 Statement Profit(const BuildInput &in)
 {
     StatementBuilder b(in);
-    b.sql(QStringLiteral("WITH "));
+    b.sql(QStringLiteral("WITH RECURSIVE "));
     Months(b).sql(QStringLiteral(", U(mon, r, c) AS ("));
     MonthRows(b, Bills(), QStringLiteral("D.M_XY + D.M_XJ - D.M_ZL, NULL")).sql(QStringLiteral(" UNION ALL "));
     MonthRows(b, Repayments(), QStringLiteral("H.HKM + H.XYHKM, NULL")).sql(QStringLiteral(" UNION ALL "));
@@ -223,7 +223,7 @@ Statement Profit(const BuildInput &in)
 Statement Performance(const BuildInput &in)
 {
     StatementBuilder b(in);
-    b.sql(QStringLiteral("WITH "));
+    b.sql(QStringLiteral("WITH RECURSIVE "));
     Months(b).sql(QStringLiteral(", U(mon, guests, service, product, issue, deposit) AS ("));
     MonthRows(b, Bills(), QStringLiteral("D.C_WK + D.C_MK, NULL, NULL, NULL, NULL")).sql(QStringLiteral(" UNION ALL "));
     MonthRows(b, SaleLines(),

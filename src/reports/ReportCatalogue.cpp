@@ -1,5 +1,7 @@
 #include "reports/ReportCatalogue.h"
 
+#include "core/DateUtil.h"
+
 namespace Reports {
 
 namespace {
@@ -145,7 +147,7 @@ QString BuildInput::dayStart() const
 
 QString BuildInput::dayEnd() const
 {
-    return Stamp(conditions.to.addDays(1));
+    return DateUtil::DayEnd(conditions.to);
 }
 
 QString BuildInput::monthStart() const
@@ -155,7 +157,7 @@ QString BuildInput::monthStart() const
 
 QString BuildInput::monthEnd() const
 {
-    return Stamp(FirstOfMonth(conditions.toMonth).addMonths(1));
+    return DateUtil::MonthRange(conditions.toMonth.year(), conditions.toMonth.month()).second;
 }
 
 QString BuildInput::oneMonthStart() const
@@ -165,7 +167,7 @@ QString BuildInput::oneMonthStart() const
 
 QString BuildInput::oneMonthEnd() const
 {
-    return Stamp(FirstOfMonth(conditions.month).addMonths(1));
+    return DateUtil::MonthRange(conditions.month.year(), conditions.month.month()).second;
 }
 
 // ---- StatementBuilder ------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Database.h"
+#include "core/DateUtil.h"
 #include "core/Errors.h"
 #include "core/ListModel.h"
 #include "core/Unit_DM.h"
@@ -101,6 +102,26 @@ QString CardNoForRun(TDM &dm, const QString &typed)
     return cardNo.isEmpty() ? typed : cardNo;
 }
 
+bool DatesValid(Panel panel, const Conditions &c)
+{
+    switch (panel) {
+    case Panel::G2:
+        return c.fromMonth.isValid() && c.toMonth.isValid();
+    case Panel::G4:
+    case Panel::G10:
+        return c.month.isValid();
+    case Panel::G3:
+        return true;
+    case Panel::G1:
+    case Panel::G5:
+    case Panel::G6:
+    case Panel::G7:
+    case Panel::None:
+        return c.from.isValid() && c.to.isValid();
+    }
+    return true;
+}
+
 Prepared Prepare(TDM &dm, int no, const Conditions &conditions)
 {
     Prepared p;
@@ -113,6 +134,7 @@ Prepared Prepare(TDM &dm, int no, const Conditions &conditions)
         return p;
     };
     const Conditions &c = conditions;
+    if (!DatesValid(def.panel, c)) return refuse(DateUtil::InvalidDateText, Focus::None);
     if (ShowsCashierList(def, dm.CurUserID) && !c.allCashiers && c.cashier.isEmpty())
         return refuse(ChooseEmployeeText, Focus::Cashier);
     if (ShowsEmployeeBox(def) && !c.allEmployees && c.employee.isEmpty())

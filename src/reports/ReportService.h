@@ -63,8 +63,13 @@ Conditions InitialConditions(const ReportDef &def);
 // (the typed text when no member has it, so an unknown number lists nothing).
 QString CardNoForRun(TDM &dm, const QString &typed);
 
-// The period line, the checks (in the order of the panel; nothing runs after
-// a failure) and the statement. Raises DbError (the wage-bill check reads).
+// Whether the days or months the panel uses are valid dates.
+bool DatesValid(Panel panel, const Conditions &conditions);
+
+// The period line, the checks (first the panel's dates, refused with
+// DateUtil::InvalidDateText, then in the order of the panel; nothing runs
+// after a failure) and the statement. Raises DbError (the wage-bill check
+// reads).
 Prepared Prepare(TDM &dm, int no, const Conditions &conditions);
 
 // A column's width: 7 pixels per byte of its title in GBK, at least the

@@ -65,7 +65,7 @@ QList<ServiceCategory> ServiceCategories(const QSqlDatabase &db)
 
 Figures Compute(const QSqlDatabase &db, const QDate &from, const QDate &to, const QList<ServiceCategory> &categories)
 {
-    const std::pair<QString, QString> range{DateUtil::ToDb(from), DateUtil::ToDb(to.addDays(1))};
+    const std::pair<QString, QString> range{DateUtil::ToDb(from), DateUtil::DayEnd(to)};
     Figures f;
 
     const QList<double> bills =

@@ -207,6 +207,7 @@ template <typename B> QList<B> BlocksFor(const QHash<QString, QList<B>> &all, co
 
 QString CheckRange(const QDate &from, const QDate &to)
 {
+    if (!from.isValid() || !to.isValid()) return DateUtil::InvalidDateText;
     return from.daysTo(to) > 31 ? RangeTooLong : QString();
 }
 
@@ -234,7 +235,7 @@ Figures Of(const QSqlDatabase &db, const QString &employee, const QDate &from, c
 QList<DayRow> PerDay(const QSqlDatabase &db, const QString &employee, const QDate &from, const QDate &to)
 {
     QList<DayRow> rows;
-    if (to < from || employee.isEmpty()) return rows;
+    if (!from.isValid() || !to.isValid() || to < from || employee.isEmpty()) return rows;
     const QMap<QString, Figures> days = Collect(db, ScopeOf(employee, from, to), true).value(employee);
     for (QDate d = from; d <= to; d = d.addDays(1))
         rows.append({d, days.value(d.toString(QStringLiteral("yyyy-MM-dd")))});

@@ -22,8 +22,9 @@ inline const QString NoStaff = QStringLiteral("没有员工数据无法查询。
 // of the reports' print and export.
 QString PeriodLine(const QDate &from, const QDate &to);
 
-// The range check of the per-day and per-employee reports: an end more than
-// 31 days after the start is refused (the message); otherwise empty.
+// The range check of the per-day and per-employee reports: an invalid day
+// (DateUtil::InvalidDateText) and an end more than 31 days after the start
+// are refused (the message); otherwise empty.
 QString CheckRange(const QDate &from, const QDate &to);
 
 // The figures of one employee (or of one day of one employee).
@@ -46,7 +47,8 @@ struct Figures
 // Raises DbError.
 Figures Of(const QSqlDatabase &db, const QString &employee, const QDate &from, const QDate &to);
 
-// One row per day from `from` to `to` (none when `to` is before `from`).
+// One row per day from `from` to `to` (none when `to` is before `from` or
+// either day is invalid).
 struct DayRow
 {
     QDate day;

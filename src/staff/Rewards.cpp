@@ -55,7 +55,7 @@ void Rewards::LoadEntries(ListModel &model, const QDate &from, const QDate &to, 
     // Whole days: from the first day's start to the day after the last.
     const QString sql = QStringLiteral("SELECT ID, YG_BM, JF_TYPE, JF_MONEY, MDATE, OPT_MAN, SM FROM YG_JF "
                                        "WHERE MDATE >= ? AND MDATE < ? AND (IFNULL(?, '') = '' OR YG_BM = ?) ORDER BY MDATE, ID");
-    model.setQuery(sql, {DateUtil::ToDb(from), DateUtil::ToDb(to.addDays(1)), employee, employee});
+    model.setQuery(sql, {DateUtil::ToDb(from), DateUtil::DayEnd(to), employee, employee});
 }
 
 QString Rewards::PeriodLine(const QDate &from, const QDate &to)

@@ -606,19 +606,14 @@ bool WageBill::BillModel::setData(const QModelIndex &index, const QVariant &valu
     if (!index.isValid() || role != Qt::EditRole) return ListModel::setData(index, value, role);
     const QString field = columns()[index.column()].field;
     if (!EditableFields().contains(field)) return false;
+    // Typed text and numbers alike: finite, within the cell's range, to the cent.
     QVariant amount;
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString().trimmed();
-        if (!text.isEmpty()) {
-            bool ok = false;
-            const double x = text.toDouble(&ok);
-            if (!ok) return false;
-            amount = x;
-        }
-    } else if (!value.isNull()) {
-        bool ok = false;
-        amount = value.toDouble(&ok);
-        if (!ok) return false;
+    const QString text = value.typeId() == QMetaType::QString ? value.toString().trimmed()
+                                                              : QString::number(value.toDouble(), 'g', 17);
+    if (!value.isNull() && !text.isEmpty()) {
+        const std::optional<double> x = Rounding::TypedAmount(text, -MaxCellAmount, MaxCellAmount);
+        if (!x) return false;
+        amount = *x;
     }
     if (!ListModel::setData(index, amount, role)) return false;
     const int r = index.row();

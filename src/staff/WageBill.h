@@ -120,9 +120,13 @@ void GenerateRanking(const QSqlDatabase &db, const QDate &first, const QDate &la
 
 // ---- the grids -------------------------------------------------------------------------------
 
+// The most a typed wage cell holds, either way.
+constexpr double MaxCellAmount = 999999999;
+
 // A wage bill's rows: only the progressive columns and the wage items can
 // be edited, and HJ follows every change of a pay field. A typed amount that
-// is not a number is refused; an emptied one counts 0.
+// is not a finite number within ±MaxCellAmount is refused; an emptied one
+// counts 0; an accepted one is kept to the cent.
 class BillModel : public ListModel
 {
     Q_OBJECT

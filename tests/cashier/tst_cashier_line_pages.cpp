@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
@@ -360,6 +361,46 @@ private Q_SLOTS:
         QVERIFY(!view->viewport()->findChild<QComboBox *>());
         const int user = static_cast<LinePageModel &>(Model(w, Consumables)).columnOf("LY_BM");
         QVERIFY(qobject_cast<StaffButtonDelegate *>(w.lineGrid(Consumables)->view()->itemDelegateForColumn(user)));
+    }
+
+    // The largest quantity the cell takes: the totals in "合计金额",
+    // "应收金额" and under the grid show every digit.
+    void largeTotalsShowWhole_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("one") << "1" << "38.00";
+        QTest::newRow("nine digits") << "999999999" << "37999999962.00";
+    }
+    void largeTotalsShowWhole()
+    {
+        QFETCH(QString, count);
+        QFETCH(QString, total);
+        Counter c;
+        c.shop.exec("UPDATE BASE_CP SET FJG = 38 WHERE BM = ?", {CashierRows::Shampoo});
+        TForm_QT_SY w;
+        w.resize(1024, 740);
+        w.show();
+        w.prepare();
+        w.button(QStringLiteral("开单[F2]"))->click();
+        w.desk().AppendProduct(CashierRows::Shampoo);
+        w.refresh();
+        w.linePages()->setCurrentIndex(Products);
+        ListModel &products = Model(w, Products);
+        QVERIFY(products.setData(Cell(w, Products, 0, "CP_COU"), count, Qt::EditRole));
+        QCoreApplication::processEvents();
+        const int amount = Cell(w, Products, 0, "CP_HJ").column();
+        QCOMPARE(products.footerText(amount), total);
+        for (QLineEdit *box : {w.totalBox(), w.dueBox()}) {
+            QCOMPARE(box->text(), total);
+            const int room = box->contentsRect().width() - box->textMargins().left() - box->textMargins().right();
+            QVERIFY2(QFontMetrics(box->font()).horizontalAdvance(total) <= room, qPrintable(total));
+        }
+        QTableView *grid = w.lineGrid(Products)->view();
+        QVERIFY(grid->columnWidth(amount) >= grid->fontMetrics().horizontalAdvance(total) + 6);
+        // A small amount keeps the large figures.
+        if (count == QLatin1String("1")) QCOMPARE(w.totalBox()->font().pixelSize(), 16);
+        Grab(w, QStringLiteral("cashier-large-totals-") + count);
     }
 };
 

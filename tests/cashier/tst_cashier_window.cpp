@@ -142,6 +142,9 @@ private Q_SLOTS:
         QFETCH(QString, refusal);
         Counter c;
         DM->UserSQX[0] = ownRight ? QStringLiteral("1") : QStringLiteral("0");
+        // The prompt reads the right as stored, of the user logged in.
+        DM->CurUserID = 1;
+        c.shop.exec(QStringLiteral("UPDATE BASE_USER SET SQX1 = ? WHERE ID = 1"), {DM->UserSQX[0]});
         TForm_QT_SY w;
         Open(w);
         QCOMPARE(w.desk().bill()->billNo(), Settled);

@@ -391,6 +391,14 @@ private Q_SLOTS:
         QTest::newRow("far above") << "999999" << false << "158.00";
         QTest::newRow("negative") << "-5" << false << "158.00";
         QTest::newRow("no number") << "abc" << false << "158.00";
+        // Kept to the cent, never as typed.
+        QTest::newRow("eight decimals") << "1.23456789" << true << "156.77";
+        QTest::newRow("half a cent") << "0.005" << true << "157.99";
+        // The cap holds on the value itself, however large.
+        QTest::newRow("1e17") << "1e17" << false << "158.00";
+        QTest::newRow("1e308") << "1e308" << false << "158.00";
+        QTest::newRow("inf") << "inf" << false << "158.00";
+        QTest::newRow("nan") << "nan" << false << "158.00";
     }
     void reduction()
     {
@@ -415,6 +423,7 @@ private Q_SLOTS:
         QCOMPARE(Rounding::ToCents(head.number("M_HJ")), 15800);
         QCOMPARE(Rounding::Text2(head.number("M_YS")), due);
         QCOMPARE(Rounding::ToCents(head.number("M_YH") + head.number("M_YS")), 15800);
+        QCOMPARE(head.number("M_YH"), Rounding::ToCent(head.number("M_YH"))); // stored to the cent
     }
 
     // A count-card member's product line is refused with its message and

@@ -258,12 +258,38 @@ private Q_SLOTS:
         DM->SetSysParam("TX_KYC", "3");
         c.desk.setCardEntry(CashierRows::StoredValueCard);
         QVERIFY(c.desk.IdentifyMember());
-        QCOMPARE(c.msg.last(), QStringLiteral("此会员卡余额仅剩：500.00元"));
+        QCOMPARE(c.msg.last(), QStringLiteral("此会员卡余额仅剩：500元"));
         c.desk.setCardEntry(CashierRows::CountCard);
         QVERIFY(c.desk.IdentifyMember());
         QCOMPARE(c.msg.last(), QStringLiteral("此会员卡余次仅剩：3次"));
         QVERIFY(!c.desk.ApplyBillState().reduction); // a count card
         QCOMPARE(c.desk.bill()->head().text("CARDNO"), CashierRows::CountCard);
+    }
+
+    // The low-balance warning gives the balance rounded to two places as a
+    // plain number.
+    void lowBalanceText_data()
+    {
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 30.0 << "此会员卡余额仅剩：30元";
+        QTest::newRow("one decimal") << 30.5 << "此会员卡余额仅剩：30.5元";
+        QTest::newRow("two decimals") << 30.25 << "此会员卡余额仅剩：30.25元";
+        QTest::newRow("rounded to two") << 30.456 << "此会员卡余额仅剩：30.46元";
+        QTest::newRow("binary tail") << 0.1 + 0.2 << "此会员卡余额仅剩：0.3元";
+        QTest::newRow("none") << 0.0 << "此会员卡余额仅剩：0元";
+        QTest::newRow("overdrawn") << -12.5 << "此会员卡余额仅剩：-12.5元";
+    }
+    void lowBalanceText()
+    {
+        QFETCH(double, balance);
+        QFETCH(QString, text);
+        Counter c;
+        DM->SetSysParam("TX_KYE", "600");
+        c.shop.exec("UPDATE BASE_KH SET KYE = ? WHERE CARDNO = ?", {balance, CashierRows::StoredValueCard});
+        c.desk.setCardEntry(CashierRows::StoredValueCard);
+        QVERIFY(c.desk.IdentifyMember());
+        QCOMPARE(c.msg.texts(), QStringList{text});
     }
 
     void affiliatedCardChooser()

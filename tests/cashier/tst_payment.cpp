@@ -244,6 +244,15 @@ private Q_SLOTS:
         QTest::newRow("far above") << "1000000000" << false << qint64(0);
         QTest::newRow("negative") << "-1" << false << qint64(0);
         QTest::newRow("not a number") << "1.2.3" << false << qint64(0);
+        // The cap holds on the value itself, however large.
+        QTest::newRow("1e17") << "1e17" << false << qint64(0);
+        QTest::newRow("1e308") << "1e308" << false << qint64(0);
+        QTest::newRow("inf") << "inf" << false << qint64(0);
+        QTest::newRow("-inf") << "-inf" << false << qint64(0);
+        QTest::newRow("nan") << "nan" << false << qint64(0);
+        // Kept to the cent.
+        QTest::newRow("three decimals") << "12.345" << true << qint64(1235);
+        QTest::newRow("eight decimals") << "1.23456789" << true << qint64(123);
     }
     void amountLimits()
     {
@@ -260,6 +269,88 @@ private Q_SLOTS:
         QCOMPARE(msg.texts(), accepted ? QStringList() : QStringList{PaymentModel::BadAmountText});
         // The change follows every box: cash 100 stays, the bank card adds to it.
         QCOMPARE(Cents(bill, "M_ZL"), cents);
+        QCOMPARE(bill.head().number("M_XY"), Rounding::FromCents(cents)); // stored to the cent
+    }
+
+    // The cap in the cash box: a huge amount is refused, never settled.
+    void hugeCash_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("1e17") << "1e17";
+        QTest::newRow("1e308") << "1e308";
+        QTest::newRow("inf") << "inf";
+    }
+    void hugeCash()
+    {
+        QFETCH(QString, typed);
+        TestShop shop;
+        ScriptedMsg msg;
+        SalesBill bill = Bill(219.6, SalesBill::CustomerWalkIn);
+        PaymentModel pay(bill, {}, SalesBill::CustomerWalkIn);
+        pay.Show();
+        QVERIFY(!pay.SetAmount(Field::Cash, typed));
+        QCOMPARE(msg.texts(), QStringList{PaymentModel::BadAmountText});
+        QCOMPARE(Columns(bill), QStringLiteral("0/0/0/0/0/0/0/-21960"));
+        QVERIFY(!pay.Confirm({}));
+        QCOMPARE(msg.last(), PaymentModel::NegativeChangeText);
+    }
+
+    // Change is paid only out of the cash typed: whatever else pays more
+    // than is due is refused and the payment stays open. Amounts as
+    // "cash,card,debt,bank,vouchers,points cash" on a bill of 219.60; the
+    // member holds 1000 on the card and 10000 points worth 5 per 100.
+    void changeOnlyFromCash_data()
+    {
+        QTest::addColumn<bool>("member");
+        QTest::addColumn<QString>("amounts");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<qint64>("change");
+
+        QTest::newRow("card 500") << true << "0,500,0,0,0,0" << PaymentModel::ChangeAboveCashText << qint64(28040);
+        QTest::newRow("card a cent above due") << true << "0,219.61,0,0,0,0" << PaymentModel::ChangeAboveCashText
+                                               << qint64(1);
+        QTest::newRow("card exact") << true << "0,219.6,0,0,0,0" << "" << qint64(0);
+        QTest::newRow("points above due") << true << "0,0,0,0,0,250" << PaymentModel::ChangeAboveCashText
+                                          << qint64(3040);
+        QTest::newRow("points and card above due") << true << "0,200,0,0,0,20" << PaymentModel::ChangeAboveCashText
+                                                   << qint64(40);
+        QTest::newRow("card in full and a debt") << true << "0,219.6,50,0,0,0" << PaymentModel::ChangeAboveCashText
+                                                 << qint64(5000);
+        QTest::newRow("cash and card, change from cash") << true << "100,150,0,0,0,0" << "" << qint64(3040);
+        QTest::newRow("change equal to the cash") << true << "30.4,219.6,0,0,0,0" << "" << qint64(3040);
+        QTest::newRow("change a cent above the cash") << true << "30.4,219.61,0,0,0,0"
+                                                      << PaymentModel::ChangeAboveCashText << qint64(3041);
+        QTest::newRow("bank card above due") << false << "0,-,-,300,0,-" << PaymentModel::ChangeAboveCashText
+                                             << qint64(8040);
+        QTest::newRow("vouchers above due") << false << "0,-,-,0,250,-" << PaymentModel::ChangeAboveCashText
+                                            << qint64(3040);
+        QTest::newRow("bank card exact") << false << "0,-,-,219.6,0,-" << "" << qint64(0);
+        QTest::newRow("cash change") << false << "500,-,-,0,0,-" << "" << qint64(28040);
+        QTest::newRow("cash and bank card, change") << false << "100,-,-,200,0,-" << "" << qint64(8040);
+    }
+    void changeOnlyFromCash()
+    {
+        QFETCH(bool, member);
+        QFETCH(QString, amounts);
+        QFETCH(QString, message);
+        QFETCH(qint64, change);
+        TestShop shop;
+        ScriptedMsg msg;
+        Store(QStringLiteral("SY_JF=1;SY_JF_M=5"));
+        const QString kind = member ? SalesBill::CustomerMember : SalesBill::CustomerWalkIn;
+        SalesBill bill = Bill(219.6, kind);
+        PaymentModel pay(bill, member ? Member(1000, 10000) : QVariantMap(), kind);
+        pay.Show();
+        const QStringList typed = amounts.split(QLatin1Char(','));
+        const Field fields[] = {Field::Cash, Field::Card, Field::Debt, Field::BankCard, Field::Vouchers, Field::PointsCash};
+        for (int i = 0; i < 6; ++i)
+            if (typed[i] != QLatin1String("-")) QVERIFY(pay.SetAmount(fields[i], typed[i]));
+        const bool passes = message.isEmpty();
+        QCOMPARE(pay.Confirm({}), passes);
+        QCOMPARE(msg.texts(), passes ? QStringList() : QStringList{message});
+        QCOMPARE(Cents(bill, "M_ZL"), change);
+        QCOMPARE(pay.canConfirm(), !passes);
+        if (passes) QVERIFY(Cents(bill, "M_ZL") <= Cents(bill, "M_XJ"));
     }
 
     // Amounts as "cash,card,debt,bank,vouchers,points cash"; "-" leaves a
@@ -271,30 +362,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("amounts");
         QTest::addColumn<QString>("message");
         QTest::addColumn<qint64>("change");
+        QTest::addColumn<double>("due");
 
-        QTest::newRow("walk-in exact") << false << "" << "100,-,-,0,0,-" << "" << qint64(0);
-        QTest::newRow("walk-in change") << false << "" << "150,-,-,0,0,-" << "" << qint64(5000);
-        QTest::newRow("walk-in mixed") << false << "" << "20,-,-,50,30,-" << "" << qint64(0);
+        QTest::newRow("walk-in exact") << false << "" << "100,-,-,0,0,-" << "" << qint64(0) << 100.0;
+        QTest::newRow("walk-in change") << false << "" << "150,-,-,0,0,-" << "" << qint64(5000) << 100.0;
+        QTest::newRow("walk-in mixed") << false << "" << "20,-,-,50,30,-" << "" << qint64(0) << 100.0;
         QTest::newRow("cash below 0 before change") << false << "" << "-5,-,-,0,0,-" << PaymentModel::NegativeCashText
-                                                    << qint64(-10500);
+                                                    << qint64(-10500) << 100.0;
         QTest::newRow("change below 0") << false << "" << "99.99,-,-,0,0,-" << PaymentModel::NegativeChangeText
-                                        << qint64(-1);
-        QTest::newRow("debt equal to due") << true << "" << "0,0,100,0,0,0" << "" << qint64(0);
+                                        << qint64(-1) << 100.0;
+        QTest::newRow("debt equal to due") << true << "" << "0,0,100,0,0,0" << "" << qint64(0) << 100.0;
         QTest::newRow("debt a cent above due") << true << "" << "0,0,100.01,0,0,0" << PaymentModel::DebtAboveDueText
-                                               << qint64(1);
+                                               << qint64(1) << 100.0;
         QTest::newRow("debt with change above due") << true << "" << "50,0,150,0,0,0"
-                                                    << PaymentModel::DebtAboveDueText << qint64(10000);
-        QTest::newRow("part debt") << true << "" << "40,0,60,0,0,0" << "" << qint64(0);
+                                                    << PaymentModel::DebtAboveDueText << qint64(10000) << 100.0;
+        QTest::newRow("part debt") << true << "" << "40,0,60,0,0,0" << "" << qint64(0) << 100.0;
         QTest::newRow("debt above due after points") << true << "SY_JF=1;SY_JF_M=5" << "0,0,90.01,0,0,10"
-                                                     << PaymentModel::DebtAboveDueText << qint64(1);
+                                                     << PaymentModel::DebtAboveDueText << qint64(1) << 100.0;
         QTest::newRow("debt equal to due after points") << true << "SY_JF=1;SY_JF_M=5" << "0,0,90,0,0,10" << ""
-                                                        << qint64(0);
-        QTest::newRow("card above balance") << true << "SY_HYTZ=0" << "0,500.01,0,0,0,0" << PaymentModel::BalanceShortText
-                                            << qint64(40001);
-        QTest::newRow("card equal to balance") << true << "SY_HYTZ=0" << "0,500,0,0,0,0" << "" << qint64(40000);
-        QTest::newRow("overdraft allowed") << true << "SY_HYTZ=1" << "0,600,0,0,0,0" << "" << qint64(50000);
+                                                        << qint64(0) << 100.0;
+        // A bill above the balance, so the card pays no more than is due.
+        QTest::newRow("card above balance") << true << "SY_HYTZ=0" << "99.99,500.01,0,0,0,0"
+                                            << PaymentModel::BalanceShortText << qint64(0) << 600.0;
+        QTest::newRow("card equal to balance") << true << "SY_HYTZ=0" << "100,500,0,0,0,0" << "" << qint64(0) << 600.0;
+        QTest::newRow("overdraft allowed") << true << "SY_HYTZ=1" << "0,600,0,0,0,0" << "" << qint64(0) << 600.0;
         QTest::newRow("card only, short") << true << "SY_HYKXF=1" << "-,600,0,-,-,0" << PaymentModel::BalanceShortText
-                                          << qint64(50000);
+                                          << qint64(0) << 600.0;
     }
     void confirmChecks()
     {
@@ -303,13 +396,15 @@ private Q_SLOTS:
         QFETCH(QString, amounts);
         QFETCH(QString, message);
         QFETCH(qint64, change);
+        QFETCH(double, due);
         TestShop shop;
         ScriptedMsg msg;
         Store(settings);
         const QString kind = member ? SalesBill::CustomerMember : SalesBill::CustomerWalkIn;
-        SalesBill bill = Bill(100, kind);
+        SalesBill bill = Bill(due, kind);
         PaymentModel pay(bill, member ? Member(500, 1000) : QVariantMap(), kind);
         pay.Show();
+        msg.clear(); // the split of a bill above the balance
         const QStringList typed = amounts.split(QLatin1Char(','));
         const Field fields[] = {Field::Cash, Field::Card, Field::Debt, Field::BankCard, Field::Vouchers, Field::PointsCash};
         for (int i = 0; i < 6; ++i) {

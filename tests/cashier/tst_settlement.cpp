@@ -417,22 +417,29 @@ private Q_SLOTS:
         QCOMPARE(Cents(shop, "SELECT KYE FROM BASE_KH WHERE BM = 'K100'"), 100000 - 41600);
     }
 
-    // A walk-in bill: services only, or SY_CPBCK "1", write no stock-out.
+    // A walk-in bill: services only, or SY_CPBCK "1", write no stock-out;
+    // nor do product lines without a quantity (no empty document), and a
+    // document lists only the lines with one.
     void walkIn_data()
     {
-        QTest::addColumn<bool>("product");
+        QTest::addColumn<QString>("counts"); // the quantities of the product lines
         QTest::addColumn<QString>("cpbck");
         QTest::addColumn<int>("documents");
+        QTest::addColumn<int>("documentLines");
         QTest::addColumn<int>("shampoo");
-        QTest::newRow("services only") << false << "0" << 0 << 20;
-        QTest::newRow("product") << true << "0" << 1 << 19;
-        QTest::newRow("product, not from stock") << true << "1" << 0 << 20;
+        QTest::newRow("services only") << "" << "0" << 0 << 0 << 20;
+        QTest::newRow("product") << "1" << "0" << 1 << 1 << 19;
+        QTest::newRow("product, not from stock") << "1" << "1" << 0 << 0 << 20;
+        QTest::newRow("quantity 0") << "0" << "0" << 0 << 0 << 20;
+        QTest::newRow("two of quantity 0") << "0,0" << "0" << 0 << 0 << 20;
+        QTest::newRow("quantity 0 and 2") << "0,2" << "0" << 1 << 1 << 18;
     }
     void walkIn()
     {
-        QFETCH(bool, product);
+        QFETCH(QString, counts);
         QFETCH(QString, cpbck);
         QFETCH(int, documents);
+        QFETCH(int, documentLines);
         QFETCH(int, shampoo);
         TestShop shop;
         CashierRows::Fill(shop);
@@ -444,8 +451,12 @@ private Q_SLOTS:
         CashierDesk desk(shop.db(), prompts);
         desk.BtnNewClick();
         AddLine(*desk.bill(), SalesBill::Service, CashierRows::Cut, 100, 1);
-        if (product) AddLine(*desk.bill(), SalesBill::Product, CashierRows::Shampoo, 58.5, 1);
-        const QString due = product ? QStringLiteral("158.5") : QStringLiteral("100");
+        int sold = 0;
+        for (const QString &count : counts.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            AddLine(*desk.bill(), SalesBill::Product, CashierRows::Shampoo, 58.5, count.toInt());
+            sold += count.toInt();
+        }
+        const QString due = Rounding::PlainText(100 + 58.5 * sold);
         prompts.pay = [due](PaymentModel &pay) {
             pay.SetAmount(Field::Cash, due);
             return pay.Confirm({});
@@ -454,6 +465,7 @@ private Q_SLOTS:
         const QString no = desk.bill()->billNo();
         QCOMPARE(shop.scalar("SELECT DSTATUS FROM XS_DAN WHERE DNO = ?", {no}).toString(), QStringLiteral("1002"));
         QCOMPARE(shop.scalar("SELECT COUNT(*) FROM JXC_DAN").toInt(), documents);
+        QCOMPARE(shop.scalar("SELECT COUNT(*) FROM JXC_CPS").toInt(), documentLines);
         QCOMPARE(shop.scalar("SELECT FKC FROM BASE_CP WHERE BM = 'P01'").toInt(), shampoo);
         QCOMPARE(speech.said, QStringList{Receipts::AmountSentence(due)});
         QVERIFY(msg.shown.isEmpty());

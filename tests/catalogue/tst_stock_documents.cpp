@@ -4,6 +4,7 @@
 // adjustment.
 #include "catalogue/StockDocuments.h"
 #include "core/Errors.h"
+#include "core/Rounding.h"
 #include "support/TestShop.h"
 
 using namespace StockDocuments;
@@ -295,6 +296,48 @@ private Q_SLOTS:
         QCOMPARE(lines.value(r, kind == Stocktaking ? QStringLiteral("CP_CYCOU") : QStringLiteral("CP_HJ")).toString(),
                  derived);
         QCOMPARE(shop.msg.texts(), refused ? QStringList{QStringLiteral("录入的数据错误，请重新录入。")} : QStringList{});
+    }
+
+    // Prices and line amounts are money: kept to the cent, the amount
+    // rounded as the cashier rounds a line total.
+    void amountsToTheCent_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<double>("storedPrice");
+        QTest::addColumn<double>("amount");
+        QTest::newRow("3 x 0.1") << int(StockIn) << "3" << "0.1" << 0.1 << 0.3;
+        QTest::newRow("3 x 0.1 out") << int(StockOut) << "3" << "0.1" << 0.1 << 0.3;
+        QTest::newRow("7 x 0.7") << int(StockIn) << "7" << "0.7" << 0.7 << 4.9;
+        QTest::newRow("price of three decimals") << int(StockIn) << "2" << "0.125" << 0.13 << 0.26;
+        QTest::newRow("price of eight decimals") << int(StockOut) << "1" << "1.234567" << 1.23 << 1.23;
+        QTest::newRow("large") << int(StockIn) << "999999999" << "0.1" << 0.1 << 99999999.9;
+    }
+    void amountsToTheCent()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, count);
+        QFETCH(QString, price);
+        QFETCH(double, storedPrice);
+        QFETCH(double, amount);
+        Shop shop;
+        LineModel lines(shop.db(), Kind(kind), shop.picks);
+        lines.load(QStringLiteral("X1"));
+        const int r = lines.addProducts({QStringLiteral("P1")}, QStringLiteral("X1"));
+        lines.setNumberText(r, QStringLiteral("CP_COU"), count);
+        lines.setNumberText(r, QStringLiteral("CP_JG"), price);
+        QCOMPARE(lines.value(r, QStringLiteral("CP_JG")).toDouble(), storedPrice);
+        // The amount is the cent's own double, not 0.30000000000000004.
+        const auto toTheCent = [&] {
+            const double v = lines.value(r, QStringLiteral("CP_HJ")).toDouble();
+            return Rounding::ToCents(v) == Rounding::ToCents(amount) && v == Rounding::ToCent(v);
+        };
+        QVERIFY(toTheCent());
+        // In the other order the same.
+        lines.setNumberText(r, QStringLiteral("CP_COU"), count);
+        QVERIFY(toTheCent());
+        QVERIFY(shop.msg.texts().isEmpty());
     }
 
     void lineWithoutProductIsRefused()

@@ -158,6 +158,53 @@ private Q_SLOTS:
         QVERIFY(QDir(shop.file(QStringLiteral("DataBK"))).isEmpty());
     }
 
+    // Without the right of "数据备份" or "数据上传[远程备份]" the exit
+    // dialog's first and third choices say so and stay open; the automatic
+    // backup of the day is made for every user.
+    void choicesWithoutTheRight_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<bool>("refused");
+        const QStringList none{QStringLiteral("收银管理"), QStringLiteral("前台收银")};
+        const QStringList backup{QStringLiteral("系统设置"), QStringLiteral("数据备份")};
+        const QStringList upload{QStringLiteral("系统设置"), QStringLiteral("数据上传[远程备份]")};
+        QTest::newRow("backup by hand, no right") << int(TForm_Quit::ManualBackup) << "TForm_BK" << none << true;
+        QTest::newRow("backup by hand, upload right only") << int(TForm_Quit::ManualBackup) << "TForm_BK" << upload << true;
+        QTest::newRow("backup by hand, right") << int(TForm_Quit::ManualBackup) << "TForm_BK" << backup << false;
+        QTest::newRow("upload, no right") << int(TForm_Quit::Upload) << "DataUpload" << none << true;
+        QTest::newRow("upload, backup right only") << int(TForm_Quit::Upload) << "DataUpload" << backup << true;
+        QTest::newRow("upload, right") << int(TForm_Quit::Upload) << "DataUpload" << upload << false;
+        QTest::newRow("automatic backup, no right") << int(TForm_Quit::AutoBackup) << "" << none << false;
+    }
+    void choicesWithoutTheRight()
+    {
+        QFETCH(int, choice);
+        QFETCH(QString, entry);
+        QFETCH(QStringList, rights);
+        QFETCH(bool, refused);
+        TestShop shop;
+        ScriptedMsg msg;
+        FixedClock clock(QStringLiteral("2024-03-15 21:30:00"));
+        QDir(shop.path()).mkpath(QStringLiteral("DataBK"));
+        MainEntries::Rights().LoginID = 2;
+        MainEntries::Rights().RightList = rights;
+        int runs = 0;
+        if (!entry.isEmpty())
+            registerCounting(entry, runs);
+        TForm_Quit quit;
+        quit.SetChoice(TForm_Quit::Choice(choice));
+        quit.PressOK();
+        MainEntries::Rights().LoginID = 1;
+        MainEntries::Rights().RightList.clear();
+        QCOMPARE(runs, refused || entry.isEmpty() ? 0 : 1);
+        QCOMPARE(quit.result(), int(refused ? QDialog::Rejected : QDialog::Accepted));
+        QCOMPARE(msg.texts(), refused ? QStringList{QStringLiteral("您无此权限。")} : QStringList());
+        if (entry.isEmpty())
+            QVERIFY(QFile::exists(shop.file(QStringLiteral("DataBK/") + BackupName)));
+    }
+
     void closingTheMainWindowPassesTheExitDialog()
     {
         TestShop shop;

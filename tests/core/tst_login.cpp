@@ -1,10 +1,12 @@
 // Opening the database and logging in: the connection, the attempts and their
 // effects, and the login window's own behaviour.
+#include "core/Database.h"
 #include "core/DbPassword.h"
 #include "core/ErrorLog.h"
 #include "core/Errors.h"
 #include "core/Login.h"
 #include "core/Passwords.h"
+#include "core/Schema.h"
 #include "core/ShopFolder.h"
 #include "core/forms/Unit_Error.h"
 #include "core/forms/Unit_Login.h"
@@ -14,6 +16,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +43,13 @@ public:
     }
 };
 
+// The bytes of a file as they are now.
+QByteArray FileBytes(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 template <typename T> T *child(QWidget &window, const char *name)
 {
     T *w = window.findChild<T *>(QString::fromLatin1(name));
@@ -51,27 +62,140 @@ class TestLogin : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The status line names the real cause of a refused database, and
+    // error.log keeps it; the file is left as it was.
     void connect_data()
     {
         QTest::addColumn<QString>("configured"); // Set.ini [DB] Password; "-" for none
         QTest::addColumn<bool>("recordKey");
-        QTest::addColumn<bool>("open");
-        QTest::newRow("default password") << "-" << true << true;
-        QTest::newRow("wrong configured password") << "KT5814" << true << false;
-        QTest::newRow("no digest in the database") << "-" << false << false;
+        QTest::addColumn<int>("version"); // PRAGMA user_version; 0 leaves it
+        QTest::addColumn<QString>("status");
+        QTest::newRow("default password") << "-" << true << 0 << "";
+        QTest::newRow("comma in the configured password") << "KT,5813" << false << 0
+                                                          << "数据库连接失败：数据库密码不符。";
+        QTest::newRow("wrong configured password") << "KT5814" << true << 0 << "数据库连接失败：数据库密码不符。";
+        QTest::newRow("no digest in the database") << "-" << false << 0 << "数据库连接失败：数据库密码不符。";
+        QTest::newRow("newer version") << "-" << true << 99 << "数据库连接失败：数据库的版本比本程序新，请升级本程序。";
+        QTest::newRow("no version: not a shop database") << "-" << true << -1 << "数据库连接失败：不是本店的数据库文件。";
     }
     void connect()
     {
         QFETCH(QString, configured);
         QFETCH(bool, recordKey);
-        QFETCH(bool, open);
+        QFETCH(int, version);
+        QFETCH(QString, status);
         TestShop shop;
         if (recordKey) StoreDbPasswordDigest(shop.db(), QStringLiteral("KT5813"));
+        if (version != 0) shop.exec(QStringLiteral("PRAGMA user_version = %1").arg(qMax(version, 0)));
         if (configured != QLatin1String("-")) WriteIni(DbPassword::IniSection, DbPassword::IniKey, configured);
-        const Login::Connection result = Login::ConnectDatabase(shop.dm);
-        QCOMPARE(result == Login::Connection::Open, open);
-        QCOMPARE(shop.dm.Connected(), open);
-        QCOMPARE(Login::ConnectionStatus(result), open ? QString() : QStringLiteral("数据库连接失败。"));
+        shop.dm.Disconnect();
+        QString shown;
+        const Login::Connection result = Login::ConnectDatabase(shop.dm, &shown);
+        QCOMPARE(result == Login::Connection::Open, status.isEmpty());
+        QCOMPARE(shop.dm.Connected(), status.isEmpty());
+        QCOMPARE(shown, status);
+        if (status.isEmpty()) return;
+        QFile log(ErrorLog::filePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("connect: ") + status));
+    }
+
+    // A damaged database refused at the connection: the status line says
+    // so, a message names the newest good backup, the file is not changed.
+    void damagedDatabaseIsNamedAtTheConnection()
+    {
+        TempShop shop;
+        const QString file = ShopFolder::databaseFile();
+        QDir().mkpath(QFileInfo(file).path());
+        QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-damaged-page10.db.gz"), file));
+        // An older version: the checked backup before its upgrade refuses
+        // the damaged database, and the cause found is the damage.
+        const QByteArray before = FileBytes(file);
+        ScriptedMsg msg;
+        TDM dm;
+        QString status;
+        QCOMPARE(Login::ConnectDatabase(dm, &status), Login::Connection::Failed);
+        QCOMPARE(status, QStringLiteral("数据库文件已损坏，请从备份恢复。"));
+        QCOMPARE(msg.texts(), QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n没有找到完好的备份文件。")});
+        QCOMPARE(FileBytes(file), before);
+        QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QStringLiteral("Veve.db")});
+    }
+
+    // A shop database with a damaged page is found at the login, before the
+    // user works on it: said with the newest good backup named, the login
+    // refused, the connection closed and not a byte of the file changed.
+    void damagedDatabaseIsRefusedAtTheLogin_data()
+    {
+        QTest::addColumn<bool>("goodBackup");
+        QTest::newRow("a good backup in DataBK") << true;
+        QTest::newRow("no backup") << false;
+    }
+    void damagedDatabaseIsRefusedAtTheLogin()
+    {
+        QFETCH(bool, goodBackup);
+        TempShop shop;
+        const QString file = ShopFolder::databaseFile();
+        QDir().mkpath(QFileInfo(file).path());
+        QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-damaged-page10.db.gz"), file));
+        // Brought to this program's version beside its damage (an index page),
+        // so that it opens and the damage is found at the login.
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            raw.setDatabaseName(file);
+            QVERIFY(raw.open());
+            QSqlQuery q(raw);
+            for (const Schema::Migration &m : Schema::Migrations()) {
+                QString sql = QString::fromUtf8(m.sql);
+                sql.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
+                for (const QString &statement : sql.split(QLatin1Char(';')))
+                    if (!statement.trimmed().isEmpty())
+                        QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
+            }
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version())));
+            q.finish();
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        const QString backup = shop.file(QStringLiteral("DataBK/重要数据备份20240101-10240000.SDB"));
+        if (goodBackup) {
+            QDir().mkpath(QFileInfo(backup).path());
+            QFile::copy(TestShop::templateFile(), backup);
+            QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner);
+            {
+                QString why;
+                const QSqlDatabase db = Db::Open(backup, QStringLiteral("backup"), &why);
+                QVERIFY2(db.isValid(), qPrintable(why));
+                StoreDbPasswordDigest(db, ConfiguredDbPassword());
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            }
+            Db::Close(QStringLiteral("backup"));
+        }
+        const QByteArray before = FileBytes(file);
+
+        ScriptedMsg msg;
+        TDM dm;
+        DM = &dm;
+        {
+            TForm_Login window;
+            window.show();
+            child<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("admin"));
+            child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin"));
+            window.PressLogin();
+            QCOMPARE(child<QLabel>(window, "Panel_st")->text(), QStringLiteral("数据库文件已损坏，请从备份恢复。"));
+            QVERIFY(!child<QPushButton>(window, "Btn_Login")->isEnabled());
+            QVERIFY(child<QPushButton>(window, "Btn_Exit")->isEnabled());
+            QVERIFY(window.isVisible());
+        }
+        DM = nullptr;
+        QVERIFY(!dm.Connected());
+        QCOMPARE(msg.texts(), QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n")
+                                          + (goodBackup ? QStringLiteral("最新的完好备份：") + backup
+                                                        : QStringLiteral("没有找到完好的备份文件。"))});
+        QCOMPARE(FileBytes(file), before);
+        QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QStringLiteral("Veve.db")});
+        QFile log(ErrorLog::filePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("login: the database is damaged"));
     }
 
     void missingDatabaseIsNotMade()
@@ -132,16 +256,14 @@ private Q_SLOTS:
             plain.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("plain"));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray before = f.readAll();
-        f.close();
+        const QByteArray before = FileBytes(file);
 
         TDM dm;
-        QCOMPARE(Login::ConnectDatabase(dm), Login::Connection::Failed);
+        QString status;
+        QCOMPARE(Login::ConnectDatabase(dm, &status), Login::Connection::Failed);
+        QCOMPARE(status, QStringLiteral("数据库连接失败：不是本店的数据库文件。"));
         QVERIFY(!dm.Connected());
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), before); // still in rollback-journal mode, not a byte changed
+        QCOMPARE(FileBytes(file), before); // still in rollback-journal mode, not a byte changed
         QVERIFY(!QFile::exists(file + QStringLiteral("-wal")));
     }
 
@@ -197,6 +319,25 @@ private Q_SLOTS:
         QCOMPARE(login.User().rightList, QStringList({"收银管理", "前台收银"}));
         QCOMPARE(Login::LastUserName(), QStringLiteral("cashier"));
         QCOMPARE(login.Count(), 1);
+    }
+
+    // Login names compare without case; the user's stamps carry the name as
+    // stored, whatever case was typed.
+    void stampIsTheStoredName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("capitals") << "CASHIER";
+        QTest::newRow("mixed") << "CaShIeR";
+        QTest::newRow("as stored") << "cashier";
+    }
+    void stampIsTheStoredName()
+    {
+        QFETCH(QString, typed);
+        LoginShop shop;
+        LoginAttempts login(shop.dm);
+        QCOMPARE(login.CheckLogin(typed, QStringLiteral("c123")), 1);
+        QCOMPARE(shop.dm.CurUser, QStringLiteral("cashier"));
+        QCOMPARE(Login::LastUserName(), QStringLiteral("cashier"));
     }
 
     void failedLoginLeavesTheStateAlone()

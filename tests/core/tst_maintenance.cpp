@@ -1,5 +1,6 @@
 // Backup copies, history clearing and database initialisation.
 #include "core/Database.h"
+#include "core/DbPassword.h"
 #include "core/Errors.h"
 #include "core/Maintenance.h"
 #include "core/ShopFolder.h"
@@ -153,6 +154,56 @@ private Q_SLOTS:
         }
         Db::Close(QStringLiteral("copy"));
         QCOMPARE(rows, 2);
+    }
+
+    // A damaged database is never copied: a good backup of the same name
+    // stays as it was, and no half copy is left beside it. The newest good
+    // backup is the one the damage message names.
+    void backupOfADamagedDatabase_data()
+    {
+        QTest::addColumn<bool>("goodBackupThere");
+        QTest::newRow("over a good backup") << true;
+        QTest::newRow("into an empty folder") << false;
+    }
+    void backupOfADamagedDatabase()
+    {
+        QFETCH(bool, goodBackupThere);
+        TestShop shop;
+        const QString damaged = shop.file(QStringLiteral("damaged.db"));
+        QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-damaged-page10.db.gz"), damaged));
+        QDir(shop.path()).mkdir(QStringLiteral("bk"));
+        const QString target = shop.file(QStringLiteral("bk/重要数据备份.SDB"));
+        QByteArray good;
+        if (goodBackupThere) {
+            StoreDbPasswordDigest(shop.db(), ConfiguredDbPassword());
+            QString error;
+            QVERIFY2(Backup::CopyDatabase(shop.db(), target, &error), qPrintable(error));
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            good = f.readAll();
+        }
+        QString error;
+        bool copied = true;
+        {
+            const QSqlDatabase source = Db::OpenCopy(damaged, QStringLiteral("damaged"), &error);
+            QVERIFY2(source.isValid(), qPrintable(error));
+            QVERIFY(!Backup::Damage(source).isEmpty());
+            copied = Backup::CopyDatabase(source, target, &error);
+        }
+        Db::Close(QStringLiteral("damaged"));
+        QVERIFY(!copied);
+        QVERIFY2(error.startsWith(Backup::DamagedText), qPrintable(error));
+        QCOMPARE(QDir(shop.file(QStringLiteral("bk"))).entryList(QDir::Files),
+                 goodBackupThere ? QStringList{QStringLiteral("重要数据备份.SDB")} : QStringList());
+        if (goodBackupThere) {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), good);
+        }
+        QCOMPARE(Backup::DamagedMessage({shop.file(QStringLiteral("bk"))}),
+                 Backup::DamagedText + QLatin1Char('\n')
+                     + (goodBackupThere ? QStringLiteral("最新的完好备份：") + target
+                                        : QStringLiteral("没有找到完好的备份文件。")));
     }
 
     void backupFailureLeavesNothing_data()

@@ -1,5 +1,6 @@
 // The text, number and date helpers: pinyin codes, the number-cell check,
 // half-up rounding, splitting and reading "yyyy-MM-dd".
+#include "core/DateUtil.h"
 #include "core/PinyinData.h"
 #include "core/Rounding.h"
 #include "core/TextUtil.h"
@@ -282,6 +283,67 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(qint64, cents);
         QCOMPARE(Rounding::ToCents(typed), cents);
+    }
+
+    // A typed amount as stored: a finite number within the bounds, to the
+    // cent; the bounds hold however far the value lies.
+    void typedAmount_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("cents") << "12.34" << true << 12.34;
+        QTest::newRow("blanks around") << " 7 " << true << 7.0;
+        QTest::newRow("eight decimals") << "1.23456789" << true << 1.23;
+        QTest::newRow("half a cent away from zero") << "-2.675" << true << -2.68;
+        QTest::newRow("the top") << "999999" << true << 999999.0;
+        QTest::newRow("the bottom") << "-999999" << true << -999999.0;
+        QTest::newRow("a cent above") << "999999.01" << false << 0.0;
+        QTest::newRow("a fraction above") << "999999.001" << false << 0.0;
+        QTest::newRow("1e17") << "1e17" << false << 0.0;
+        QTest::newRow("1e308") << "1e308" << false << 0.0;
+        QTest::newRow("-1e308") << "-1e308" << false << 0.0;
+        QTest::newRow("inf") << "inf" << false << 0.0;
+        QTest::newRow("nan") << "nan" << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("letters") << "12abc" << false << 0.0;
+    }
+    void typedAmount()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        QFETCH(double, stored);
+        const std::optional<double> amount = Rounding::TypedAmount(typed, -999999, 999999);
+        QCOMPARE(amount.has_value(), taken);
+        if (taken) QCOMPARE(*amount, stored);
+    }
+
+    // The end of a day range as stored text: the next day, except after the
+    // last day the text form holds.
+    void dayEnd_data()
+    {
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("a day") << QDate(2026, 3, 31) << "2026-04-01 00:00:00";
+        QTest::newRow("the year's end") << QDate(2025, 12, 31) << "2026-01-01 00:00:00";
+        QTest::newRow("the day before the last") << QDate(9999, 12, 30) << "9999-12-31 00:00:00";
+        QTest::newRow("the last day") << QDate(9999, 12, 31) << "9999-12-31 24:00:00";
+        QTest::newRow("beyond the text form") << QDate(10000, 1, 1) << "9999-12-31 24:00:00";
+        QTest::newRow("invalid") << QDate() << "";
+    }
+    void dayEnd()
+    {
+        QFETCH(QDate, last);
+        QFETCH(QString, end);
+        QCOMPARE(DateUtil::DayEnd(last), end);
+        if (!end.isEmpty()) {
+            // It sorts after every stored time of that day and before the next.
+            QVERIFY(DateUtil::ToDb(QDateTime(std::min(last, DateUtil::LastDay), QTime(23, 59, 59))) < end);
+            QVERIFY(QStringLiteral("2026-01-01 00:00:00") < DateUtil::DayEnd(DateUtil::LastDay));
+        }
+        if (last.isValid() && last.year() <= 9999)
+            QCOMPARE(DateUtil::MonthRange(last.year(), last.month()).second,
+                     DateUtil::DayEnd(QDate(last.year(), last.month(), 1).addMonths(1).addDays(-1)));
     }
 
     void roundHalfUp_data()

@@ -80,6 +80,43 @@ private Q_SLOTS:
         QTest::newRow("zero width") << QStringLiteral("SALON-TICKET 1\npage 1 width=0\n")
                                     << QStringLiteral("无法识别的页面选项");
     }
+    // Sizes from a file a ticket printer or an A4 page cannot take, and
+    // numbers that are no numbers, are refused with their line before any
+    // picture is made from them.
+    void sizesBeyondThePaper_data()
+    {
+        QTest::addColumn<QString>("source"); // a fixture file, or the text itself
+        QTest::addColumn<QString>("error");
+        QTest::newRow("4000 mm page") << QStringLiteral("ticket-page-4000mm.fr3")
+                                      << QStringLiteral("第 2 行：无法识别的页面选项：width=4000");
+        QTest::newRow("100000 mm page") << QStringLiteral("ticket-huge-page.fr3")
+                                        << QStringLiteral("第 2 行：无法识别的页面选项：width=100000");
+        QTest::newRow("nan height, inf font") << QStringLiteral("ticket-nan-inf.fr3")
+                                              << QStringLiteral("第 2 行：无法识别的页面选项：height=nan");
+        QTest::newRow("space 1e300") << QStringLiteral("ticket-space-1e300.fr3")
+                                     << QStringLiteral("第 3 行：space 语句应为");
+        const QString head = QStringLiteral("SALON-TICKET 1\npage 1\n");
+        QTest::newRow("inf font size") << head + QStringLiteral("text size=inf | x\n") << QStringLiteral("第 3 行：字号无效");
+        QTest::newRow("font 1e300") << head + QStringLiteral("font 1e300\n") << QStringLiteral("第 3 行：font 语句应为");
+        QTest::newRow("nan column weight")
+            << head + QStringLiteral("table frxDB_K_JC\ncolumn YC w=nan | a\nend\n") << QStringLiteral("第 4 行：无法识别的选项：w=nan");
+        QTest::newRow("negative space") << head + QStringLiteral("space -5\n") << QStringLiteral("第 3 行：space 语句应为");
+        QTest::newRow("A4 landscape is taken")
+            << QStringLiteral("SALON-TICKET 1\npage 1 width=297 height=210\nspace 1000\ntext size=72 | x\n") << QString();
+    }
+    void sizesBeyondThePaper()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, error);
+        const ParseResult r = source.endsWith(QLatin1String(".fr3")) ? Load(TestSupport::OutsideFile(source)) : Parse(source);
+        if (error.isEmpty()) {
+            QVERIFY2(r.ok(), qPrintable(r.errors.join(QLatin1Char('\n'))));
+            return;
+        }
+        QVERIFY(!r.ok());
+        QVERIFY2(r.errors.first().startsWith(error), qPrintable(r.errors.join(QLatin1Char('\n'))));
+    }
+
     void parseRefusesFaults()
     {
         QFETCH(QString, source);

@@ -8,11 +8,13 @@
 #include "core/forms/Unit_Input_PWD.h"
 #include "core/forms/Unit_MK_USER.h"
 #include "core/forms/Unit_PWD_ZH.h"
+#include "core/ErrorLog.h"
 #include "core/forms/Unit_SYS_MAN.h"
 #include "support/TestShop.h"
 #include "support/UserDigests.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -236,6 +238,48 @@ private Q_SLOTS:
         QCOMPARE(recovery.result(), int(QDialog::Accepted));
         QVERIFY(Passwords::Matches(shop.scalar(QStringLiteral("SELECT PWD FROM BASE_USER WHERE ID = 2")).toString(),
                                    QStringLiteral("n1")));
+    }
+
+    // The third wrong answer closes the recovery window; the right answer
+    // after two wrong ones still opens the new-password box. Each wrong
+    // answer leaves a line in the error log.
+    void recoveryEndsAtTheThirdWrongAnswer_data()
+    {
+        QTest::addColumn<int>("wrong");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("two wrong answers") << 2 << false;
+        QTest::newRow("three wrong answers") << 3 << true;
+    }
+    void recoveryEndsAtTheThirdWrongAnswer()
+    {
+        QFETCH(int, wrong);
+        QFETCH(bool, closed);
+        UserWindowsShop shop;
+        ScriptedMsg msg;
+        TForm_PWD_ZH recovery;
+        recovery.SetLoginName(QStringLiteral("cashier"));
+        recovery.show();
+        auto *name = child<QLineEdit>(recovery, "Ed_Name");
+        auto *answer = child<QLineEdit>(recovery, "Ed_Answer");
+        for (int i = 0; i < wrong; ++i) {
+            // Another login name in between does not start the count again.
+            name->setText(QStringLiteral("admin"));
+            recovery.PressFind();
+            QCOMPARE(msg.last(), QStringLiteral("密码保护问题为空。"));
+            name->setText(QStringLiteral("cashier"));
+            recovery.PressFind(); // looks the user up again; an empty answer is no attempt
+            answer->setText(QStringLiteral("wrong"));
+            recovery.PressFind();
+            QCOMPARE(msg.last(), QStringLiteral("问题答案错误。"));
+        }
+        QCOMPARE(recovery.isVisible(), !closed);
+        QCOMPARE(recovery.result(), int(QDialog::Rejected));
+        QFile log(ErrorLog::filePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("password recovery: wrong answer")), wrong);
+        answer->setText(QStringLiteral("0101"));
+        recovery.PressFind();
+        QCOMPARE(child<QLineEdit>(recovery, "Ed_Pwd")->isEnabled(), !closed);
     }
 };
 

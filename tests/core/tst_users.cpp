@@ -134,6 +134,34 @@ private Q_SLOTS:
         QCOMPARE(check.message, messages.value(result));
     }
 
+    // The prompt reads the holder's right as stored when it asks, not as it
+    // was at the login.
+    void authorisationReadsTheStoredRight_data()
+    {
+        QTest::addColumn<QString>("storedNow");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("result");
+        QTest::newRow("taken away, own password refused") << "0" << "c123" << int(Result::WrongAdmin);
+        QTest::newRow("taken away, administrator's password") << "0" << "admin1" << int(Result::Authorised);
+        QTest::newRow("still held, own password") << "1" << "c123" << int(Result::Authorised);
+        QTest::newRow("still held, administrator's password refused") << "1" << "admin1" << int(Result::WrongOwn);
+    }
+    void authorisationReadsTheStoredRight()
+    {
+        QFETCH(QString, storedNow);
+        QFETCH(QString, typed);
+        QFETCH(int, result);
+        UsersShop shop;
+        shop.logIn(2);
+        QVERIFY(shop.dm.HasSpecialRight(2));
+        shop.exec(QStringLiteral("UPDATE BASE_USER SET SQX2 = ? WHERE ID = 2"), {storedNow});
+        QCOMPARE(int(Users::CheckAuthorisation(shop.dm, 2, typed).result), result);
+        // Granted after the login: the own password passes at once.
+        shop.exec(QStringLiteral("UPDATE BASE_USER SET SQX3 = ? WHERE ID = 2"), {storedNow});
+        QVERIFY(!shop.dm.HasSpecialRight(3));
+        QCOMPARE(Users::CheckAuthorisation(shop.dm, 3, QStringLiteral("c123")).authorised(), storedNow == "1");
+    }
+
     void authorisationSwallowsDatabaseErrors()
     {
         UsersShop shop;

@@ -11,6 +11,7 @@
 #include "support/TestShop.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -67,7 +68,8 @@ QString WriteBook(const QString &file, const QStringList &rows)
 
 // Writes an .xlsx by hand: the workbook parts and `sheetXml` as the first
 // worksheet, `filler` bytes of blanks added before its end.
-QString WriteRawBook(const QString &file, const QByteArray &sheetXml, qint64 filler = 0)
+QString WriteRawBook(const QString &file, const QByteArray &sheetXml, qint64 filler = 0,
+                     const QByteArray &stylesXml = QByteArray())
 {
     zipFile zip = zipOpen64(QFile::encodeName(file).constData(), APPEND_STATUS_CREATE);
     auto add = [&](const char *name, const QByteArray &data, qint64 blanks = 0) {
@@ -87,6 +89,8 @@ QString WriteRawBook(const QString &file, const QByteArray &sheetXml, qint64 fil
     add("xl/_rels/workbook.xml.rels",
         "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
     add("xl/worksheets/sheet1.xml", sheetXml, filler);
+    if (!stylesXml.isEmpty())
+        add("xl/styles.xml", stylesXml);
     zipClose(zip, nullptr);
     return file;
 }
@@ -103,6 +107,73 @@ Sheet Read(const QString &file)
     if (!sheet)
         qFatal("sheet not read: %s", qPrintable(error));
     return *sheet;
+}
+
+
+// ---- a small .xls written here: one compound document sector table, a
+// directory and the workbook stream of the records given.
+QByteArray Record(quint16 type, const QByteArray &data)
+{
+    QByteArray r;
+    r.append(char(type & 0xFF)).append(char(type >> 8));
+    r.append(char(data.size() & 0xFF)).append(char(data.size() >> 8));
+    return r + data;
+}
+
+QByteArray Le(quint32 v, int bytes)
+{
+    QByteArray b;
+    for (int i = 0; i < bytes; ++i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+    return b;
+}
+
+// A workbook stream: the globals (BOF, `globals`, BOUNDSHEET, EOF), then the
+// sheet (BOF, `cells`, EOF).
+QByteArray Workbook(const QByteArray &globals, const QByteArray &cells)
+{
+    const QByteArray bof = Le(0x0600, 2) + Le(0x0005, 2) + QByteArray(12, '\0');
+    const QByteArray sheetBof = Le(0x0600, 2) + Le(0x0010, 2) + QByteArray(12, '\0');
+    QByteArray head = Record(0x0809, bof) + globals;
+    const QByteArray name = Le(0, 4) + QByteArray("\0\0", 2) + char(1) + char(0) + "a";
+    const int sheetAt = int(head.size() + 4 + name.size() + 4);
+    head += Record(0x0085, Le(quint32(sheetAt), 4) + name.mid(4)) + Record(0x000A, {});
+    return head + Record(0x0809, sheetBof) + cells + Record(0x000A, {});
+}
+
+QByteArray CompoundFile(QByteArray stream)
+{
+    const int size = int(qMax<qsizetype>(stream.size(), 4096));
+    stream.append(QByteArray(size - stream.size(), '\0'));
+    stream.append(QByteArray((512 - stream.size() % 512) % 512, '\0'));
+    const int sectors = int(stream.size() / 512);
+    QByteArray header = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, '\0') + Le(0x3E, 2) + Le(3, 2)
+                      + Le(0xFFFE, 2) + Le(9, 2) + Le(6, 2) + QByteArray(6, '\0') + Le(0, 4) + Le(1, 4) + Le(1, 4)
+                      + Le(0, 4) + Le(4096, 4) + Le(0xFFFFFFFE, 4) + Le(0, 4) + Le(0xFFFFFFFE, 4) + Le(0, 4) + Le(0, 4);
+    while (header.size() < 512)
+        header += Le(0xFFFFFFFF, 4);
+    QByteArray fat = Le(0xFFFFFFFD, 4) + Le(0xFFFFFFFE, 4);
+    for (int i = 0; i < sectors; ++i)
+        fat += Le(i + 1 < sectors ? quint32(i + 3) : 0xFFFFFFFE, 4);
+    while (fat.size() < 512)
+        fat += Le(0xFFFFFFFF, 4);
+    auto entry = [](const QString &name, int type, quint32 child, quint32 start, quint32 length) -> QByteArray {
+        QByteArray e(reinterpret_cast<const char *>(name.utf16()), name.size() * 2);
+        e.append(QByteArray(64 - e.size(), '\0'));
+        e += Le(name.isEmpty() ? 0 : quint32(name.size() + 1) * 2, 2) + char(type) + char(1);
+        e += Le(0xFFFFFFFF, 4) + Le(0xFFFFFFFF, 4) + Le(child, 4) + QByteArray(36, '\0');
+        return e + Le(start, 4) + Le(length, 4) + Le(0, 4);
+    };
+    const QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 1, 0xFFFFFFFE, 0)
+                         + entry(QStringLiteral("Workbook"), 2, 0xFFFFFFFF, 2, quint32(size))
+                         + entry({}, 0, 0xFFFFFFFF, 0, 0) + entry({}, 0, 0xFFFFFFFF, 0, 0);
+    return header + fat + dir + stream;
+}
+
+// A text cell of row 3, column 1, with the character count it claims.
+QByteArray Label(const QByteArray &text, int claimed)
+{
+    return Record(0x0204, Le(2, 2) + Le(0, 2) + Le(15, 2) + Le(quint32(claimed), 2) + char(0) + text);
 }
 
 void AddTypes(TestShop &shop)
@@ -197,6 +268,148 @@ private Q_SLOTS:
         QCOMPARE(sheet->cellCount(), 1);
         // Only the columns asked for are kept.
         QCOMPARE(MemberImportSheet::ReadFirstSheet(file, &error, 13)->cellCount(), 0);
+    }
+
+    // Damaged files from outside are refused whole, with the damaged part or
+    // the row that cannot be read named; nothing of them is imported.
+    void damagedSheets_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cut shared strings") << "sharedstrings-truncated.xlsx" << "xl/sharedStrings.xml 已损坏";
+        QTest::newRow("cut styles") << "styles-truncated.xlsx" << "xl/styles.xml 已损坏";
+        QTest::newRow("20-digit row number")
+            << "row-number-overflow.xlsx" << "xl/worksheets/sheet1.xml：行号“99999999999999999999”无法读取";
+        QTest::newRow("numbers beyond a double") << "date-cell-out-of-range.xlsx"
+                                                 << "第 1 行 B 列的数值“-1e400”无法读取";
+        QTest::newRow(".xls whose string claims more than its record")
+            << "xls-freexl-overread.xls" << ".xls 文件已损坏";
+    }
+    void damagedSheets()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, reason);
+        TestShop shop;
+        AddTypes(shop);
+        const qint64 before = shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_KH")).toLongLong();
+        QString error;
+        QVERIFY(!MemberImportSheet::ReadFirstSheet(TestSupport::OutsideFile(fixture), &error, 13));
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        try {
+            ReadSheet(TestSupport::OutsideFile(fixture));
+            QFAIL("the damaged file was read");
+        } catch (const AppError &e) {
+            QVERIFY(e.message().startsWith(QStringLiteral("文件无法读取：")));
+            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+        }
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_KH")).toLongLong(), before);
+    }
+
+    // A cell of a column the import reads that holds no value it can read
+    // refuses the file with its row and column; the same cell in a column
+    // the import does not read is passed over.
+    void unreadableCells_data()
+    {
+        QTest::addColumn<QByteArray>("cells");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("nan") << QByteArray("<row r=\"3\"><c r=\"C3\"><v>nan</v></c></row>")
+                             << "第 3 行 C 列的数值“nan”无法读取";
+        QTest::newRow("inf") << QByteArray("<row r=\"4\"><c r=\"C4\"><v>inf</v></c></row>")
+                             << "第 4 行 C 列的数值“inf”无法读取";
+        QTest::newRow("-inf") << QByteArray("<row r=\"4\"><c r=\"I4\"><v>-inf</v></c></row>")
+                              << "第 4 行 I 列的数值“-inf”无法读取";
+        QTest::newRow("date before 1900") << QByteArray("<row r=\"3\"><c r=\"J3\" s=\"1\"><v>-1</v></c></row>")
+                                          << "第 3 行 J 列的日期“-1”无法读取";
+        QTest::newRow("date 1e300") << QByteArray("<row r=\"3\"><c r=\"M3\" s=\"1\"><v>1e300</v></c></row>")
+                                    << "第 3 行 M 列的日期“1e300”无法读取";
+        QTest::newRow("style that does not exist")
+            << QByteArray("<row r=\"3\"><c r=\"C3\" s=\"999999999999\"><v>5</v></c></row>")
+            << "第 3 行 C 列的样式“999999999999”无法读取";
+        QTest::newRow("negative row number") << QByteArray("<row r=\"-5\"><c><v>2</v></c></row>")
+                                             << "xl/worksheets/sheet1.xml：行号“-5”无法读取";
+        QTest::newRow("shared string that does not exist")
+            << QByteArray("<row r=\"3\"><c r=\"D3\" t=\"s\"><v>4</v></c></row>")
+            << "第 3 行 D 列的共享文字编号“4”无法读取";
+        QTest::newRow("text longer than a column holds")
+            << QByteArray("<row r=\"3\"><c r=\"D3\" t=\"inlineStr\"><is><t>" + QByteArray(40000, 'x')
+                          + "</t></is></c></row>")
+            << "第 3 行 D 列的文字超过 10 个字符";
+        QTest::newRow("broken sheet XML") << QByteArray("<row r=\"3\"><c r=\"D3\"><v>1</v></row>")
+                                          << "xl/worksheets/sheet1.xml 已损坏";
+        QTest::newRow("member beyond the row limit")
+            << QByteArray("<row r=\"200003\"><c r=\"B200003\"><v>1</v></c></row>")
+            << "一次最多导入 200000 个会员";
+    }
+    void unreadableCells()
+    {
+        QFETCH(QByteArray, cells);
+        QFETCH(QString, reason);
+        const QByteArray styles = "<styleSheet><cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>"
+                                  "</cellXfs></styleSheet>";
+        TempShop dir;
+        const QString file = WriteRawBook(dir.file(QStringLiteral("c.xlsx")), SheetXml(cells), 0, styles);
+        try {
+            ReadSheet(file);
+            QFAIL("the cell was read");
+        } catch (const AppError &e) {
+            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+        }
+        if (reason.contains(QStringLiteral("已损坏")) || reason.contains(QStringLiteral("行号")))
+            return;
+        // Moved to column 20, which the import does not read, the cell is passed over.
+        static const QRegularExpression ref(QStringLiteral("<c r=\"[A-Z]+(\\d+)\""));
+        const QByteArray elsewhere = QString::fromUtf8(cells).replace(ref, QStringLiteral("<c r=\"T\\1\"")).toUtf8();
+        const QString other = WriteRawBook(dir.file(QStringLiteral("t.xlsx")), SheetXml(elsewhere), 0, styles);
+        QCOMPARE(ReadSheet(other).cellCount(), 0);
+    }
+
+    // The structure of an .xls file is checked before the .xls library
+    // reads it: a record that claims more than it holds is refused.
+    void xlsStructure_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("reason"); // empty: passed to the library
+        const QByteArray sst = Record(0x00FC, Le(1, 4) + Le(1, 4) + Le(3, 2) + char(0) + "abc");
+        QTest::newRow("sound") << CompoundFile(Workbook(sst, Label("ab", 2) + Record(0x00FD, Le(2, 2) + Le(1, 2)
+                                                                                    + Le(15, 2) + Le(0, 4))))
+                               << QString();
+        QTest::newRow("text longer than its record")
+            << CompoundFile(Workbook({}, Label("ab", 300))) << "文字长度超出记录";
+        QTest::newRow("shared string longer than its record")
+            << CompoundFile(Workbook(Record(0x00FC, Le(1, 4) + Le(1, 4) + Le(200, 2) + char(0) + "abc"), {}))
+            << "共享文字超出记录";
+        QTest::newRow("shared string number beyond the strings")
+            << CompoundFile(Workbook(sst, Record(0x00FD, Le(2, 2) + Le(1, 2) + Le(15, 2) + Le(7, 4))))
+            << "共享文字编号";
+        QByteArray beyond = Workbook({}, {});
+        beyond += Le(0x0204, 2) + Le(8000, 2) + "xx";
+        QTest::newRow("record beyond the stream") << CompoundFile(beyond) << "记录长度超出工作簿";
+        QTest::newRow("short fixed record") << CompoundFile(Workbook({}, Record(0x0203, Le(2, 2))))
+                                            << "记录过短";
+        QByteArray wrongRoot = CompoundFile(Workbook({}, {}));
+        wrongRoot[1024 + 66] = char(1);
+        QTest::newRow("directory without a root") << wrongRoot << "目录";
+        QByteArray chain = CompoundFile(Workbook({}, {}));
+        chain.replace(512 + 8, 4, Le(9999, 4));
+        QTest::newRow("sector chain out of the file") << chain << "扇区";
+        QTest::newRow("the damaged file from outside") << QByteArray() << ".xls 文件已损坏";
+    }
+    void xlsStructure()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, reason);
+        if (file.isEmpty()) {
+            QFile f(TestSupport::OutsideFile(QStringLiteral("xls-freexl-overread.xls")));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            file = f.readAll();
+        }
+        const auto refusal = MemberImportSheet::XlsRefusal(file);
+        if (reason.isEmpty()) {
+            QVERIFY2(!refusal, qPrintable(refusal.value_or(QString())));
+            return;
+        }
+        QVERIFY(refusal);
+        QVERIFY2(refusal->contains(reason), qPrintable(*refusal));
     }
 
     void birthday_data()

@@ -3,6 +3,7 @@
 // without records, null amounts, and the reports agreeing with each other
 // and with the day's business figures.
 #include "care/DailyFigures.h"
+#include "core/DateUtil.h"
 #include "reports/ReportService.h"
 #include "support/MoneyFixture.h"
 #include "support/ReportFixture.h"
@@ -158,6 +159,61 @@ private Q_SLOTS:
         const Table t = shop.run(no, QDate(2024, 2, 10), QDate(2024, 3, 1));
         QCOMPARE(t.titles.join(QLatin1Char('|')), titles);
         QCOMPARE(Rows(t), rows);
+    }
+
+    // The month lists of 49 and 50: an invalid month is refused with its
+    // message; any range, up to the last month the text form holds, lists
+    // every month once (the data found where it lies); a reversed range
+    // lists none.
+    void monthRanges_data()
+    {
+        QTest::addColumn<int>("no");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<int>("months"); // -1: refused
+        QTest::addColumn<QString>("march"); // the row of 2024-03, empty when out of range
+        const QString profit = QStringLiteral("2024-03|1403.75|386|1017.75");
+        const QString guests = QStringLiteral("2024-03|7|938|70|500|100|134");
+        QTest::newRow("49 invalid first") << 49 << QDate() << March31 << -1 << "";
+        QTest::newRow("49 invalid last") << 49 << March1 << QDate(2024, 2, 30) << -1 << "";
+        QTest::newRow("50 invalid first") << 50 << QDate(2024, 13, 1) << March31 << -1 << "";
+        QTest::newRow("49 over 600 months") << 49 << QDate(2000, 1, 1) << QDate(2049, 12, 1) << 600 << profit;
+        QTest::newRow("50 over 600 months") << 50 << QDate(2000, 1, 1) << QDate(2049, 12, 1) << 600 << guests;
+        QTest::newRow("49 to the last month") << 49 << QDate(2024, 3, 1) << QDate(9999, 12, 31) << 95710 << profit;
+        QTest::newRow("50 the last year") << 50 << QDate(9999, 1, 5) << QDate(9999, 12, 31) << 12 << "";
+        QTest::newRow("49 one month") << 49 << March31 << March1 << 1 << profit;
+        QTest::newRow("49 reversed") << 49 << QDate(2024, 4, 1) << March1 << 0 << "";
+        QTest::newRow("50 reversed") << 50 << QDate(2024, 4, 1) << March1 << 0 << "";
+    }
+    void monthRanges()
+    {
+        QFETCH(int, no);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(int, months);
+        QFETCH(QString, march);
+        Shop shop;
+        if (months < 0) {
+            const Prepared p = Prepare(shop.dm, no, [&] {
+                Conditions c;
+                c.fromMonth = from;
+                c.toMonth = to;
+                return c;
+            }());
+            QVERIFY(!p.ok);
+            QCOMPARE(p.message, DateUtil::InvalidDateText);
+            return;
+        }
+        const Table t = shop.run(no, from, to);
+        const int total = no == 49 ? 1 : 0; // 49 ends with its total row
+        QCOMPARE(int(t.rows.size()), months + total);
+        if (months > 0) {
+            QCOMPARE(t.rows.first().value(0).toString(), Reports::MonthText(from));
+            QCOMPARE(t.rows[months - 1].value(0).toString(), Reports::MonthText(to));
+        }
+        const QStringList rows = Rows(t);
+        QCOMPARE(rows.filter(QStringLiteral("2024-03|")), march.isEmpty() ? QStringList() : QStringList{march});
+        if (total) QCOMPARE(rows.last(), march.isEmpty() ? QStringLiteral("合计|0|0|0") : QStringLiteral("合计|1403.75|386|1017.75"));
     }
 
     // 客单价 of a month whose bills bring no guests is 0.

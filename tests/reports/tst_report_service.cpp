@@ -1,6 +1,7 @@
 // The report service without the window: panels and period lines, the checks
 // of the panels, column widths, card numbers, the ordering of the total row,
 // a refused statement, and the command-line runner.
+#include "core/DateUtil.h"
 #include "core/Errors.h"
 #include "reports/ReportModel.h"
 #include "reports/ReportService.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <algorithm>
 
 using namespace Reports;
 
@@ -209,6 +211,56 @@ private Q_SLOTS:
         QVERIFY(t.rows[1].value(5).isNull()); // a walk-in has no card type
     }
 
+    // Day ranges: an invalid day is refused with its message before any
+    // other check; a range ending on the date box's last day finds what a
+    // range ending within the year finds.
+    void dayRanges_data()
+    {
+        QTest::addColumn<int>("no");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<bool>("refused");
+        const QDate first(2024, 3, 14), last(9999, 12, 31);
+        QTest::newRow("1 to the last day") << 1 << first << last << false;
+        QTest::newRow("6 to the last day") << 6 << first << last << false;
+        QTest::newRow("9900 to the last day") << 9900 << first << last << false;
+        QTest::newRow("52 to the last day") << 52 << QDate(2024, 1, 1) << last << false;
+        QTest::newRow("1 invalid first") << 1 << QDate() << last << true;
+        QTest::newRow("1 invalid last") << 1 << first << QDate(2024, 2, 30) << true;
+        QTest::newRow("33 invalid, no employee either") << 33 << QDate() << last << true;
+        QTest::newRow("52 invalid") << 52 << first << QDate() << true;
+    }
+    void dayRanges()
+    {
+        QFETCH(int, no);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(bool, refused);
+        TestShop shop;
+        ReportFixture::Load(shop);
+        shop.dm.CurUserID = 1;
+        Conditions c = InitialConditions(Find(no));
+        c.allCashiers = true;
+        c.cardNo = QStringLiteral("8001");
+        c.from = from;
+        c.to = to;
+        if (refused) {
+            const Prepared p = Prepare(shop.dm, no, c);
+            QVERIFY(!p.ok);
+            QCOMPARE(p.message, DateUtil::InvalidDateText);
+            QCOMPARE(int(p.focus), int(Focus::None));
+            return;
+        }
+        const Table far = RunReport(shop.dm, no, c);
+        c.to = QDate(2024, 12, 31);
+        const Table near = RunReport(shop.dm, no, c);
+        QCOMPARE(far.rows, near.rows);
+        // Something was found: not only zeros and the total row.
+        QVERIFY(std::any_of(near.rows.begin(), near.rows.end(), [](const QVariantList &row) {
+            return std::any_of(row.begin() + 1, row.end(), [](const QVariant &v) { return v.toDouble() > 0; });
+        }));
+    }
+
     void emptyPeriodGivesTheTotalRowOnly()
     {
         TestShop shop;
@@ -328,6 +380,63 @@ private Q_SLOTS:
         QVERIFY(refused.waitForFinished(60000));
         QCOMPARE(refused.exitCode(), 1);
         QVERIFY(QString::fromUtf8(refused.readAllStandardError()).contains(ChooseEmployeeText));
+    }
+
+    // The runner's dates, users and cells: a month for a month report, an
+    // unreadable date refused with a message and exit code 2, the login
+    // name's own rights, an unknown login refused, NULL apart from an empty
+    // text.
+    void runnerOptions_data()
+    {
+        QTest::addColumn<QStringList>("args"); // after the shop folder
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("line");  // a whole line of the output
+        QTest::addColumn<QString>("error"); // part of the error output
+        const QString now = QStringLiteral("--now=2024-03-15 20:00:00");
+        QTest::newRow("49 by months") << QStringList{"49", "--from", "2024-02", "--to", "2024-03"} << 0
+                                      << "2024-02\t0\t0\t0" << "";
+        QTest::newRow("50 by a month and a day") << QStringList{"50", "--from", "2024-03", "--to", "2024-03-31"} << 0
+                                                 << "2024-03\t6\t670\t70\t0\t0\t111.67" << "";
+        QTest::newRow("39 by a month") << QStringList{"39", "--month", "2024-03", now} << 0 << "" << "";
+        QTest::newRow("a month for a day report") << QStringList{"1", "--from", "2024-03"} << 2 << "" << "--from";
+        QTest::newRow("no date") << QStringList{"49", "--from", "abc", "--to", "2024-03"} << 2 << "" << "--from";
+        QTest::newRow("month 13") << QStringList{"49", "--from", "2024-01", "--to", "2024-13"} << 2 << "" << "--to";
+        QTest::newRow("day 30 of February") << QStringList{"1", "--from", "2024-02-30"} << 2 << "" << "--from";
+        QTest::newRow("bad now") << QStringList{"1", "--now", "yesterday"} << 2 << "" << "--now";
+        QTest::newRow("run as bob") << QStringList{"9900", "--user", "bob", now} << 0 << "收银员\tbob" << "";
+        QTest::newRow("bob sees only his own") << QStringList{"9900", "--user", "BOB", "--all", now} << 0
+                                               << "收银员\tbob" << "";
+        QTest::newRow("the administrator by default") << QStringList{"9900", "--all", now} << 0
+                                                      << "毛利\t268" << "";
+        QTest::newRow("unknown login") << QStringList{"9900", "--user", "nobody", now} << 1 << ""
+                                       << "没有这个登录名称：nobody";
+        // A walk-in's card type is an empty text, its card name NULL.
+        QTest::newRow("NULL apart from empty") << QStringList{"1", now} << 0
+                                               << "XS002\tadmin\t散客\t散客\t\t\\N\t268" << "";
+    }
+    void runnerOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, line);
+        QFETCH(QString, error);
+        TestShop shop;
+        ReportFixture::Load(shop);
+        shop.exec(QStringLiteral("INSERT INTO BASE_USER (NAME, PWD, QX) VALUES ('bob', 'x', '')"));
+        QProcess runner;
+        runner.start(QCoreApplication::applicationDirPath() + QStringLiteral("/salon-report"),
+                     QStringList{shop.path()} + args);
+        QVERIFY(runner.waitForFinished(60000));
+        const QString out = QString::fromUtf8(runner.readAllStandardOutput());
+        const QString err = QString::fromUtf8(runner.readAllStandardError());
+        QCOMPARE(runner.exitCode(), exitCode);
+        if (!line.isEmpty()) {
+            const QStringList lines = out.split(QLatin1Char('\n'));
+            QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(line); }),
+                     qPrintable(out));
+        }
+        if (!error.isEmpty()) QVERIFY2(err.contains(error), qPrintable(err));
+        if (exitCode != 0) QVERIFY(out.isEmpty());
     }
 };
 

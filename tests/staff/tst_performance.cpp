@@ -2,6 +2,7 @@
 // the report fixture's day with the staff pieces: shared lines, designated
 // and undesignated lines, one employee in two slots, a day without sales,
 // category blocks (one without lines), groups and the ticket's rows.
+#include "core/DateUtil.h"
 #include "staff/Performance.h"
 #include "support/ReportFixture.h"
 #include "support/StaffReportFixture.h"
@@ -72,6 +73,45 @@ private Q_SLOTS:
         QCOMPARE(rows[2].figures.T5, 88.0);
         QCOMPARE(rows[2].figures.T8, 100.0);
         QVERIFY(PerDay(s.shop.db(), QStringLiteral("Y02"), QDate(2024, 3, 16), QDate(2024, 3, 15)).isEmpty());
+    }
+
+    // The per-day run over invalid and far ranges: an invalid day is
+    // refused by the range check and gives no rows (never a day-by-day walk
+    // from nowhere); the last days the date box offers are listed, sales on
+    // the very last one included.
+    void perDayRanges_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<double>("lastDayT5"); // service performance of the last row
+        const QDate last(9999, 12, 31);
+        QTest::newRow("invalid first") << QDate() << QDate(2024, 3, 16) << DateUtil::InvalidDateText << 0 << 0.0;
+        QTest::newRow("invalid last") << QDate(2024, 3, 14) << QDate(2024, 2, 30) << DateUtil::InvalidDateText << 0
+                                      << 0.0;
+        QTest::newRow("both invalid") << QDate() << QDate() << DateUtil::InvalidDateText << 0 << 0.0;
+        QTest::newRow("the last days") << QDate(9999, 12, 1) << last << QString() << 31 << 88.0;
+        QTest::newRow("the last day alone") << last << last << QString() << 1 << 88.0;
+    }
+    void perDayRanges()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, check);
+        QFETCH(int, days);
+        QFETCH(double, lastDayT5);
+        Shop s;
+        // The sales of 2024-03-16 moved to the last day the text form holds.
+        s.shop.exec(QStringLiteral("UPDATE XS_DAN SET RU_DATE = '9999-12-31' || substr(RU_DATE, 11) "
+                                   "WHERE RU_DATE >= '2024-03-16' AND RU_DATE < '2024-03-17'"));
+        QCOMPARE(CheckRange(from, to), check);
+        const QList<DayRow> rows = PerDay(s.shop.db(), QStringLiteral("Y02"), from, to);
+        QCOMPARE(int(rows.size()), days);
+        if (days) {
+            QCOMPARE(rows.last().day, to);
+            QCOMPARE(rows.last().figures.T5, lastDayT5);
+        }
     }
 
     void rangeCheck_data()

@@ -7,6 +7,8 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
+#include <memory>
 
 namespace {
 // ---- fixture pieces: each gives one statement ----------------------------------------------------
@@ -197,6 +199,17 @@ const QString FullE2 = QStringLiteral(
     "JB=2500 FK=24.5 XMTC=12 XSFW=120 CPTC=10 XSCP=50 SKTC=15 XSKK=300 "
     // L1 120 x 5 %; products fixed 7; turnover 2013.33 x 1 %
     "XMLJTC=6 CPLJTC=7 YJTC=20.1333 HJ=2594.6333");
+// The base shop's March bill, generated, in a grid whose first wage item is
+// titled (the others have no column); not loaded yet.
+std::unique_ptr<WageBill::BillModel> MarchGrid(TestShop &shop)
+{
+    baseShop(shop);
+    if (!WageBill::GenerateMonth(shop.db(), March, QStringLiteral("admin"))) return {};
+    QStringList titles(8);
+    titles[0] = QStringLiteral("餐补");
+    return std::make_unique<WageBill::BillModel>(shop.db(), WageBill::BillModel::Kind::Month,
+                                                 std::make_shared<PickList>(), titles);
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Stmts)
@@ -491,11 +504,9 @@ private Q_SLOTS:
     void netPayFollowsEdits()
     {
         TestShop shop;
-        baseShop(shop);
-        QVERIFY(WageBill::GenerateMonth(shop.db(), March, QStringLiteral("admin")));
-        QStringList titles(8);
-        titles[0] = QStringLiteral("餐补");
-        WageBill::BillModel model(shop.db(), WageBill::BillModel::Kind::Month, std::make_shared<PickList>(), titles);
+        const std::unique_ptr<WageBill::BillModel> grid = MarchGrid(shop);
+        QVERIFY(grid);
+        WageBill::BillModel &model = *grid;
         QStringList shown;
         for (const ListColumn &c : model.columns()) shown << c.field;
         QVERIFY(shown.contains(QStringLiteral("TEMP1")));
@@ -519,6 +530,58 @@ private Q_SLOTS:
         QVERIFY(model.setData(item, 7, Qt::EditRole));
         QVERIFY(model.save());
         QCOMPARE(shop.scalar(QStringLiteral("SELECT HJ FROM BASE_GZ WHERE BM = 'E1'")).toDouble(), 3019.5);
+    }
+
+    // A wage cell takes a finite number within its range, kept to the cent;
+    // anything else is refused and the cell and its net pay stay.
+    void cellValues_data()
+    {
+        QTest::addColumn<QVariant>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QVariant>("stored"); // TEMP1 afterwards (it held -100)
+        QTest::newRow("text") << QVariant(QStringLiteral("250.5")) << true << QVariant(250.5);
+        QTest::newRow("negative") << QVariant(QStringLiteral("-80")) << true << QVariant(-80.0);
+        QTest::newRow("to the cent") << QVariant(QStringLiteral("1.23456789")) << true << QVariant(1.23);
+        QTest::newRow("number to the cent") << QVariant(2.345) << true << QVariant(2.35);
+        QTest::newRow("the top") << QVariant(QStringLiteral("999999999")) << true << QVariant(999999999.0);
+        QTest::newRow("the bottom") << QVariant(QStringLiteral("-999999999")) << true << QVariant(-999999999.0);
+        QTest::newRow("emptied") << QVariant(QString()) << true << QVariant();
+        QTest::newRow("above the top") << QVariant(QStringLiteral("1000000000")) << false << QVariant(-100.0);
+        QTest::newRow("nan") << QVariant(QStringLiteral("nan")) << false << QVariant(-100.0);
+        QTest::newRow("inf") << QVariant(QStringLiteral("inf")) << false << QVariant(-100.0);
+        QTest::newRow("-inf") << QVariant(QStringLiteral("-inf")) << false << QVariant(-100.0);
+        QTest::newRow("1e308") << QVariant(QStringLiteral("1e308")) << false << QVariant(-100.0);
+        QTest::newRow("-1e308") << QVariant(QStringLiteral("-1e308")) << false << QVariant(-100.0);
+        QTest::newRow("a NaN number") << QVariant(qQNaN()) << false << QVariant(-100.0);
+        QTest::newRow("an infinite number") << QVariant(qInf()) << false << QVariant(-100.0);
+        QTest::newRow("no number") << QVariant(QStringLiteral("12abc")) << false << QVariant(-100.0);
+    }
+    void cellValues()
+    {
+        QFETCH(QVariant, typed);
+        QFETCH(bool, taken);
+        QFETCH(QVariant, stored);
+        TestShop shop;
+        const std::unique_ptr<WageBill::BillModel> grid = MarchGrid(shop);
+        QVERIFY(grid);
+        WageBill::BillModel &model = *grid;
+        model.loadMonth(March);
+        model.fetchAll();
+        int column = -1;
+        for (int c = 0; c < model.columns().size(); ++c)
+            if (model.columns()[c].field == QLatin1String("TEMP1")) column = c;
+        const QModelIndex item = model.index(0, column);
+        QVERIFY(model.setData(item, QStringLiteral("-100"), Qt::EditRole));
+        const double netPay = model.value(0, QStringLiteral("HJ")).toDouble() + 100;
+        QCOMPARE(model.setData(item, typed, Qt::EditRole), taken);
+        const QVariant now = model.value(0, QStringLiteral("TEMP1"));
+        QCOMPARE(now.isNull(), stored.isNull());
+        if (!stored.isNull()) QCOMPARE(now.toDouble(), stored.toDouble());
+        QCOMPARE(model.value(0, QStringLiteral("HJ")).toDouble(), netPay + stored.toDouble());
+        QVERIFY(model.save());
+        const QVariant written = shop.scalar(QStringLiteral("SELECT TEMP1 FROM BASE_GZ WHERE BM = 'E1'"));
+        QCOMPARE(written.isNull(), stored.isNull());
+        QVERIFY(std::isfinite(shop.scalar(QStringLiteral("SELECT HJ FROM BASE_GZ WHERE BM = 'E1'")).toDouble()));
     }
 
     void printLines()

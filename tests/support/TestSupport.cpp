@@ -1,5 +1,8 @@
 #include "support/TestSupport.h"
 
+#include <QFile>
+#include <zlib.h>
+
 #include "core/Clock.h"
 #include "core/ShopFolder.h"
 
@@ -72,4 +75,17 @@ void TestSupport::prepareEnvironment()
     // (speech, portals) meets another's state.
     QByteArray tmpl = QDir::tempPath().toLocal8Bit() + "/salon-test-XXXXXX";
     if (char *dir = mkdtemp(tmpl.data())) qputenv("XDG_RUNTIME_DIR", dir);
+}
+
+bool TestSupport::GunzipFixture(const QString &name, const QString &target)
+{
+    gzFile in = gzopen(QFile::encodeName(OutsideFile(name)).constData(), "rb");
+    if (!in) return false;
+    QFile out(target);
+    bool ok = out.open(QIODevice::WriteOnly);
+    char buffer[65536];
+    int n = 0;
+    while (ok && (n = gzread(in, buffer, sizeof buffer)) > 0) ok = out.write(buffer, n) == n;
+    gzclose(in);
+    return ok && n == 0;
 }

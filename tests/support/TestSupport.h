@@ -63,6 +63,13 @@ private:
 namespace TestSupport {
 // A private runtime folder and the offscreen platform for every test program.
 void prepareEnvironment();
+// A file of tests/support/fixtures/outside-files: a damaged or hostile file from outside.
+inline QString OutsideFile(const QString &name)
+{
+    return QString::fromUtf8(SALON_TEST_FIXTURES "/outside-files/") + name;
+}
+// Writes the gzip-compressed outside file `name` unpacked to `target`.
+bool GunzipFixture(const QString &name, const QString &target);
 } // namespace TestSupport
 
 // The main function of every test program: windows can be created (offscreen).

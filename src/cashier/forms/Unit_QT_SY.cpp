@@ -152,6 +152,47 @@ QLabel *Caption(const QString &text, QWidget *parent)
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
+
+// A read-only amount in large red figures ("合计金额", "应收金额"): the
+// figures get smaller as the amount grows, so every digit a bill can reach
+// shows in the box.
+class AmountBox final : public QLineEdit
+{
+public:
+    explicit AmountBox(QWidget *parent) : QLineEdit(parent)
+    {
+        setReadOnly(true);
+        setAlignment(Qt::AlignRight);
+        setStyleSheet(QStringLiteral("color: #c00000;"));
+        QFont f = font();
+        f.setBold(true);
+        f.setPixelSize(LargestPixels);
+        setFont(f);
+        connect(this, &QLineEdit::textChanged, this, [this] { fit(); });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLineEdit::resizeEvent(event);
+        fit();
+    }
+
+private:
+    static constexpr int LargestPixels = 16, SmallestPixels = 7;
+    void fit()
+    {
+        const int room = contentsRect().width() - textMargins().left() - textMargins().right() - 6;
+        QFont f = font();
+        int pixels = LargestPixels;
+        for (; pixels > SmallestPixels; --pixels) {
+            f.setPixelSize(pixels);
+            if (QFontMetrics(f).horizontalAdvance(text()) <= room) break;
+        }
+        f.setPixelSize(pixels);
+        if (f != font()) setFont(f);
+    }
+};
 } // namespace
 
 TForm_QT_SY::TForm_QT_SY(QWidget *parent)
@@ -490,14 +531,8 @@ QWidget *TForm_QT_SY::buildBillPanel()
     auto *totalsBox = new QGroupBox(panel);
     auto *totals = new QGridLayout(totalsBox);
     totals->setContentsMargins(4, 4, 4, 4);
-    m_total = new QLineEdit(totalsBox);
-    m_due = new QLineEdit(totalsBox);
-    m_total->setReadOnly(true);
-    m_due->setReadOnly(true);
-    for (QLineEdit *e : {m_total, m_due}) {
-        e->setAlignment(Qt::AlignRight);
-        e->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: #c00000;"));
-    }
+    m_total = new AmountBox(totalsBox);
+    m_due = new AmountBox(totalsBox);
     m_reduction = new QDoubleSpinBox(totalsBox);
     m_reduction->setRange(0, 999999);
     m_reduction->setDecimals(2);

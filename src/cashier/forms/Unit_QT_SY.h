@@ -60,6 +60,7 @@ public:
     QLabel *numberLabel() const { return m_number; }
     QLineEdit *cardEntry() const { return m_cardEntry; }
     QDoubleSpinBox *reductionBox() const { return m_reduction; }
+    QLineEdit *totalBox() const { return m_total; }
     QLineEdit *dueBox() const { return m_due; }
     QLineEdit *nameBox() const { return m_name; }
     QTabWidget *linePages() const { return m_pages; }

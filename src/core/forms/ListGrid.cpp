@@ -210,7 +210,7 @@ void ListGrid::setModel(ListModel *model)
     m_view->setItemDelegate(new PickDelegate(model, m_view));
     applyColumns();
     connect(model, &QAbstractItemModel::modelReset, this, &ListGrid::applyColumns);
-    connect(model, &ListModel::footersChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(model, &ListModel::footersChanged, this, &ListGrid::fitFooters);
     m_footer->setVisible(model->hasFooter());
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {
@@ -235,14 +235,34 @@ void ListGrid::applyColumns()
         m_view->setColumnWidth(c, columns[c].width);
     }
     m_footer->setVisible(m_model->hasFooter());
-    m_footer->update();
     if (m_frozen) {
         for (int c = 0; c < columns.size(); ++c) {
             m_frozen->setColumnHidden(c, c >= m_frozenCount || columns[c].hidden);
             m_frozen->setColumnWidth(c, columns[c].width);
         }
-        placeFrozen();
     }
+    fitFooters();
+    if (m_frozen) placeFrozen();
+}
+
+void ListGrid::fitFooters()
+{
+    if (!m_model) return;
+    // A sum is never cut: its column widens until every digit shows.
+    const QFontMetrics metrics = m_footer->fontMetrics();
+    bool widened = false;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (m_view->isColumnHidden(c)) continue;
+        const QString text = m_model->footerText(c);
+        if (text.isEmpty()) continue;
+        const int needed = metrics.horizontalAdvance(text) + 10;
+        if (m_view->columnWidth(c) >= needed) continue;
+        m_view->setColumnWidth(c, needed);
+        if (m_frozen) m_frozen->setColumnWidth(c, needed);
+        widened = true;
+    }
+    if (widened && m_frozen) placeFrozen();
+    m_footer->update();
 }
 
 // ---- frozen columns: a second view over the same model and selection, laid

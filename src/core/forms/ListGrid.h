@@ -44,6 +44,8 @@ protected:
 
 private:
     void applyColumns();
+    // Widens each column whose footer text does not fit.
+    void fitFooters();
     void moveToNextCell();
     void sortBy(int column);
     void attachFrozen();

@@ -35,9 +35,10 @@ TForm_Login::TForm_Login(QWidget *parent)
     InstallEnterAsTab(this);
     ui->Ed_Pwd->installEventFilter(this);
 
-    const Login::Connection connection = Login::ConnectDatabase(*DM);
+    QString status;
+    const Login::Connection connection = Login::ConnectDatabase(*DM, &status);
     m_connected = connection == Login::Connection::Open;
-    ui->Panel_st->setText(Login::ConnectionStatus(connection));
+    ui->Panel_st->setText(status);
 }
 
 TForm_Login::~TForm_Login()
@@ -131,6 +132,11 @@ void TForm_Login::PressLogin()
         break;
     case LoginAttempts::Result::Ended:
         reject();
+        break;
+    case LoginAttempts::Result::Damaged:
+        // The connection is closed: only "退出" is left.
+        m_connected = false;
+        ui->Btn_Login->setEnabled(false);
         break;
     }
 }

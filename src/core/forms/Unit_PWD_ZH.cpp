@@ -62,6 +62,10 @@ void TForm_PWD_ZH::PressFind()
         accept();
         return;
     }
+    if (m_recovery.Ended()) {
+        reject();
+        return;
+    }
     ui->Ed_Pwd->setEnabled(m_recovery.Unlocked());
     if (!m_recovery.Unlocked()) {
         ui->Ed_Pwd->clear();

@@ -34,10 +34,20 @@ void TForm_Quit::SetChoice(Choice choice)
 
 void TForm_Quit::PressOK()
 {
-    switch (SelectedChoice()) {
+    // The backup by hand and the upload copy the whole database to a place
+    // of the user's choosing: they are tested as their menu items are, and
+    // without the right the dialog stays open. The day's automatic backup
+    // stays open to everyone.
+    const Choice choice = SelectedChoice();
+    const QString item = choice == ManualBackup ? BackupItem : choice == Upload ? UploadItem : QString();
+    if (!item.isEmpty() && !MainEntries::HasRight(item)) {
+        ShowInfo(MainEntries::NoRightText);
+        return;
+    }
+    switch (choice) {
     case ManualBackup:
         // The program ends whether or not a backup was made there.
-        MainEntries::OpenOwn(QStringLiteral("TForm_BK"), QStringLiteral("数据备份"), {}, this);
+        MainEntries::Run(BackupItem, this);
         break;
     case AutoBackup: {
         QString file, refused;
@@ -53,7 +63,7 @@ void TForm_Quit::PressOK()
         break;
     }
     case Upload:
-        MainEntries::Run(QStringLiteral("数据上传[远程备份]"), this);
+        MainEntries::Run(UploadItem, this);
         break;
     }
     accept();

@@ -22,7 +22,12 @@ public:
     void SetChoice(Choice choice);
     // "确定": carries the choice out and closes with OK. A failed automatic
     // backup asks whether to end without one; Cancel keeps the dialog open.
+    // The backup by hand and the upload need the right of their menu items
+    // ("您无此权限。", the dialog stays open).
     void PressOK();
+
+    inline static const QString BackupItem = QStringLiteral("数据备份");
+    inline static const QString UploadItem = QStringLiteral("数据上传[远程备份]");
 
 private:
     std::unique_ptr<Ui::TForm_Quit> ui;

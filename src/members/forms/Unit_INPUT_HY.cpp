@@ -134,14 +134,9 @@ void TForm_INPUT_HY::importFile()
     // stored before it stay.
     QString stopped;
     try {
-        QString error;
-        const auto sheet = MemberImportSheet::ReadFirstSheet(file, &error, int(MemberImport::ColumnTitles().size()));
-        if (!sheet) {
-            ErrorLog::write(QStringLiteral("member import: ") + error);
-            throw AppError(error == MemberImportSheet::TooBigText ? error : MemberImport::UnreadableText(file));
-        }
+        const MemberImportSheet::Sheet sheet = MemberImport::ReadSheet(file);
         MemberImport::Run(
-            DM->db(), *sheet, [&](const QString &text) { progress = text; },
+            DM->db(), sheet, [&](const QString &text) { progress = text; },
             [&](const QString &text) { pending.append(text); }, idle);
     } catch (const AppError &e) {
         stopped = e.message();

@@ -1,0 +1,28 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// Set.ini as the shop keeps it: written by the program, or by hand in any
+// editor (a Chinese Windows editor saves GB18030). A value is the text after
+// the first '=' of its line (blanks around it and one pair of enclosing
+// quotes dropped; commas and everything else kept). Sections and keys
+// compare without case; lines starting with ';' or '#' are comments.
+//
+// Writing changes one key's line and nothing else: every other line and
+// byte stays as it was, and the file keeps its encoding (a file that is not
+// UTF-8 is GB18030).
+namespace IniFile {
+
+// Whether the bytes are read as GB18030 (they are not UTF-8).
+bool IsGb18030(const QByteArray &file);
+
+// The value of section/key; nothing when the file has no such key.
+std::optional<QString> Value(const QByteArray &file, const QString &section, const QString &key);
+
+// The file with section/key set to `value`: the key's line rewritten after
+// its '=', or a new line at the end of the section, or a new section at the
+// end of the file. Line breaks in the value become blanks.
+QByteArray WithValue(const QByteArray &file, const QString &section, const QString &key, const QString &value);
+
+} // namespace IniFile
