@@ -1,6 +1,7 @@
 #include "core/GridPrint.h"
 
 #include "core/ShopFolder.h"
+#include "core/TextWidths.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -18,6 +19,16 @@ double iniNumber(const QString &key)
     const double v = ReadIni(QStringLiteral("PT"), key, QStringLiteral("0")).trimmed().toDouble(&ok);
     return ok && v >= 0 ? v : 0;
 }
+
+// Room on each side of a cell's text, and the part of it the text may use
+// when painted, so that rounding in the font's metrics never cuts a figure.
+double cellPad(const QFontMetricsF &fm)
+{
+    return 0.4 * fm.horizontalAdvance(QLatin1Char('0'));
+}
+constexpr double PaintedPad = 0.75;
+// The screen widths are pixels at 96 dots per inch.
+constexpr double ScreenDpi = 96.0;
 } // namespace
 
 GridPrintLayout::GridPrintLayout(GridSnapshot grid, GridTexts texts, Options options)
@@ -25,6 +36,20 @@ GridPrintLayout::GridPrintLayout(GridSnapshot grid, GridTexts texts, Options opt
 {
     for (int c = 0; c < m_grid.columnCount(); ++c)
         if (!m_grid.hidden.value(c)) m_shown << c;
+}
+
+bool GridPrintLayout::IsFigure(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    bool digit = false;
+    int spaces = 0;
+    for (QChar ch : t) {
+        if (ch.unicode() < 0x20 || ch.unicode() >= 0x7f) return false;
+        if (ch.isDigit()) digit = true;
+        if (ch == QLatin1Char(' ') && ++spaces > 1) return false;
+    }
+    return digit;
 }
 
 QMarginsF GridPrintLayout::MarginsFromIni()
@@ -42,43 +67,147 @@ void GridPrintLayout::SaveMarginsToIni(const QString &top, const QString &bottom
     WriteIni(QStringLiteral("PT"), QStringLiteral("R"), right);
 }
 
-void GridPrintLayout::computeWidths(const QFontMetricsF &fm, double available)
+QFont GridPrintLayout::tableFont(double scale) const
 {
-    const double pad = fm.horizontalAdvance(QLatin1Char('0'));
-    QList<double> natural;
+    QFont font = m_options.font;
+    font.setPointSizeF(std::max(0.5, m_options.font.pointSizeF() * scale));
+    return font;
+}
+
+void GridPrintLayout::findWidest(const QFontMetricsF &fm)
+{
+    m_widest.clear();
+    // The widest texts are chosen by summed character widths, and measured
+    // whole at each scale the layout tries.
+    TextWidths widths(fm);
     for (int c : m_shown) {
-        double w = fm.horizontalAdvance(m_grid.titles.value(c));
-        for (const QStringList &row : m_grid.rows) w = std::max(w, fm.horizontalAdvance(row.value(c)));
-        for (const QStringList &row : m_grid.footers) w = std::max(w, fm.horizontalAdvance(row.value(c)));
-        natural << w + 2 * pad;
+        Widest w;
+        w.title = m_grid.titles.value(c);
+        double cell = -1, figure = -1;
+        auto consider = [&](const QString &text) {
+            if (text.isEmpty()) return;
+            const double width = widths(text);
+            if (width > cell) cell = width, w.cell = text;
+            if (width > figure && IsFigure(text)) figure = width, w.figure = text;
+        };
+        for (const QStringList &row : m_grid.rows) consider(row.value(c));
+        for (const QStringList &row : m_grid.footers) consider(row.value(c));
+        m_widest << w;
     }
-    double total = 0;
-    for (double w : natural) total += w;
-    const double scale = (m_options.fitToWidth && total > 0) ? available / total : 1.0;
+}
+
+void GridPrintLayout::measure(QPagedPaintDevice *device, double scale, QList<double> &natural,
+                              QList<double> &least) const
+{
+    const QFont font = tableFont(scale);
+    QFont boldFont = font;
+    boldFont.setBold(true);
+    const QFontMetricsF fm(font, device), bold(boldFont, device);
+    const double pad = cellPad(fm);
+    const double shortest = fm.horizontalAdvance(QStringLiteral("中…")) + 2 * pad;
+    natural.clear();
+    least.clear();
+    for (int i = 0; i < m_shown.size(); ++i) {
+        const Widest &w = m_widest[i];
+        const double content =
+            std::max(bold.horizontalAdvance(w.title), fm.horizontalAdvance(w.cell)) + 2 * pad;
+        const double figure = w.figure.isEmpty() ? 0 : fm.horizontalAdvance(w.figure) + 2 * pad;
+        const double screen = m_grid.widths.value(m_shown[i]) * device->logicalDpiX() / ScreenDpi * scale;
+        natural << (m_options.optimalWidths ? content : std::max(screen, figure));
+        least << std::max(figure, std::min(shortest, natural.last()));
+    }
+}
+
+void GridPrintLayout::computeWidths(QPagedPaintDevice *device, double available)
+{
+    QList<double> natural, least;
+    auto sum = [](const QList<double> &list) {
+        double total = 0;
+        for (double w : list) total += w;
+        return total;
+    };
+    // What has to fit the page width: the whole table when it is scaled, its
+    // figures when its columns are narrowed, the widest column of a band.
+    auto required = [&] {
+        if (!m_options.fitToWidth) return least.isEmpty() ? 0.0 : *std::max_element(least.begin(), least.end());
+        return m_options.scaleWhole ? sum(natural) : sum(least);
+    };
+    m_scale = 1;
+    measure(device, m_scale, natural, least);
+    for (int step = 0; step < 40 && required() > available; ++step) {
+        // Fonts do not scale quite in proportion: aim a little under, then
+        // step down until the table fits.
+        m_scale *= step < 8 ? available / required() * 0.995 : 0.97;
+        measure(device, m_scale, natural, least);
+    }
+
     m_widths.clear();
-    for (double w : natural) m_widths << (m_options.fitToWidth ? w * scale : std::min(w, available));
+    m_bands.clear();
+    const double total = sum(natural);
+    if (m_options.fitToWidth && total > 0) {
+        // A fitted table spans the page: narrower, its columns share the rest.
+        if (total <= available) {
+            for (double w : natural) m_widths << w * available / total;
+        } else {
+            const double spare = sum(natural) - sum(least);
+            const double k = spare > 0 ? std::max(0.0, available - sum(least)) / spare : 0;
+            for (int i = 0; i < natural.size(); ++i) m_widths << least[i] + (natural[i] - least[i]) * k;
+        }
+    } else {
+        for (double w : natural) m_widths << std::min(w, std::max(available, 1.0));
+    }
+    if (m_options.fitToWidth) {
+        m_bands << std::make_pair(0, int(m_widths.size()));
+        return;
+    }
+    // Without fitting, the columns that do not fit continue on the next page.
+    int first = 0;
+    double used = 0;
+    for (int i = 0; i < m_widths.size(); ++i) {
+        if (i > first && used + m_widths[i] > available) {
+            m_bands << std::make_pair(first, i - first);
+            first = i;
+            used = 0;
+        }
+        used += m_widths[i];
+    }
+    m_bands << std::make_pair(first, int(m_widths.size()) - first);
+}
+
+QList<QList<int>> GridPrintLayout::bands() const
+{
+    QList<QList<int>> result;
+    for (const auto &[first, count] : m_bands) {
+        QList<int> columns;
+        for (int i = first; i < first + count; ++i) columns << m_shown[i];
+        result << columns;
+    }
+    return result;
 }
 
 int GridPrintLayout::paginate(QPagedPaintDevice *device)
 {
     m_pages.clear();
-    QFont font = m_options.font;
-    QFontMetricsF fm(font, device);
-    m_lineHeight = fm.height() * 1.3;
-    m_rowHeight = fm.height() * 1.5;
+    const QFontMetricsF base(m_options.font, device);
+    m_lineHeight = base.height() * 1.3;
 
     const QMarginsF mm = m_options.marginsMm;
     const double left = mmToUnits(mm.left(), device), right = mmToUnits(mm.right(), device);
     const double top = mmToUnits(mm.top(), device), bottom = mmToUnits(mm.bottom(), device);
     const double width = device->width() - left - right;
     const double height = device->height() - top - bottom;
-    computeWidths(fm, std::max(width, 10.0));
+    findWidest(base);
+    computeWidths(device, std::max(width, 10.0));
+    m_rowHeight = QFontMetricsF(tableFont(m_scale), device).height() * 1.5;
 
     const double header = m_lineHeight * 1.5; // page header with its line
     const double headLines = 2 * m_lineHeight;
     const double tail = m_grid.footers.size() * m_rowHeight + 2 * m_lineHeight;
     const int rows = int(m_grid.rows.size());
 
+    // The blocks of rows, one page high each; every block is printed once
+    // per band of columns.
+    QList<Page> blocks;
     int next = 0;
     bool first = true;
     while (true) {
@@ -90,20 +219,29 @@ int GridPrintLayout::paginate(QPagedPaintDevice *device)
         const bool last = next + count >= rows;
         if (last && space - used < tail && count > 0 && rows > 0) {
             // The tail does not fit under the last rows: it gets a page of its own.
-            m_pages.append({next, count, first, false});
-            m_pages.append({rows, 0, false, true});
+            blocks.append({next, count, first, false, 0});
+            blocks.append({rows, 0, false, true, 0});
             break;
         }
-        m_pages.append({next, count, first, last});
+        blocks.append({next, count, first, last, 0});
         next += count;
         first = false;
         if (last) break;
+    }
+    for (const Page &block : blocks) {
+        for (int band = 0; band < m_bands.size(); ++band) {
+            Page page = block;
+            page.band = band;
+            m_pages.append(page);
+        }
     }
     return int(m_pages.size());
 }
 
 void GridPrintLayout::paintPage(QPainter &p, const QRectF &area, const Page &page)
 {
+    const bool firstBand = page.band == 0;
+    const bool lastBand = page.band == m_bands.size() - 1;
     double y = area.top();
     // Page header: the title, centred, with a line under it.
     QFont titleFont = m_options.font;
@@ -118,40 +256,55 @@ void GridPrintLayout::paintPage(QPainter &p, const QRectF &area, const Page &pag
     p.setFont(m_options.font);
 
     if (page.headLines) {
-        p.drawText(QRectF(area.left(), y, area.width(), m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter, m_texts.head1);
-        y += m_lineHeight;
-        p.drawText(QRectF(area.left(), y, area.width(), m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter, m_texts.head2);
-        y += m_lineHeight;
+        // The lines above the grid are printed once; the pages of the other
+        // bands keep their room so that the rows line up side by side.
+        if (firstBand) {
+            p.drawText(QRectF(area.left(), y, area.width(), m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                       m_texts.head1);
+            p.drawText(QRectF(area.left(), y + m_lineHeight, area.width(), m_lineHeight),
+                       Qt::AlignLeft | Qt::AlignVCenter, m_texts.head2);
+        }
+        y += 2 * m_lineHeight;
     }
 
-    const double pad = m_rowHeight * 0.15; // text kept clear of the cell lines
+    const QFont font = tableFont(m_scale);
+    QFont bold = font;
+    bold.setBold(true);
+    const auto [firstColumn, columnCount] = m_bands.value(page.band);
     auto drawRow = [&](const QStringList &texts, bool titles) {
+        p.setFont(titles ? bold : font);
+        const QFontMetricsF fm(p.font(), p.device());
+        const double inset = cellPad(QFontMetricsF(font, p.device())) * PaintedPad;
         double x = area.left();
-        for (int i = 0; i < m_shown.size(); ++i) {
+        for (int i = firstColumn; i < firstColumn + columnCount; ++i) {
             const int c = m_shown[i];
             const QRectF cell(x, y, m_widths[i], m_rowHeight);
             p.drawRect(cell);
+            const QRectF inner = cell.adjusted(inset, 0, -inset, 0);
+            QString text = texts.value(c);
+            // A figure is printed whole; other text that does not fit is
+            // shortened with a visible mark.
+            if (!IsFigure(text) && fm.horizontalAdvance(text) > inner.width())
+                text = fm.elidedText(text, Qt::ElideRight, inner.width());
             const Qt::Alignment align = titles ? Qt::AlignHCenter
                                                : (m_grid.numeric.value(c) ? Qt::AlignRight : Qt::AlignLeft);
-            p.drawText(cell.adjusted(pad, 0, -pad, 0), align | Qt::AlignVCenter, texts.value(c));
+            p.drawText(inner, align | Qt::AlignVCenter | Qt::TextDontClip, text);
             x += m_widths[i];
         }
         y += m_rowHeight;
     };
 
-    if (page.rowCount > 0 || !page.tail || m_grid.rows.isEmpty()) {
-        QFont bold = m_options.font;
-        bold.setBold(true);
-        p.setFont(bold);
-        drawRow(m_grid.titles, true);
-        p.setFont(m_options.font);
-    }
+    if (page.rowCount > 0 || !page.tail || m_grid.rows.isEmpty()) drawRow(m_grid.titles, true);
     for (int r = page.firstRow; r < page.firstRow + page.rowCount; ++r) drawRow(m_grid.rows[r], false);
     if (page.tail) {
         for (const QStringList &footer : m_grid.footers) drawRow(footer, false);
-        p.drawText(QRectF(area.left(), y, area.width(), m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter, m_texts.foot1);
-        y += m_lineHeight;
-        p.drawText(QRectF(area.left(), y, area.width(), m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter, m_texts.foot2);
+        p.setFont(m_options.font);
+        if (lastBand) {
+            p.drawText(QRectF(area.left(), y, area.width(), m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                       m_texts.foot1);
+            p.drawText(QRectF(area.left(), y + m_lineHeight, area.width(), m_lineHeight),
+                       Qt::AlignLeft | Qt::AlignVCenter, m_texts.foot2);
+        }
     }
 }
 

@@ -11,8 +11,16 @@ class QPainter;
 // The page layout of a printed grid: the title in the page header of every
 // page with a line under it, the two header lines above the grid, the column
 // titles repeated on every page, the rows, the footer rows, and the two
-// footer lines below the grid. Columns fit the page width in proportion to
-// their contents. Hidden columns are not printed.
+// footer lines below the grid. Hidden columns are not printed.
+//
+// Column widths come from the contents (optimal widths) or from the grid's
+// screen widths. Fitted to the page width, a wider table is either scaled as
+// a whole (font and widths together) or its columns are narrowed, and a
+// narrower one has its columns widened to the page width; without
+// fitting, the columns that do not fit a page continue on following pages.
+// Figures and codes (see IsFigure) are never cut: their columns keep room for
+// the widest of them, scaling the table down when nothing else helps. Other
+// text that does not fit its cell is shortened with a visible "…".
 class GridPrintLayout
 {
 public:
@@ -20,7 +28,9 @@ public:
     {
         QMarginsF marginsMm;   // left, top, right, bottom in millimetres
         QFont font = QFont(QStringLiteral("SimSun"), 9);
-        bool fitToWidth = true;
+        bool fitToWidth = true;    // the table is made as wide as the page
+        bool scaleWhole = true;    // fitting scales the whole table; false: it changes column widths
+        bool optimalWidths = true; // widths from the contents; false: the grid's screen widths
     };
 
     GridPrintLayout(GridSnapshot grid, GridTexts texts, Options options);
@@ -31,6 +41,17 @@ public:
     // Paints pages from..to (1-based, inclusive; 0 means the last) on a device
     // whose painting has not begun. False when painting fails.
     bool print(QPagedPaintDevice *device, int fromPage = 1, int toPage = 0);
+
+    // After paginate: the factor the table's font and widths were scaled by,
+    // the printed width of each shown column (device units) and the columns
+    // (snapshot indexes) of each band of pages side by side.
+    double scale() const { return m_scale; }
+    const QList<double> &widths() const { return m_widths; }
+    QList<QList<int>> bands() const;
+
+    // A text printed whole or not at all: numbers, amounts, dates, times and
+    // codes (ASCII with at least one digit, such as a bill or card number).
+    static bool IsFigure(const QString &text);
 
     // The margins of Set.ini [PT] T, B, L, R (millimetres; not a number reads as 0).
     static QMarginsF MarginsFromIni();
@@ -44,15 +65,31 @@ private:
         int rowCount;
         bool headLines;
         bool tail; // footer rows and footer lines
+        int band;
     };
+    // The widest texts of a column, found once at the unscaled font.
+    struct Widest
+    {
+        QString title;  // printed in bold
+        QString cell;   // widest cell or footer
+        QString figure; // widest figure, empty when none
+    };
+    void findWidest(const QFontMetricsF &fm);
+    QFont tableFont(double scale) const;
+    // The widths at a scale: each column's natural width and the least width
+    // that keeps its figures whole.
+    void measure(QPagedPaintDevice *device, double scale, QList<double> &natural, QList<double> &least) const;
+    void computeWidths(QPagedPaintDevice *device, double available);
     void paintPage(QPainter &p, const QRectF &area, const Page &page);
-    void computeWidths(const QFontMetricsF &fm, double available);
 
     GridSnapshot m_grid;
     GridTexts m_texts;
     Options m_options;
-    QList<int> m_shown;       // indexes of printed columns
-    QList<double> m_widths;   // device units per printed column
+    QList<int> m_shown;          // indexes of printed columns
+    QList<Widest> m_widest;      // per printed column
+    QList<double> m_widths;      // device units per printed column
+    QList<std::pair<int, int>> m_bands; // first printed column and count of each band
+    double m_scale = 1;
     double m_rowHeight = 0;
     double m_lineHeight = 0;
     QList<Page> m_pages;

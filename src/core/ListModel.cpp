@@ -582,8 +582,29 @@ QString ListModel::footerText(int column) const
 
 QString ListModel::displayText(int r, int column) const
 {
+    return cellText(m_rows[r], column);
+}
+
+QString ListModel::widestText(int column, const std::function<double(const QString &)> &measure) const
+{
+    if (column < 0 || column >= m_columns.size()) return {};
+    QString widest;
+    double most = -1;
+    auto consider = [&](const QString &text) {
+        if (text.isEmpty()) return;
+        const double width = measure(text);
+        if (width > most) most = width, widest = text;
+    };
+    for (const ListRow &row : m_rows) consider(cellText(row, column));
+    for (qsizetype i = m_unshownAt; i < m_unshown.size(); ++i) consider(cellText(m_unshown[i], column));
+    consider(footerText(column));
+    return widest;
+}
+
+QString ListModel::cellText(const ListRow &row, int column) const
+{
     const ListColumn &c = m_columns[column];
-    const QVariant v = cellValue(m_rows[r], column);
+    const QVariant v = cellValue(row, column);
     if (c.check) return sameValue(v, c.check->first) ? QStringLiteral("√") : QString();
     if (v.isNull()) return {};
     if (c.pick) return c.pick->nameOf(v);

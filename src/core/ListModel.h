@@ -171,6 +171,10 @@ public:
 
     // The text a cell shows.
     QString displayText(int r, int column) const;
+    // The text of a column that measures widest by `measure`, over every row
+    // read (also those not yet handed to the view) and the column's footer;
+    // empty when the column shows none.
+    QString widestText(int column, const std::function<double(const QString &)> &measure) const;
 
 Q_SIGNALS:
     void footersChanged();
@@ -189,6 +193,7 @@ private:
     // The statement's field of each column, for reading cells without a lookup.
     void indexColumns();
     QVariant cellValue(const ListRow &row, int column) const;
+    QString cellText(const ListRow &row, int column) const;
 
     QSqlDatabase m_db;
     QString m_table;

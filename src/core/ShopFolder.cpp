@@ -1,10 +1,12 @@
 #include "core/ShopFolder.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "core/Clock.h"
 #include "core/IniFile.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -46,6 +48,18 @@ QByteArray ReadIniBytes()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 } // namespace
+QString ShopFolder::NewFile(const QString &folder, const QString &stem, const QString &suffix)
+{
+    QDir dir(file(folder));
+    dir.mkpath(QStringLiteral("."));
+    QString safe = stem;
+    for (QChar &ch : safe)
+        if (QStringLiteral("\\/:*?\"<>|").contains(ch) || ch.unicode() < 0x20) ch = QLatin1Char('_');
+    const QString base = Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QLatin1Char('-') + safe;
+    QString name = dir.filePath(base + suffix);
+    for (int n = 2; QFileInfo::exists(name); ++n) name = dir.filePath(base + QStringLiteral("-%1").arg(n) + suffix);
+    return name;
+}
 
 QString ReadIni(const QString &section, const QString &key, const QString &defaultValue)
 {

@@ -12,6 +12,10 @@ void setPath(const QString &folder);
 QString file(const QString &relative);
 QString databaseFile(); // Data/Veve.db
 QString iniFile();      // Set.ini
+// A new file in the shop folder's `folder` (made when missing): the clock's
+// time stamp, "-", the stem (characters no file name may hold become "_")
+// and the suffix, with "-2", "-3" ... before the suffix when the name is taken.
+QString NewFile(const QString &folder, const QString &stem, const QString &suffix);
 } // namespace ShopFolder
 
 // Set.ini, the machine-local settings ([SYSTEM] IPR, [SYS] UserName, [PT] ...),

@@ -256,10 +256,6 @@ void AddMoneyReports(QList<ReportDef> &catalogue)
 {
     Set(catalogue, 6, Takings);
     Set(catalogue, 9900, CashierTakings);
-    // The amounts of 9900 run to thousands: as wide as report 6's, so the
-    // cashier reads them whole at the shift change.
-    for (ReportDef &d : catalogue)
-        if (d.no == 9900) d.columnWidths = {{1, 100}};
     Set(catalogue, 49, Profit);
     Set(catalogue, 50, Performance);
 }

@@ -126,7 +126,7 @@ struct ReportDef
     bool ranking = false;    // record numbers, no sort marks
     bool cardTicket = false; // "打印小票"
     int startDaysBack = 0;   // the first day starts this many days before today
-    QList<std::pair<int, int>> columnWidths; // widths set after the run: {column, width}
+    QList<std::pair<int, int>> columnWidths; // least widths after the run: {column, width}
     QStringList footerSums;  // the grid's footer row: "合计" under the first column, these columns summed
     Builder build;           // empty: the statement has not been provided yet
 };

@@ -29,12 +29,21 @@ void ReportModel::load(const Reports::Statement &statement, int minimumWidth, co
     setColumns(columns);
 }
 
-void ReportModel::setColumnWidth(int column, int width)
+void ReportModel::widenToContents(const std::function<int(const QString &)> &measure,
+                                  const QList<std::pair<int, int>> &least)
 {
-    if (column < 0 || column >= columns().size()) return;
     QList<ListColumn> list = columns();
-    list[column].width = width;
-    setColumns(list);
+    bool changed = false;
+    for (int c = 0; c < list.size(); ++c) {
+        int width = list[c].width;
+        const QString widest = widestText(c, [&measure](const QString &text) { return measure(text); });
+        if (!widest.isEmpty()) width = std::max(width, measure(widest));
+        for (const auto &[column, minimum] : least)
+            if (column == c) width = std::max(width, minimum);
+        changed = changed || width != list[c].width;
+        list[c].width = width;
+    }
+    if (changed) setColumns(list);
 }
 
 QVariantMap ReportModel::rowValues(int row) const

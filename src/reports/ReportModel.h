@@ -3,7 +3,8 @@
 #include "reports/ReportCatalogue.h"
 
 // The rows of a report: read-only columns named by the statement's column
-// titles, sized by their titles, and record numbers for the rankings.
+// titles, sized by their titles and widened to their contents, and record
+// numbers for the rankings.
 class ReportModel : public ListModel
 {
     Q_OBJECT
@@ -18,8 +19,12 @@ public:
     // not shown) and, when `footerSums` names columns, the footer row with
     // "合计" under the first column and those columns summed.
     void load(const Reports::Statement &statement, int minimumWidth = 0, const QStringList &footerSums = {});
-    // Sets a column's width after a run (report 6: the second column 100).
-    void setColumnWidth(int column, int width);
+    // Widens the columns to what they show: each column at least as wide as
+    // `measure` gives for its widest text among the rows read and its footer
+    // (the measure includes the cell's margins), and never narrower than the
+    // least width `least` names for it (report 6: the second column 100).
+    void widenToContents(const std::function<int(const QString &)> &measure,
+                         const QList<std::pair<int, int>> &least = {});
     void setRecordNumbers(bool on) { m_recordNumbers = on; }
     bool recordNumbers() const { return m_recordNumbers; }
     // The values of a row by column title.

@@ -256,12 +256,6 @@ void AddStockReports(QList<ReportDef> &catalogue)
     Set(catalogue, 27, DailySummary(IncomeParts(), QStringLiteral("日常收入项目")));
     Set(catalogue, 28, DailyList(ExpenseParts(), QStringLiteral("支出统计日期"), QStringLiteral("日常支出项目")));
     Set(catalogue, 29, DailySummary(ExpenseParts(), QStringLiteral("日常支出项目")));
-    // The titles "金额", "操作员" would leave their columns at the 50-pixel
-    // minimum, too narrow for a day's total or a login name.
-    for (ReportDef &d : catalogue) {
-        if (d.no == 26 || d.no == 28) d.columnWidths = {{2, 80}, {3, 80}};
-        if (d.no == 27 || d.no == 29) d.columnWidths = {{1, 80}};
-    }
 }
 
 } // namespace Reports

@@ -2,10 +2,12 @@
 // .xlsx file read back by an independent reader.
 #include "core/GridPrint.h"
 #include "core/XlsxExport.h"
+#include "support/PdfText.h"
 #include "support/TestSupport.h"
 
 #include <QPdfWriter>
 #include <QProcess>
+#include <cmath>
 
 namespace {
 GridSnapshot sampleGrid(int rows)
@@ -24,13 +26,33 @@ GridSnapshot sampleGrid(int rows)
     return g;
 }
 
-QString pdfText(const QString &file)
+// A grid far wider than a page: an order number, a long remark, then
+// amounts, counts and dates under short titles, and a total row.
+GridSnapshot wideGrid()
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!p.waitForFinished(20000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
+    GridSnapshot g;
+    g.titles = {QStringLiteral("单号"), QStringLiteral("备注")};
+    for (int c = 0; c < 6; ++c) g.titles << QStringLiteral("金额%1").arg(c + 1);
+    g.titles << QStringLiteral("日期");
+    for (int c = 0; c < g.titles.size(); ++c) {
+        g.hidden << false;
+        g.numeric << (c >= 2 && c < 8);
+        g.widths << (c == 1 ? 400 : 50); // as the screen left them: the remark dragged wide
+    }
+    for (int r = 0; r < 12; ++r) {
+        QStringList row = {QStringLiteral("XS2024031500%1").arg(r + 10),
+                           QStringLiteral("顾客要求下次预约同一位发型师并提前准备好染膏第%1号").arg(r)};
+        for (int c = 0; c < 6; ++c) row << QString::number(1265.5 * (c + 1) + r * 7.25, 'f', 2);
+        row << QStringLiteral("2024-03-15 10:%1:00").arg(r + 10);
+        g.rows << row;
+    }
+    QStringList total = {QStringLiteral("合计"), QString()};
+    for (int c = 0; c < 6; ++c) total << QStringLiteral("-%1").arg(390 + c);
+    total << QString();
+    g.footers << total;
+    return g;
 }
+
 } // namespace
 
 class TestGridOutput : public QObject
@@ -51,7 +73,7 @@ private Q_SLOTS:
         const int pages = layout.paginate(&pdf);
         QVERIFY(pages >= 2);
         QVERIFY(layout.print(&pdf));
-        const QString text = pdfText(file);
+        const QString text = PdfText::Read(file);
         QVERIFY2(text.contains(QStringLiteral("会员列表")), qPrintable(text.left(400)));
         QVERIFY(text.contains(QStringLiteral("店名：丽人美发")));
         QVERIFY(text.contains(QStringLiteral("操作人员：admin 打印日期：2024-03-01")));
@@ -59,6 +81,116 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("180.00"))); // footer sum on the last page
         QCOMPARE(text.count(QStringLiteral("会员列表")), pages); // the title heads every page
         QCOMPARE(text.count(QStringLiteral("店名：丽人美发")), 1); // header lines only once
+    }
+
+    // A grid wider than the page, laid out by each page setup: the figures
+    // are whole; fitted, the table is as wide as the page at most; without
+    // fitting, the columns that do not fit continue on following pages.
+    void wideGridOnEachSetup_data()
+    {
+        QTest::addColumn<bool>("fit");
+        QTest::addColumn<bool>("scaleWhole");
+        QTest::addColumn<bool>("optimal");
+        QTest::newRow("scale the whole table") << true << true << true;
+        QTest::newRow("change column widths") << true << false << true;
+        QTest::newRow("not fitted") << false << true << true;
+        QTest::newRow("scale, screen widths") << true << true << false;
+        QTest::newRow("change widths, screen widths") << true << false << false;
+        QTest::newRow("not fitted, screen widths") << false << true << false;
+    }
+    void wideGridOnEachSetup()
+    {
+        QFETCH(bool, fit);
+        QFETCH(bool, scaleWhole);
+        QFETCH(bool, optimal);
+        TempShop shop;
+        const QString file = shop.file(QStringLiteral("wide.pdf"));
+        const GridSnapshot grid = wideGrid();
+        GridPrintLayout::Options options{QMarginsF(10, 10, 10, 10)};
+        options.fitToWidth = fit;
+        options.scaleWhole = scaleWhole;
+        options.optimalWidths = optimal;
+        GridPrintLayout layout(grid, {QStringLiteral("宽表"), QStringLiteral("店名：丽人美发"), QString(), QString(), QString()},
+                               options);
+        QPdfWriter pdf(file);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        const int pages = layout.paginate(&pdf);
+        QVERIFY(layout.print(&pdf));
+        const QString text = PdfText::Read(file);
+        QVERIFY2(PdfText::FirstCutFigure(grid, text).isEmpty(), qPrintable(PdfText::FirstCutFigure(grid, text)));
+        for (const QString &title : grid.titles) QVERIFY2(text.contains(title), qPrintable(title));
+
+        const double available = pdf.width() - 20 / 25.4 * pdf.logicalDpiX();
+        double total = 0;
+        for (double w : layout.widths()) total += w;
+        if (fit) {
+            QCOMPARE(layout.bands().size(), 1);
+            QCOMPARE(pages, 1);
+            QVERIFY2(std::abs(total - available) < 1, qPrintable(QString::number(total))); // spans the page
+            // Scaling shrinks the font with the widths; narrowed columns keep
+            // the font while the figures fit and shorten the remark visibly.
+            QCOMPARE(layout.scale() < 1, scaleWhole);
+            QCOMPARE(text.contains(QStringLiteral("…")), !scaleWhole);
+        } else {
+            QCOMPARE(layout.scale(), 1.0);
+            QVERIFY(layout.bands().size() > 1);
+            QCOMPARE(pages, int(layout.bands().size()));
+            QList<int> printed;
+            for (const QList<int> &band : layout.bands()) printed << band;
+            QCOMPARE(printed.size(), grid.columnCount());
+            QCOMPARE(text.count(QStringLiteral("宽表")), pages); // the title heads every page
+            QCOMPARE(text.count(QStringLiteral("店名：丽人美发")), 1);
+        }
+    }
+
+    // Columns narrowed until their figures alone are wider than the page:
+    // the table is scaled down rather than a figure cut.
+    void narrowedColumnsScaleWhenFiguresDoNotFit()
+    {
+        TempShop shop;
+        GridSnapshot grid = wideGrid();
+        for (int c = 0; c < 12; ++c) {
+            grid.titles << QStringLiteral("另%1").arg(c);
+            grid.hidden << false;
+            grid.numeric << true;
+            grid.widths << 50;
+            for (QStringList &row : grid.rows) row << QStringLiteral("987654.32");
+            grid.footers[0] << QStringLiteral("1234567.89");
+        }
+        GridPrintLayout::Options options{QMarginsF(0, 0, 0, 0)};
+        options.scaleWhole = false;
+        GridPrintLayout layout(grid, {QStringLiteral("宽表"), QString(), QString(), QString(), QString()}, options);
+        const QString file = shop.file(QStringLiteral("narrow.pdf"));
+        QPdfWriter pdf(file);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        QCOMPARE(layout.paginate(&pdf), 1);
+        QVERIFY(layout.print(&pdf));
+        QVERIFY(layout.scale() < 1);
+        const QString text = PdfText::Read(file);
+        QVERIFY2(PdfText::FirstCutFigure(grid, text).isEmpty(), qPrintable(text.left(2000)));
+    }
+
+    void figures_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("figure");
+        QTest::newRow("amount") << "1265.00" << true;
+        QTest::newRow("negative") << "-32.5" << true;
+        QTest::newRow("thousands") << "1,265.00" << true;
+        QTest::newRow("percent") << "85%" << true;
+        QTest::newRow("date and time") << "2024-03-15 10:00:00" << true;
+        QTest::newRow("bill number") << "XS20240315000012" << true;
+        QTest::newRow("card") << "8001" << true;
+        QTest::newRow("chinese with a digit") << "十次卡2" << false;
+        QTest::newRow("no digit") << "admin" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("words") << "call 1 at 3 pm" << false;
+    }
+    void figures()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, figure);
+        QCOMPARE(GridPrintLayout::IsFigure(text), figure);
     }
 
     void marginsFromIni_data()

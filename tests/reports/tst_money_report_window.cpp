@@ -59,7 +59,10 @@ private Q_SLOTS:
         QVERIFY(s.msg.shown.isEmpty());
         QCOMPARE(w.model()->rowCount(), 18);
         QCOMPARE(w.model()->displayText(17, 0), QStringLiteral("毛利"));
-        QCOMPARE(w.grid()->view()->columnWidth(1), 100);
+        // The amounts are read whole at the shift change.
+        const QFontMetrics fm(w.grid()->view()->font());
+        for (int r = 0; r < w.model()->rowCount(); ++r)
+            QVERIFY(w.grid()->view()->columnWidth(1) >= fm.horizontalAdvance(w.model()->displayText(r, 1)) + 6);
         if (qEnvironmentVariableIsSet("SHOT")) w.grab().save(qEnvironmentVariable("SHOT"));
     }
 
@@ -72,6 +75,11 @@ private Q_SLOTS:
         QVERIFY(s.msg.shown.isEmpty());
         QCOMPARE(w.model()->rowCount(), 10);
         QCOMPARE(w.model()->displayText(9, 0), QStringLiteral("合计"));
+        // The day's total under "金额" and the login names under "操作员" show whole.
+        const QFontMetrics fm(w.grid()->view()->font());
+        for (int c : {2, 3})
+            for (int r = 0; r < w.model()->rowCount(); ++r)
+                QVERIFY(w.grid()->view()->columnWidth(c) >= fm.horizontalAdvance(w.model()->displayText(r, c)) + 6);
         if (qEnvironmentVariableIsSet("SHOT26")) w.grab().save(qEnvironmentVariable("SHOT26"));
     }
 

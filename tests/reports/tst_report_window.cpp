@@ -211,6 +211,45 @@ private Q_SLOTS:
         QCOMPARE(m->displayText(w.grid()->currentRow(), 1), QStringLiteral("cashier1"));
     }
 
+    // Every column is at least as wide as its title rule and as wide as the
+    // widest value it shows, the total row's included; titles can be dragged
+    // aside, and the print takes the columns where they stand.
+    void columnsHoldTheirValuesAndMove()
+    {
+        Shop s;
+        s.shop.exec(QStringLiteral("UPDATE XS_DAN SET M_YS = 1265432.5 WHERE DNO = 'XS002'"));
+        TForm_Report w;
+        open(w, 1, QStringLiteral("营业日消费明细报表(按单据)"));
+        w.runQuery();
+        ReportModel *m = w.model();
+        QTableView *view = w.grid()->view();
+        const QFontMetrics fm(view->font());
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QString title = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            QVERIFY2(view->columnWidth(c) >= Reports::ColumnWidth(title, 50), qPrintable(title));
+            for (int r = 0; r < m->rowCount(); ++r) {
+                const QString text = m->displayText(r, c);
+                QVERIFY2(view->columnWidth(c) >= fm.horizontalAdvance(text) + 6, qPrintable(title + ": " + text));
+            }
+        }
+        // An amount under a two-character title is wider than the title rule.
+        int due = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QStringLiteral("应收")) due = c;
+        QVERIFY(due >= 0);
+        QVERIFY(view->columnWidth(due) > 50);
+        QCOMPARE(Reports::ColumnWidth(QStringLiteral("应收"), 50), 50);
+
+        QHeaderView *header = view->horizontalHeader();
+        QVERIFY(header->sectionsMovable());
+        header->moveSection(header->visualIndex(due), 0);
+        const GridSnapshot printed = w.grid()->snapshot();
+        QCOMPARE(printed.titles.value(0), QStringLiteral("应收"));
+        QCOMPARE(printed.titles.value(1), QStringLiteral("消费单据号码"));
+        QCOMPARE(printed.rows.value(4).value(1), QStringLiteral("合计"));
+        QCOMPARE(printed.rows.value(4).value(0), m->displayText(4, due));
+    }
+
     // A statement the database refuses: "查询失败" with the reason, and the
     // grid keeps the rows it showed.
     void refusedStatementSaysSoAndKeepsTheGrid()

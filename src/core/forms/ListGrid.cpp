@@ -440,3 +440,30 @@ void ListGrid::commitEditor()
         QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget *, top));
     }
 }
+
+GridSnapshot ListGrid::snapshot()
+{
+    if (!m_model) return {};
+    const GridSnapshot s = m_model->snapshot();
+    // Columns moved on screen are printed and exported where they stand.
+    QList<int> order;
+    for (int visual = 0; visual < s.columnCount(); ++visual) {
+        const int logical = m_view->horizontalHeader()->logicalIndex(visual);
+        order << (logical < 0 ? visual : logical);
+    }
+    GridSnapshot out;
+    for (int c : order) {
+        out.titles << s.titles.value(c);
+        out.hidden << s.hidden.value(c);
+        out.numeric << s.numeric.value(c);
+        out.widths << (m_view->isColumnHidden(c) ? s.widths.value(c) : m_view->columnWidth(c));
+    }
+    auto reorder = [&order](const QStringList &row) {
+        QStringList texts;
+        for (int c : order) texts << row.value(c);
+        return texts;
+    };
+    for (const QStringList &row : s.rows) out.rows << reorder(row);
+    for (const QStringList &row : s.footers) out.footers << reorder(row);
+    return out;
+}

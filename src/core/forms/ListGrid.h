@@ -1,4 +1,6 @@
 #pragma once
+#include "core/GridData.h"
+
 #include <QTableView>
 #include <QWidget>
 
@@ -35,6 +37,9 @@ public:
     // sideways (0: none).
     void setFrozenColumns(int count);
     QTableView *frozenView() const { return m_frozen; }
+    // What the grid shows, for printing and export: every row and footer of
+    // the model, its columns in their order on screen at their screen widths.
+    GridSnapshot snapshot();
 
 Q_SIGNALS:
     void rowActivated(int row); // double click

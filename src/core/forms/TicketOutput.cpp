@@ -1,28 +1,15 @@
 #include "core/forms/TicketOutput.h"
 
-#include "core/Clock.h"
 #include "core/ErrorLog.h"
 #include "core/ShopFolder.h"
 #include "core/forms/Unit_TicketPreview.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 namespace TicketOutput {
-namespace {
-QString uniquePdf(const QString &stem)
-{
-    QDir dir(PdfFolder());
-    dir.mkpath(QStringLiteral("."));
-    const QString base = Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QLatin1Char('-') + stem;
-    QString file = dir.filePath(base + QStringLiteral(".pdf"));
-    for (int n = 2; QFileInfo::exists(file); ++n) file = dir.filePath(base + QStringLiteral("-%1.pdf").arg(n));
-    return file;
-}
-} // namespace
 
 QString PdfFolder()
 {
@@ -38,7 +25,8 @@ bool PrintRun(const TicketRun &run, QWidget *parent, QStringList *files)
     if (printers.isEmpty()) {
         // Without a printer QPrinter turns into a PDF printer that cannot
         // paint until it has a file: the ticket goes to a file of its own.
-        const QString file = uniquePdf(QFileInfo(run.templatePath).completeBaseName());
+        const QString file = ShopFolder::NewFile(QStringLiteral("Tickets"), QFileInfo(run.templatePath).completeBaseName(),
+                                                 QStringLiteral(".pdf"));
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
         const Ticket::Layout layout(run.document, &printer);

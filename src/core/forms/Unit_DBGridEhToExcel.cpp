@@ -49,7 +49,7 @@ QString TDBGridEhToExcel::ExportToExcel(QWidget *parent)
 {
     if (!m_hasSnapshot) {
         if (!DBGridEh || !DBGridEh->model()) return {};
-        m_snapshot = DBGridEh->model()->snapshot();
+        m_snapshot = DBGridEh->snapshot();
     }
     const QString proposed = TitleName + QLatin1Char('_') + Clock::today().toString(QStringLiteral("yyMMdd")) +
                              QStringLiteral(".xlsx");

@@ -4,6 +4,7 @@
 #include "core/ErrorLog.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
+#include "core/ShopFolder.h"
 #include "core/Unit_DM.h"
 #include "core/forms/ListGrid.h"
 #include "core/forms/Unit_DBGridEhToExcel.h"
@@ -12,7 +13,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
+#include <QDir>
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -31,15 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The page-setup dialog "打印设置", kept for the run.
-struct PrintSetup
-{
-    QString top = QStringLiteral("0"), bottom = QStringLiteral("0"), left = QStringLiteral("0"),
-            right = QStringLiteral("0");
-    QString font = QStringLiteral("SimSun");
-    bool stretch = false, colour = false, fit = true, scaleWhole = true, optimal = true;
-};
-
 bool isNumberText(const QString &text)
 {
     bool ok = false;
@@ -47,23 +39,26 @@ bool isNumberText(const QString &text)
     return ok;
 }
 
-bool runPageSetup(QWidget *parent, PrintSetup &setup, QPrinter *printer)
+// The page-setup dialog "打印设置", filled from the preview's settings.
+// True when "确定(&O)" took the edits: the margins as typed, the rest in
+// `setup`.
+bool runPageSetup(QWidget *parent, PreviewSetup &setup, QStringList &margins, QPrinter *printer)
 {
     QDialog d(parent);
     d.setWindowTitle(QStringLiteral("打印设置"));
     auto *layout = new QVBoxLayout(&d);
-    auto *margins = new QGroupBox(QStringLiteral("页边距(&M)"), &d);
-    auto *form = new QFormLayout(margins);
-    auto *top = new QLineEdit(setup.top), *bottom = new QLineEdit(setup.bottom), *left = new QLineEdit(setup.left),
-         *right = new QLineEdit(setup.right);
+    auto *marginBox = new QGroupBox(QStringLiteral("页边距(&M)"), &d);
+    auto *form = new QFormLayout(marginBox);
+    auto *top = new QLineEdit(margins.value(0)), *bottom = new QLineEdit(margins.value(1)),
+         *left = new QLineEdit(margins.value(2)), *right = new QLineEdit(margins.value(3));
     form->addRow(QStringLiteral("上(&T)"), top);
     form->addRow(QStringLiteral("下(&B)"), bottom);
     form->addRow(QStringLiteral("左(&L)"), left);
     form->addRow(QStringLiteral("右(&R)"), right);
-    layout->addWidget(margins);
+    layout->addWidget(marginBox);
     auto *fontRow = new QFormLayout;
     auto *font = new QFontComboBox(&d);
-    font->setCurrentFont(QFont(setup.font));
+    font->setCurrentFont(setup.options.font);
     fontRow->addRow(QStringLiteral("字体(&N)"), font);
     layout->addLayout(fontRow);
     auto *stretch = new QCheckBox(QStringLiteral("延长表格线(&Y)"), &d);
@@ -74,9 +69,9 @@ bool runPageSetup(QWidget *parent, PrintSetup &setup, QPrinter *printer)
     auto *optimal = new QCheckBox(QStringLiteral("自动调整列宽到合适尺寸(&U)"), &d);
     stretch->setChecked(setup.stretch);
     colour->setChecked(setup.colour);
-    fit->setChecked(setup.fit);
-    (setup.scaleWhole ? scale : widths)->setChecked(true);
-    optimal->setChecked(setup.optimal);
+    fit->setChecked(setup.options.fitToWidth);
+    (setup.options.scaleWhole ? scale : widths)->setChecked(true);
+    optimal->setChecked(setup.options.optimalWidths);
     auto syncFit = [&] {
         scale->setEnabled(fit->isChecked());
         widths->setEnabled(fit->isChecked());
@@ -109,23 +104,14 @@ bool runPageSetup(QWidget *parent, PrintSetup &setup, QPrinter *printer)
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     if (d.exec() != QDialog::Accepted) return false;
-    setup.top = top->text().trimmed();
-    setup.bottom = bottom->text().trimmed();
-    setup.left = left->text().trimmed();
-    setup.right = right->text().trimmed();
-    setup.font = font->currentFont().family();
+    margins = {top->text().trimmed(), bottom->text().trimmed(), left->text().trimmed(), right->text().trimmed()};
+    setup.options.font.setFamily(font->currentFont().family());
     setup.stretch = stretch->isChecked();
     setup.colour = colour->isChecked();
-    setup.fit = fit->isChecked();
-    setup.scaleWhole = scale->isChecked();
-    setup.optimal = optimal->isChecked();
+    setup.options.fitToWidth = fit->isChecked();
+    setup.options.scaleWhole = scale->isChecked();
+    setup.options.optimalWidths = optimal->isChecked();
     return true;
-}
-
-PrintSetup &printSetup()
-{
-    static PrintSetup setup;
-    return setup;
 }
 } // namespace
 
@@ -136,20 +122,15 @@ TForm_PrintPreview::TForm_PrintPreview(QWidget *parent)
     setWindowTitle(QStringLiteral("打印预览"));
     setWindowState(Qt::WindowMaximized);
     m_printer->setPageSize(QPageSize(QPageSize::A4));
-    const QMarginsF margins = GridPrintLayout::MarginsFromIni();
-    m_options.marginsMm = margins;
-    m_options.font = QFont(printSetup().font, 9);
-    m_options.fitToWidth = printSetup().fit;
-    printSetup().top = QString::number(margins.top());
-    printSetup().bottom = QString::number(margins.bottom());
-    printSetup().left = QString::number(margins.left());
-    printSetup().right = QString::number(margins.right());
+    // Every preview starts from the margins of Set.ini, the print font, and
+    // fitting to the page width by scaling with optimal column widths.
+    m_setup.options.marginsMm = GridPrintLayout::MarginsFromIni();
 
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_print = bar->addAction(QStringLiteral("打印"), this, &TForm_PrintPreview::print);
     bar->addAction(QStringLiteral("导出"), this, &TForm_PrintPreview::exportGrid);
-    m_setup = bar->addAction(QStringLiteral("设置"), this, &TForm_PrintPreview::pageSetup);
+    m_setupAction = bar->addAction(QStringLiteral("设置"), this, &TForm_PrintPreview::pageSetup);
     auto *zoomButton = new QToolButton(bar);
     zoomButton->setText(QStringLiteral("显示"));
     zoomButton->setPopupMode(QToolButton::InstantPopup);
@@ -188,7 +169,7 @@ TForm_PrintPreview::~TForm_PrintPreview() = default;
 void TForm_PrintPreview::setPrintGrid(ListGrid *grid)
 {
     m_source = grid;
-    if (grid && grid->model()) m_grid = grid->model()->snapshot();
+    if (grid && grid->model()) m_grid = grid->snapshot();
 }
 
 void TForm_PrintPreview::setPrintGrid(const GridSnapshot &snapshot)
@@ -203,7 +184,7 @@ GridTexts TForm_PrintPreview::texts() const
 
 void TForm_PrintPreview::paint(QPrinter *printer)
 {
-    GridPrintLayout layout(m_grid, texts(), m_options);
+    GridPrintLayout layout(m_grid, texts(), m_setup.options);
     layout.paginate(printer);
     layout.print(printer);
 }
@@ -248,8 +229,8 @@ bool TForm_PrintPreview::printToPdf(const QString &file)
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(file);
-    pdf.setPageSize(m_printer->pageLayout().pageSize());
-    GridPrintLayout layout(m_grid, texts(), m_options);
+    pdf.setPageLayout(m_printer->pageLayout());
+    GridPrintLayout layout(m_grid, texts(), m_setup.options);
     layout.paginate(&pdf);
     return layout.print(&pdf);
 }
@@ -257,13 +238,10 @@ bool TForm_PrintPreview::printToPdf(const QString &file)
 void TForm_PrintPreview::print()
 {
     m_print->setEnabled(false);
-    m_setup->setEnabled(false);
+    m_setupAction->setEnabled(false);
     Guarded([this] {
         if (QPrinterInfo::availablePrinters().isEmpty()) {
-            // No printer here: print to a PDF file instead.
-            const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("打印到文件"), ReportTitle + QStringLiteral(".pdf"),
-                                                              QStringLiteral("PDF文件 (*.pdf)"));
-            if (!file.isEmpty() && !printToPdf(file)) ShowWarning(QStringLiteral("打印失败。"));
+            printWithoutPrinter();
             return;
         }
         QPrinter printer(QPrinter::HighResolution);
@@ -272,23 +250,40 @@ void TForm_PrintPreview::print()
         dialog.setMinMax(1, pageCount());
         dialog.setFromTo(1, pageCount());
         if (dialog.exec() != QDialog::Accepted) return;
-        GridPrintLayout layout(m_grid, texts(), m_options);
+        GridPrintLayout layout(m_grid, texts(), m_setup.options);
         layout.paginate(&printer);
         const bool range = printer.printRange() == QPrinter::PageRange;
         layout.print(&printer, range ? printer.fromPage() : 1, range ? printer.toPage() : 0);
     });
     m_print->setEnabled(true);
-    m_setup->setEnabled(true);
+    m_setupAction->setEnabled(true);
+}
+
+QString TForm_PrintPreview::printWithoutPrinter()
+{
+    // Without a printer QPrinter turns into a PDF printer: the pages go to a
+    // file of the shop folder, and the user is told which.
+    const QString file = ShopFolder::NewFile(QStringLiteral("Prints"), ReportTitle.trimmed().isEmpty()
+                                                                           ? QStringLiteral("打印")
+                                                                           : ReportTitle.trimmed(),
+                                             QStringLiteral(".pdf"));
+    if (!printToPdf(file)) {
+        ErrorLog::write(QStringLiteral("打印无法写入文件 ") + file);
+        ShowWarning(QStringLiteral("打印失败，文件无法写入：") + QDir::toNativeSeparators(file));
+        return {};
+    }
+    ShowInfo(QStringLiteral("本机没有打印机，报表已保存为文件：") + QDir::toNativeSeparators(file));
+    return file;
 }
 
 void TForm_PrintPreview::pageSetup()
 {
-    PrintSetup &setup = printSetup();
-    if (!runPageSetup(this, setup, m_printer.get())) return;
-    GridPrintLayout::SaveMarginsToIni(setup.top, setup.bottom, setup.left, setup.right);
-    m_options.marginsMm = GridPrintLayout::MarginsFromIni();
-    m_options.font = QFont(setup.font, 9);
-    m_options.fitToWidth = setup.fit;
+    const QMarginsF m = m_setup.options.marginsMm;
+    QStringList margins = {QString::number(m.top()), QString::number(m.bottom()), QString::number(m.left()),
+                           QString::number(m.right())};
+    if (!runPageSetup(this, m_setup, margins, m_printer.get())) return;
+    GridPrintLayout::SaveMarginsToIni(margins[0], margins[1], margins[2], margins[3]);
+    m_setup.options.marginsMm = GridPrintLayout::MarginsFromIni();
     rebuild();
 }
 

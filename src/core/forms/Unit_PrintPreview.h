@@ -12,6 +12,15 @@ class QPrintPreviewWidget;
 class QAction;
 class ListGrid;
 
+// The page setup of a preview: the layout's options and the two choices of
+// the dialog that change nothing on paper here (lines are drawn row by row,
+// and the grid is printed in black).
+struct PreviewSetup
+{
+    GridPrintLayout::Options options;
+    bool stretch = false, colour = false;
+};
+
 // "打印预览": preview and print of a grid with its title, header and footer
 // lines, and the page margins of Set.ini [PT]. The caller sets the texts and
 // the grid, then runs it.
@@ -41,8 +50,14 @@ public:
     int pageCount() const;
     int currentPage() const;
     QString statusText() const;
-    // Prints pages to a PDF file (what "打印" does when the machine has no printer).
+    // Prints every page to a PDF file.
     bool printToPdf(const QString &file);
+    // "打印" on a machine without a printer: every page into a new PDF file in
+    // the shop folder's Prints, and a message that names it. The file, empty
+    // when it could not be written.
+    QString printWithoutPrinter();
+    // The page setup in force ("设置" changes it).
+    PreviewSetup &setup() { return m_setup; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -57,11 +72,11 @@ private:
 
     GridSnapshot m_grid;
     QPointer<ListGrid> m_source;
-    GridPrintLayout::Options m_options;
+    PreviewSetup m_setup;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget *m_preview;
     QLabel *m_status;
-    QAction *m_print, *m_setup, *m_prev, *m_next;
+    QAction *m_print, *m_setupAction, *m_prev, *m_next;
     bool m_built = false;
 };
 

@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/Msg.h"
 #include "core/Pickers.h"
+#include "core/TextWidths.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Entries.h"
 #include "core/forms/Inputs.h"
@@ -30,9 +31,11 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cmath>
 #include <optional>
 
 using Reports::Panel;
@@ -104,6 +107,8 @@ TForm_Report::TForm_Report(QWidget *parent)
     m_grid->setReadOnly(true);
     m_grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->view()->verticalHeader()->hide();
+    // The titles sort the rows; a title dragged aside moves its column.
+    m_grid->view()->horizontalHeader()->setSectionsMovable(true);
     outer->addWidget(m_grid, 1);
 
     auto *findRow = new QHBoxLayout;
@@ -470,7 +475,7 @@ void TForm_Report::runQuery()
         ShowWarning(Reports::QueryFailedText + e.message());
         return;
     }
-    for (const auto &[column, width] : m_def->columnWidths) m_model->setColumnWidth(column, width);
+    autoSizeGridColumns();
     m_model->setRecordNumbers(m_def->ranking);
     m_grid->view()->verticalHeader()->setVisible(m_def->ranking);
     QList<int> sortable;
@@ -479,6 +484,17 @@ void TForm_Report::runQuery()
     m_grid->setSortableColumns(sortable);
     m_grid->view()->horizontalHeader()->setSortIndicatorShown(false);
     m_grid->show();
+}
+
+void TForm_Report::autoSizeGridColumns()
+{
+    // The title rule of the run is the least width; every column widens to
+    // the widest value it shows.
+    TextWidths widths{QFontMetricsF(m_grid->view()->font())};
+    const int hMargin = m_grid->view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid->view());
+    const int margins = 2 * (hMargin + 1) + 4; // the cell's text margins, its line and a little room
+    m_model->widenToContents([&](const QString &text) { return int(std::ceil(widths(text))) + margins; },
+                             m_def->columnWidths);
 }
 
 void TForm_Report::findNext()

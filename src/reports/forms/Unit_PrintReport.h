@@ -78,6 +78,9 @@ private:
     void exportGrid();
     void printCardTicket();
     void focusOn(Reports::Focus focus);
+    // Sizes the columns after a run: at least by their titles, as wide as
+    // their widest value.
+    void autoSizeGridColumns();
 
     const Reports::ReportDef *m_def = nullptr;
     Reports::Panel m_panel = Reports::Panel::G1;
