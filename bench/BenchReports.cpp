@@ -1,71 +1,126 @@
-// The benchmark entries of the reports: the takings of the busiest day (also
-// run at every shift change), the profit of a year, the daily income list
-// and the products past their shelf life over every stock line, through the
-// report catalogue's statements on the program's connection; and the
-// manager's dashboard of the busiest day.
+// The benchmark entries of the reports: every report of the catalogue as the
+// report window runs it (its statement prepared from the panel's conditions,
+// loaded into the window's model, every row read), over the shop's last day
+// of trade, the month it ends and the year it ends; the reports without
+// conditions once. Each is checked against its floor. And the manager's
+// dashboard of the busiest day.
 #include "BenchRunner.h"
 
 #include "core/Database.h"
+#include "core/Errors.h"
+#include "core/Unit_DM.h"
 #include "reports/DashboardService.h"
+#include "reports/ReportModel.h"
 #include "reports/ReportService.h"
+
+#include <memory>
 
 namespace BenchRunner {
 
 namespace {
-Reports::BuildInput Input(const QDate &from, const QDate &to, const QString &user, int userId)
+struct Period
 {
-    Reports::BuildInput in;
-    in.conditions.from = in.conditions.fromMonth = from;
-    in.conditions.to = in.conditions.toMonth = to;
-    in.conditions.allCashiers = true;
-    in.user = user;
-    in.userId = userId;
-    in.now = QDateTime(to, QTime(20, 0));
-    in.setting = [](const QString &, const QString &defaultValue) { return defaultValue; };
-    return in;
+    const char *name;
+    QDate from, to;
+};
+
+// The rows and column totals of the model's rows.
+BenchFloor::Totals TotalsOf(const ReportModel &model)
+{
+    BenchFloor::Totals t;
+    const QStringList &fields = model.fieldNames();
+    for (int r = 0; r < model.rowCountLoaded(); ++r) {
+        for (int c = 0; c < fields.size(); ++c) {
+            double x = 0;
+            if (BenchFloor::CellNumber(model.row(r).get(fields[c]), &x)) t.add(c, x);
+        }
+        ++t.rows;
+    }
+    return t;
 }
 
-Entry ReportEntry(const QString &name, int no, const Reports::BuildInput &in)
+// The conditions of a report's panel over a period, with the choices a user
+// makes to see everything: every employee, position and cashier; the
+// busiest card and its most taken item where the panel asks for them.
+Reports::Conditions ConditionsFor(const Reports::ReportDef &def, const Period &p, const QString &card,
+                                  const QString &item)
 {
-    return {name,
-            [no, in](const QSqlDatabase &db) {
-                return int(Reports::RunTable(db, Reports::Find(no).build(in)).rows.size());
-            },
-            {}};
+    Reports::Conditions c;
+    c.from = p.from;
+    c.to = p.to;
+    c.fromMonth = p.from;
+    c.toMonth = p.to;
+    c.month = p.to;
+    c.allEmployees = c.allPositions = c.allCashiers = true;
+    if (def.panel == Reports::Panel::G5 && def.g5 != Reports::G5Mode::Employee) c.item = item;
+    if ((def.panel == Reports::Panel::G5 && def.g5 == Reports::G5Mode::CardAndItem) || def.no == 52) c.cardNo = card;
+    return c;
 }
 } // namespace
 
 void AddReportEntries(std::vector<Entry> &entries, const QSqlDatabase &db)
 {
-    // The day with the most settled bills, and the cashier who took most of them.
+    const QDate last = QDate::fromString(
+        Db::Scalar(db, QStringLiteral("SELECT MAX(RU_DATE) FROM XS_DAN WHERE DSTATUS = '1002'")).toString().left(10),
+        QStringLiteral("yyyy-MM-dd"));
+    if (!last.isValid()) return;
+    const QString card = Db::Scalar(db, QStringLiteral("SELECT CARDNO FROM XS_DAN WHERE CARDNO <> '' GROUP BY CARDNO "
+                                                       "ORDER BY COUNT(*) DESC LIMIT 1"))
+                             .toString();
+    const QString item = Db::Scalar(db, QStringLiteral("SELECT BM FROM XS_CPS WHERE CP_LB = '1001' AND BM <> '' "
+                                                       "GROUP BY BM ORDER BY COUNT(*) DESC LIMIT 1"))
+                             .toString();
+    const QList<Period> periods = {
+        {"day", last, last},
+        {"month", QDate(last.year(), last.month(), 1), last},
+        {"year", last.addYears(-1).addDays(1), last},
+    };
+    for (const Reports::ReportDef &def : Reports::Catalogue()) {
+        if (!def.build) continue;
+        const bool once = def.panel == Reports::Panel::None || def.panel == Reports::Panel::G3;
+        const bool months = def.panel == Reports::Panel::G2 || def.panel == Reports::Panel::G4 ||
+                            def.panel == Reports::Panel::G10;
+        for (const Period &p : periods) {
+            if (once && p.from != p.to) continue;
+            if (months && p.from == p.to) continue; // a month is the shortest period these panels take
+            const QString name = QStringLiteral("report %1 %2 %3")
+                                     .arg(def.no)
+                                     .arg(once ? QStringLiteral("(no period)") : QString::fromLatin1(p.name))
+                                     .arg(def.title.left(12));
+            const Reports::Conditions conditions = ConditionsFor(def, p, card, item);
+            const Reports::Prepared prepared = Reports::Prepare(*DM, def.no, conditions);
+            if (!prepared.ok) {
+                entries.push_back({name, {}, {}, {}, QStringLiteral("refused: ") + prepared.message});
+                continue;
+            }
+            // The window's model: the statement run, its columns made, every row read.
+            auto model = std::make_shared<ReportModel>(db);
+            const Reports::Statement st = prepared.statement;
+            const QStringList sums = def.footerSums;
+            entries.push_back({name,
+                               [model, st, sums](const QSqlDatabase &) {
+                                   model->load(st, 50, sums);
+                                   model->fetchAll();
+                                   return model->rowCountLoaded();
+                               },
+                               {},
+                               [model] { return TotalsOf(*model); },
+                               {}});
+        }
+    }
+
+    // The manager's dashboard of the day with the most settled bills.
     QSqlQuery busiest = Db::Exec(db, QStringLiteral("SELECT substr(RU_DATE, 1, 10), COUNT(*) FROM XS_DAN "
                                                     "WHERE DSTATUS = '1002' GROUP BY 1 ORDER BY 2 DESC LIMIT 1"));
     const QDate day = busiest.next() ? QDate::fromString(busiest.value(0).toString(), Qt::ISODate) : QDate();
     if (!day.isValid()) return;
-    const QString cashier =
-        Db::Scalar(db, QStringLiteral("SELECT RU_MAN FROM XS_DAN WHERE RU_DATE >= ? AND RU_DATE < ? "
-                                      "GROUP BY RU_MAN ORDER BY COUNT(*) DESC LIMIT 1"),
-                   {day.toString(Qt::ISODate), day.addDays(1).toString(Qt::ISODate)})
-            .toString();
-    const QString admin = QStringLiteral("admin");
-    entries.push_back(ReportEntry(QStringLiteral("takings of the busiest day (report 6)"), 6, Input(day, day, admin, 1)));
-    entries.push_back(ReportEntry(QStringLiteral("cashier takings, everyone (report 9900)"), 9900,
-                                  Input(day, day, admin, 1)));
-    entries.push_back(ReportEntry(QStringLiteral("cashier takings, one cashier (report 9900)"), 9900,
-                                  Input(day, day, cashier, 2)));
-    entries.push_back(ReportEntry(QStringLiteral("profit of a year by month (report 49)"), 49,
-                                  Input(day.addMonths(-11), day, admin, 1)));
-    entries.push_back(ReportEntry(QStringLiteral("guests and performance of a year (report 50)"), 50,
-                                  Input(day.addMonths(-11), day, admin, 1)));
-    entries.push_back(ReportEntry(QStringLiteral("daily income list of the busiest day (report 26)"), 26,
-                                  Input(day, day, admin, 1)));
-    entries.push_back(ReportEntry(QStringLiteral("products past their shelf life (report 25)"), 25,
-                                  Input(day, day, admin, 1)));
     entries.push_back({QStringLiteral("manager's dashboard of the busiest day (开始统计)"),
                        [day](const QSqlDatabase &db) {
                            Dashboard::Compute(db, day);
                            return Dashboard::RowCount;
                        },
+                       {},
+                       {},
                        {}});
 }
 

@@ -9,6 +9,7 @@
 #include "cashier/SalesBill.h"
 #include "core/Clock.h"
 #include "core/Database.h"
+#include "core/DateUtil.h"
 #include "core/Errors.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
@@ -26,10 +27,13 @@
 #include <QFileInfo>
 #include <QSqlRecord>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <sqlite3.h>
+#include <ctime>
 
 namespace {
 
@@ -39,45 +43,87 @@ struct Statement
     QVariantList values;
 };
 
-// A connection of SQLite's own API with the program's functions and pragmas.
-class Direct
+// The floor's connection: SQLite's own API, the program's pragmas, none of
+// its functions. The views that call a program function get a temporary
+// twin of the same name written with built-ins (a temporary view is found
+// before the main one). Statements are rewritten by BenchFloor::ToBuiltins
+// with the clock's text for NOW().
+class Floor
 {
 public:
-    explicit Direct(const QString &file)
+    explicit Floor(const QString &file)
     {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-            !Db::RegisterFunctions(m_db)) {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
             return;
         }
         sqlite3_busy_timeout(m_db, 5000);
         for (const QString &pragma : Db::ConnectionPragmas()) exec(pragma);
+        sqlite3_stmt *views = nullptr;
+        sqlite3_prepare_v2(m_db, "SELECT sql FROM sqlite_master WHERE type = 'view'", -1, &views, nullptr);
+        QStringList twins;
+        while (views && sqlite3_step(views) == SQLITE_ROW) {
+            const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(views, 0)));
+            static const QRegularExpression programCall(
+                QStringLiteral("\\b(CARDEND|FORMAT|DATEDIFF|DATEADD|NOW|MID|LEN|STR|SWITCH)\\s*\\("),
+                QRegularExpression::CaseInsensitiveOption);
+            if (!sql.contains(programCall)) continue;
+            twins << BenchFloor::ToBuiltins(sql, QString())
+                         .replace(QStringLiteral("CREATE VIEW"), QStringLiteral("CREATE TEMP VIEW"), Qt::CaseInsensitive);
+        }
+        sqlite3_finalize(views);
+        for (const QString &twin : twins) exec(twin);
     }
-    ~Direct()
+    ~Floor()
     {
         for (sqlite3_stmt *s : m_cache) sqlite3_finalize(s);
         sqlite3_close_v2(m_db);
     }
-    Direct(const Direct &) = delete;
-    Direct &operator=(const Direct &) = delete;
+    Floor(const Floor &) = delete;
+    Floor &operator=(const Floor &) = delete;
     QString error() const { return m_error; }
+    // The error of the last statements run, cleared.
+    QString takeError() { return std::exchange(m_error, QString()); }
+    void setNow(const QString &text) { m_now = text; }
 
-    // Runs the statements in order, stepping every row; returns the rows read.
-    int run(const std::vector<Statement> &statements)
+    // Runs the statements in order, stepping every row and reading every
+    // column; returns the rows read. With `totals`, the rows and column
+    // totals of the last statement that returned columns.
+    int run(const std::vector<Statement> &statements, BenchFloor::Totals *totals = nullptr)
     {
         int rows = 0;
         for (const Statement &st : statements) {
             sqlite3_stmt *s = prepared(st.sql);
             if (!s) continue;
             for (int i = 0; i < st.values.size(); ++i) bind(s, i + 1, st.values.at(i));
+            const int columns = sqlite3_column_count(s);
+            if (totals && columns > 0) *totals = BenchFloor::Totals();
             int rc;
             while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-                // Read every column, as the program's side does.
-                for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
-                    if (sqlite3_column_type(s, c) == SQLITE_TEXT) sqlite3_column_text(s, c);
+                for (int c = 0; c < columns; ++c) {
+                    switch (sqlite3_column_type(s, c)) {
+                    case SQLITE_TEXT: {
+                        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
+                        if (totals) {
+                            double x = 0;
+                            if (BenchFloor::CellNumber(QString::fromUtf8(text), &x)) totals->add(c, x);
+                        }
+                        break;
+                    }
+                    case SQLITE_INTEGER:
+                    case SQLITE_FLOAT: {
+                        const double x = sqlite3_column_double(s, c);
+                        if (totals) totals->add(c, x);
+                        break;
+                    }
+                    default:
+                        break;
+                    }
+                }
+                if (totals && columns > 0) ++totals->rows;
                 ++rows;
             }
-            if (rc != SQLITE_DONE) m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            if (rc != SQLITE_DONE) m_error = QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral(": ") + st.sql;
             sqlite3_reset(s);
             sqlite3_clear_bindings(s);
         }
@@ -85,19 +131,26 @@ public:
     }
 
 private:
-    void exec(const QString &sql) { sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
-    sqlite3_stmt *prepared(const QString &sql)
+    void exec(const QString &sql)
     {
-        auto it = m_cache.find(sql);
+        char *message = nullptr;
+        if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK && message)
+            m_error = QString::fromUtf8(message);
+        sqlite3_free(message);
+    }
+    sqlite3_stmt *prepared(const QString &programSql)
+    {
+        auto it = m_cache.find(programSql);
         if (it != m_cache.end()) return *it;
+        const QString sql = BenchFloor::ToBuiltins(programSql, m_now);
         sqlite3_stmt *s = nullptr;
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
             SQLITE_OK) {
-            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral(": ") + sql;
             return nullptr;
         }
-        m_cache.insert(sql, s);
+        m_cache.insert(programSql, s);
         return s;
     }
     static void bind(sqlite3_stmt *s, int i, const QVariant &v)
@@ -132,7 +185,31 @@ private:
     sqlite3 *m_db = nullptr;
     QHash<QString, sqlite3_stmt *> m_cache;
     QString m_error;
+    QString m_now;
 };
+
+// The CPU time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// One timed call: wall and CPU milliseconds.
+struct Timing
+{
+    double wall = 0, cpu = 0;
+};
+template <typename F>
+Timing timed(F &&work)
+{
+    QElapsedTimer t;
+    const double cpu = threadCpuMs();
+    t.start();
+    work();
+    return {double(t.nsecsElapsed()) / 1e6, threadCpuMs() - cpu};
+}
 
 // The value below which `share` of the values lie (nearest rank).
 double percentile(std::vector<double> v, double share)
@@ -344,9 +421,9 @@ bool Settlements(const QString &shopFile, const QString &shopFolder, int count, 
         dm.ReceiptPrintMode = QStringLiteral("2");
         YesMsg msg;
         Msg::install(&msg);
-        Direct direct(directFile);
-        if (!direct.error().isEmpty()) {
-            if (error) *error = direct.error();
+        Floor floor(directFile);
+        if (!floor.error().isEmpty()) {
+            if (error) *error = floor.error();
             return false;
         }
         const QSqlDatabase db = dm.db();
@@ -366,7 +443,7 @@ bool Settlements(const QString &shopFile, const QString &shopFolder, int count, 
         QRandomGenerator random(1);
         PayingPrompts prompts;
         CashierDesk desk(db, prompts);
-        std::vector<double> app, raw;
+        std::vector<double> app, appCpu, raw, rawCpu;
         std::vector<Statement> recorded;
         for (int i = 0; i < count; ++i) {
             desk.BtnNewClick();
@@ -393,36 +470,46 @@ bool Settlements(const QString &shopFile, const QString &shopFolder, int count, 
             Db::SetRecorder([&recorded](const QString &sql, const QVariantList &values) {
                 recorded.push_back({sql, values});
             });
-            QElapsedTimer t;
-            t.start();
-            const bool settled = desk.Btn_JSClick();
-            const double appMs = double(t.nsecsElapsed()) / 1e6;
+            bool settled = false;
+            const Timing appTime = timed([&] { settled = desk.Btn_JSClick(); });
             Db::SetRecorder({});
             // What a refused or failed settlement left open is closed on the
-            // direct side too, so that both copies stay the same.
+            // floor's copy too, so that both copies stay the same.
             int open = 0;
             for (const Statement &st : recorded) {
                 if (st.sql.startsWith(QLatin1String("BEGIN"))) ++open;
                 if (st.sql == QLatin1String("COMMIT")) --open;
             }
             if (open > 0) recorded.push_back({QStringLiteral("ROLLBACK"), {}});
-            t.restart();
-            direct.run(recorded);
-            const double directMs = double(t.nsecsElapsed()) / 1e6;
+            // The floor: the same rows written, the settings known: no read
+            // of the settings, and no read once the work has committed.
+            std::vector<Statement> writes;
+            bool committed = false;
+            for (const Statement &st : recorded) {
+                const bool read = st.sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+                if (read && (committed || st.sql.contains(QLatin1String("BASE_SET")))) continue;
+                if (st.sql == QLatin1String("COMMIT")) committed = true;
+                writes.push_back(st);
+            }
+            const Timing floorTime = timed([&] { floor.run(writes); });
             if (!settled) continue;
-            app.push_back(appMs);
-            raw.push_back(directMs);
+            app.push_back(appTime.wall);
+            appCpu.push_back(appTime.cpu);
+            raw.push_back(floorTime.wall);
+            rawCpu.push_back(floorTime.cpu);
         }
         result->name = BenchRunner::SettlementsEntry;
         result->rows = int(app.size());
         result->appMedian = median(app);
-        result->directMedian = median(raw);
+        result->appCpu = median(appCpu);
+        result->floorMedian = median(raw);
+        result->floorCpu = median(rawCpu);
         result->appP95 = percentile(app, 0.95);
-        result->directP95 = percentile(raw, 0.95);
+        result->floorP95 = percentile(raw, 0.95);
         result->appWorst = percentile(app, 1);
-        result->directWorst = percentile(raw, 1);
-        ok = direct.error().isEmpty();
-        if (!ok && error) *error = direct.error();
+        result->floorWorst = percentile(raw, 1);
+        ok = floor.error().isEmpty();
+        if (!ok && error) *error = floor.error();
     }
     return ok;
 }
@@ -568,41 +655,9 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
                            return model.rowCount();
                        },
                        {}});
-    // Numbered reports as the report window runs them, every row read; the
-    // periods end on the shop's last day of trade.
-    const QDate lastDay = QDate::fromString(
-        Db::Scalar(db, QStringLiteral("SELECT MAX(RU_DATE) FROM XS_DAN")).toString().left(10), QStringLiteral("yyyy-MM-dd"));
-    auto report = [&entries, lastDay](int no, int daysBack) {
-        entries.push_back({QStringLiteral("report %1 %2").arg(no).arg(Reports::Find(no).title),
-                           [no, daysBack, lastDay](const QSqlDatabase &) {
-                               Reports::Conditions c = Reports::InitialConditions(Reports::Find(no));
-                               if (lastDay.isValid()) {
-                                   c.to = lastDay;
-                                   c.from = lastDay.addDays(-daysBack);
-                               }
-                               return int(Reports::RunReport(*DM, no, c).rows.size());
-                           },
-                           {}});
-    };
-    report(11, 0);
-    report(202, 0);
-    report(42, 60);
-    report(309, 0);
-    // The staff commission reports over the last month and year of trade.
     const QDate last = QDate::fromString(
         Db::Scalar(db, QStringLiteral("SELECT MAX(RU_DATE) FROM XS_DAN WHERE DSTATUS = '1002'")).toString().left(10),
         QStringLiteral("yyyy-MM-dd"));
-    for (int no : {51, 53})
-        for (int days : {30, 365})
-            entries.push_back({QStringLiteral("report %1 over %2 days, every employee (ReportService)").arg(no).arg(days),
-                               [no, days, last](const QSqlDatabase &) {
-                                   Reports::Conditions c;
-                                   c.from = last.addDays(1 - days);
-                                   c.to = last;
-                                   c.allEmployees = c.allPositions = true;
-                                   return int(Reports::RunReport(*DM, no, c).rows.size());
-                               },
-                               {}});
     // The per-employee performance and customer-count reports over the last
     // month of trade, as their windows run them: thirty employees in service
     // and ten service categories.
@@ -631,8 +686,12 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
 }
 
 bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString &filter, std::vector<Result> *results,
-                      QString *error, int settlements)
+                      QString *error, int settlements, const std::function<void(const Result &)> &progress)
 {
+    auto done = [&](const Result &r) {
+        results->push_back(r);
+        if (progress) progress(r);
+    };
     // The program's side runs on the data module's connection, as the
     // program does (the bill write takes its numbering from it).
     ShopFolder::setPath(QDir(shopFolder).absolutePath());
@@ -645,23 +704,41 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
         struct Restore
         {
             TDM *previous;
-            ~Restore() { DM = previous; }
+            ~Restore()
+            {
+                DM = previous;
+                Clock::setFixed(QDateTime());
+            }
         } restore{before};
         if (!dm.Connect(error)) return false;
+        dm.CurUser = QStringLiteral("admin");
+        dm.CurUserID = 1;
         const QSqlDatabase db = dm.db();
-        Direct direct(file);
-        if (!direct.error().isEmpty()) {
-            if (error) *error = direct.error();
+        // Every entry runs on the evening of the shop's last day of trade.
+        const QDate lastDay = QDate::fromString(
+            Db::Scalar(db, QStringLiteral("SELECT MAX(RU_DATE) FROM XS_DAN WHERE DSTATUS = '1002'")).toString().left(10),
+            QStringLiteral("yyyy-MM-dd"));
+        const QDateTime evening = lastDay.isValid() ? QDateTime(lastDay, QTime(20, 0)) : QDateTime();
+        Clock::setFixed(evening);
+        Floor floor(file);
+        if (!floor.error().isEmpty()) {
+            if (error) *error = floor.error();
         } else {
             try {
                 for (const Entry &e : Entries(db)) {
                     if (!filter.isEmpty() && !e.name.contains(filter, Qt::CaseInsensitive)) continue;
+                    Result r;
+                    r.name = e.name;
+                    if (!e.skipped.isEmpty()) {
+                        r.check = e.skipped;
+                        done(r);
+                        continue;
+                    }
                     std::vector<Statement> recorded;
                     Db::SetRecorder([&recorded](const QString &sql, const QVariantList &values) {
                         recorded.push_back({sql, values});
                     });
-                    Result r;
-                    r.name = e.name;
+                    Clock::setFixed(evening);
                     try {
                         r.rows = e.run(db);
                     } catch (...) {
@@ -670,30 +747,44 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
                     }
                     Db::SetRecorder({});
                     if (e.undo) e.undo(db);
-                    direct.run(recorded); // warm the direct side too
+                    // NOW() of the floor reads the clock the entry ran under.
+                    floor.setNow(DateUtil::NowText());
+                    BenchFloor::Totals floorTotals;
+                    floor.run(recorded, &floorTotals); // warm, and the totals to check
                     if (e.undo) e.undo(db);
-                    std::vector<double> app, raw;
+                    if (const QString failed = floor.takeError(); !failed.isEmpty()) {
+                        r.check = QStringLiteral("floor failed: ") + failed.left(200);
+                        done(r);
+                        continue;
+                    }
+                    if (e.totals) {
+                        QString why;
+                        r.check = BenchFloor::SameTotals(e.totals(), floorTotals, &why) ? QStringLiteral("ok") : why;
+                    }
+                    std::vector<double> app, appCpu, raw, rawCpu;
                     for (int i = 0; i < repetitions; ++i) {
-                        QElapsedTimer t;
-                        t.start();
-                        e.run(db);
-                        app.push_back(double(t.nsecsElapsed()) / 1e6);
+                        Clock::setFixed(evening);
+                        const Timing a = timed([&] { e.run(db); });
+                        app.push_back(a.wall);
+                        appCpu.push_back(a.cpu);
                         if (e.undo) e.undo(db);
-                        t.restart();
-                        direct.run(recorded);
-                        raw.push_back(double(t.nsecsElapsed()) / 1e6);
+                        const Timing f = timed([&] { floor.run(recorded); });
+                        raw.push_back(f.wall);
+                        rawCpu.push_back(f.cpu);
                         if (e.undo) e.undo(db);
                     }
                     r.appMedian = median(app);
-                    r.directMedian = median(raw);
+                    r.appCpu = median(appCpu);
+                    r.floorMedian = median(raw);
+                    r.floorCpu = median(rawCpu);
                     r.appP95 = percentile(app, 0.95);
-                    r.directP95 = percentile(raw, 0.95);
-                    r.appWorst = app.empty() ? 0 : *std::max_element(app.begin(), app.end());
-                    r.directWorst = raw.empty() ? 0 : *std::max_element(raw.begin(), raw.end());
-                    results->push_back(r);
+                    r.floorP95 = percentile(raw, 0.95);
+                    r.appWorst = percentile(app, 1);
+                    r.floorWorst = percentile(raw, 1);
+                    done(r);
                 }
-                ok = direct.error().isEmpty();
-                if (!ok && error) *error = direct.error();
+                ok = floor.error().isEmpty();
+                if (!ok && error) *error = floor.error();
             } catch (const AppError &e) {
                 if (error) *error = e.message();
             }
@@ -709,53 +800,73 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
             ok = false;
             if (error) *error = e.message();
         }
-        if (ok) results->push_back(r);
+        if (ok) done(r);
     }
     return ok;
+}
+
+namespace {
+double ratio(double app, double floor)
+{
+    return floor > 0 ? app / floor : 0.0;
+}
+} // namespace
+
+QString BenchRunner::TableLine(const Result &r)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
+        .arg(r.name, -64)
+        .arg(r.appMedian, 9, 'f', 2)
+        .arg(r.appCpu, 9, 'f', 2)
+        .arg(r.floorMedian, 9, 'f', 2)
+        .arg(r.floorCpu, 9, 'f', 2)
+        .arg(ratio(r.appCpu, r.floorCpu), 7, 'f', 2)
+        .arg(r.rows, 7)
+        .arg(r.appP95, 9, 'f', 2)
+        .arg(r.check);
 }
 
 QString BenchRunner::Table(const std::vector<Result> &results)
 {
     QString out = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
-                      .arg(QStringLiteral("entry"), -48)
+                      .arg(QStringLiteral("entry"), -64)
                       .arg(QStringLiteral("app ms"), 9)
-                      .arg(QStringLiteral("direct ms"), 10)
+                      .arg(QStringLiteral("app cpu"), 9)
+                      .arg(QStringLiteral("floor ms"), 9)
+                      .arg(QStringLiteral("floor cpu"), 9)
                       .arg(QStringLiteral("ratio"), 7)
                       .arg(QStringLiteral("rows"), 7)
                       .arg(QStringLiteral("app p95"), 9)
-                      .arg(QStringLiteral("dir p95"), 9)
-                      .arg(QStringLiteral("app worst"), 10)
-                      .arg(QStringLiteral("dir worst"), 10);
-    for (const Result &r : results)
-        out += QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
-                   .arg(r.name, -48)
-                   .arg(r.appMedian, 9, 'f', 2)
-                   .arg(r.directMedian, 10, 'f', 2)
-                   .arg(r.directMedian > 0 ? r.appMedian / r.directMedian : 0.0, 7, 'f', 2)
-                   .arg(r.rows, 7)
-                   .arg(r.appP95, 9, 'f', 2)
-                   .arg(r.directP95, 9, 'f', 2)
-                   .arg(r.appWorst, 10, 'f', 2)
-                   .arg(r.directWorst, 10, 'f', 2);
-    out += QStringLiteral("\nAims: settlement within 2x direct; each report within 1.3x direct and under 300 ms; "
-                          "the dashboard under 500 ms. Nothing here asserts a time. The settlement entry gives "
-                          "the figures of single settlements (rows: bills settled).\n");
+                      .arg(QStringLiteral("check"));
+    for (const Result &r : results) out += TableLine(r);
+    out += QStringLiteral("\nratio: CPU time of the program over the floor's. Aims: every report over a month under "
+                          "300 ms and within 2x its floor, over a year under 1 s (a report listing every line of a "
+                          "year under 3 s); the dashboard under 300 ms; a settlement within 1.5x its floor; the "
+                          "month's commissions recomputed under 1 s; a list grid within 3x stepping its statement "
+                          "in C. Nothing here asserts a time.\n");
     return out;
 }
 
 QString BenchRunner::Csv(const std::vector<Result> &results)
 {
-    QString out = QStringLiteral("name,app_ms,direct_ms,ratio,rows,app_worst_ms,direct_worst_ms,app_p95_ms,direct_p95_ms\n");
+    QString out = QStringLiteral("name,app_ms,app_cpu_ms,floor_ms,floor_cpu_ms,ratio,rows,app_p95_ms,app_worst_ms,"
+                                 "floor_p95_ms,floor_worst_ms,check\n");
+    auto quoted = [](QString text) -> QString {
+        return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    };
     for (const Result &r : results)
-        out += QStringLiteral("\"%1\",%2,%3,%4,%5,%6,%7,%8,%9\n")
-                   .arg(QString(r.name).replace(QLatin1Char('"'), QStringLiteral("\"\"")))
+        out += QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12\n")
+                   .arg(quoted(r.name))
                    .arg(r.appMedian, 0, 'f', 3)
-                   .arg(r.directMedian, 0, 'f', 3)
-                   .arg(r.directMedian > 0 ? r.appMedian / r.directMedian : 0.0, 0, 'f', 3)
+                   .arg(r.appCpu, 0, 'f', 3)
+                   .arg(r.floorMedian, 0, 'f', 3)
+                   .arg(r.floorCpu, 0, 'f', 3)
+                   .arg(ratio(r.appCpu, r.floorCpu), 0, 'f', 3)
                    .arg(r.rows)
-                   .arg(r.appWorst, 0, 'f', 3)
-                   .arg(r.directWorst, 0, 'f', 3)
                    .arg(r.appP95, 0, 'f', 3)
-                   .arg(r.directP95, 0, 'f', 3);
+                   .arg(r.appWorst, 0, 'f', 3)
+                   .arg(r.floorP95, 0, 'f', 3)
+                   .arg(r.floorWorst, 0, 'f', 3)
+                   .arg(quoted(r.check));
     return out;
 }

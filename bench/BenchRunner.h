@@ -1,4 +1,6 @@
 #pragma once
+#include "BenchFloor.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -6,28 +8,49 @@
 #include <vector>
 
 // The benchmark runner: named entries, each timed through the program's code
-// and beside it the same statements run directly through SQLite's C API on a
-// connection of its own (same functions, same pragmas, prepared, every row
-// stepped). The statements of the direct side are recorded from a warm-up run
-// of the program's side (Db::SetRecorder), so both sides run the same SQL.
+// (wall clock and the thread's CPU time, so that a busy machine shows as the
+// gap between the two) and beside it its floor: the statements the entry ran
+// (recorded from a warm-up run, Db::SetRecorder) rewritten with SQLite's
+// built-in functions (BenchFloor), prepared once and every row stepped in C
+// on a connection that has none of the program's functions. For the lists
+// that run no program function the floor is the same statement stepped in C.
+// A report's floor is checked in the run: same rows, same column totals.
 namespace BenchRunner {
 
 struct Entry
 {
+    Entry(QString name, std::function<int(const QSqlDatabase &db)> run,
+          std::function<void(const QSqlDatabase &db)> undo = {}, std::function<BenchFloor::Totals()> totals = {},
+          QString skipped = {})
+        : name(std::move(name)), run(std::move(run)), undo(std::move(undo)), totals(std::move(totals)),
+          skipped(std::move(skipped))
+    {
+    }
     QString name;
     // The work through the program's code; returns the rows it read or wrote.
     std::function<int(const QSqlDatabase &db)> run;
     // Puts the shop back after a run that wrote (e.g. deletes the bill it
     // saved), on the program's connection; not timed. Empty for reads.
     std::function<void(const QSqlDatabase &db)> undo;
+    // The rows and column totals of the last run (reports), checked against
+    // the floor's last statement; empty when there is nothing to check.
+    std::function<BenchFloor::Totals()> totals;
+    // Why the entry did not run (a report that refused its conditions).
+    QString skipped;
 };
+
 
 struct Result
 {
     QString name;
-    double appMedian = 0, appWorst = 0, directMedian = 0, directWorst = 0;
-    double appP95 = 0, directP95 = 0;
+    // Medians of wall and thread CPU milliseconds, 95th percentile and worst
+    // wall milliseconds, of the program's side and of the floor.
+    double appMedian = 0, appCpu = 0, appP95 = 0, appWorst = 0;
+    double floorMedian = 0, floorCpu = 0, floorP95 = 0, floorWorst = 0;
     int rows = 0;
+    // "ok" when the floor gave the same rows and totals, "-" when there was
+    // nothing to check, else what differed (or why the entry did not run).
+    QString check = QStringLiteral("-");
 };
 
 // The entries present: the cashier's bill list (today's bills, a month's
@@ -39,19 +62,24 @@ std::vector<Entry> Entries(const QSqlDatabase &db);
 void AddReportEntries(std::vector<Entry> &entries, const QSqlDatabase &db);
 
 // The name of the settlement entry: a thousand mixed bills settled one by
-// one on a copy of the shop, each timed, beside the same statements run
-// directly on a second copy.
+// one on a copy of the shop, each timed, beside its floor on a second copy:
+// the same rows written with the settings known (the recorded writes and
+// reads of the settlement, less its reads of the settings and what it reads
+// after it has committed).
 inline const QString SettlementsEntry = QStringLiteral("a thousand mixed settlements, each (CashierDesk)");
 
 // Runs every entry whose name contains `filter` (all for an empty one):
 // one warm run, then `repetitions` timed runs of each side; the settlement
 // entry settles its bills (`settlements`, a thousand) once. Returns false
 // with the reason in *error when the shop cannot be opened.
+// `progress`, when given, is handed each result as it is made.
 bool Run(const QString &shopFolder, int repetitions, const QString &filter, std::vector<Result> *results,
-         QString *error, int settlements = 1000);
+         QString *error, int settlements = 1000, const std::function<void(const Result &)> &progress = {});
+// One line of the table.
+QString TableLine(const Result &result);
 
-// The table (name, app ms, direct ms, ratio, rows, worst times) with the aims
-// below it, and the CSV of the same figures.
+// The table (name, wall and CPU ms of both sides, the ratio of CPU times,
+// rows, the check) with the aims below it, and the CSV of the same figures.
 QString Table(const std::vector<Result> &results);
 QString Csv(const std::vector<Result> &results);
 

@@ -1,6 +1,6 @@
-// bench_run <shop folder> [--repeat N] [--filter TEXT] [--csv FILE]
+// bench_run <shop folder> [--repeat N] [--filter TEXT] [--settlements N] [--csv FILE]
 // Runs the benchmark entries on a shop made by bench_shop and prints the
-// table of median and worst times, program beside direct.
+// table of wall and CPU times, the program beside its floor.
 #include "BenchRunner.h"
 
 #include <QCommandLineParser>
@@ -18,13 +18,19 @@ int main(int argc, char *argv[])
                  QStringLiteral("5")});
     p.addOption({QStringLiteral("filter"), QStringLiteral("only entries whose name contains this"),
                  QStringLiteral("text")});
+    p.addOption({QStringLiteral("settlements"), QStringLiteral("bills the settlement entry settles"),
+                 QStringLiteral("n"), QStringLiteral("1000")});
     p.addOption({QStringLiteral("csv"), QStringLiteral("also write the figures as CSV"), QStringLiteral("file")});
     p.process(app);
     if (p.positionalArguments().size() != 1) p.showHelp(2);
     std::vector<BenchRunner::Result> results;
     QString error;
     if (!BenchRunner::Run(p.positionalArguments().constFirst(), std::max(1, p.value(QStringLiteral("repeat")).toInt()),
-                          p.value(QStringLiteral("filter")), &results, &error)) {
+                          p.value(QStringLiteral("filter")), &results, &error,
+                          std::max(1, p.value(QStringLiteral("settlements")).toInt()),
+                          [](const BenchRunner::Result &r) {
+                              std::fprintf(stderr, "%s", qPrintable(BenchRunner::TableLine(r)));
+                          })) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "core/Clock.h"
 
+#include <limits>
+
 namespace {
 QDateTime fixedNow;
 }
@@ -7,9 +9,16 @@ QDateTime fixedNow;
 QDateTime Clock::now()
 {
     if (fixedNow.isValid()) return fixedNow;
-    const QDateTime t = QDateTime::currentDateTime();
-    // Stored times carry whole seconds.
-    return t.addMSecs(-t.time().msec());
+    // Stored times carry whole seconds. The local time of a second is worked
+    // out once (it asks the time zone): NOW() of a statement asks per row.
+    thread_local qint64 second = std::numeric_limits<qint64>::min();
+    thread_local QDateTime local;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        local = QDateTime::fromSecsSinceEpoch(now);
+        second = now;
+    }
+    return local;
 }
 
 QDate Clock::today()

@@ -8,6 +8,7 @@
 #include "core/JetFunctions.h"
 #include "core/Rounding.h"
 #include "core/Schema.h"
+#include "core/StoredForms.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -17,6 +18,8 @@
 #include <QStorageInfo>
 #include <QStringEncoder>
 #include <QUrl>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <sqlite3.h>
 
@@ -68,13 +71,117 @@ QString argText(sqlite3_value *v)
 
 // ---- the functions -----------------------------------------------------------------
 
+// ---- fast paths ----------------------------------------------------------------------
+// Stored dates ("yyyy-MM-dd HH:mm:ss", date-only values at 00:00:00) and plain
+// numbers are by far the most common arguments: they are read here straight
+// from SQLite's bytes, without a QVariant, the general date parser or the
+// local time zone. Any other argument takes the general path of JetFunctions,
+// so the results are the same either way.
+
+bool storedArg(sqlite3_value *v, QDate *day, QTime *time)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
+    const char *s = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return StoredForms::ReadDate(s, sqlite3_value_bytes(v), day, time);
+}
+
+bool isNumeric(sqlite3_value *v)
+{
+    const int type = sqlite3_value_type(v);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+// The pattern (a constant of the statement) equals `lower` ignoring case.
+bool patternIs(const char *p, int n, const char *lower)
+{
+    const int m = int(qstrlen(lower));
+    if (n != m) return false;
+    for (int i = 0; i < n; ++i) {
+        char c = p[i];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
+// A number pattern ('#0.00', '0', '#,##0.00'), blanks around it allowed.
+bool numberPattern(const char *p, int n)
+{
+    int from = 0, to = n;
+    while (from < to && p[from] == ' ') ++from;
+    while (to > from && p[to - 1] == ' ') --to;
+    if (from == to) return false;
+    for (int i = from; i < to; ++i)
+        if (p[i] != '#' && p[i] != '0' && p[i] != '.' && p[i] != ',') return false;
+    return true;
+}
+
+void resultText(sqlite3_context *ctx, const char *text, int size)
+{
+    sqlite3_result_text(ctx, text, size, SQLITE_TRANSIENT);
+}
+
+// FORMAT of a stored date under the usual patterns: the part of the stored
+// text the pattern asks for (a valid stored text already holds the zero-padded
+// fields). False when the pattern is another one.
+bool formatStoredPart(sqlite3_context *ctx, const char *s, int size, const char *p, int n)
+{
+    if (patternIs(p, n, "yyyy-mm-dd")) resultText(ctx, s, 10);
+    else if (patternIs(p, n, "yyyy-mm")) resultText(ctx, s, 7);
+    else if (patternIs(p, n, "yyyy")) resultText(ctx, s, 4);
+    else if (patternIs(p, n, "mm-dd")) resultText(ctx, s + 5, 5);
+    else if (patternIs(p, n, "hh:nn:ss")) resultText(ctx, size == 19 ? s + 11 : "00:00:00", 8);
+    else if (patternIs(p, n, "yyyy-mm-dd hh:nn:ss")) {
+        char full[19];
+        std::memcpy(full, s, 10);
+        std::memcpy(full + 10, size == 19 ? s + 10 : " 00:00:00", 9);
+        resultText(ctx, full, 19);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void fnFormat(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
+    if (sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
+        const char *p = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+        const int n = sqlite3_value_bytes(argv[1]);
+        QDate day;
+        QTime time;
+        if (storedArg(argv[0], &day, &time)) {
+            const char *s = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+            if (formatStoredPart(ctx, s, sqlite3_value_bytes(argv[0]), p, n)) return;
+            // A date pattern on a stored date; a number pattern reads the text as a number.
+            if (!numberPattern(p, n)) {
+                setResult(ctx, Jet::FormatDate(day, time, QString::fromUtf8(p, n)));
+                return;
+            }
+        } else if (isNumeric(argv[0]) && patternIs(p, n, "#0.00")) {
+            const double x = sqlite3_value_double(argv[0]);
+            if (std::isfinite(x)) {
+                char out[420];
+                resultText(ctx, out, StoredForms::DecimalChars(x, 2, Rounding::Tie::HalfAwayFromZero, out));
+                return;
+            }
+        }
+    }
     setResult(ctx, Jet::Format(argValue(argv[0]), argText(argv[1])));
 }
 
 void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
+    QDate d1, d2;
+    QTime t1, t2;
+    if (storedArg(argv[1], &d1, &t1) && storedArg(argv[2], &d2, &t2)) {
+        const char *p = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+        if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && patternIs(p, sqlite3_value_bytes(argv[0]), "d")) {
+            sqlite3_result_int64(ctx, d1.daysTo(d2));
+            return;
+        }
+        setResult(ctx, Jet::DateDiff(argText(argv[0]), d1, t1, d2, t2));
+        return;
+    }
     setResult(ctx, Jet::DateDiff(argText(argv[0]), argValue(argv[1]), argValue(argv[2])));
 }
 
@@ -85,6 +192,42 @@ void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void fnCardEnd(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
+    // A number of months and a stored issue day: the issue day plus the
+    // months (rounded as DateAdd rounds them), clamped to the month's end,
+    // as "yyyy-MM-dd"; "0" for no validity. The same as CardExpiry::LastDay.
+    QDate issued;
+    QTime time;
+    const int monthsType = sqlite3_value_type(argv[0]);
+    if (monthsType == SQLITE_NULL) {
+        resultText(ctx, "0", 1);
+        return;
+    }
+    if (isNumeric(argv[0]) && storedArg(argv[1], &issued, &time)) {
+        const double months = sqlite3_value_double(argv[0]);
+        if (months == 0) {
+            resultText(ctx, "0", 1);
+            return;
+        }
+        if (std::fabs(months) < 100000) {
+            const QDate end = issued.addMonths(int(Rounding::JetRound(months, 0)));
+            if (end.isValid() && end.year() >= 1 && end.year() <= 9999) {
+                char text[10];
+                const int y = end.year(), m = end.month(), d = end.day();
+                text[0] = char('0' + y / 1000);
+                text[1] = char('0' + y / 100 % 10);
+                text[2] = char('0' + y / 10 % 10);
+                text[3] = char('0' + y % 10);
+                text[4] = '-';
+                text[5] = char('0' + m / 10);
+                text[6] = char('0' + m % 10);
+                text[7] = '-';
+                text[8] = char('0' + d / 10);
+                text[9] = char('0' + d % 10);
+                resultText(ctx, text, 10);
+                return;
+            }
+        }
+    }
     setResult(ctx, CardExpiry::LastDay(argValue(argv[0]), argValue(argv[1])));
 }
 
@@ -95,6 +238,12 @@ void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     }
     const int digits = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && digits >= 0 &&
+        std::llabs(sqlite3_value_int64(argv[0])) < 1000000000000000LL) {
+        // A whole number stays as it is (as a double, like every result).
+        sqlite3_result_double(ctx, double(sqlite3_value_int64(argv[0])));
+        return;
+    }
     sqlite3_result_double(ctx, Rounding::JetRound(sqlite3_value_double(argv[0]), digits));
 }
 
@@ -136,7 +285,15 @@ void fnSwitch(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 void fnNow(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    setResult(ctx, DateUtil::NowText());
+    // Asked for on every row: the text of the same second is made once.
+    thread_local QString last;
+    thread_local QByteArray bytes;
+    const QString now = DateUtil::NowText();
+    if (now != last) {
+        last = now;
+        bytes = now.toUtf8();
+    }
+    resultText(ctx, bytes.constData(), int(bytes.size()));
 }
 
 void fnDate(sqlite3_context *ctx, int, sqlite3_value **)

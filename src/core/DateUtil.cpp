@@ -1,6 +1,7 @@
 #include "core/DateUtil.h"
 
 #include "core/Clock.h"
+#include "core/StoredForms.h"
 
 QString DateUtil::ToDb(const QDateTime &when)
 {
@@ -19,7 +20,17 @@ QString DateUtil::ToDbTime(const QTime &time)
 
 QString DateUtil::NowText()
 {
-    return ToDb(Clock::now());
+    // NOW() asks on every row of a statement: the text of a second is made once.
+    thread_local QDate day;
+    thread_local QTime time;
+    thread_local QString text;
+    const QDateTime now = Clock::now();
+    if (now.date() != day || now.time() != time || text.isEmpty()) {
+        day = now.date();
+        time = now.time();
+        text = ToDb(now);
+    }
+    return text;
 }
 
 QDateTime DateUtil::Parse(const QVariant &value)
@@ -67,6 +78,47 @@ QDate DateUtil::TypedDay(const QVariant &typed)
         if (day.isValid()) return day;
     }
     return {};
+}
+
+namespace {
+template <typename Char>
+bool readStored(const Char *s, qsizetype size, QDate *day, QTime *time)
+{
+    if (size != 10 && size != 19) return false;
+    auto number = [s](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i) {
+            const auto c = s[i];
+            if (c < Char('0') || c > Char('9')) return -1;
+            n = n * 10 + int(c - Char('0'));
+        }
+        return n;
+    };
+    if (s[4] != Char('-') || s[7] != Char('-')) return false;
+    const int y = number(0, 4), m = number(5, 2), d = number(8, 2);
+    if (y < 1 || m < 0 || d < 0 || !QDate::isValid(y, m, d)) return false;
+    int h = 0, n = 0, sec = 0;
+    if (size == 19) {
+        if (s[10] != Char(' ') || s[13] != Char(':') || s[16] != Char(':')) return false;
+        h = number(11, 2);
+        n = number(14, 2);
+        sec = number(17, 2);
+        if (!QTime::isValid(h, n, sec)) return false;
+    }
+    *day = QDate(y, m, d);
+    *time = QTime(h, n, sec);
+    return true;
+}
+} // namespace
+
+bool StoredForms::ReadDate(QStringView text, QDate *day, QTime *time)
+{
+    return readStored(text.utf16(), text.size(), day, time);
+}
+
+bool StoredForms::ReadDate(const char *utf8, qsizetype size, QDate *day, QTime *time)
+{
+    return readStored(utf8, size, day, time);
 }
 
 QString DateUtil::DayEnd(const QDate &last)

@@ -61,7 +61,7 @@ QString twoDigits(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-QString formatDate(const QDateTime &t, const QString &pattern)
+QString formatDate(const QDate &d, const QTime &tm, const QString &pattern)
 {
     static const char16_t *const WeekdayNames[] = {u"星期一", u"星期二", u"星期三", u"星期四",
                                                    u"星期五", u"星期六", u"星期日"};
@@ -74,8 +74,6 @@ QString formatDate(const QDateTime &t, const QString &pattern)
         while (i + run < p.size() && p[i + run] == c) ++run;
         const QString original = pattern.mid(i, run);
         i += run;
-        const QDate d = t.date();
-        const QTime tm = t.time();
         switch (c.unicode()) {
         case 'y':
             if (run >= 3) out += QString::number(d.year()).rightJustified(4, QLatin1Char('0'));
@@ -118,11 +116,11 @@ QString formatDate(const QDateTime &t, const QString &pattern)
     return out;
 }
 
-qint64 secondsSinceEpoch(const QDateTime &t)
+qint64 secondsSinceEpoch(const QDate &d, const QTime &t)
 {
     // Counted on the wall clock (days * 86400 + time), as Jet does.
     static const QDate epoch(1899, 12, 30);
-    return epoch.daysTo(t.date()) * 86400 + t.time().msecsSinceStartOfDay() / 1000;
+    return epoch.daysTo(d) * 86400 + t.msecsSinceStartOfDay() / 1000;
 }
 
 qint64 floorDiv(qint64 a, qint64 b)
@@ -151,7 +149,12 @@ QVariant Jet::Format(const QVariant &value, const QString &pattern)
     }
     const QDateTime t = DateUtil::Parse(value);
     if (!t.isValid()) return value.toString();
-    return formatDate(t, pattern);
+    return formatDate(t.date(), t.time(), pattern);
+}
+
+QString Jet::FormatDate(const QDate &day, const QTime &time, const QString &pattern)
+{
+    return formatDate(day, time, pattern);
 }
 
 QVariant Jet::DateDiff(const QString &intervalText, const QVariant &v1, const QVariant &v2)
@@ -159,8 +162,13 @@ QVariant Jet::DateDiff(const QString &intervalText, const QVariant &v1, const QV
     const QDateTime t1 = DateUtil::Parse(v1);
     const QDateTime t2 = DateUtil::Parse(v2);
     if (!t1.isValid() || !t2.isValid()) return {};
+    return DateDiff(intervalText, t1.date(), t1.time(), t2.date(), t2.time());
+}
+
+QVariant Jet::DateDiff(const QString &intervalText, const QDate &d1, const QTime &tm1, const QDate &d2,
+                       const QTime &tm2)
+{
     const QString interval = intervalText.trimmed().toLower();
-    const QDate d1 = t1.date(), d2 = t2.date();
     if (interval == QLatin1String("yyyy")) return d2.year() - d1.year();
     if (interval == QLatin1String("q")) return (d2.year() * 4 + quarter(d2)) - (d1.year() * 4 + quarter(d1));
     if (interval == QLatin1String("m")) return (d2.year() * 12 + d2.month()) - (d1.year() * 12 + d1.month());
@@ -171,7 +179,7 @@ QVariant Jet::DateDiff(const QString &intervalText, const QVariant &v1, const QV
         static const QDate sunday(1899, 12, 31);
         return floorDiv(sunday.daysTo(d2), 7) - floorDiv(sunday.daysTo(d1), 7);
     }
-    const qint64 s1 = secondsSinceEpoch(t1), s2 = secondsSinceEpoch(t2);
+    const qint64 s1 = secondsSinceEpoch(d1, tm1), s2 = secondsSinceEpoch(d2, tm2);
     if (interval == QLatin1String("h")) return floorDiv(s2, 3600) - floorDiv(s1, 3600);
     if (interval == QLatin1String("n")) return floorDiv(s2, 60) - floorDiv(s1, 60);
     if (interval == QLatin1String("s")) return s2 - s1;

@@ -6,6 +6,7 @@
 #include "core/JetFunctions.h"
 #include "core/Msg.h"
 #include "core/Rounding.h"
+#include "core/StoredForms.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -28,27 +29,7 @@ bool isNumber(const QVariant &v, double *out)
 bool storedDate(const QVariant &v, QDate *day, QTime *time)
 {
     if (v.typeId() != QMetaType::QString) return false;
-    const QString s = v.toString();
-    if (s.size() != 10 && s.size() != 19) return false;
-    auto number = [&s](int from, int length) {
-        int n = 0;
-        for (int i = from; i < from + length; ++i) {
-            const char16_t c = s[i].unicode();
-            if (c < u'0' || c > u'9') return -1;
-            n = n * 10 + (c - u'0');
-        }
-        return n;
-    };
-    if (s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-')) return false;
-    *day = QDate(number(0, 4), number(5, 2), number(8, 2));
-    if (!day->isValid()) return false;
-    *time = QTime(0, 0);
-    if (s.size() == 19) {
-        if (s[10] != QLatin1Char(' ') || s[13] != QLatin1Char(':') || s[16] != QLatin1Char(':')) return false;
-        *time = QTime(number(11, 2), number(14, 2), number(17, 2));
-        if (!time->isValid()) return false;
-    }
-    return true;
+    return StoredForms::ReadDate(QStringView(*static_cast<const QString *>(v.constData())), day, time);
 }
 
 bool sameValue(const QVariant &a, const QVariant &b)
@@ -638,7 +619,9 @@ QString ListModel::cellText(const ListRow &row, int column) const
         QTime time;
         if (storedDate(v, &day, &time)) {
             if (c.dateFormat == QLatin1String("yyyy-MM-dd")) return v.toString().left(10);
-            return QDateTime(day, time).toString(c.dateFormat);
+            // The stored text is the wall clock already: shown as it stands,
+            // with no time zone consulted.
+            return QDateTime(day, time, Qt::UTC).toString(c.dateFormat);
         }
         const QDateTime t = DateUtil::Parse(v);
         if (t.isValid()) return t.toString(c.dateFormat);

@@ -1,70 +1,155 @@
 #include "core/Rounding.h"
 
+#include "core/StoredForms.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 // The division rule needs the x87 extended format (64-bit mantissa); with a
 // narrower long double the quotient of a decimal half would round otherwise.
 static_assert(std::numeric_limits<long double>::digits == 64, "long double must carry a 64-bit mantissa");
 
+namespace {
+// The 15 significant digits of |value| (the exact binary value rounded to 15
+// digits, a tie away from zero, as QString::number(v, 'e', 14) gives them)
+// and the decimal exponent of the first. Read from 18 correctly rounded
+// digits, which decide the 15 unless they end in exactly "500": only then is
+// the exact value asked for.
+void significant15(double a, char digits[15], int *exponent)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 17);
+    // "d.ddddddddddddddddde[+-]XX"
+    const char *e = std::find(buf, r.ptr, 'e');
+    int exp = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exp);
+    char all[18];
+    all[0] = buf[0];
+    std::memcpy(all + 1, buf + 2, 17);
+    const bool ambiguous = all[15] == '5' && all[16] == '0' && all[17] == '0';
+    if (ambiguous) {
+        const QByteArray sci = QString::number(a, 'e', 14).toLatin1();
+        const qsizetype ePos = sci.indexOf('e');
+        digits[0] = sci[0];
+        std::memcpy(digits + 1, sci.constData() + 2, 14);
+        *exponent = sci.mid(ePos + 1).toInt();
+        return;
+    }
+    std::memcpy(digits, all, 15);
+    if (all[15] >= '5') {
+        int i = 14;
+        for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            digits[0] = '1'; // 9.99..9 -> 1.00..0, one place up
+            ++exp;
+        }
+    }
+    *exponent = exp;
+}
+
+// DecimalText into a buffer (at least 340 + 20 bytes for any double); returns
+// the length.
+int decimalChars(double value, int decimals, Rounding::Tie tie, char *out)
+{
+    char sig[15];
+    int exponent = 0;
+    significant15(std::fabs(value), sig, &exponent);
+
+    // The digits with `intDigits` of them before the point.
+    char digits[400];
+    int n = 0;
+    int intDigits = exponent + 1;
+    if (intDigits <= 0) {
+        for (int i = 0; i < 1 - intDigits; ++i) digits[n++] = '0';
+        intDigits = 1;
+    }
+    std::memcpy(digits + n, sig, 15);
+    n += 15;
+    const int keep = intDigits + decimals;
+    while (n < keep + 1) digits[n++] = '0';
+
+    bool up = false;
+    const char first = digits[keep];
+    if (first > '5') {
+        up = true;
+    } else if (first == '5') {
+        bool exactTie = true;
+        for (int i = keep + 1; i < n; ++i)
+            if (digits[i] != '0') exactTie = false;
+        if (!exactTie || tie == Rounding::Tie::HalfAwayFromZero) up = true;
+        else up = (digits[keep - 1] - '0') % 2 == 1;
+    }
+    char kept[400];
+    int k = 0;
+    kept[k++] = '0'; // room for a carry
+    std::memcpy(kept + 1, digits, size_t(keep));
+    k += keep;
+    int start = 1;
+    if (up) {
+        int i = k - 1;
+        for (; i >= 1 && kept[i] == '9'; --i) kept[i] = '0';
+        if (i >= 1) {
+            ++kept[i];
+        } else {
+            kept[0] = '1';
+            start = 0;
+            ++intDigits;
+        }
+    }
+    const char *body = kept + start;
+    const int bodyLen = k - start;
+    bool zero = true;
+    for (int i = 0; i < bodyLen; ++i)
+        if (body[i] != '0') zero = false;
+    int skip = 0;
+    while (skip < intDigits - 1 && body[skip] == '0') ++skip;
+    int o = 0;
+    if (value < 0 && !zero) out[o++] = '-';
+    std::memcpy(out + o, body + skip, size_t(intDigits - skip));
+    o += intDigits - skip;
+    if (decimals > 0) {
+        out[o++] = '.';
+        std::memcpy(out + o, body + intDigits, size_t(decimals));
+        o += decimals;
+    }
+    return o;
+}
+} // namespace
+
 QString Rounding::DecimalText(double value, int decimals, Tie tie)
 {
     decimals = qBound(0, decimals, 15);
     if (!std::isfinite(value)) return QString::number(value);
+    char out[420];
+    return QString::fromLatin1(out, decimalChars(value, decimals, tie, out));
+}
 
-    // 15 significant digits: "d.dddddddddddddde+XX".
-    const QString sci = QString::number(std::fabs(value), 'e', 14);
-    const qsizetype ePos = sci.indexOf(QLatin1Char('e'));
-    QString digits = sci.left(ePos).remove(QLatin1Char('.'));
-    const int exponent = sci.mid(ePos + 1).toInt();
-
-    // Place the digits so that `intDigits` of them stand before the point.
-    int intDigits = exponent + 1;
-    if (intDigits <= 0) {
-        digits.prepend(QString(1 - intDigits, QLatin1Char('0')));
-        intDigits = 1;
+int StoredForms::DecimalChars(double value, int decimals, Rounding::Tie tie, char *out)
+{
+    decimals = qBound(0, decimals, 15);
+    if (!std::isfinite(value)) {
+        const QByteArray text = QString::number(value).toLatin1();
+        std::memcpy(out, text.constData(), size_t(text.size()));
+        return int(text.size());
     }
-    const int keep = intDigits + decimals;
-    if (digits.size() < keep + 1) digits.append(QString(keep + 1 - digits.size(), QLatin1Char('0')));
-
-    QString kept = digits.left(keep);
-    const QString rest = digits.mid(keep);
-    bool up = false;
-    if (rest[0] > QLatin1Char('5')) {
-        up = true;
-    } else if (rest[0] == QLatin1Char('5')) {
-        const bool exactTie = rest.mid(1).count(QLatin1Char('0')) == rest.size() - 1;
-        if (!exactTie || tie == Tie::HalfAwayFromZero) up = true;
-        else up = (kept.back().unicode() - '0') % 2 == 1;
-    }
-    if (up) {
-        int i = keep - 1;
-        for (; i >= 0; --i) {
-            if (kept[i] == QLatin1Char('9')) {
-                kept[i] = QLatin1Char('0');
-            } else {
-                kept[i] = QChar(kept[i].unicode() + 1);
-                break;
-            }
-        }
-        if (i < 0) {
-            kept.prepend(QLatin1Char('1'));
-            ++intDigits;
-        }
-    }
-
-    QString intPart = kept.left(intDigits);
-    while (intPart.size() > 1 && intPart[0] == QLatin1Char('0')) intPart.remove(0, 1);
-    QString out = intPart;
-    if (decimals > 0) out += QLatin1Char('.') + kept.mid(intDigits);
-    const bool zero = kept.count(QLatin1Char('0')) == kept.size();
-    if (value < 0 && !zero) out.prepend(QLatin1Char('-'));
-    return out;
+    return decimalChars(value, decimals, tie, out);
 }
 
 double Rounding::JetRound(double value, int decimals)
 {
-    return DecimalText(value, decimals, Tie::HalfEven).toDouble();
+    if (!std::isfinite(value)) return value;
+    char out[420];
+    const int n = StoredForms::DecimalChars(value, decimals, Tie::HalfEven, out);
+    double result = 0;
+    std::from_chars(out, out + n, result);
+    return result;
 }
 
 QString Rounding::Text2(double value)

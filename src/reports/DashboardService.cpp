@@ -206,11 +206,12 @@ Figures Compute(const QSqlDatabase &db, const QDate &day)
     const int stockIn = stock.figure(QStringLiteral("hj"));
     const QVariantList s = stock.run(db, StockInLines(), QStringLiteral("L.CP_HJ AS hj"));
 
-    // Debts, all time.
+    // Debts, all time: the open-debt indexes hold only the rows with a debt
+    // (the + keeps the index of every bill by state out of the plan).
     QSqlQuery debts = Db::Exec(
-        db, QStringLiteral("SELECT (SELECT COUNT(*) FROM XS_DAN WHERE DSTATUS = ? AND M_KQ > 0), "
+        db, QStringLiteral("SELECT (SELECT COUNT(*) FROM XS_DAN WHERE +DSTATUS = ? AND M_KQ > 0), "
                            "(SELECT COUNT(*) FROM KHCARD_LOG WHERE KQKM > 0), "
-                           "(SELECT SUM(M_KQ) FROM XS_DAN WHERE DSTATUS = ? AND M_KQ > 0), "
+                           "(SELECT SUM(M_KQ) FROM XS_DAN WHERE +DSTATUS = ? AND M_KQ > 0), "
                            "(SELECT SUM(KQKM) FROM KHCARD_LOG WHERE KQKM > 0)"),
         {Reports::Settled, Reports::Settled});
     debts.next();

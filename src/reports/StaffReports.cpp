@@ -175,8 +175,14 @@ Statement ServiceOfItem(const BuildInput &in)
     b.sql(QStringLiteral("SELECT ") + NameOf(QStringLiteral("BASE_YG"), QStringLiteral("V.YG")) +
           QStringLiteral(" AS 员工姓名, SUM(V.CP_COU) AS 数量, ") + Round2(QStringLiteral("SUM(V.YJ)")) +
           QStringLiteral(" AS 销售合计, ") + Round2(QStringLiteral("SUM(V.TC)")) + QStringLiteral(" AS 提成"));
+    // Over a few months the bills of the days are fewer than the lines of the
+    // item over all years: the unary + keeps the item's index out of the plan,
+    // so the date range leads. Over longer periods the item's lines lead.
+    const bool shortPeriod = in.conditions.from.daysTo(in.conditions.to) <= 92;
+    const QString plus = shortPeriod ? QStringLiteral("+") : QString();
     ServiceLines(b, false)
-        .sql(in.conditions.byCategory ? QStringLiteral(" AND F.FLB = ") : QStringLiteral(" AND V.BM = "))
+        .sql(in.conditions.byCategory ? QStringLiteral(" AND ") + plus + QStringLiteral("F.FLB = ")
+                                      : QStringLiteral(" AND ") + plus + QStringLiteral("V.BM = "))
         .value(in.conditions.item)
         .sql(QStringLiteral(" GROUP BY V.YG ORDER BY V.YG"));
     return b.done();

@@ -141,7 +141,9 @@ private slots:
         QVERIFY(error.contains(QStringLiteral("已存在")));
     }
 
-    // One pass of the runner: every entry runs on both sides and finds rows.
+    // One pass of the runner: every entry runs on both sides and finds rows;
+    // every report of the catalogue runs, and its floor gives the same rows
+    // and totals.
     void runnerSmoke()
     {
         std::vector<BenchRunner::Result> results;
@@ -149,7 +151,16 @@ private slots:
         // Twenty settlements stand for the thousand.
         QVERIFY2(BenchRunner::Run(m_folder, 1, QString(), &results, &error, 20), qPrintable(error));
         QVERIFY(results.size() >= size_t(10));
-        for (const BenchRunner::Result &r : results) QVERIFY2(r.rows > 0, qPrintable(r.name));
+        int reports = 0;
+        for (const BenchRunner::Result &r : results) {
+            if (r.name.startsWith(QLatin1String("report "))) {
+                ++reports;
+                QVERIFY2(r.check == QLatin1String("ok"), qPrintable(r.name + QStringLiteral(": ") + r.check));
+            } else {
+                QVERIFY2(r.rows > 0, qPrintable(r.name));
+            }
+        }
+        QVERIFY(reports >= 3 * 60);
         QVERIFY(BenchRunner::Table(results).contains(QStringLiteral("member list opening")));
         QVERIFY(BenchRunner::Table(results).contains(QStringLiteral("report 202")));
         QVERIFY(BenchRunner::Table(results).contains(QStringLiteral("re-priced for a member")));

@@ -31,12 +31,15 @@ private Q_SLOTS:
 
     void otherVersionIsRefused()
     {
+        // A newer program's database (older ones are migrated).
+        const int newer = Schema::Version() + 1;
         TestShop shop;
-        shop.exec(QStringLiteral("PRAGMA user_version = 7"));
+        shop.exec(QStringLiteral("PRAGMA user_version = %1").arg(newer));
         shop.dm.Disconnect();
         QString error;
         QVERIFY(!shop.dm.Connect(&error));
-        QCOMPARE(error, QStringLiteral("数据库版本(7)与本软件所需的版本(%1)不符，无法打开。").arg(Schema::Version()));
+        QCOMPARE(error,
+                 QStringLiteral("数据库版本(%1)与本软件所需的版本(%2)不符，无法打开。").arg(newer).arg(Schema::Version()));
     }
 
     void refusedFileIsLeftAsItWas()
@@ -52,7 +55,7 @@ private Q_SLOTS:
             QVERIFY(plain.open());
             QSqlQuery q(plain);
             QVERIFY(q.exec(QStringLiteral("CREATE TABLE T (A)")));
-            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = 7")));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version() + 1)));
             plain.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("plain"));
@@ -65,7 +68,7 @@ private Q_SLOTS:
         QCOMPARE(before, QByteArray("\x01\x01", 2));
         QString error;
         QVERIFY(!Db::Open(file, QStringLiteral("other"), &error).isValid());
-        QVERIFY(error.contains(QStringLiteral("(7)")));
+        QVERIFY(error.contains(QStringLiteral("(%1)").arg(Schema::Version() + 1)));
         QCOMPARE(header(), before);
     }
 

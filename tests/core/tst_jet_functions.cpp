@@ -1,4 +1,6 @@
 // The SQL functions registered on every connection, against Jet's results.
+#include "core/CardExpiry.h"
+#include "core/JetFunctions.h"
 #include "core/Rounding.h"
 #include "support/TestShop.h"
 
@@ -89,6 +91,111 @@ private Q_SLOTS:
         TestShop shop;
         const QVariant v = shop.scalar(QStringLiteral("SELECT ") + expression);
         QCOMPARE(v.isNull() ? Null : v.toString(), expected);
+    }
+
+    // The functions read stored dates and plain numbers on a path of their
+    // own; every argument must give what the general functions give.
+    void storedFormsAgree_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("pattern");
+        const QStringList patterns = {QStringLiteral("yyyy-mm-dd"), QStringLiteral("YYYY-MM"), QStringLiteral("yyyy"),
+                                      QStringLiteral("mm-dd"),      QStringLiteral("hh:nn:ss"), QStringLiteral("yyyy-mm-dd hh:nn:ss"),
+                                      QStringLiteral("yyyy年mm月"), QStringLiteral("ddd"), QStringLiteral("#0.00"),
+                                      QStringLiteral("#,##0.00"),   QStringLiteral("##0.00 "), QStringLiteral("")};
+        const QVariantList values = {QStringLiteral("2024-03-05 14:07:09"), QStringLiteral("2024-03-05"),
+                                     QStringLiteral("2024-02-30"),          QStringLiteral("2024-02-29 24:00:00"),
+                                     QStringLiteral(" 2024-03-05"),         QStringLiteral("2024/03/05"),
+                                     QStringLiteral("0999-01-01 00:00:00"), QStringLiteral("12.345"),
+                                     qint64(42),                            2.675,
+                                     -0.004,                                1e16,
+                                     QVariant()};
+        for (const QVariant &v : values)
+            for (const QString &p : patterns)
+                QTest::addRow("%s | %s", qPrintable(v.isNull() ? QStringLiteral("null") : v.toString()), qPrintable(p))
+                    << v << p;
+    }
+    void storedFormsAgree()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, pattern);
+        TestShop shop;
+        const QVariant sql = shop.scalar(QStringLiteral("SELECT FORMAT(?, ?)"), {value, pattern});
+        const QVariant general = Jet::Format(value, pattern);
+        QCOMPARE(sql.isNull(), general.isNull());
+        QCOMPARE(sql.toString(), general.toString());
+    }
+
+    void storedDatesAgree_data()
+    {
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        for (const char *interval : {"d", "D", "m", "yyyy", "ww", "h", "n", "s", " d "})
+            for (const auto &[a, b] : {std::pair{"2024-01-31 23:59:59", "2024-03-01"},
+                                       std::pair{"2024-03-01", "2023-12-31 00:00:01"},
+                                       std::pair{"2024-02-30", "2024-03-01"},
+                                       std::pair{"2024-03-01 10:00", "2024-03-02"}})
+                QTest::addRow("%s %s %s", interval, a, b) << QString::fromLatin1(interval) << QString::fromLatin1(a)
+                                                          << QString::fromLatin1(b);
+    }
+    void storedDatesAgree()
+    {
+        QFETCH(QString, interval);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        TestShop shop;
+        const QVariant sql = shop.scalar(QStringLiteral("SELECT DATEDIFF(?, ?, ?)"), {interval, first, second});
+        const QVariant general = Jet::DateDiff(interval, first, second);
+        QCOMPARE(sql.isNull(), general.isNull());
+        QCOMPARE(sql.toLongLong(), general.toLongLong());
+    }
+
+    // The last valid day of a card: months as numbers or text, issue days
+    // stored, typed or missing.
+    void cardEndAgrees_data()
+    {
+        QTest::addColumn<QVariant>("months");
+        QTest::addColumn<QVariant>("issued");
+        const QVariantList months = {qint64(12), qint64(0), 1.5, 2.5, -1.0, QStringLiteral("12"), QStringLiteral(""),
+                                     QVariant()};
+        const QVariantList days = {QStringLiteral("2024-01-31 10:00:00"), QStringLiteral("2023-02-28"),
+                                   QStringLiteral("2024/01/31"), QStringLiteral("2024-02-30"), QVariant()};
+        for (const QVariant &m : months)
+            for (const QVariant &d : days)
+                QTest::addRow("%s | %s", qPrintable(m.isNull() ? QStringLiteral("null") : m.toString()),
+                              qPrintable(d.isNull() ? QStringLiteral("null") : d.toString()))
+                    << m << d;
+    }
+    void cardEndAgrees()
+    {
+        QFETCH(QVariant, months);
+        QFETCH(QVariant, issued);
+        TestShop shop;
+        const QVariant sql = shop.scalar(QStringLiteral("SELECT CARDEND(?, ?)"), {months, issued});
+        const QVariant general = CardExpiry::LastDay(months, issued);
+        QCOMPARE(sql.isNull(), general.isNull());
+        QCOMPARE(sql.toString(), general.toString());
+    }
+
+    // ROUND of whole numbers keeps them (beyond 15 digits they are read at
+    // 15 significant digits, like every value); of others, Jet's rule.
+    void roundAgrees_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("digits");
+        for (const QVariant &v : {QVariant(qint64(7)), QVariant(qint64(-123456789)), QVariant(qint64(1234567890123456789)),
+                                  QVariant(2.5), QVariant(0.125), QVariant(1.000030517578125), QVariant(-2.675)})
+            for (int digits : {0, 2, -1})
+                QTest::addRow("%s, %d", qPrintable(v.toString()), digits) << v << digits;
+    }
+    void roundAgrees()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, digits);
+        TestShop shop;
+        const double sql = shop.scalar(QStringLiteral("SELECT ROUND(?, ?)"), {value, digits}).toDouble();
+        QCOMPARE(sql, Rounding::JetRound(value.toDouble(), digits));
     }
 
     void pinyinOrder()

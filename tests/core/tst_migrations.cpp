@@ -138,6 +138,24 @@ private Q_SLOTS:
         QCOMPARE(Schema::DatabaseVersion(dm.db()), Schema::Version());
         QCOMPARE(contentsOf(dm.db(), layout), before);
         QCOMPARE(Db::Scalar(dm.db(), QStringLiteral("SELECT COUNT(*) FROM XS_DAN WHERE VER = 0")).toInt(), 2);
+        // The open debts are totalled through their partial indexes (as the
+        // dashboard asks, the index of every bill by state kept out), and one
+        // card's debts are still looked up by its card number.
+        auto plan = [&dm](const QString &sql) {
+            QSqlQuery q = Db::Exec(dm.db(), QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+            return q.next() ? q.value(3).toString() : QString();
+        };
+        for (const auto &[sql, used] :
+             {std::pair{"SELECT COUNT(*), SUM(M_KQ) FROM XS_DAN WHERE +DSTATUS = '1002' AND M_KQ > 0",
+                        "COVERING INDEX XS_DAN_OPEN_DEBT"},
+              std::pair{"SELECT SUM(KQKM) FROM KHCARD_LOG WHERE KQKM > 0", "COVERING INDEX KHCARD_LOG_OPEN_DEBT"},
+              std::pair{"SELECT COUNT(*) FROM XS_DAN WHERE CARDNO = 'A1' AND DSTATUS = '1002' AND M_KQ > 0",
+                        "XS_DAN_OPEN_DEBT (CARDNO=? AND DSTATUS=? AND M_KQ>?)"},
+              std::pair{"SELECT COUNT(*) FROM KHCARD_LOG WHERE CARDNO = 'A1' AND KQKM > 0",
+                        "KHCARD_LOG_OPEN_DEBT (CARDNO=? AND KQKM>?)"}}) {
+            const QString shown = plan(QString::fromLatin1(sql));
+            QVERIFY2(shown.contains(QLatin1String(used)), qPrintable(shown));
+        }
         QCOMPARE(Db::Scalar(dm.db(), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 
         const QStringList copies = backupsIn(shop.backupFolder());

@@ -85,7 +85,7 @@ private Q_SLOTS:
         for (int i = 0; i < 300; ++i)
             shop.exec(QStringLiteral("INSERT INTO BASE_LOG (OPT_MAN, OPT_TXT) VALUES ('a', ?)"),
                       {QString(200, QLatin1Char('x'))});
-        if (kind == QLatin1String("version")) shop.exec(QStringLiteral("PRAGMA user_version = 9"));
+        if (kind == QLatin1String("version")) shop.exec(QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version() + 1));
         if (kind == QLatin1String("password")) StoreDbPasswordDigest(shop.db(), QStringLiteral("other"));
         QString file = shop.backup(QStringLiteral("a.SDB"));
         if (kind == QLatin1String("text")) writeFile(file, "not a database at all, only text");
