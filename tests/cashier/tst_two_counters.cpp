@@ -261,7 +261,7 @@ private Q_SLOTS:
         // W1 on bed 2 and W2 on bed 3 merged into M; Q takes bed 2; cancelling
         // M reopens W1 without a bed and W2 on bed 3, neither marked merged.
         QStringList merged;
-        for (const QString bed : {QStringLiteral("bed 2"), QStringLiteral("bed 3")}) {
+        for (const QString &bed : {QStringLiteral("bed 2"), QStringLiteral("bed 3")}) {
             step(a, "new");
             step(a, "service F03");
             step(a, bed);
