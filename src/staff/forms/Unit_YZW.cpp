@@ -76,6 +76,13 @@ TForm_YZW::TForm_YZW(QWidget *parent)
     });
 }
 
+TForm_YZW::~TForm_YZW()
+{
+    // Hiding the children while the widget goes changes the focus; the
+    // handler must not run on a window that is half destroyed.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void TForm_YZW::selectNode(int category)
 {
     const QSignalBlocker block(m_tree);

@@ -12,6 +12,7 @@ class TForm_YZW : public ListWindow
     Q_OBJECT
 public:
     explicit TForm_YZW(QWidget *parent = nullptr);
+    ~TForm_YZW() override;
     ListModel *model() const { return m_model; }
     QTreeWidget *tree() const { return m_tree; }
     // The category new positions get: the last category node chosen, 0 until one is.
