@@ -20,9 +20,9 @@
 #include "cashier/PaymentModel.h"
 #include "core/Database.h"
 #include "core/Msg.h"
-#include "core/ShopFolder.h"
 #include "core/Unit_DM.h"
 #include "support/CashierRows.h"
+#include "support/DriverShop.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -229,18 +229,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: counter_driver <shop folder> [--stress <seconds> <seed>]\n");
         return 2;
     }
-    ShopFolder::setPath(args[1]);
     TDM dm;
-    QString error;
-    if (!dm.Connect(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    DM = &dm;
-    dm.CurUser = QStringLiteral("admin");
-    dm.ReceiptPrintMode = QStringLiteral("2"); // no receipt
+    if (!DriverShop::Connect(dm, args[1])) return 1;
     dm.LoadSysParams();
-    dm.ReceiptPrintMode = QStringLiteral("2");
+    dm.ReceiptPrintMode = QStringLiteral("2"); // the settings may ask for one
     Counter counter(dm.db());
 
     if (args.size() == 5) {

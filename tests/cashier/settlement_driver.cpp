@@ -12,9 +12,9 @@
 #include "cashier/PaymentModel.h"
 #include "core/Database.h"
 #include "core/Msg.h"
-#include "core/ShopFolder.h"
 #include "core/Unit_DM.h"
 #include "support/CashierRows.h"
+#include "support/DriverShop.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -47,17 +47,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: settlement_driver <shop folder> <seed>\n");
         return 2;
     }
-    ShopFolder::setPath(QString::fromLocal8Bit(argv[1]));
     QRandomGenerator random(QByteArray(argv[2]).toUInt());
     TDM dm;
-    QString error;
-    if (!dm.Connect(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    DM = &dm;
-    dm.CurUser = QStringLiteral("admin");
-    dm.ReceiptPrintMode = QStringLiteral("2"); // no receipt
+    if (!DriverShop::Connect(dm, QString::fromLocal8Bit(argv[1]))) return 1;
     DriverMsg msg;
     Msg::install(&msg);
     DriverPrompts prompts;
