@@ -5,8 +5,10 @@
 // conditions once. Each is checked against its floor. And the manager's
 // dashboard of the busiest day.
 #include "BenchRunner.h"
+#include "HandFloors.h"
 
 #include "core/Database.h"
+#include "core/DateUtil.h"
 #include "core/Errors.h"
 #include "core/Unit_DM.h"
 #include "reports/DashboardService.h"
@@ -97,6 +99,9 @@ void AddReportEntries(std::vector<Entry> &entries, const QSqlDatabase &db)
             auto model = std::make_shared<ReportModel>(db);
             const Reports::Statement st = prepared.statement;
             const QStringList sums = def.footerSums;
+            std::vector<HandStatement> hand;
+            if (const HandFloors::Floor floor = HandFloors::All().value(def.no))
+                hand = floor(HandFloors::ArgsFor(conditions, DateUtil::NowText()));
             entries.push_back({name,
                                [model, st, sums](const QSqlDatabase &) {
                                    model->load(st, 50, sums);
@@ -105,7 +110,8 @@ void AddReportEntries(std::vector<Entry> &entries, const QSqlDatabase &db)
                                },
                                {},
                                [model] { return TotalsOf(*model); },
-                               {}});
+                               {},
+                               std::move(hand)});
         }
     }
 

@@ -41,6 +41,8 @@ struct Statement
 {
     QString sql;
     QVariantList values;
+    // Written by hand with built-ins: prepared as it stands.
+    bool verbatim = false;
 };
 
 // The floor's connection: SQLite's own API, the program's pragmas, none of
@@ -93,7 +95,7 @@ public:
     {
         int rows = 0;
         for (const Statement &st : statements) {
-            sqlite3_stmt *s = prepared(st.sql);
+            sqlite3_stmt *s = prepared(st.sql, st.verbatim);
             if (!s) continue;
             for (int i = 0; i < st.values.size(); ++i) bind(s, i + 1, st.values.at(i));
             const int columns = sqlite3_column_count(s);
@@ -138,11 +140,12 @@ private:
             m_error = QString::fromUtf8(message);
         sqlite3_free(message);
     }
-    sqlite3_stmt *prepared(const QString &programSql)
+    sqlite3_stmt *prepared(const QString &programSql, bool verbatim)
     {
-        auto it = m_cache.find(programSql);
+        const QString key = (verbatim ? QStringLiteral("hand:") : QStringLiteral("rule:")) + programSql;
+        auto it = m_cache.find(key);
         if (it != m_cache.end()) return *it;
-        const QString sql = BenchFloor::ToBuiltins(programSql, m_now);
+        const QString sql = verbatim ? programSql : BenchFloor::ToBuiltins(programSql, m_now);
         sqlite3_stmt *s = nullptr;
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
@@ -150,7 +153,7 @@ private:
             m_error = QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral(": ") + sql;
             return nullptr;
         }
-        m_cache.insert(programSql, s);
+        m_cache.insert(key, s);
         return s;
     }
     static void bind(sqlite3_stmt *s, int i, const QVariant &v)
@@ -747,6 +750,15 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
                     }
                     Db::SetRecorder({});
                     if (e.undo) e.undo(db);
+                    // The floor written by hand where there is one, else the
+                    // statements recorded, rewritten.
+                    if (!e.handFloor.empty()) {
+                        recorded.clear();
+                        for (const HandStatement &h : e.handFloor) recorded.push_back({h.sql, h.values, true});
+                        r.floorKind = QStringLiteral("hand");
+                    } else {
+                        r.floorKind = QStringLiteral("rule");
+                    }
                     // NOW() of the floor reads the clock the entry ran under.
                     floor.setNow(DateUtil::NowText());
                     BenchFloor::Totals floorTotals;
@@ -814,7 +826,7 @@ double ratio(double app, double floor)
 
 QString BenchRunner::TableLine(const Result &r)
 {
-    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10\n")
         .arg(r.name, -64)
         .arg(r.appMedian, 9, 'f', 2)
         .arg(r.appCpu, 9, 'f', 2)
@@ -823,12 +835,13 @@ QString BenchRunner::TableLine(const Result &r)
         .arg(ratio(r.appCpu, r.floorCpu), 7, 'f', 2)
         .arg(r.rows, 7)
         .arg(r.appP95, 9, 'f', 2)
+        .arg(r.floorKind, -5)
         .arg(r.check);
 }
 
 QString BenchRunner::Table(const std::vector<Result> &results)
 {
-    QString out = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
+    QString out = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10\n")
                       .arg(QStringLiteral("entry"), -64)
                       .arg(QStringLiteral("app ms"), 9)
                       .arg(QStringLiteral("app cpu"), 9)
@@ -837,25 +850,28 @@ QString BenchRunner::Table(const std::vector<Result> &results)
                       .arg(QStringLiteral("ratio"), 7)
                       .arg(QStringLiteral("rows"), 7)
                       .arg(QStringLiteral("app p95"), 9)
+                      .arg(QStringLiteral("floor"), -5)
                       .arg(QStringLiteral("check"));
     for (const Result &r : results) out += TableLine(r);
     out += QStringLiteral("\nratio: CPU time of the program over the floor's. Aims: every report over a month under "
                           "300 ms and within 2x its floor, over a year under 1 s (a report listing every line of a "
                           "year under 3 s); the dashboard under 300 ms; a settlement within 1.5x its floor; the "
                           "month's commissions recomputed under 1 s; a list grid within 3x stepping its statement "
-                          "in C. Nothing here asserts a time.\n");
+                          "in C. floor: \"hand\" a statement written by hand with SQLite's built-ins for the same "
+                          "rows, \"rule\" the entry's own statements with the program's functions rewritten into "
+                          "built-ins. Nothing here asserts a time.\n");
     return out;
 }
 
 QString BenchRunner::Csv(const std::vector<Result> &results)
 {
     QString out = QStringLiteral("name,app_ms,app_cpu_ms,floor_ms,floor_cpu_ms,ratio,rows,app_p95_ms,app_worst_ms,"
-                                 "floor_p95_ms,floor_worst_ms,check\n");
+                                 "floor_p95_ms,floor_worst_ms,floor,check\n");
     auto quoted = [](QString text) -> QString {
         return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
     };
     for (const Result &r : results)
-        out += QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12\n")
+        out += QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13\n")
                    .arg(quoted(r.name))
                    .arg(r.appMedian, 0, 'f', 3)
                    .arg(r.appCpu, 0, 'f', 3)
@@ -867,6 +883,7 @@ QString BenchRunner::Csv(const std::vector<Result> &results)
                    .arg(r.appWorst, 0, 'f', 3)
                    .arg(r.floorP95, 0, 'f', 3)
                    .arg(r.floorWorst, 0, 'f', 3)
+                   .arg(r.floorKind)
                    .arg(quoted(r.check));
     return out;
 }

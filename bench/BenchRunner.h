@@ -17,13 +17,21 @@
 // A report's floor is checked in the run: same rows, same column totals.
 namespace BenchRunner {
 
+// A statement of a floor written by hand: SQLite's built-ins only, run as
+// it stands (no rewriting), its values bound to ?1, ?2, ... in order.
+struct HandStatement
+{
+    QString sql;
+    QVariantList values;
+};
+
 struct Entry
 {
     Entry(QString name, std::function<int(const QSqlDatabase &db)> run,
           std::function<void(const QSqlDatabase &db)> undo = {}, std::function<BenchFloor::Totals()> totals = {},
-          QString skipped = {})
+          QString skipped = {}, std::vector<HandStatement> handFloor = {})
         : name(std::move(name)), run(std::move(run)), undo(std::move(undo)), totals(std::move(totals)),
-          skipped(std::move(skipped))
+          skipped(std::move(skipped)), handFloor(std::move(handFloor))
     {
     }
     QString name;
@@ -37,6 +45,10 @@ struct Entry
     std::function<BenchFloor::Totals()> totals;
     // Why the entry did not run (a report that refused its conditions).
     QString skipped;
+    // The floor written by hand for the same rows; when empty, the floor is
+    // the entry's own statements with the program's functions rewritten into
+    // built-ins (BenchFloor::ToBuiltins).
+    std::vector<HandStatement> handFloor;
 };
 
 
@@ -48,6 +60,9 @@ struct Result
     double appMedian = 0, appCpu = 0, appP95 = 0, appWorst = 0;
     double floorMedian = 0, floorCpu = 0, floorP95 = 0, floorWorst = 0;
     int rows = 0;
+    // "hand" when the floor was written by hand, "rule" when it is the
+    // entry's statements rewritten, "-" without a floor.
+    QString floorKind = QStringLiteral("-");
     // "ok" when the floor gave the same rows and totals, "-" when there was
     // nothing to check, else what differed (or why the entry did not run).
     QString check = QStringLiteral("-");
