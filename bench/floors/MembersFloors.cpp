@@ -1,8 +1,9 @@
 // The floors of the card and member reports, written by hand: the journal
 // of card operations KHCARD_LOG read by operation and day, the members and
 // their count items, the bills of one card, the points journal JF_LOG and
-// the repayments KHHK_LOG. A list with a total row reads its rows once (a
-// CTE used twice is materialised) and adds the total row from them.
+// the repayments KHHK_LOG. A list with a total row is its rows in order,
+// then the totals read over the same rows: SQLite steps the members of a
+// UNION ALL one after the other, the first keeping its ORDER BY.
 #include "HandFloors.h"
 
 namespace HandFloors {
@@ -66,14 +67,13 @@ Floor JournalList(const QString &which, const QString &columns, const QString &j
 std::vector<BenchRunner::HandStatement> Balances(const Args &)
 {
     return One(QStringLiteral(
-                   "WITH J AS (SELECT BM, SUM(YC) AS YC FROM BASE_KH_JC GROUP BY BM),"
-                   " R AS (SELECT K.CARDNO AS CARDNO, C.NAME AS TYPE, K.NAME AS NAME, K.TEL AS TEL, K.IDCARD AS IDCARD,"
-                   " ROUND(K.KYE, 2) AS KYE, J.YC AS YC"
-                   " FROM BASE_KH K JOIN BASE_CARD C ON C.BM = K.HYCARD LEFT JOIN J ON J.BM = K.BM)"
-                   " SELECT CARDNO, TYPE, NAME, TEL, IDCARD, KYE, YC FROM ("
-                   "SELECT 0 AS P, CARDNO, TYPE, NAME, TEL, IDCARD, KYE, YC FROM R"
-                   " UNION ALL SELECT 1, '合计', '', '', '', '', SUM(KYE), SUM(YC) FROM R)"
-                   " ORDER BY P, CARDNO"),
+                   "SELECT * FROM (SELECT K.CARDNO, C.NAME, K.NAME, K.TEL, K.IDCARD, ROUND(K.KYE, 2), J.YC"
+                   " FROM BASE_KH K JOIN BASE_CARD C ON C.BM = K.HYCARD"
+                   " LEFT JOIN (SELECT BM, SUM(YC) AS YC FROM BASE_KH_JC GROUP BY BM) J ON J.BM = K.BM"
+                   " ORDER BY K.CARDNO)"
+                   " UNION ALL SELECT '合计', '', '', '', '', SUM(ROUND(K.KYE, 2)),"
+                   " (SELECT SUM(J.YC) FROM BASE_KH_JC J JOIN BASE_KH M ON M.BM = J.BM JOIN BASE_CARD T ON T.BM = M.HYCARD)"
+                   " FROM BASE_KH K JOIN BASE_CARD C ON C.BM = K.HYCARD"),
                {});
 }
 
@@ -126,22 +126,22 @@ std::vector<BenchRunner::HandStatement> LowCounts(const Args &)
 
 // 302: stored-value and count cards with a validity whose days left (from
 // today ?1 to the last valid day) are below the threshold. The last valid
-// day is the issue day VM months on, kept within the month it falls in
-// (the 31st of January plus one month is the last day of February).
+// day is the issue day VM months on, kept within the month it falls in: when
+// the day of the month changed, the date ran over the month's end (31
+// January plus one month gives 2 or 3 March) and the last day of the month
+// before is meant. Each step is materialised so that its date is worked out
+// once a card.
 std::vector<BenchRunner::HandStatement> Expiring(const Args &a)
 {
     return One(QStringLiteral(
-                   "SELECT CARDNO, TYPE, NAME, TEL, IDCARD, KKDATE, LAST, DAYS, KYE FROM ("
-                   "SELECT CARDNO, TYPE, NAME, TEL, IDCARD, KKDATE, LAST,"
-                   " CAST(julianday(LAST) - julianday(?1) AS INTEGER) AS DAYS, KYE FROM ("
-                   "SELECT K.CARDNO AS CARDNO, C.NAME AS TYPE, K.NAME AS NAME, K.TEL AS TEL, K.IDCARD AS IDCARD,"
-                   " K.KKDATE AS KKDATE, ROUND(K.KYE, 2) AS KYE,"
-                   " date(K.KKDATE, 'start of month', '+' || C.VM || ' months',"
-                   " '+' || (min(CAST(strftime('%d', K.KKDATE) AS INTEGER),"
-                   " CAST(strftime('%d', K.KKDATE, 'start of month', '+' || (C.VM + 1) || ' months', '-1 day')"
-                   " AS INTEGER)) - 1) || ' days') AS LAST"
-                   " FROM BASE_KH K JOIN BASE_CARD C ON C.BM = K.HYCARD"
-                   " WHERE C.VM > 0 AND C.LB IN ('1001', '1002')))"
+                   "WITH A AS MATERIALIZED (SELECT K.CARDNO AS CARDNO, C.NAME AS TYPE, K.NAME AS NAME, K.TEL AS TEL,"
+                   " K.IDCARD AS IDCARD, K.KKDATE AS KKDATE, ROUND(K.KYE, 2) AS KYE,"
+                   " date(K.KKDATE, '+' || C.VM || ' months') AS X"
+                   " FROM BASE_KH K JOIN BASE_CARD C ON C.BM = K.HYCARD WHERE C.VM > 0 AND C.LB IN ('1001', '1002')),"
+                   " B AS MATERIALIZED (SELECT *, CASE WHEN substr(X, 9, 2) = substr(KKDATE, 9, 2) THEN X"
+                   " ELSE date(X, 'start of month', '-1 day') END AS LAST FROM A)"
+                   " SELECT CARDNO, TYPE, NAME, TEL, IDCARD, KKDATE, LAST, DAYS, KYE"
+                   " FROM (SELECT *, CAST(julianday(LAST) - julianday(?1) AS INTEGER) AS DAYS FROM B)"
                    " WHERE DAYS < ") +
                    Setting("TX_KDQ") + QStringLiteral(" ORDER BY DAYS, CARDNO"),
                {a.now.left(10)});
@@ -172,18 +172,15 @@ std::vector<BenchRunner::HandStatement> Lapsing(const Args &a)
 // 12: money deposits, then their totals.
 std::vector<BenchRunner::HandStatement> MoneyDeposits(const Args &a)
 {
-    return One(QStringLiteral("WITH R AS (SELECT L.MDATE AS T, L.ID AS I, L.BM AS BM, L.CARDNO AS CARDNO, L.KHNAME AS KHNAME,"
-                              " L.OPT_MAN AS OPT_MAN, L.KYE AS KYE, L.SCK AS SCK, L.SXY AS SXY, L.KCK AS KCK,"
-                              " ROUND(L.KYE + L.KCK, 2) AS AFTER, ROUND(L.KCK - L.SCK - L.SXY, 2) AS GIFT, L.KJF AS KJF, ") +
-                   SellerNames + QStringLiteral(", L.SM AS SM FROM KHCARD_LOG L") + SellerJoins +
-                   OperationRows(QStringLiteral("L.KST = 4 AND IFNULL(L.KYC, 0) = 0"), a) +
-                   QStringLiteral(")"
-                                  " SELECT BM, CARDNO, T2, KHNAME, OPT_MAN, KYE, SCK, SXY, KCK, AFTER, GIFT, KJF, S1, S2, S3, S4, SM"
-                                  " FROM (SELECT 0 AS P, T, I, BM, CARDNO, T AS T2, KHNAME, OPT_MAN, KYE, SCK, SXY, KCK, AFTER, GIFT,"
-                                  " KJF, S1, S2, S3, S4, SM FROM R"
-                                  " UNION ALL SELECT 1, NULL, NULL, '合计', NULL, NULL, NULL, NULL, NULL, ROUND(SUM(SCK), 2),"
-                                  " ROUND(SUM(SXY), 2), ROUND(SUM(KCK), 2), NULL, ROUND(SUM(GIFT), 2), NULL, NULL, NULL, NULL,"
-                                  " NULL, NULL FROM R) ORDER BY P, T, I"),
+    const QString rows = OperationRows(QStringLiteral("L.KST = 4 AND IFNULL(L.KYC, 0) = 0"), a);
+    return One(QStringLiteral("SELECT * FROM (SELECT L.BM, L.CARDNO, L.MDATE, L.KHNAME, L.OPT_MAN, L.KYE, L.SCK, L.SXY,"
+                              " L.KCK, ROUND(L.KYE + L.KCK, 2), ROUND(L.KCK - L.SCK - L.SXY, 2), L.KJF, ") +
+                   SellerNames + QStringLiteral(", L.SM FROM KHCARD_LOG L") + SellerJoins + rows +
+                   QStringLiteral(" ORDER BY L.MDATE, L.ID) UNION ALL SELECT '合计', NULL, NULL, NULL, NULL, NULL,"
+                                  " ROUND(SUM(L.SCK), 2), ROUND(SUM(L.SXY), 2), ROUND(SUM(L.KCK), 2), NULL,"
+                                  " ROUND(SUM(ROUND(L.KCK - L.SCK - L.SXY, 2)), 2), NULL, NULL, NULL, NULL, NULL, NULL"
+                                  " FROM KHCARD_LOG L") +
+                   rows,
                JournalValues(a));
 }
 
@@ -203,19 +200,14 @@ std::vector<BenchRunner::HandStatement> Issues(const Args &a)
 std::vector<BenchRunner::HandStatement> OneCard(const Args &a)
 {
     if (a.card.isEmpty()) return One(QStringLiteral("SELECT NULL WHERE 0"), {});
-    return One(QStringLiteral("WITH R AS (SELECT CASE WHEN L.KST = 1 THEN 0 ELSE 1 END AS P, L.MDATE AS T, L.ID AS I,"
-                              " L.CARDNO AS CARDNO, K.NAME AS NAME, L.OPT_MAN AS OPT_MAN, C.NAME AS TYPE, C.MZ AS MZ,"
-                              " L.KCK AS KCK, L.SCK AS SCK, L.SXY AS SXY,"
-                              " ROUND(CASE WHEN L.KST = 1 THEN L.KYE ELSE L.KYE + L.KCK END, 2) AS AFTER, ") +
-                   CountsLeft + QStringLiteral(" AS YC, ") + SellerNames +
-                   QStringLiteral(" FROM KHCARD_LOG L JOIN BASE_KH K ON K.BM = L.BM JOIN BASE_CARD C ON C.BM = L.HYCARD") +
-                   SellerJoins + OperationRows(QStringLiteral("L.KST IN (1, 4)"), a) +
-                   QStringLiteral(") SELECT CARDNO, T2, NAME, OPT_MAN, TYPE, MZ, KCK, SCK, SXY, AFTER, YC, S1, S2, S3, S4"
-                                  " FROM (SELECT P, T, I, CARDNO, T AS T2, NAME, OPT_MAN, TYPE, MZ, KCK, SCK, SXY, AFTER, YC, S1, S2, S3,"
-                                  " S4 FROM R"
-                                  " UNION ALL SELECT 9, NULL, NULL, '合计', '', '', '', '', '', ROUND(SUM(KCK), 2),"
-                                  " ROUND(SUM(SCK), 2), ROUND(SUM(SXY), 2), '', '', '', '', '', '' FROM R)"
-                                  " ORDER BY P, T, I"),
+    const QString rows = QStringLiteral(" FROM KHCARD_LOG L JOIN BASE_KH K ON K.BM = L.BM JOIN BASE_CARD C ON C.BM = L.HYCARD");
+    const QString which = OperationRows(QStringLiteral("L.KST IN (1, 4)"), a);
+    return One(QStringLiteral("SELECT * FROM (SELECT L.CARDNO, L.MDATE, K.NAME, L.OPT_MAN, C.NAME, C.MZ, L.KCK, L.SCK,"
+                              " L.SXY, ROUND(CASE WHEN L.KST = 1 THEN L.KYE ELSE L.KYE + L.KCK END, 2), ") +
+                   CountsLeft + QStringLiteral(", ") + SellerNames + rows + SellerJoins + which +
+                   QStringLiteral(" ORDER BY L.KST <> 1, L.MDATE, L.ID) UNION ALL SELECT '合计', '', '', '', '', '',"
+                                  " ROUND(SUM(L.KCK), 2), ROUND(SUM(L.SCK), 2), ROUND(SUM(L.SXY), 2), '', '', '', '', '', ''") +
+                   rows + which,
                JournalValues(a));
 }
 
@@ -241,55 +233,53 @@ std::vector<BenchRunner::HandStatement> IssuesByType(const Args &a)
 std::vector<BenchRunner::HandStatement> Purchases(const Args &a)
 {
     const QString nulls11 = QStringLiteral(", NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL");
-    auto about = [&nulls11](int key, const char *label, const QString &value) -> QString {
-        return QStringLiteral(" UNION ALL SELECT %1, NULL, NULL, '").arg(key) + QString::fromUtf8(label) +
-               QStringLiteral("', ") + value + nulls11 + QStringLiteral(" FROM K");
+    const QString from = QStringLiteral(" FROM XS_DAN D JOIN XS_CPS L ON L.DNO = D.DNO");
+    const QString which = QStringLiteral(" WHERE D.CARDNO IN (SELECT CARDNO FROM BASE_KH WHERE CARDNO = ?3 OR ZCARDNO = ?3)"
+                                         " AND D.DSTATUS = '1002' AND D.RU_DATE >= ?1 AND D.RU_DATE < ?2");
+    auto about = [&nulls11](const char *label, const QString &value) -> QString {
+        return QStringLiteral(" UNION ALL SELECT '") + QString::fromUtf8(label) + QStringLiteral("', ") + value +
+               nulls11 + QStringLiteral(" FROM BASE_KH K WHERE K.CARDNO = ?3");
     };
     QString sql = QStringLiteral(
-        "WITH K AS (SELECT * FROM BASE_KH WHERE CARDNO = ?3),"
-        " R AS (SELECT D.RU_DATE AS T, L.ID AS I, substr(D.RU_DATE, 1, 10) AS DAY, D.DNO AS DNO,"
-        " CASE WHEN L.CP_LB = '1001' THEN F.NAME ELSE P.NAME END AS ITEM, L.CP_JG AS JG, L.CP_COU AS COU,"
-        " CASE WHEN L.CP_YH IS NULL THEN NULL ELSE printf('%.2f ', L.CP_YH) END AS YH, L.CP_HJ AS HJ, D.M_JC AS JC,"
-        " Y1.NAME AS E1, Y2.NAME AS E2, Y3.NAME AS E3, D.RU_MAN AS RU_MAN, D.RU_MEMO AS MEMO"
-        " FROM XS_DAN D JOIN XS_CPS L ON L.DNO = D.DNO"
-        " LEFT JOIN BASE_FW F ON F.BM = L.BM LEFT JOIN BASE_CP P ON P.BM = L.BM"
-        " LEFT JOIN BASE_YG Y1 ON Y1.BM = L.TC_MAN1 LEFT JOIN BASE_YG Y2 ON Y2.BM = L.TC_MAN2"
-        " LEFT JOIN BASE_YG Y3 ON Y3.BM = L.TC_MAN3"
-        " WHERE D.CARDNO IN (SELECT CARDNO FROM BASE_KH WHERE CARDNO = ?3 OR ZCARDNO = ?3)"
-        " AND D.DSTATUS = '1002' AND D.RU_DATE >= ?1 AND D.RU_DATE < ?2)"
-        " SELECT C1, C2, C3, C4, C5, C6, C7, C8, C9, C10, C11, C12, C13 FROM ("
-        "SELECT 0 AS P, T, I, DAY AS C1, DNO AS C2, ITEM AS C3, JG AS C4, COU AS C5, YH AS C6, ROUND(HJ, 2) AS C7,"
-        " JC AS C8, E1 AS C9, E2 AS C10, E3 AS C11, RU_MAN AS C12, MEMO AS C13 FROM R"
-        " UNION ALL SELECT 1, NULL, NULL, '消费合计', NULL, NULL, NULL, SUM(COU), NULL, ROUND(SUM(HJ), 2), SUM(JC),"
-        " NULL, NULL, NULL, NULL, NULL FROM R");
-    sql += about(2, "客户姓名：", QStringLiteral("K.NAME"));
-    sql += about(3, "客户性别：", QStringLiteral("(SELECT NAME FROM BASE_DICT WHERE DLB = 1 AND BM = K.SEX)"));
-    sql += about(4, "客户电话：", QStringLiteral("K.TEL"));
-    sql += about(5, "客户卡号：", QStringLiteral("K.CARDNO"));
-    sql += about(6, "客户主卡类型：", QStringLiteral("(SELECT NAME FROM BASE_CARD WHERE BM = K.HYCARD)"));
-    sql += QStringLiteral(
-               " UNION ALL SELECT 7, NULL, NULL, '客户主卡欠款：',"
-               " CASE WHEN B IS NULL AND J IS NULL THEN NULL ELSE ROUND(IFNULL(B, 0) + IFNULL(J, 0), 2) END") +
+                      "SELECT * FROM (SELECT substr(D.RU_DATE, 1, 10), D.DNO,"
+                      " CASE WHEN L.CP_LB = '1001' THEN F.NAME ELSE P.NAME END, L.CP_JG, L.CP_COU,"
+                      " CASE WHEN L.CP_YH IS NULL THEN NULL ELSE printf('%.2f ', L.CP_YH) END, ROUND(L.CP_HJ, 2), D.M_JC,"
+                      " Y1.NAME, Y2.NAME, Y3.NAME, D.RU_MAN, D.RU_MEMO") +
+                  from +
+                  QStringLiteral(" LEFT JOIN BASE_FW F ON F.BM = L.BM LEFT JOIN BASE_CP P ON P.BM = L.BM"
+                                 " LEFT JOIN BASE_YG Y1 ON Y1.BM = L.TC_MAN1 LEFT JOIN BASE_YG Y2 ON Y2.BM = L.TC_MAN2"
+                                 " LEFT JOIN BASE_YG Y3 ON Y3.BM = L.TC_MAN3") +
+                  which +
+                  QStringLiteral(" ORDER BY D.RU_DATE, D.DNO, L.ID)"
+                                 " UNION ALL SELECT '消费合计', NULL, NULL, NULL, SUM(L.CP_COU), NULL, ROUND(SUM(L.CP_HJ), 2),"
+                                 " SUM(D.M_JC), NULL, NULL, NULL, NULL, NULL") +
+                  from + which;
+    sql += about("客户姓名：", QStringLiteral("K.NAME"));
+    sql += about("客户性别：", QStringLiteral("(SELECT NAME FROM BASE_DICT WHERE DLB = 1 AND BM = K.SEX)"));
+    sql += about("客户电话：", QStringLiteral("K.TEL"));
+    sql += about("客户卡号：", QStringLiteral("K.CARDNO"));
+    sql += about("客户主卡类型：", QStringLiteral("(SELECT NAME FROM BASE_CARD WHERE BM = K.HYCARD)"));
+    sql += QStringLiteral(" UNION ALL SELECT '客户主卡欠款：',"
+                          " CASE WHEN B IS NULL AND J IS NULL THEN NULL ELSE ROUND(IFNULL(B, 0) + IFNULL(J, 0), 2) END") +
            nulls11 +
            QStringLiteral(" FROM (SELECT (SELECT SUM(M_KQ) FROM XS_DAN WHERE CARDNO = ?3 AND DSTATUS = '1002' AND M_KQ > 0) AS B,"
                           " (SELECT SUM(KQKM) FROM KHCARD_LOG WHERE CARDNO = ?3 AND KQKM > 0) AS J)");
-    sql += about(8, "客户主卡余额：", QStringLiteral("K.KYE"));
-    sql += QStringLiteral(") ORDER BY P, T, C2, I");
+    sql += about("客户主卡余额：", QStringLiteral("K.KYE"));
     return One(sql, {a.dayStart, a.dayEnd, a.card});
 }
 
 // 900: one service item's lines on the card, then their totals.
 std::vector<BenchRunner::HandStatement> ItemOfCard(const Args &a)
 {
-    return One(QStringLiteral("WITH R AS (SELECT D.DNO AS DNO, L.ID AS I, F.NAME AS ITEM, L.CP_JG AS JG, L.CP_COU AS COU,"
-                              " L.CP_YH AS YH, L.CP_HJ AS HJ, L.JCXF AS JCXF"
-                              " FROM XS_DAN D JOIN XS_CPS L ON L.DNO = D.DNO LEFT JOIN BASE_FW F ON F.BM = L.BM"
-                              " WHERE D.CARDNO = ?3 AND D.DSTATUS = '1002' AND D.RU_DATE >= ?1 AND D.RU_DATE < ?2"
-                              " AND L.CP_LB = '1001' AND L.BM = ?4)"
-                              " SELECT DNO, ITEM, JG, COU, YH, HJ, JCXF FROM ("
-                              "SELECT 0 AS P, DNO, I, ITEM, JG, COU, YH, HJ, JCXF FROM R"
-                              " UNION ALL SELECT 1, '合计', NULL, NULL, NULL, SUM(COU), NULL, ROUND(SUM(HJ), 2), SUM(JCXF)"
-                              " FROM R) ORDER BY P, DNO, I"),
+    const QString lines = QStringLiteral(" FROM XS_DAN D JOIN XS_CPS L ON L.DNO = D.DNO"
+                                         " WHERE D.CARDNO = ?3 AND D.DSTATUS = '1002' AND D.RU_DATE >= ?1"
+                                         " AND D.RU_DATE < ?2 AND L.CP_LB = '1001' AND L.BM = ?4");
+    return One(QStringLiteral("SELECT * FROM (SELECT D.DNO, (SELECT NAME FROM BASE_FW WHERE BM = L.BM), L.CP_JG, L.CP_COU,"
+                              " L.CP_YH, L.CP_HJ, L.JCXF") +
+                   lines +
+                   QStringLiteral(" ORDER BY D.DNO, L.ID) UNION ALL SELECT '合计', NULL, NULL, SUM(L.CP_COU), NULL,"
+                                  " ROUND(SUM(L.CP_HJ), 2), SUM(L.JCXF)") +
+                   lines,
                {a.dayStart, a.dayEnd, a.card, a.item});
 }
 
@@ -313,18 +303,17 @@ std::vector<BenchRunner::HandStatement> Repayments(const Args &a)
 Floor Exchanges(bool gifts)
 {
     return [gifts](const Args &a) {
-        const QString rows = QStringLiteral("WITH R AS (SELECT * FROM JF_LOG WHERE MDATE >= ?1 AND MDATE < ?2 AND LPNAME IS ") +
-                             (gifts ? QStringLiteral("NOT NULL)") : QStringLiteral("NULL)"));
+        const QString rows = QStringLiteral(" FROM JF_LOG WHERE MDATE >= ?1 AND MDATE < ?2 AND LPNAME IS ") +
+                             (gifts ? QStringLiteral("NOT NULL") : QStringLiteral("NULL"));
         if (gifts)
-            return One(rows + QStringLiteral(" SELECT KH_ID, KH_NAME, KH_CARDNO, KH_JF, LPNAME, LPCOU, DJF, OPT_MAN FROM ("
-                                             "SELECT 0 AS P, MDATE, ID, KH_ID, KH_NAME, KH_CARDNO, KH_JF, LPNAME, LPCOU, DJF,"
-                                             " OPT_MAN FROM R UNION ALL SELECT 1, NULL, NULL, '合计', '', '', '', '',"
-                                             " SUM(LPCOU), SUM(DJF), '' FROM R) ORDER BY P, MDATE, ID"),
+            return One(QStringLiteral("SELECT * FROM (SELECT KH_ID, KH_NAME, KH_CARDNO, KH_JF, LPNAME, LPCOU, DJF, OPT_MAN") +
+                           rows +
+                           QStringLiteral(" ORDER BY MDATE, ID) UNION ALL SELECT '合计', '', '', '', '', SUM(LPCOU), SUM(DJF), ''") +
+                           rows,
                        Days(a));
-        return One(rows + QStringLiteral(" SELECT KH_ID, KH_NAME, KH_CARDNO, KH_JF, DJF, FX, OPT_MAN FROM ("
-                                         "SELECT 0 AS P, MDATE, ID, KH_ID, KH_NAME, KH_CARDNO, KH_JF, DJF, FX, OPT_MAN FROM R"
-                                         " UNION ALL SELECT 1, NULL, NULL, '合计', '', '', '', SUM(DJF), ROUND(SUM(FX), 2), ''"
-                                         " FROM R) ORDER BY P, MDATE, ID"),
+        return One(QStringLiteral("SELECT * FROM (SELECT KH_ID, KH_NAME, KH_CARDNO, KH_JF, DJF, FX, OPT_MAN") + rows +
+                       QStringLiteral(" ORDER BY MDATE, ID) UNION ALL SELECT '合计', '', '', '', SUM(DJF), ROUND(SUM(FX), 2), ''") +
+                       rows,
                    Days(a));
     };
 }

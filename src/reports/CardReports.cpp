@@ -12,12 +12,6 @@ QString CountsOf(const QString &code)
     return QStringLiteral("(SELECT SUM(J.YC) FROM BASE_KH_JC J WHERE J.BM = %1)").arg(code);
 }
 
-// A selling employee's name: an empty text for an empty or unknown code.
-QString SellerName(const QString &column)
-{
-    return QStringLiteral("IFNULL((SELECT Y.NAME FROM BASE_YG Y WHERE Y.BM = %1), '')").arg(column);
-}
-
 // A card type's name, an empty text when the code names none.
 QString TypeName(const QString &column)
 {
@@ -68,6 +62,7 @@ struct Column
     QString title;
     QString detail; // the expression of a detail row
     QString total;  // the expression of the total row; empty: NULL
+    QString join;   // a LEFT JOIN the detail reads from (a name by its code), empty for none
 };
 
 // A report over the card journal KHCARD_LOG L: the rows of some operations
@@ -81,12 +76,18 @@ struct JournalReport
     QList<Column> columns;
     bool totalRow = false; // "合计" in the first column, then the totals
     bool exactCard = false; // only the card in the box; nothing without one
-    QString part = QStringLiteral("0"); // the ordering key of a detail row
+    QString part;          // the ordering key before the time, empty for none
 };
 
-StatementBuilder &JournalRows(StatementBuilder &b, const JournalReport &r)
+// The journal rows of the report; `names` adds the joins of the detail
+// columns.
+StatementBuilder &JournalRows(StatementBuilder &b, const JournalReport &r, bool names)
 {
-    b.sql(QStringLiteral(" FROM KHCARD_LOG L") + r.joins + QStringLiteral(" WHERE L.KST IN ("));
+    b.sql(QStringLiteral(" FROM KHCARD_LOG L") + r.joins);
+    if (names)
+        for (const Column &c : r.columns)
+            if (!c.join.isEmpty()) b.sql(c.join);
+    b.sql(QStringLiteral(" WHERE L.KST IN ("));
     for (int i = 0; i < r.operations.size(); ++i) {
         if (i) b.sql(QStringLiteral(", "));
         b.value(r.operations[i]);
@@ -100,34 +101,38 @@ StatementBuilder &JournalRows(StatementBuilder &b, const JournalReport &r)
     return b;
 }
 
+// The detail rows in time order (the order of the journal's index on
+// operation and time, so that no sort is needed), and with a total row the
+// totals after them: SQLite steps the members of a UNION ALL one after the
+// other, and the details keep the order of their own ORDER BY.
 Builder Journal(const JournalReport &r)
 {
     return [r](const BuildInput &in) {
         StatementBuilder b(in);
-        QStringList titles;
-        b.sql(QStringLiteral("SELECT ") + r.part + QStringLiteral(" AS 排序, L.MDATE AS 时间键, L.ID AS 行号"));
-        for (const Column &c : r.columns) {
-            b.sql(QStringLiteral(", ") + c.detail + QStringLiteral(" AS ") + c.title);
-            titles << c.title;
-        }
-        JournalRows(b, r);
         // Report 100 without a card lists nothing, not even its total row.
-        if (r.totalRow && !(r.exactCard && in.cardNo.isEmpty())) {
-            b.sql(QStringLiteral(" UNION ALL SELECT 9, NULL, NULL, '合计'"));
+        const bool total = r.totalRow && !(r.exactCard && in.cardNo.isEmpty());
+        if (total) b.sql(QStringLiteral("SELECT * FROM ("));
+        b.sql(QStringLiteral("SELECT "));
+        for (int i = 0; i < r.columns.size(); ++i)
+            b.sql((i ? QStringLiteral(", ") : QString()) + r.columns[i].detail + QStringLiteral(" AS ") +
+                  r.columns[i].title);
+        JournalRows(b, r, true);
+        b.sql(QStringLiteral(" ORDER BY ") + (r.part.isEmpty() ? QString() : r.part + QStringLiteral(", ")) +
+              QStringLiteral("L.MDATE, L.ID"));
+        if (total) {
+            b.sql(QStringLiteral(") UNION ALL SELECT '合计'"));
             for (int i = 1; i < r.columns.size(); ++i)
                 b.sql(QStringLiteral(", ") + (r.columns[i].total.isEmpty() ? QStringLiteral("NULL") : r.columns[i].total));
-            JournalRows(b, r);
+            JournalRows(b, r, false);
         }
-        Statement st = b.done();
-        st.sql = Ordered(titles.join(QStringLiteral(", ")), st.sql, QStringLiteral("时间键, 行号"));
-        return st;
+        return b.done();
     };
 }
 
 // The columns several journal reports share.
 Column Col(const QString &title, const QString &detail, const QString &total = QString())
 {
-    return {title, detail, total};
+    return {title, detail, total, QString()};
 }
 Column Code()
 {
@@ -162,12 +167,16 @@ Column Money(const QString &title, const QString &expr, bool total)
 {
     return Col(title, expr, total ? QStringLiteral("ROUND(SUM(%1), 2)").arg(expr) : QString());
 }
+// The selling employees' names, an empty text for an empty or unknown code.
 QList<Column> Sellers()
 {
     QList<Column> list;
     const char *codes[] = {"L.SALE_MAN", "L.SALE_MAN2", "L.SALE_MAN3", "L.SALE_MAN4"};
-    for (int i = 0; i < 4; ++i)
-        list << Col(QStringLiteral("销售员%1").arg(i + 1), SellerName(QString::fromLatin1(codes[i])));
+    for (int i = 0; i < 4; ++i) {
+        Column c = Col(QStringLiteral("销售员%1").arg(i + 1), QStringLiteral("IFNULL(S%1.NAME, '')").arg(i + 1));
+        c.join = QStringLiteral(" LEFT JOIN BASE_YG S%1 ON S%1.BM = %2").arg(i + 1).arg(QLatin1String(codes[i]));
+        list << c;
+    }
     return list;
 }
 
@@ -254,7 +263,7 @@ JournalReport OneCard()
     r.operations = {1, 4};
     r.exactCard = true;
     r.totalRow = true;
-    r.part = QStringLiteral("(CASE WHEN L.KST = 1 THEN 0 ELSE 1 END)");
+    r.part = QStringLiteral("(CASE WHEN L.KST = 1 THEN 0 ELSE 1 END)"); // issues, then deposits
     r.joins = QStringLiteral(" JOIN BASE_KH K ON K.BM = L.BM") + WithType;
     // The total row: the three sums, empty texts elsewhere.
     const QString empty = QStringLiteral("''");
@@ -281,24 +290,22 @@ JournalReport OneCard()
 
 // ---- 113: card issues by card type --------------------------------------------------------
 
+// One pass over the issues, grouped by card type and by whether the card is
+// an affiliated one (KKC 1): those are counted only, under "[附]" and their
+// type's name, after the others.
 Statement IssueSummary(const BuildInput &in)
 {
     StatementBuilder b(in);
-    auto issues = [&b](int affiliated) -> StatementBuilder & {
-        return b.sql(QStringLiteral(" FROM KHCARD_LOG L") + WithType + QStringLiteral(" WHERE L.KST = 1 AND L.KKC = "))
-            .value(affiliated)
-            .sql(QStringLiteral(" AND "))
-            .dayRange(QStringLiteral("L.MDATE"))
-            .sql(QStringLiteral(" GROUP BY C.NAME"));
-    };
-    b.sql(QStringLiteral("SELECT 0 AS 排序, C.NAME AS 卡名称, COUNT(*) AS 办卡数量, "
-                         "ROUND(SUM(IFNULL(L.SCK, 0)), 2) AS 实收现金, ROUND(SUM(IFNULL(L.SXY, 0)), 2) AS 银行卡付款, "
-                         "ROUND(SUM(L.KCK - L.SCK - L.SXY), 2) AS 赠送"));
-    issues(0).sql(QStringLiteral(" UNION ALL SELECT 1, '[附]' || C.NAME, COUNT(*), 0, 0, 0"));
-    issues(1);
-    Statement st = b.done();
-    st.sql = Ordered(QStringLiteral("卡名称, 办卡数量, 实收现金, 银行卡付款, 赠送"), st.sql, QStringLiteral("卡名称"));
-    return st;
+    b.sql(QStringLiteral("SELECT 卡名称, 办卡数量, 实收现金, 银行卡付款, 赠送 FROM (SELECT L.KKC AS 排序, "
+                         "(CASE WHEN L.KKC = 1 THEN '[附]' || C.NAME ELSE C.NAME END) AS 卡名称, COUNT(*) AS 办卡数量, "
+                         "(CASE WHEN L.KKC = 1 THEN 0 ELSE ROUND(SUM(IFNULL(L.SCK, 0)), 2) END) AS 实收现金, "
+                         "(CASE WHEN L.KKC = 1 THEN 0 ELSE ROUND(SUM(IFNULL(L.SXY, 0)), 2) END) AS 银行卡付款, "
+                         "(CASE WHEN L.KKC = 1 THEN 0 ELSE ROUND(SUM(L.KCK - L.SCK - L.SXY), 2) END) AS 赠送"
+                         " FROM KHCARD_LOG L") +
+          WithType + QStringLiteral(" WHERE L.KST = 1 AND L.KKC IN (0, 1) AND "))
+        .dayRange(QStringLiteral("L.MDATE"))
+        .sql(QStringLiteral(" GROUP BY L.KKC, C.NAME) ORDER BY 排序, 卡名称"));
+    return b.done();
 }
 } // namespace
 

@@ -198,15 +198,16 @@ Statement Referrers(const BuildInput &in)
 // ---- members who stopped coming, repayments -------------------------------------------------
 
 // 42 哪些会员要流失了: active cards without a settled member bill under their
-// own code in the period.
+// own code in the period. The codes that bought are read once from the
+// period's bills (one range of the bills' status index), not looked up member
+// by member; a member without a code has no bill.
 Statement Lapsing(const BuildInput &in)
 {
     StatementBuilder b(in);
     b.sql(QStringLiteral("SELECT K.BM AS 会员编码, K.NAME AS 会员姓名, K.CARDNO AS 会员卡号, ROUND(K.KYE, 2) AS 卡余额, "
                          "K.KJF AS 卡积分, K.LDATE AS 最后消费日期, K.XFSUM AS 消费总金额, K.TEL AS 电话 FROM BASE_KH K "
-                         "WHERE K.KST = 1 AND NOT EXISTS (SELECT 1 FROM XS_DAN D WHERE D.KH_ID = K.BM AND "
-                         "D.KH_TYPE = '1001' AND "));
-    SettledIn(b).sql(QStringLiteral(") ORDER BY K.LDATE, K.BM"));
+                         "WHERE K.KST = 1 AND (K.BM IS NULL OR K.BM NOT IN (SELECT D.KH_ID FROM XS_DAN D WHERE "));
+    SettledIn(b).sql(QStringLiteral(" AND D.KH_TYPE = '1001' AND D.KH_ID IS NOT NULL)) ORDER BY K.LDATE, K.BM"));
     return b.done();
 }
 
