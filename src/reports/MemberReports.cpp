@@ -238,26 +238,25 @@ StatementBuilder &Exchanges(StatementBuilder &b, bool gifts)
     return b.dayRange(QStringLiteral("P.MDATE"));
 }
 
-// 43 积分兑换商品明细表 and 200 兑换现金明细表.
+// 43 积分兑换商品明细表 and 200 兑换现金明细表: the exchanges in time order
+// (the order of the journal's time index), then the total row: SQLite steps
+// the members of a UNION ALL one after the other, the first keeping its
+// ORDER BY.
 Builder ExchangeList(bool gifts)
 {
     return [gifts](const BuildInput &in) {
         StatementBuilder b(in);
-        b.sql(QStringLiteral("SELECT 0 AS 排序, P.MDATE AS 时间键, P.ID AS 行号, P.KH_ID AS 会员编码, P.KH_NAME AS 会员姓名, "
-                             "P.KH_CARDNO AS 会员卡号, P.KH_JF AS 会员兑前积分, ") +
+        b.sql(QStringLiteral("SELECT * FROM (SELECT P.KH_ID AS 会员编码, P.KH_NAME AS 会员姓名, P.KH_CARDNO AS 会员卡号, "
+                             "P.KH_JF AS 会员兑前积分, ") +
               (gifts ? QStringLiteral("P.LPNAME AS 兑换礼品名称, P.LPCOU AS 兑换数量, P.DJF AS 兑换积分")
                      : QStringLiteral("P.DJF AS 兑换积分, P.FX AS 兑换现金")) +
               QStringLiteral(", P.OPT_MAN AS 兑换操作员"));
-        Exchanges(b, gifts).sql(QStringLiteral(" UNION ALL SELECT 1, NULL, NULL, '合计', '', '', '', ") +
+        Exchanges(b, gifts).sql(QStringLiteral(" ORDER BY P.MDATE, P.ID) UNION ALL SELECT '合计', '', '', '', ") +
                                 (gifts ? QStringLiteral("'', SUM(P.LPCOU), SUM(P.DJF)")
                                        : QStringLiteral("SUM(P.DJF), ROUND(SUM(P.FX), 2)")) +
                                 QStringLiteral(", ''"));
         Exchanges(b, gifts);
-        Statement st = b.done();
-        st.sql = Ordered(gifts ? QStringLiteral("会员编码, 会员姓名, 会员卡号, 会员兑前积分, 兑换礼品名称, 兑换数量, 兑换积分, 兑换操作员")
-                               : QStringLiteral("会员编码, 会员姓名, 会员卡号, 会员兑前积分, 兑换积分, 兑换现金, 兑换操作员"),
-                         st.sql, QStringLiteral("时间键, 行号"));
-        return st;
+        return b.done();
     };
 }
 
