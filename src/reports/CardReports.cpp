@@ -22,20 +22,19 @@ const QString Balance = QStringLiteral("ROUND(L.KYE, 2)");
 
 // ---- 11, 202: balances and counts now --------------------------------------------------------
 
-// 11 会员余额余次表: every member with a known card type, then the total row.
+// 11 会员余额余次表: every member with a known card type in the order of the
+// card number index, then the total row (SQLite steps the members of a UNION
+// ALL one after the other, the first keeping its ORDER BY).
 Statement BalanceList(const BuildInput &in)
 {
     StatementBuilder b(in);
     const QString from = QStringLiteral(" FROM BASE_KH K JOIN BASE_CARD C ON C.BM = K.HYCARD");
-    b.sql(QStringLiteral("SELECT 0 AS 排序, K.CARDNO AS 会员卡号码, C.NAME AS 卡名称, K.NAME AS 会员姓名, "
+    b.sql(QStringLiteral("SELECT * FROM (SELECT K.CARDNO AS 会员卡号码, C.NAME AS 卡名称, K.NAME AS 会员姓名, "
                          "K.TEL AS 会员联系电话, K.IDCARD AS 身份证号码, ROUND(K.KYE, 2) AS 会员卡余额, ") +
           CountsOf(QStringLiteral("K.BM")) + QStringLiteral(" AS 会员卡余次") + from +
-          QStringLiteral(" UNION ALL SELECT 1, '合计', '', '', '', '', SUM(ROUND(K.KYE, 2)), SUM(") +
+          QStringLiteral(" ORDER BY K.CARDNO) UNION ALL SELECT '合计', '', '', '', '', SUM(ROUND(K.KYE, 2)), SUM(") +
           CountsOf(QStringLiteral("K.BM")) + QStringLiteral(")") + from);
-    Statement st = b.done();
-    st.sql = Ordered(QStringLiteral("会员卡号码, 卡名称, 会员姓名, 会员联系电话, 身份证号码, 会员卡余额, 会员卡余次"), st.sql,
-                     QStringLiteral("会员卡号码"));
-    return st;
+    return b.done();
 }
 
 // 202 会员汇总表: members, balances and counts by card-type name; the total
