@@ -159,9 +159,14 @@ Statement ServiceByItem(const BuildInput &in)
                                                   {QStringLiteral("划卡业绩"), CardYJ},
                                                   {QStringLiteral("提成"), QStringLiteral("V.TC")}};
     StatementBuilder b(in);
+    // The lines are summed by item code, and the items' names joined to the
+    // few sums (an item code names one item).
     b.sql(QStringLiteral("WITH G AS MATERIALIZED (SELECT F.NAME AS 服务项目"));
+    for (int i = 0; i < sums.size(); ++i) b.sql(QStringLiteral(", X.S%1").arg(i));
+    b.sql(QStringLiteral(" FROM (SELECT V.BM AS BM"));
     for (int i = 0; i < sums.size(); ++i) b.sql(QStringLiteral(", SUM(%1) AS S%2").arg(sums[i].second).arg(i));
-    ServiceLines(b, true).sql(QStringLiteral(" GROUP BY V.BM, F.NAME) SELECT 服务项目"));
+    b.sql(QStringLiteral(" FROM YTCFW_V V WHERE ")).dayRange(QStringLiteral("V.RU_DATE")).ofEmployee(QStringLiteral("V.YG"));
+    b.sql(QStringLiteral(" GROUP BY V.BM) X JOIN BASE_FW F ON F.BM = X.BM) SELECT 服务项目"));
     QString details, total, titles;
     for (int i = 0; i < sums.size(); ++i) {
         // 数量 is a plain sum, the money is rounded to the cent.
