@@ -38,20 +38,20 @@ Statement BalanceList(const BuildInput &in)
 }
 
 // 202 会员汇总表: members, balances and counts by card-type name; the total
-// row counts every member, also those whose card type is unknown.
+// row counts every member, also those whose card type is unknown. The counts
+// are summed a member at a time from one reading of the count items, and
+// their total from the count items that belong to a member.
 Statement MemberSummary(const BuildInput &in)
 {
     StatementBuilder b(in);
-    const QString counts = CountsOf(QStringLiteral("K.BM"));
-    b.sql(QStringLiteral("SELECT 0 AS 排序, C.NAME AS 卡名称, COUNT(*) AS 人数, SUM(ROUND(K.KYE, 2)) AS 会员卡余额, "
-                         "SUM(") +
-          counts +
-          QStringLiteral(") AS 会员卡余次 FROM BASE_KH K JOIN BASE_CARD C ON C.BM = K.HYCARD GROUP BY C.NAME"
-                         " UNION ALL SELECT 1, '合计', COUNT(*), SUM(ROUND(K.KYE, 2)), SUM(") +
-          counts + QStringLiteral(") FROM BASE_KH K"));
-    Statement st = b.done();
-    st.sql = Ordered(QStringLiteral("卡名称, 人数, 会员卡余额, 会员卡余次"), st.sql, QStringLiteral("卡名称"));
-    return st;
+    b.sql(QStringLiteral("SELECT 卡名称, 人数, 会员卡余额, 会员卡余次 FROM (SELECT 0 AS 排序, C.NAME AS 卡名称, COUNT(*) AS 人数, "
+                         "SUM(ROUND(K.KYE, 2)) AS 会员卡余额, SUM(J.YC) AS 会员卡余次 FROM BASE_KH K "
+                         "JOIN BASE_CARD C ON C.BM = K.HYCARD "
+                         "LEFT JOIN (SELECT BM, SUM(YC) AS YC FROM BASE_KH_JC GROUP BY BM) J ON J.BM = K.BM GROUP BY C.NAME"
+                         " UNION ALL SELECT 1, '合计', COUNT(*), SUM(ROUND(K.KYE, 2)), "
+                         "(SELECT SUM(J.YC) FROM BASE_KH_JC J JOIN BASE_KH M ON M.BM = J.BM) FROM BASE_KH K)"
+                         " ORDER BY 排序, 卡名称"));
+    return b.done();
 }
 
 // ---- the journal reports -------------------------------------------------------------------
