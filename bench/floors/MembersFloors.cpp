@@ -147,12 +147,13 @@ std::vector<BenchRunner::HandStatement> Expiring(const Args &a)
                {a.now.left(10)});
 }
 
-// 309: the members named as referrer, with how many name them.
+// 309: the members named as referrer, with how many name them: the
+// referrals counted by code, then their members.
 std::vector<BenchRunner::HandStatement> Referrers(const Args &)
 {
-    return One(QStringLiteral("SELECT K.CARDNO, K.NAME, K.TEL, COUNT(*) AS N"
-                              " FROM BASE_KH R JOIN BASE_KH K ON K.BM = R.JS_MBM WHERE R.JS_MBM <> ''"
-                              " GROUP BY K.BM ORDER BY N DESC, K.CARDNO"),
+    return One(QStringLiteral("SELECT K.CARDNO, K.NAME, K.TEL, R.N"
+                              " FROM (SELECT JS_MBM, COUNT(*) AS N FROM BASE_KH WHERE JS_MBM <> '' GROUP BY JS_MBM) R"
+                              " JOIN BASE_KH K ON K.BM = R.JS_MBM ORDER BY R.N DESC, K.CARDNO"),
                {});
 }
 
