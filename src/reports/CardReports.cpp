@@ -133,6 +133,11 @@ Column Col(const QString &title, const QString &detail, const QString &total = Q
 {
     return {title, detail, total, QString()};
 }
+// A column read from a joined table (a name by its code).
+Column Joined(const QString &title, const QString &detail, const QString &join)
+{
+    return {title, detail, QString(), join};
+}
 Column Code()
 {
     return Col(QStringLiteral("会员编码"), QStringLiteral("L.BM"));
@@ -171,11 +176,9 @@ QList<Column> Sellers()
 {
     QList<Column> list;
     const char *codes[] = {"L.SALE_MAN", "L.SALE_MAN2", "L.SALE_MAN3", "L.SALE_MAN4"};
-    for (int i = 0; i < 4; ++i) {
-        Column c = Col(QStringLiteral("销售员%1").arg(i + 1), QStringLiteral("IFNULL(S%1.NAME, '')").arg(i + 1));
-        c.join = QStringLiteral(" LEFT JOIN BASE_YG S%1 ON S%1.BM = %2").arg(i + 1).arg(QLatin1String(codes[i]));
-        list << c;
-    }
+    for (int i = 0; i < 4; ++i)
+        list << Joined(QStringLiteral("销售员%1").arg(i + 1), QStringLiteral("IFNULL(S%1.NAME, '')").arg(i + 1),
+                       QStringLiteral(" LEFT JOIN BASE_YG S%1 ON S%1.BM = %2").arg(i + 1).arg(QLatin1String(codes[i])));
     return list;
 }
 
@@ -215,7 +218,8 @@ JournalReport CountDeposits()
                  Time(QStringLiteral("会员卡存款时间")),
                  Name(),
                  Operator(),
-                 Col(QStringLiteral("存次项目"), QStringLiteral("(SELECT F.NAME FROM BASE_FW F WHERE F.BM = L.CCXM)")),
+                 Joined(QStringLiteral("存次项目"), QStringLiteral("F.NAME"),
+                        QStringLiteral(" LEFT JOIN BASE_FW F ON F.BM = L.CCXM")),
                  Col(QStringLiteral("存次"), QStringLiteral("L.KYC")),
                  Col(QStringLiteral("备注"), QStringLiteral("L.SM"))};
     return r;
