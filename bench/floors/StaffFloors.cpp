@@ -219,12 +219,16 @@ std::vector<BenchRunner::HandStatement> ServiceByItem(const Args &a)
 
 std::vector<BenchRunner::HandStatement> ServiceOfItem(const Args &a)
 {
+    // Over a few months the lines of the period's bills are fewer than the
+    // item's lines of all years: the bills lead (the unary + keeps the item's
+    // index out); over a longer period the item's lines lead.
+    const QString plus = a.conditions.from.daysTo(a.conditions.to) <= 92 ? QStringLiteral("+") : QString();
     const QString sql =
         U("SELECT (SELECT NAME FROM BASE_YG WHERE BM = E) AS 员工姓名, SUM(QTY) AS 数量, round(SUM(YJ), 2) AS 销售合计, "
           "round(SUM(TC), 2) AS 提成 FROM (SELECT %1 AS E, C.CP_COU AS QTY, C.CP_HJ * %2 / 100 AS YJ, %3 AS TC")
             .arg(Slot("C.TC_MAN#", 3), Slot("C.YJ#", 3), Slot("C.TC#", 3)) +
-        ServiceSlots(QStringLiteral("<> ''")) +
-        (a.conditions.byCategory ? QStringLiteral(" AND F.FLB = ?3") : QStringLiteral(" AND C.BM = ?3")) +
+        ServiceSlots(QStringLiteral("<> ''")) + QStringLiteral(" AND ") + plus +
+        (a.conditions.byCategory ? QStringLiteral("F.FLB = ?3") : QStringLiteral("C.BM = ?3")) +
         QStringLiteral(") GROUP BY E ORDER BY E");
     return One(sql, {a.dayStart, a.dayEnd, a.item});
 }
