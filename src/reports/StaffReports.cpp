@@ -317,11 +317,12 @@ Statement CommissionDetail(const BuildInput &in)
               shown(kind, kind.tc) + QStringLiteral(" AS 提成"));
         rows(kind);
     }
-    b.sql(QStringLiteral(" UNION ALL SELECT 1, NULL, NULL, '合计', NULL, NULL, NULL, NULL, SUM(IFNULL(L.QTY, 0)), NULL, "
+    // The total row: each kind summed on its own, then the kinds' sums.
+    b.sql(QStringLiteral(" UNION ALL SELECT 1, NULL, NULL, '合计', NULL, NULL, NULL, NULL, SUM(L.QTY), NULL, "
                          "ROUND(SUM(L.YJ), 2), ROUND(SUM(L.TC), 2) FROM ("));
     for (const Kind &kind : kinds) {
         if (kind.k > 1) b.sql(QStringLiteral(" UNION ALL "));
-        b.sql(QStringLiteral("SELECT %1 AS QTY, %2 AS YJ, %3 AS TC").arg(kind.qty, kind.yj, kind.tc));
+        b.sql(QStringLiteral("SELECT SUM(IFNULL(%1, 0)) AS QTY, SUM(%2) AS YJ, SUM(%3) AS TC").arg(kind.qty, kind.yj, kind.tc));
         rows(kind);
     }
     b.sql(QStringLiteral(") L"));
