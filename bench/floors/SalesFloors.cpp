@@ -145,8 +145,8 @@ std::vector<BenchRunner::HandStatement> CountSummary(const Args &a)
                Days(a));
 }
 
-// 41, 400, 441: every line with its bill, customer, item and employees, by
-// bill and line, then the total row.
+// 41, 400, 441: every line with its bill, customer (looked up per bill),
+// item and employees, by bill and line, then the total row.
 std::vector<BenchRunner::HandStatement> LineList(const Args &a, const QString &kind, const QString &items,
                                                  bool countPaidOnly, bool countColumn, bool sumOfRounded)
 {
@@ -160,9 +160,9 @@ std::vector<BenchRunner::HandStatement> LineList(const Args &a, const QString &k
         QStringLiteral(" AS kind, I.NAME AS item, L.CP_JG AS price, L.CP_COU AS q, L.CP_YH AS off, L.CP_HJ AS hj, ") +
         (countColumn ? QStringLiteral("CASE WHEN L.JCXF = 1 THEN '是' ELSE '否' END AS counted, ") : QString()) +
         staff(1) + ", " + staff(2) + ", " + staff(3) +
-        QStringLiteral(", D.RU_MAN AS man FROM XS_DAN D JOIN XS_CPS L ON L.DNO = D.DNO JOIN ") + items +
-        QStringLiteral(" I ON I.BM = L.BM LEFT JOIN BASE_KH K ON K.BM = D.KH_ID "
-                       "LEFT JOIN BASE_YG Y1 ON Y1.BM = L.TC_MAN1 LEFT JOIN BASE_YG Y2 ON Y2.BM = L.TC_MAN2 "
+        QStringLiteral(", D.RU_MAN AS man FROM XS_DAN D LEFT JOIN BASE_KH K ON K.BM = D.KH_ID "
+                       "JOIN XS_CPS L ON L.DNO = D.DNO JOIN ") + items +
+        QStringLiteral(" I ON I.BM = L.BM LEFT JOIN BASE_YG Y1 ON Y1.BM = L.TC_MAN1 LEFT JOIN BASE_YG Y2 ON Y2.BM = L.TC_MAN2 "
                        "LEFT JOIN BASE_YG Y3 ON Y3.BM = L.TC_MAN3 WHERE ") +
         SettledBills + QStringLiteral(" AND L.CP_LB = '") + kind + QStringLiteral("'") +
         (countPaidOnly ? QStringLiteral(" AND L.JCXF = 1") : QString());

@@ -13,13 +13,6 @@ StatementBuilder &SettledIn(StatementBuilder &b)
         QStringLiteral("D.RU_DATE"));
 }
 
-// An employee's name; an empty text when the code is null.
-QString StaffName(const QString &column)
-{
-    return QStringLiteral("(CASE WHEN %1 IS NULL THEN '' ELSE (SELECT NAME FROM BASE_YG WHERE BM = %1) END)")
-        .arg(column);
-}
-
 // 1 营业日消费明细报表(按单据): one row per settled bill of the period by bill
 // number, then the total row.
 Statement BillList(const BuildInput &in)
@@ -184,7 +177,8 @@ Builder ItemSummary(const LineSource &src, const QString &nameTitle, const QStri
 }
 
 // 41, 400, 441: one row per line, then the total row. The lines are read
-// once, into R, for both.
+// once, into R, for both; the customer's name is looked up once per bill,
+// the item's and the employees' once per line.
 Builder LineList(const LineSource &src, bool countPaidOnly, bool countColumn, bool sumOfRounded)
 {
     return [=](const BuildInput &in) {
@@ -193,16 +187,22 @@ Builder LineList(const LineSource &src, bool countPaidOnly, bool countColumn, bo
                                                                     : QStringLiteral("产品名称");
         const QString where = countPaidOnly ? QStringLiteral("L.JCXF = 1 AND ") : QString();
         b.sql(QStringLiteral("WITH R AS MATERIALIZED (SELECT L.ID AS 行号, ") + Day +
-              QStringLiteral(" AS 客户销售日期, D.DNO AS 客户收银单号, "
-                             "IFNULL((SELECT NAME FROM BASE_KH WHERE BM = D.KH_ID), '') AS 客户姓名, "
+              QStringLiteral(" AS 客户销售日期, D.DNO AS 客户收银单号, IFNULL(K.NAME, '') AS 客户姓名, "
                              "D.CARDNO AS 会员卡号, ") +
               CardKindSql(QStringLiteral("D.JS_TYPE")) + QStringLiteral(" AS 会员卡类型, I.NAME AS ") + itemTitle +
               QStringLiteral(", L.CP_JG AS 单价, L.CP_COU AS 数量, L.CP_YH AS 折扣, L.CP_HJ AS 合计, "));
         if (countColumn) b.sql(QStringLiteral("CASE WHEN L.JCXF = 1 THEN '是' ELSE '否' END AS 计次, "));
-        b.sql(StaffName(QStringLiteral("L.TC_MAN1")) + QStringLiteral(" AS 参与员工1, ") +
-              StaffName(QStringLiteral("L.TC_MAN2")) + QStringLiteral(" AS 参与员工2, ") +
-              StaffName(QStringLiteral("L.TC_MAN3")) + QStringLiteral(" AS 参与员工3, D.RU_MAN AS 登记操作员名称"));
-        LinesFrom(b, src, where).sql(QStringLiteral(") "));
+        for (int slot = 1; slot <= 3; ++slot)
+            b.sql(QStringLiteral("CASE WHEN L.TC_MAN%1 IS NULL THEN '' ELSE Y%1.NAME END AS 参与员工%1, ").arg(slot));
+        b.sql(QStringLiteral("D.RU_MAN AS 登记操作员名称 FROM XS_DAN D LEFT JOIN BASE_KH K ON K.BM = D.KH_ID "
+                             "JOIN XS_CPS L ON L.DNO = D.DNO JOIN ") +
+              src.table +
+              QStringLiteral(" I ON I.BM = L.BM LEFT JOIN BASE_YG Y1 ON Y1.BM = L.TC_MAN1 "
+                             "LEFT JOIN BASE_YG Y2 ON Y2.BM = L.TC_MAN2 LEFT JOIN BASE_YG Y3 ON Y3.BM = L.TC_MAN3 "
+                             "WHERE L.CP_LB = "))
+            .value(src.kind)
+            .sql(QStringLiteral(" AND ") + where);
+        SettledIn(b).sql(QStringLiteral(") "));
         Statement st = b.done();
         QString columns = QStringLiteral("客户销售日期, 客户收银单号, 客户姓名, 会员卡号, 会员卡类型, ") + itemTitle +
                           QStringLiteral(", 单价, 数量, 折扣, 合计, ");
