@@ -13,13 +13,6 @@ StatementBuilder &SettledIn(StatementBuilder &b)
         QStringLiteral("D.RU_DATE"));
 }
 
-// An employee's name; an empty text when the code is null.
-QString StaffName(const QString &column)
-{
-    return QStringLiteral("(CASE WHEN %1 IS NULL THEN '' ELSE (SELECT NAME FROM BASE_YG WHERE BM = %1) END)")
-        .arg(column);
-}
-
 // 1 营业日消费明细报表(按单据): one row per settled bill of the period by bill
 // number, then the total row.
 Statement BillList(const BuildInput &in)
@@ -132,31 +125,60 @@ StatementBuilder &LinesFrom(StatementBuilder &b, const LineSource &src, const QS
     return SettledIn(b);
 }
 
+// "S AS (...)": the lines of one kind of the settled bills of the period
+// summed by item code (q quantity, cash walk-in money, card member money),
+// so the items and their names are read once per item, not once per line.
+// Follows "WITH ".
+StatementBuilder &LinesByItem(StatementBuilder &b, const LineSource &src, const QString &extraWhere = QString())
+{
+    b.sql(QStringLiteral("S AS (SELECT L.BM, SUM(L.CP_COU) AS q, "
+                         "SUM(CASE WHEN D.KH_TYPE = '1002' THEN L.CP_HJ ELSE 0 END) AS cash, "
+                         "SUM(CASE WHEN D.KH_TYPE = '1001' THEN L.CP_HJ ELSE 0 END) AS card "
+                         "FROM XS_CPS L JOIN XS_DAN D ON D.DNO = L.DNO WHERE L.CP_LB = "))
+        .value(src.kind)
+        .sql(QStringLiteral(" AND ") + extraWhere);
+    return SettledIn(b).sql(QStringLiteral(" GROUP BY L.BM)"));
+}
+
+// ", N AS MATERIALIZED (...)": the sums of S by the item's name, or by its
+// category's; lines whose item (or category) is missing count nowhere.
+StatementBuilder &ByName(StatementBuilder &b, const LineSource &src)
+{
+    const QString name = src.categoryType ? QStringLiteral("C.NAME") : QStringLiteral("I.NAME");
+    b.sql(QStringLiteral(", N AS MATERIALIZED (SELECT ") + name +
+          QStringLiteral(" AS name, SUM(S.q) AS q, SUM(S.cash) AS cash, SUM(S.card) AS card FROM S JOIN ") +
+          src.table + QStringLiteral(" I ON I.BM = S.BM"));
+    if (src.categoryType)
+        b.sql(QStringLiteral(" JOIN BASE_LB C ON C.BM = I.FLB AND C.FTYPE = ")).value(src.categoryType);
+    return b.sql(QStringLiteral(" GROUP BY ") + name + QStringLiteral(") "));
+}
+
 // 4, 5, 20114, 20115: quantity and money by name, walk-in lines as cash and
-// member lines as card.
+// member lines as card; the total row adds up the names.
 Builder ItemSummary(const LineSource &src, const QString &nameTitle, const QString &cashTitle,
                     const QString &cardTitle)
 {
     return [=](const BuildInput &in) {
         StatementBuilder b(in);
-        const QString name = src.categoryType ? QStringLiteral("C.NAME") : QStringLiteral("I.NAME");
-        const QString cash = MoneyText(QStringLiteral("SUM(CASE WHEN D.KH_TYPE = '1002' THEN L.CP_HJ ELSE 0 END)"));
-        const QString card = MoneyText(QStringLiteral("SUM(CASE WHEN D.KH_TYPE = '1001' THEN L.CP_HJ ELSE 0 END)"));
-        b.sql(QStringLiteral("SELECT 0 AS 排序, ") + name + QStringLiteral(" AS ") + nameTitle +
-              QStringLiteral(", SUM(L.CP_COU) AS 数量, ") + cash + QStringLiteral(" AS ") + cashTitle +
-              QStringLiteral(", ") + card + QStringLiteral(" AS ") + cardTitle);
-        LinesFrom(b, src).sql(QStringLiteral(" GROUP BY ") + name +
-                              QStringLiteral(" UNION ALL SELECT 1, '合计', SUM(L.CP_COU), ") + cash +
-                              QStringLiteral(", ") + card);
-        LinesFrom(b, src);
+        b.sql(QStringLiteral("WITH "));
+        LinesByItem(b, src);
+        ByName(b, src);
         Statement st = b.done();
-        st.sql = Ordered(nameTitle + QStringLiteral(", 数量, ") + cashTitle + QStringLiteral(", ") + cardTitle, st.sql,
-                         nameTitle);
+        st.sql += Ordered(nameTitle + QStringLiteral(", 数量, ") + cashTitle + QStringLiteral(", ") + cardTitle,
+                          QStringLiteral("SELECT 0 AS 排序, name AS ") + nameTitle + QStringLiteral(", q AS 数量, ") +
+                              MoneyText(QStringLiteral("cash")) + QStringLiteral(" AS ") + cashTitle +
+                              QStringLiteral(", ") + MoneyText(QStringLiteral("card")) + QStringLiteral(" AS ") +
+                              cardTitle + QStringLiteral(" FROM N UNION ALL SELECT 1, '合计', SUM(q), ") +
+                              MoneyText(QStringLiteral("SUM(cash)")) + QStringLiteral(", ") +
+                              MoneyText(QStringLiteral("SUM(card)")) + QStringLiteral(" FROM N"),
+                          nameTitle);
         return st;
     };
 }
 
-// 41, 400, 441: one row per line, then the total row.
+// 41, 400, 441: one row per line, then the total row. The lines are read
+// once, into R, for both; the customer's name is looked up once per bill,
+// the item's and the employees' once per line.
 Builder LineList(const LineSource &src, bool countPaidOnly, bool countColumn, bool sumOfRounded)
 {
     return [=](const BuildInput &in) {
@@ -164,28 +186,36 @@ Builder LineList(const LineSource &src, bool countPaidOnly, bool countColumn, bo
         const QString itemTitle = src.kind == QLatin1String("1001") ? QStringLiteral("服务名称")
                                                                     : QStringLiteral("产品名称");
         const QString where = countPaidOnly ? QStringLiteral("L.JCXF = 1 AND ") : QString();
-        b.sql(QStringLiteral("SELECT 0 AS 排序, L.ID AS 行号, ") + Day +
-              QStringLiteral(" AS 客户销售日期, D.DNO AS 客户收银单号, "
-                             "IFNULL((SELECT NAME FROM BASE_KH WHERE BM = D.KH_ID), '') AS 客户姓名, "
+        b.sql(QStringLiteral("WITH R AS MATERIALIZED (SELECT L.ID AS 行号, ") + Day +
+              QStringLiteral(" AS 客户销售日期, D.DNO AS 客户收银单号, IFNULL(K.NAME, '') AS 客户姓名, "
                              "D.CARDNO AS 会员卡号, ") +
               CardKindSql(QStringLiteral("D.JS_TYPE")) + QStringLiteral(" AS 会员卡类型, I.NAME AS ") + itemTitle +
               QStringLiteral(", L.CP_JG AS 单价, L.CP_COU AS 数量, L.CP_YH AS 折扣, L.CP_HJ AS 合计, "));
         if (countColumn) b.sql(QStringLiteral("CASE WHEN L.JCXF = 1 THEN '是' ELSE '否' END AS 计次, "));
-        b.sql(StaffName(QStringLiteral("L.TC_MAN1")) + QStringLiteral(" AS 参与员工1, ") +
-              StaffName(QStringLiteral("L.TC_MAN2")) + QStringLiteral(" AS 参与员工2, ") +
-              StaffName(QStringLiteral("L.TC_MAN3")) + QStringLiteral(" AS 参与员工3, D.RU_MAN AS 登记操作员名称"));
-        LinesFrom(b, src, where)
-            .sql(QStringLiteral(" UNION ALL SELECT 1, NULL, '合计', NULL, NULL, NULL, NULL, NULL, NULL, SUM(L.CP_COU), "
-                                "NULL, ") +
-                 (sumOfRounded ? QStringLiteral("SUM(ROUND(L.CP_HJ, 2))") : QStringLiteral("ROUND(SUM(L.CP_HJ), 2)")) +
-                 (countColumn ? QStringLiteral(", NULL") : QString()) + QStringLiteral(", NULL, NULL, NULL, NULL"));
-        LinesFrom(b, src, where);
+        for (int slot = 1; slot <= 3; ++slot)
+            b.sql(QStringLiteral("CASE WHEN L.TC_MAN%1 IS NULL THEN '' ELSE Y%1.NAME END AS 参与员工%1, ").arg(slot));
+        b.sql(QStringLiteral("D.RU_MAN AS 登记操作员名称 FROM XS_DAN D LEFT JOIN BASE_KH K ON K.BM = D.KH_ID "
+                             "JOIN XS_CPS L ON L.DNO = D.DNO JOIN ") +
+              src.table +
+              QStringLiteral(" I ON I.BM = L.BM LEFT JOIN BASE_YG Y1 ON Y1.BM = L.TC_MAN1 "
+                             "LEFT JOIN BASE_YG Y2 ON Y2.BM = L.TC_MAN2 LEFT JOIN BASE_YG Y3 ON Y3.BM = L.TC_MAN3 "
+                             "WHERE L.CP_LB = "))
+            .value(src.kind)
+            .sql(QStringLiteral(" AND ") + where);
+        SettledIn(b).sql(QStringLiteral(") "));
         Statement st = b.done();
         QString columns = QStringLiteral("客户销售日期, 客户收银单号, 客户姓名, 会员卡号, 会员卡类型, ") + itemTitle +
                           QStringLiteral(", 单价, 数量, 折扣, 合计, ");
         if (countColumn) columns += QStringLiteral("计次, ");
         columns += QStringLiteral("参与员工1, 参与员工2, 参与员工3, 登记操作员名称");
-        st.sql = Ordered(columns, st.sql, QStringLiteral("客户收银单号, 行号"));
+        const QString total =
+            QStringLiteral("SELECT 1, NULL, '合计', NULL, NULL, NULL, NULL, NULL, NULL, SUM(数量), NULL, ") +
+            (sumOfRounded ? QStringLiteral("SUM(ROUND(合计, 2))") : QStringLiteral("ROUND(SUM(合计), 2)")) +
+            (countColumn ? QStringLiteral(", NULL") : QString()) + QStringLiteral(", NULL, NULL, NULL, NULL FROM R");
+        st.sql += Ordered(columns,
+                          QStringLiteral("SELECT 0 AS 排序, 行号, ") + columns +
+                              QStringLiteral(" FROM R UNION ALL ") + total,
+                          QStringLiteral("客户收银单号, 行号"));
         return st;
     };
 }
@@ -195,16 +225,19 @@ const LineSource ServiceCategories{QStringLiteral("1001"), QStringLiteral("BASE_
 const LineSource Products{QStringLiteral("1002"), QStringLiteral("BASE_CP"), 0};
 const LineSource ProductCategories{QStringLiteral("1002"), QStringLiteral("BASE_CP"), 2};
 
-// 401: the count-paid service lines by service.
+// 401: the count-paid service lines by service; the total row adds up the
+// services.
 Statement CountSummary(const BuildInput &in)
 {
     StatementBuilder b(in);
-    b.sql(QStringLiteral("SELECT 0 AS 排序, I.NAME AS 服务项目名称, SUM(L.CP_COU) AS 数量"));
-    LinesFrom(b, Services, QStringLiteral("L.JCXF = 1 AND "))
-        .sql(QStringLiteral(" GROUP BY I.NAME UNION ALL SELECT 1, '合计', SUM(L.CP_COU)"));
-    LinesFrom(b, Services, QStringLiteral("L.JCXF = 1 AND "));
+    b.sql(QStringLiteral("WITH "));
+    LinesByItem(b, Services, QStringLiteral("L.JCXF = 1 AND "));
+    ByName(b, Services);
     Statement st = b.done();
-    st.sql = Ordered(QStringLiteral("服务项目名称, 数量"), st.sql, QStringLiteral("服务项目名称"));
+    st.sql += Ordered(QStringLiteral("服务项目名称, 数量"),
+                      QStringLiteral("SELECT 0 AS 排序, name AS 服务项目名称, q AS 数量 FROM N "
+                                     "UNION ALL SELECT 1, '合计', SUM(q) FROM N"),
+                      QStringLiteral("服务项目名称"));
     return st;
 }
 
@@ -234,47 +267,51 @@ Builder ItemRanking(const LineSource &src, const QString &nameTitle, const QStri
     };
 }
 
-// 37: guests and money by day, then the guest rows of the period.
+// 37: guests and money by day, then the guest rows of the period. The bills
+// are read once, into G: summed by day, customer type and new or old guest,
+// with the men and women of the bills that have any; every row adds up G.
 Statement CustomerFlow(const BuildInput &in)
 {
     StatementBuilder b(in);
-    const QString money = MoneyText(QStringLiteral("SUM(D.M_FWS)")) + QStringLiteral(", ") +
-                          MoneyText(QStringLiteral("SUM(D.M_CPS)")) + QStringLiteral(", ") +
-                          MoneyText(QStringLiteral("SUM(D.M_YH)")) + QStringLiteral(", ROUND(SUM(D.M_YS), 2)");
+    b.sql(QStringLiteral("WITH G AS MATERIALIZED (SELECT ") + Day +
+          QStringLiteral(" AS day, D.KH_TYPE AS type, D.KH_QK AS qk, SUM(D.C_WK + D.C_MK) AS guests, "
+                         "SUM(CASE WHEN D.C_MK > 0 THEN D.C_MK END) AS men, "
+                         "SUM(CASE WHEN D.C_WK > 0 THEN D.C_WK END) AS women, SUM(D.M_FWS) AS fws, "
+                         "SUM(D.M_CPS) AS cps, SUM(D.M_YH) AS yh, SUM(D.M_YS) AS ys FROM XS_DAN D WHERE "));
+    SettledIn(b).sql(QStringLiteral(" GROUP BY 1, 2, 3) "));
+    const QString money = MoneyText(QStringLiteral("SUM(fws)")) + QStringLiteral(", ") +
+                          MoneyText(QStringLiteral("SUM(cps)")) + QStringLiteral(", ") +
+                          MoneyText(QStringLiteral("SUM(yh)")) + QStringLiteral(", ROUND(SUM(ys), 2)");
     const QString none = QStringLiteral("NULL, NULL, NULL, NULL");
-    b.sql(QStringLiteral("SELECT 0 AS 排序, ") + Day +
-          QStringLiteral(" AS 客户消费日期, SUM(D.C_WK + D.C_MK) AS 顾客人数, ") +
-          MoneyText(QStringLiteral("SUM(D.M_FWS)")) + QStringLiteral(" AS 消费服务, ") +
-          MoneyText(QStringLiteral("SUM(D.M_CPS)")) + QStringLiteral(" AS 购买产品, ") +
-          MoneyText(QStringLiteral("SUM(D.M_YH)")) + QStringLiteral(" AS 优惠, ") +
-          MoneyText(QStringLiteral("SUM(D.M_YS)")) + QStringLiteral(" AS 消费合计 FROM XS_DAN D WHERE "));
-    SettledIn(b).sql(QStringLiteral(" GROUP BY ") + Day);
+    QString parts = QStringLiteral("SELECT 0 AS 排序, day AS 客户消费日期, SUM(guests) AS 顾客人数, ") +
+                    MoneyText(QStringLiteral("SUM(fws)")) + QStringLiteral(" AS 消费服务, ") +
+                    MoneyText(QStringLiteral("SUM(cps)")) + QStringLiteral(" AS 购买产品, ") +
+                    MoneyText(QStringLiteral("SUM(yh)")) + QStringLiteral(" AS 优惠, ") +
+                    MoneyText(QStringLiteral("SUM(ys)")) + QStringLiteral(" AS 消费合计 FROM G GROUP BY day");
     struct Part
     {
         const char *label, *guests, *where;
         bool money;
     };
-    static const Part parts[] = {
-        {"合计", "SUM(D.C_WK + D.C_MK)", "", true},
-        {"会员男", "SUM(D.C_MK)", "D.KH_TYPE = '1001' AND D.C_MK > 0 AND ", false},
-        {"会员女", "SUM(D.C_WK)", "D.KH_TYPE = '1001' AND D.C_WK > 0 AND ", false},
-        {"会员合计", "SUM(D.C_MK + D.C_WK)", "D.KH_TYPE = '1001' AND ", true},
-        {"散客男", "SUM(D.C_MK)", "D.KH_TYPE = '1002' AND D.C_MK > 0 AND ", false},
-        {"散客女", "SUM(D.C_WK)", "D.KH_TYPE = '1002' AND D.C_WK > 0 AND ", false},
-        {"散客合计", "SUM(D.C_MK + D.C_WK)", "D.KH_TYPE = '1002' AND ", true},
-        {"新客", "SUM(D.C_MK + D.C_WK)", "D.KH_QK = 0 AND ", true},
-        {"老客", "SUM(D.C_MK + D.C_WK)", "D.KH_QK = 1 AND ", true},
+    static const Part rows[] = {
+        {"合计", "guests", "", true},
+        {"会员男", "men", " WHERE type = '1001'", false},
+        {"会员女", "women", " WHERE type = '1001'", false},
+        {"会员合计", "guests", " WHERE type = '1001'", true},
+        {"散客男", "men", " WHERE type = '1002'", false},
+        {"散客女", "women", " WHERE type = '1002'", false},
+        {"散客合计", "guests", " WHERE type = '1002'", true},
+        {"新客", "guests", " WHERE qk = 0", true},
+        {"老客", "guests", " WHERE qk = 1", true},
     };
     int key = 1;
-    for (const Part &p : parts) {
-        b.sql(QStringLiteral(" UNION ALL SELECT %1, '").arg(key++) + QString::fromUtf8(p.label) + QStringLiteral("', ") +
-              QString::fromLatin1(p.guests) + QStringLiteral(", ") + (p.money ? money : none) +
-              QStringLiteral(" FROM XS_DAN D WHERE ") + QString::fromLatin1(p.where));
-        SettledIn(b);
-    }
+    for (const Part &p : rows)
+        parts += QStringLiteral(" UNION ALL SELECT %1, '").arg(key++) + QString::fromUtf8(p.label) +
+                 QStringLiteral("', SUM(%1), ").arg(QString::fromLatin1(p.guests)) + (p.money ? money : none) +
+                 QStringLiteral(" FROM G") + QString::fromLatin1(p.where);
     Statement st = b.done();
-    st.sql = Ordered(QStringLiteral("客户消费日期, 顾客人数, 消费服务, 购买产品, 优惠, 消费合计"), st.sql,
-                     QStringLiteral("客户消费日期"));
+    st.sql += Ordered(QStringLiteral("客户消费日期, 顾客人数, 消费服务, 购买产品, 优惠, 消费合计"), parts,
+                      QStringLiteral("客户消费日期"));
     return st;
 }
 
