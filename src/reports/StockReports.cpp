@@ -149,6 +149,7 @@ struct Part
 {
     Source source;
     QString item, amount, more; // `more`: a further condition on the source's rows
+    bool items = false;         // the item varies from row to row (else one label)
 };
 
 // "WITH R(part, at, day, item, amount, opt) AS (...)": the parts in order,
@@ -179,7 +180,7 @@ QList<Part> IncomeParts()
         NameOrNull(QStringLiteral("(SELECT NAME FROM BASE_SZ WHERE BM = S.BM)"), QStringLiteral("S.BM"));
     const QString cardPaid = Amount::CardCash + QStringLiteral(" + ") + Amount::CardBank;
     return {
-        {OtherMoney(IncomeExpense::Income), item, QStringLiteral("IFNULL(S.SZ_MONEY, 0)"), {}},
+        {OtherMoney(IncomeExpense::Income), item, QStringLiteral("IFNULL(S.SZ_MONEY, 0)"), {}, true},
         {Bills(), Label("现金收入"), Amount::BillCash, Amount::BillCash + QStringLiteral(" > 0")},
         {Bills(), Label("银行卡收入"), Amount::BillBank, Amount::BillBank + QStringLiteral(" > 0")},
         {CardJournal({CardIssue}), Label("开卡收入"), cardPaid, {}},
@@ -199,8 +200,8 @@ QList<Part> ExpenseParts()
             .arg(StockDocuments::TypeDictionary(StockDocuments::StockIn)),
         QStringLiteral("H.RU_DTYPE"));
     return {
-        {OtherMoney(IncomeExpense::Expense), item, QStringLiteral("IFNULL(S.SZ_MONEY, 0)"), {}},
-        {StockInLines(), kind, Amount::LineAmount, {}},
+        {OtherMoney(IncomeExpense::Expense), item, QStringLiteral("IFNULL(S.SZ_MONEY, 0)"), {}, true},
+        {StockInLines(), kind, Amount::LineAmount, {}, true},
         {Points(), Label("积分返现"), Amount::PointsCash, {}},
         {CardJournal({CardCancellation}), Label("销卡退款"), Amount::CardRefunded, {}},
     };
@@ -221,16 +222,31 @@ Builder DailyList(const QList<Part> &parts, const QString &dayTitle, const QStri
     };
 }
 
-// 27, 29: one row per item with its sum, then the total row.
+// 27, 29: one row per item with its sum, then the total row. Each part is
+// summed on its own as it is read, by item where the item varies, into a
+// few rows S(part, item, amount, lines); the items and the total come from
+// those rows. A part without rows gives a row of no lines, which names no
+// item but leaves the total null when every part is empty, as a sum over
+// no rows is.
 Builder DailySummary(const QList<Part> &parts, const QString &itemTitle)
 {
     return [=](const BuildInput &in) {
         StatementBuilder b(in);
-        PartRows(b, parts).sql(QStringLiteral("SELECT ") + itemTitle +
-                               QStringLiteral(", 合计金额 FROM (SELECT MIN(part) AS 排序, item AS ") + itemTitle +
-                               QStringLiteral(", SUM(amount) AS 合计金额 FROM R GROUP BY item "
-                                              "UNION ALL SELECT 99, '合计', SUM(amount) FROM R) ORDER BY 排序, ") +
-                               itemTitle);
+        b.sql(QStringLiteral("WITH S(part, item, amount, lines) AS MATERIALIZED ("));
+        int key = 1;
+        for (const Part &p : parts) {
+            if (key > 1) b.sql(QStringLiteral(" UNION ALL "));
+            b.sql(QStringLiteral("SELECT %1, ").arg(key++) + p.item + QStringLiteral(", SUM(") + p.amount +
+                  QStringLiteral("), COUNT(*)"));
+            From(b, p.source, in.dayStart(), in.dayEnd());
+            if (!p.more.isEmpty()) b.sql(QStringLiteral(" AND ") + p.more);
+            if (p.items) b.sql(QStringLiteral(" GROUP BY ") + p.item);
+        }
+        b.sql(QStringLiteral(") SELECT ") + itemTitle + QStringLiteral(", 合计金额 FROM (SELECT MIN(part) AS 排序, item AS ") +
+              itemTitle +
+              QStringLiteral(", SUM(amount) AS 合计金额 FROM S WHERE lines > 0 GROUP BY item "
+                             "UNION ALL SELECT 99, '合计', SUM(amount) FROM S) ORDER BY 排序, ") +
+              itemTitle);
         return b.done();
     };
 }
