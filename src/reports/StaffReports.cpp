@@ -390,18 +390,26 @@ Statement CommissionAnalysis(const BuildInput &in)
 // ---- customer source and ratings -------------------------------------------------------------------
 
 // The filled staff slots (1 to 4) of the lines of the settled bills of the
-// period: D the bill, C the line, S.N the slot, Y its employee.
-StatementBuilder &StaffSlots(StatementBuilder &b)
+// period, summed per employee code: D the bill, C the line, S.N the slot, E
+// its employee code. The slot list is cross-joined after the line, so each
+// bill and line is found once; empty slots are dropped before the sums (an
+// employee's code is never empty), and the employees' names are joined to
+// the few sums afterwards.
+const QString SlotEmployee = QStringLiteral(
+    "CASE S.N WHEN 1 THEN C.TC_MAN1 WHEN 2 THEN C.TC_MAN2 WHEN 3 THEN C.TC_MAN3 ELSE C.TC_MAN4 END");
+
+StatementBuilder &StaffSlots(StatementBuilder &b, const QString &sums, const QString &where)
 {
-    // The slot list is cross-joined after the line, so each bill and line of
-    // the period is found once and its slots expanded from it.
-    b.sql(QStringLiteral(" FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO "
+    b.sql(QStringLiteral(" FROM (SELECT ") + SlotEmployee + QStringLiteral(" AS E") + sums +
+          QStringLiteral(" FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO "
                          "CROSS JOIN (SELECT 1 AS N UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4) S "
-                         "JOIN BASE_YG Y ON Y.BM = CASE S.N WHEN 1 THEN C.TC_MAN1 WHEN 2 THEN C.TC_MAN2 "
-                         "WHEN 3 THEN C.TC_MAN3 ELSE C.TC_MAN4 END WHERE D.DSTATUS = "))
+                         "WHERE D.DSTATUS = "))
         .value(Settled)
-        .sql(QStringLiteral(" AND "));
-    return b.dayRange(QStringLiteral("D.RU_DATE"));
+        .sql(QStringLiteral(" AND "))
+        .dayRange(QStringLiteral("D.RU_DATE"))
+        .sql(QStringLiteral(" AND ") + where + QStringLiteral(" AND ") + SlotEmployee +
+             QStringLiteral(" <> '' GROUP BY E) X JOIN BASE_YG Y ON Y.BM = X.E ORDER BY Y.BM"));
+    return b;
 }
 
 // 203 员工创客业绩统计: per employee the performance by the bill's customer
@@ -415,11 +423,13 @@ Statement SourcePerformance(const BuildInput &in)
         "WHEN 3 THEN C.TC3 ELSE C.TC4 END / 100 END");
     b.sql(QStringLiteral("SELECT Y.BM AS 员工编码, Y.NAME AS 员工姓名"));
     const char *titles[] = {"正常业绩", "内创业绩", "外创业绩"};
-    for (int source = 0; source < 3; ++source)
-        b.sql(QStringLiteral(", ROUND(SUM(CASE WHEN D.KLY = %1 THEN ").arg(source) + amount +
-              QStringLiteral(" ELSE 0 END), 2) AS ") + QString::fromUtf8(titles[source]));
-    StaffSlots(b).sql(QStringLiteral(" AND (C.CP_LB = '1002' OR (C.CP_LB = '1001' AND S.N <= 3)) "
-                                     "GROUP BY Y.BM, Y.NAME ORDER BY Y.BM"));
+    QString sums;
+    for (int source = 0; source < 3; ++source) {
+        b.sql(QStringLiteral(", ROUND(X.S%1, 2) AS ").arg(source) + QString::fromUtf8(titles[source]));
+        sums += QStringLiteral(", SUM(CASE WHEN D.KLY = %1 THEN ").arg(source) + amount +
+                QStringLiteral(" ELSE 0 END) AS S%1").arg(source);
+    }
+    StaffSlots(b, sums, QStringLiteral("(C.CP_LB = '1002' OR (C.CP_LB = '1001' AND S.N <= 3))"));
     return b.done();
 }
 
@@ -431,10 +441,15 @@ Statement Ratings(const BuildInput &in)
     b.sql(QStringLiteral("SELECT Y.BM AS 员工编码, Y.NAME AS 员工姓名"));
     const std::pair<const char *, const char *> headings[] = {
         {"1001", "非常满意"}, {"1002", "满意"}, {"1003", "不满意"}, {"1004", "很差"}};
-    for (const auto &[code, title] : headings)
-        b.sql(QStringLiteral(", SUM(CASE WHEN ") + rating + QStringLiteral(" = '") + QLatin1String(code) +
-              QStringLiteral("' THEN 1 ELSE 0 END) AS ") + QString::fromUtf8(title));
-    StaffSlots(b).sql(QStringLiteral(" AND S.N <= 3 GROUP BY Y.BM, Y.NAME ORDER BY Y.BM"));
+    QString sums;
+    int n = 0;
+    for (const auto &[code, title] : headings) {
+        b.sql(QStringLiteral(", X.R%1 AS ").arg(n) + QString::fromUtf8(title));
+        sums += QStringLiteral(", SUM(CASE WHEN ") + rating + QStringLiteral(" = '") + QLatin1String(code) +
+                QStringLiteral("' THEN 1 ELSE 0 END) AS R%1").arg(n);
+        ++n;
+    }
+    StaffSlots(b, sums, QStringLiteral("S.N <= 3"));
     return b.done();
 }
 
