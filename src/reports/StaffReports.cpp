@@ -79,8 +79,7 @@ Statement WageByMonth(const BuildInput &in)
 }
 
 // 20: one month's wage bills per employee by commission, highest first, then
-// the total row. The bills are summed per employee once (G); the rows are
-// those sums rounded and the total row sums them.
+// the total row.
 Statement WageRanking(const BuildInput &in)
 {
     const QList<std::pair<QString, QString>> sums{
@@ -97,22 +96,17 @@ Statement WageRanking(const BuildInput &in)
         {QStringLiteral("提成合计"),
          QStringLiteral("IFNULL(G.XMTC, 0) + IFNULL(G.CPTC, 0) + IFNULL(G.SKTC, 0) + IFNULL(G.CKTC, 0)")},
     };
-    QString perEmployee;
-    QList<std::pair<QString, QString>> rows, total;
-    int n = 0;
-    for (const auto &[title, expr] : sums) {
-        const QString s = QStringLiteral("S%1").arg(++n);
-        perEmployee += QStringLiteral(", SUM(") + expr + QStringLiteral(") AS ") + s;
-        rows.append({title, Round2(s)});
-        total.append({title, Round2(QStringLiteral("SUM(") + s + QLatin1Char(')'))});
-    }
-    const Columns c = Sums(rows);
+    QList<std::pair<QString, QString>> rounded;
+    for (const auto &[title, expr] : sums) rounded.append({title, Round2(QStringLiteral("SUM(") + expr + QLatin1Char(')'))});
+    const Columns c = Sums(rounded);
     StatementBuilder b(in);
-    b.sql(QStringLiteral("WITH G AS MATERIALIZED (SELECT G.BM AS BM, Y.NAME AS NAME") + perEmployee +
-          QStringLiteral(" FROM BASE_GZ G JOIN BASE_YG Y ON Y.BM = G.BM WHERE "))
-        .inMonth(QStringLiteral("G.MDATE"))
-        .sql(QStringLiteral(" GROUP BY G.BM, Y.NAME) SELECT 0 AS 排序, BM AS 员工编码, NAME AS 姓名") + c.named +
-             QStringLiteral(" FROM G UNION ALL SELECT 1, '合计', NULL") + Sums(total).plain + QStringLiteral(" FROM G"));
+    auto from = [&b]() -> StatementBuilder & {
+        return b.sql(QStringLiteral(" FROM BASE_GZ G JOIN BASE_YG Y ON Y.BM = G.BM WHERE "))
+            .inMonth(QStringLiteral("G.MDATE"));
+    };
+    b.sql(QStringLiteral("SELECT 0 AS 排序, G.BM AS 员工编码, Y.NAME AS 姓名") + c.named);
+    from().sql(QStringLiteral(" GROUP BY G.BM, Y.NAME UNION ALL SELECT 1, '合计', NULL") + c.plain);
+    from();
     Statement st = b.done();
     st.sql = Ordered(QStringLiteral("员工编码, 姓名") + c.titles, st.sql, QStringLiteral("提成合计 DESC, 员工编码"));
     return st;
