@@ -149,7 +149,7 @@ struct Part
 {
     Source source;
     QString item, amount, more; // `more`: a further condition on the source's rows
-    QString code;               // where the item varies: the column it is the name of
+    bool items = false;         // the item varies from row to row (else one label)
 };
 
 // "WITH R(part, at, day, item, amount, opt) AS (...)": the parts in order,
@@ -180,7 +180,7 @@ QList<Part> IncomeParts()
         NameOrNull(QStringLiteral("(SELECT NAME FROM BASE_SZ WHERE BM = S.BM)"), QStringLiteral("S.BM"));
     const QString cardPaid = Amount::CardCash + QStringLiteral(" + ") + Amount::CardBank;
     return {
-        {OtherMoney(IncomeExpense::Income), item, QStringLiteral("IFNULL(S.SZ_MONEY, 0)"), {}, QStringLiteral("S.BM")},
+        {OtherMoney(IncomeExpense::Income), item, QStringLiteral("IFNULL(S.SZ_MONEY, 0)"), {}, true},
         {Bills(), Label("现金收入"), Amount::BillCash, Amount::BillCash + QStringLiteral(" > 0")},
         {Bills(), Label("银行卡收入"), Amount::BillBank, Amount::BillBank + QStringLiteral(" > 0")},
         {CardJournal({CardIssue}), Label("开卡收入"), cardPaid, {}},
@@ -200,8 +200,8 @@ QList<Part> ExpenseParts()
             .arg(StockDocuments::TypeDictionary(StockDocuments::StockIn)),
         QStringLiteral("H.RU_DTYPE"));
     return {
-        {OtherMoney(IncomeExpense::Expense), item, QStringLiteral("IFNULL(S.SZ_MONEY, 0)"), {}, QStringLiteral("S.BM")},
-        {StockInLines(), kind, Amount::LineAmount, {}, QStringLiteral("H.RU_DTYPE")},
+        {OtherMoney(IncomeExpense::Expense), item, QStringLiteral("IFNULL(S.SZ_MONEY, 0)"), {}, true},
+        {StockInLines(), kind, Amount::LineAmount, {}, true},
         {Points(), Label("积分返现"), Amount::PointsCash, {}},
         {CardJournal({CardCancellation}), Label("销卡退款"), Amount::CardRefunded, {}},
     };
@@ -241,10 +241,10 @@ QString SideBySide(const Part &p, int n)
 // read once: neighbouring parts of one source with one label each (the
 // bills' cash and bank card, the two stock-out kinds) are summed side by
 // side in one pass (B1, ...) over the rows of any of them; a part whose item
-// varies is summed per code and named once per code. Those few rows
-// S(part, item, amount, lines) give the items, merged by name, and the
-// total. A part without rows has a row of no lines: it names no item, and
-// the total of a period without rows stays null.
+// varies is summed per item. Those few rows S(part, item, amount, lines)
+// give the items, an item of two parts summed from both, and the total. A
+// part without rows has a row of no lines: it names no item, and the total
+// of a period without rows stays null.
 Builder DailySummary(const QList<Part> &parts, const QString &itemTitle)
 {
     return [=](const BuildInput &in) {
@@ -252,7 +252,7 @@ Builder DailySummary(const QList<Part> &parts, const QString &itemTitle)
         QList<QList<int>> runs;
         for (int i = 0; i < parts.size(); ++i) {
             const Part *first = runs.isEmpty() ? nullptr : &parts[runs.last().first()];
-            if (first && first->code.isEmpty() && parts[i].code.isEmpty() && SameSource(*first, parts[i]))
+            if (first && !first->items && !parts[i].items && SameSource(*first, parts[i]))
                 runs.last() << i;
             else
                 runs << QList<int>{i};
@@ -285,7 +285,7 @@ Builder DailySummary(const QList<Part> &parts, const QString &itemTitle)
                 b.sql(QStringLiteral(", SUM(") + p.amount + QStringLiteral("), COUNT(*)"));
                 From(b, p.source, in.dayStart(), in.dayEnd());
                 if (!p.more.isEmpty()) b.sql(QStringLiteral(" AND ") + p.more);
-                if (!p.code.isEmpty()) b.sql(QStringLiteral(" GROUP BY ") + p.code);
+                if (p.items) b.sql(QStringLiteral(" GROUP BY ") + p.item);
             }
         }
         b.sql(QStringLiteral(") SELECT ") + itemTitle + QStringLiteral(", 合计金额 FROM (SELECT MIN(part) AS 排序, item AS ") +
