@@ -98,27 +98,41 @@ Statement Leave(const BuildInput &in)
 
 // 39 个人考勤汇总表: per employee of the month the late and early punches,
 // the scheduled days without a punch, the days of leave starting in the
-// month and the amounts of those punches and leave.
+// month and the amounts of those punches and leave. The month's punches are
+// read once, counted and summed per employee. A schedule row counts its
+// scheduled days across its day cells (neither empty nor "1001", rest); an
+// employee whose rows of the month schedule no day gives no row. The rows of
+// the month are those whose MON starts with "yyyy-MM": from that text up to
+// the same text with its last digit's successor, which MON's index finds.
 Statement MonthSummary(const BuildInput &in)
 {
+    QStringList days;
+    for (int d = 1; d <= in.conditions.month.daysInMonth(); ++d)
+        days << QStringLiteral("CASE WHEN P.\"%1\" NOT IN ('', '1001') THEN 1 ELSE 0 END").arg(d);
+    const QString month = in.conditions.month.toString(QStringLiteral("yyyy-MM"));
+    QString monthEnd = month;
+    if (!monthEnd.isEmpty()) monthEnd.back() = QChar(monthEnd.back().unicode() + 1);
     StatementBuilder b(in);
     b.sql(QStringLiteral("SELECT Y.BM AS 员工编码, Y.NAME AS 姓名, SUM(X.LATE) AS 迟到次数, SUM(X.EARLY) AS 早退次数, "
                          "SUM(X.PLANNED) - SUM(X.PUNCHED) AS 旷工天数, SUM(X.LEAVE) AS 请假天数, SUM(X.AMOUNT) AS 奖罚合计 "
-                         "FROM (SELECT R.YBM AS E, CASE WHEN R.CDZT = %1 THEN 1 ELSE 0 END AS LATE, "
-                         "CASE WHEN R.CDZT = %2 THEN 1 ELSE 0 END AS EARLY, 0 AS PLANNED, 0 AS PUNCHED, 0 AS LEAVE, "
-                         "IFNULL(R.FKM, 0) AS AMOUNT FROM YG_KQ_REPORT R WHERE R.CDZT IN (%1, %2) AND ")
+                         "FROM (SELECT R.YBM AS E, SUM(CASE WHEN R.CDZT = %1 THEN 1 ELSE 0 END) AS LATE, "
+                         "SUM(CASE WHEN R.CDZT = %2 THEN 1 ELSE 0 END) AS EARLY, 0 AS PLANNED, "
+                         "COUNT(DISTINCT substr(R.WDATE, 1, 10)) AS PUNCHED, 0 AS LEAVE, "
+                         "SUM(CASE WHEN R.CDZT IN (%1, %2) THEN IFNULL(R.FKM, 0) ELSE 0 END) AS AMOUNT "
+                         "FROM YG_KQ_REPORT R WHERE ")
               .arg(ClockIn::Late)
               .arg(ClockIn::Early) +
           NotLeave + QStringLiteral(" AND "));
     b.inMonth(QStringLiteral("R.WDATE"));
-    b.sql(QStringLiteral(" UNION ALL SELECT K.YBM, 0, 0, COUNT(*), 0, 0, 0 FROM KQ_V K WHERE K.MON = "))
-        .value(in.conditions.month.toString(QStringLiteral("yyyy-MM")))
-        .sql(QStringLiteral(" GROUP BY K.YBM UNION ALL SELECT R.YBM, 0, 0, 0, COUNT(DISTINCT substr(R.WDATE, 1, 10)), 0, 0 "
-                            "FROM YG_KQ_REPORT R WHERE ") +
-             NotLeave + QStringLiteral(" AND "));
-    b.inMonth(QStringLiteral("R.WDATE"));
-    b.sql(QStringLiteral(" GROUP BY R.YBM UNION ALL SELECT J.YBM, 0, 0, 0, 0, DateDiff('d', J.STDATE, J.EDDATE), "
-                         "IFNULL(J.FKM, 0) FROM YG_KQ_REPORT_JQ J WHERE J.BC BETWEEN 9005 AND 9009 AND "));
+    b.sql(QStringLiteral(" GROUP BY R.YBM UNION ALL SELECT P.YBM, 0, 0, ") +
+          (days.isEmpty() ? QStringLiteral("0") : QStringLiteral("SUM(") + days.join(QStringLiteral(" + ")) + QLatin1Char(')')) +
+          QStringLiteral(" AS DAYS, 0, 0, 0 FROM YG_KQ_PB P WHERE P.MON >= "))
+        .value(month)
+        .sql(QStringLiteral(" AND P.MON < "))
+        .value(monthEnd)
+        .sql(QStringLiteral(" GROUP BY P.YBM HAVING DAYS > 0 UNION ALL SELECT J.YBM, 0, 0, 0, 0, "
+                            "DateDiff('d', J.STDATE, J.EDDATE), IFNULL(J.FKM, 0) FROM YG_KQ_REPORT_JQ J "
+                            "WHERE J.BC BETWEEN 9005 AND 9009 AND "));
     b.inMonth(QStringLiteral("J.STDATE"));
     b.sql(QStringLiteral(") X JOIN BASE_YG Y ON Y.BM = X.E GROUP BY Y.BM, Y.NAME ORDER BY Y.BM"));
     return b.done();

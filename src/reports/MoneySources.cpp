@@ -74,12 +74,23 @@ Source StockInLines()
     return AuditedStockLines(StockDocuments::StockIn);
 }
 
+Source StockOutLines()
+{
+    return {QStringLiteral("JXC_CPS L JOIN JXC_DAN H ON H.RU_DNO = L.CP_DNO"),
+            QStringLiteral("H.DLB = %1").arg(int(StockDocuments::StockOut)), QStringLiteral("H.RU_DATE"),
+            QStringLiteral("H.RU_OPT")};
+}
+
+QString StockOutKind(int kind)
+{
+    return QStringLiteral("H.RU_DTYPE = ") + Quoted(QString::number(kind));
+}
+
 Source StockOutLines(int kind)
 {
-    const QString code = QString::number(kind);
-    return {QStringLiteral("JXC_CPS L JOIN JXC_DAN H ON H.RU_DNO = L.CP_DNO"),
-            QStringLiteral("H.DLB = %1 AND H.RU_DTYPE = ").arg(int(StockDocuments::StockOut)) + Quoted(code),
-            QStringLiteral("H.RU_DATE"), QStringLiteral("H.RU_OPT")};
+    Source s = StockOutLines();
+    s.filter += QStringLiteral(" AND ") + StockOutKind(kind);
+    return s;
 }
 
 StatementBuilder &From(StatementBuilder &b, const Source &source, const QString &first, const QString &end,

@@ -45,8 +45,12 @@ Source Points();
 Source AuditedStockLines(int documentKind);
 // The lines of audited stock-in documents.
 Source StockInLines();
+// The lines of stock-out documents of any kind, audited or not.
+Source StockOutLines();
 // The lines of stock-out documents of one kind (RU_DTYPE), audited or not.
 Source StockOutLines(int kind);
+// The condition on StockOutLines() for one kind.
+QString StockOutKind(int kind);
 
 // The amounts, as expressions over the aliases above.
 namespace Amount {

@@ -149,6 +149,7 @@ struct Part
 {
     Source source;
     QString item, amount, more; // `more`: a further condition on the source's rows
+    bool items = false;         // the item varies from row to row (else one label)
 };
 
 // "WITH R(part, at, day, item, amount, opt) AS (...)": the parts in order,
@@ -179,14 +180,14 @@ QList<Part> IncomeParts()
         NameOrNull(QStringLiteral("(SELECT NAME FROM BASE_SZ WHERE BM = S.BM)"), QStringLiteral("S.BM"));
     const QString cardPaid = Amount::CardCash + QStringLiteral(" + ") + Amount::CardBank;
     return {
-        {OtherMoney(IncomeExpense::Income), item, QStringLiteral("IFNULL(S.SZ_MONEY, 0)"), {}},
+        {OtherMoney(IncomeExpense::Income), item, QStringLiteral("IFNULL(S.SZ_MONEY, 0)"), {}, true},
         {Bills(), Label("现金收入"), Amount::BillCash, Amount::BillCash + QStringLiteral(" > 0")},
         {Bills(), Label("银行卡收入"), Amount::BillBank, Amount::BillBank + QStringLiteral(" > 0")},
         {CardJournal({CardIssue}), Label("开卡收入"), cardPaid, {}},
         {Repayments(), Label("还款收入"), Amount::RepaidCash + QStringLiteral(" + ") + Amount::RepaidBank, {}},
         {CardJournal({CardDeposit}), Label("会员卡存款"), cardPaid, {}},
-        {StockOutLines(SupplierReturn), Label("供应商退货"), Amount::LineAmount, {}},
-        {StockOutLines(OwnUseSale), Label("自用产品销售"), Amount::LineAmount, {}},
+        {StockOutLines(), Label("供应商退货"), Amount::LineAmount, StockOutKind(SupplierReturn)},
+        {StockOutLines(), Label("自用产品销售"), Amount::LineAmount, StockOutKind(OwnUseSale)},
     };
 }
 
@@ -199,8 +200,8 @@ QList<Part> ExpenseParts()
             .arg(StockDocuments::TypeDictionary(StockDocuments::StockIn)),
         QStringLiteral("H.RU_DTYPE"));
     return {
-        {OtherMoney(IncomeExpense::Expense), item, QStringLiteral("IFNULL(S.SZ_MONEY, 0)"), {}},
-        {StockInLines(), kind, Amount::LineAmount, {}},
+        {OtherMoney(IncomeExpense::Expense), item, QStringLiteral("IFNULL(S.SZ_MONEY, 0)"), {}, true},
+        {StockInLines(), kind, Amount::LineAmount, {}, true},
         {Points(), Label("积分返现"), Amount::PointsCash, {}},
         {CardJournal({CardCancellation}), Label("销卡退款"), Amount::CardRefunded, {}},
     };
@@ -221,16 +222,77 @@ Builder DailyList(const QList<Part> &parts, const QString &dayTitle, const QStri
     };
 }
 
-// 27, 29: one row per item with its sum, then the total row.
+bool SameSource(const Part &a, const Part &b)
+{
+    return a.source.from == b.source.from && a.source.filter == b.source.filter && a.source.date == b.source.date;
+}
+
+// A part's sum and count of rows as columns of one pass over its source
+// shared with other parts: its further condition moves into them.
+QString SideBySide(const Part &p, int n)
+{
+    if (p.more.isEmpty()) return QStringLiteral("SUM(%1) AS A%2, COUNT(*) AS N%2").arg(p.amount).arg(n);
+    return QStringLiteral("SUM(CASE WHEN %1 THEN %2 END) AS A%3, SUM(CASE WHEN %1 THEN 1 ELSE 0 END) AS N%3")
+        .arg(p.more, p.amount)
+        .arg(n);
+}
+
+// 27, 29: one row per item with its sum, then the total row. Each source is
+// read once: neighbouring parts of one source with one label each (the
+// bills' cash and bank card, the two stock-out kinds) are summed side by
+// side in one pass (B1, ...) over the rows of any of them; a part whose item
+// varies is summed per item. Those few rows S(part, item, amount, lines)
+// give the items, an item of two parts summed from both, and the total. A
+// part without rows has a row of no lines: it names no item, and the total
+// of a period without rows stays null.
 Builder DailySummary(const QList<Part> &parts, const QString &itemTitle)
 {
     return [=](const BuildInput &in) {
+        // The runs of neighbouring parts read in one pass.
+        QList<QList<int>> runs;
+        for (int i = 0; i < parts.size(); ++i) {
+            const Part *first = runs.isEmpty() ? nullptr : &parts[runs.last().first()];
+            if (first && !first->items && !parts[i].items && SameSource(*first, parts[i]))
+                runs.last() << i;
+            else
+                runs << QList<int>{i};
+        }
         StatementBuilder b(in);
-        PartRows(b, parts).sql(QStringLiteral("SELECT ") + itemTitle +
-                               QStringLiteral(", 合计金额 FROM (SELECT MIN(part) AS 排序, item AS ") + itemTitle +
-                               QStringLiteral(", SUM(amount) AS 合计金额 FROM R GROUP BY item "
-                                              "UNION ALL SELECT 99, '合计', SUM(amount) FROM R) ORDER BY 排序, ") +
-                               itemTitle);
+        b.sql(QStringLiteral("WITH "));
+        for (int r = 0; r < runs.size(); ++r) {
+            if (runs[r].size() < 2) continue;
+            b.sql(QStringLiteral("B%1 AS MATERIALIZED (SELECT ").arg(r));
+            QStringList conditions;
+            for (int i : runs[r]) {
+                b.sql((i == runs[r].first() ? QString() : QStringLiteral(", ")) + SideBySide(parts[i], i));
+                conditions << parts[i].more;
+            }
+            From(b, parts[runs[r].first()].source, in.dayStart(), in.dayEnd());
+            if (!conditions.contains(QString()))
+                b.sql(QStringLiteral(" AND (") + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+            b.sql(QStringLiteral("), "));
+        }
+        b.sql(QStringLiteral("S(part, item, amount, lines) AS MATERIALIZED ("));
+        for (int r = 0; r < runs.size(); ++r) {
+            for (int i : runs[r]) {
+                const Part &p = parts[i];
+                if (i > 0) b.sql(QStringLiteral(" UNION ALL "));
+                b.sql(QStringLiteral("SELECT %1, ").arg(i + 1) + p.item);
+                if (runs[r].size() > 1) {
+                    b.sql(QStringLiteral(", A%1, N%1 FROM B%2").arg(i).arg(r));
+                    continue;
+                }
+                b.sql(QStringLiteral(", SUM(") + p.amount + QStringLiteral("), COUNT(*)"));
+                From(b, p.source, in.dayStart(), in.dayEnd());
+                if (!p.more.isEmpty()) b.sql(QStringLiteral(" AND ") + p.more);
+                if (p.items) b.sql(QStringLiteral(" GROUP BY ") + p.item);
+            }
+        }
+        b.sql(QStringLiteral(") SELECT ") + itemTitle + QStringLiteral(", 合计金额 FROM (SELECT MIN(part) AS 排序, item AS ") +
+              itemTitle +
+              QStringLiteral(", SUM(amount) AS 合计金额 FROM S WHERE lines > 0 GROUP BY item "
+                             "UNION ALL SELECT 99, '合计', SUM(amount) FROM S) ORDER BY 排序, ") +
+              itemTitle);
         return b.done();
     };
 }

@@ -111,6 +111,39 @@ private Q_SLOTS:
         QCOMPARE(ReportRowTexts(t), rows);
     }
 
+    // 39: the scheduled days of a month are the day cells of its schedule
+    // rows (MON starting with the month) that are neither empty nor rest,
+    // up to the month's last day; an employee whose rows schedule no day
+    // has no row.
+    void monthSummarySchedule_data()
+    {
+        QTest::addColumn<QDate>("month");
+        QTest::addColumn<QString>("schedule"); // rows of (YBM, MON, "1", "2", "30", "31")
+        QTest::addColumn<QStringList>("rows");
+        const QString y01 = QStringLiteral("Y01|张三|2|1|1|1|-95");
+        const QDate march(2024, 3, 1);
+        QTest::newRow("rest and empty days only") << march << "('Y03', '2024-03', '1001', '', NULL, '1001')"
+                                                  << QStringList{y01, QStringLiteral("Y02|李四|0|0|-1|0|0")};
+        QTest::newRow("rows of one month add up, a month with a day counts")
+            << march << "('Y02', '2024-03', '1002', '1002', NULL, NULL), ('Y02', '2024-03-01', NULL, NULL, '1003', NULL)"
+            << QStringList{y01, QStringLiteral("Y02|李四|0|0|2|0|0")};
+        QTest::newRow("the months before and after")
+            << march << "('Y02', '2024-02', '1002', NULL, NULL, NULL), ('Y02', '2024-04', '1002', NULL, NULL, NULL)"
+            << QStringList{y01, QStringLiteral("Y02|李四|0|0|-1|0|0")};
+        QTest::newRow("no 31st in April") << QDate(2024, 4, 1) << "('Y02', '2024-04', NULL, NULL, '1002', '1002')"
+                                          << QStringList{QStringLiteral("Y02|李四|0|0|1|0|0")};
+    }
+    void monthSummarySchedule()
+    {
+        QFETCH(QDate, month);
+        QFETCH(QString, schedule);
+        QFETCH(QStringList, rows);
+        Shop s;
+        s.shop.exec(QStringLiteral("INSERT INTO BASE_YG (BM, NAME, YST) VALUES ('Y03', '王五', '1001')"));
+        s.shop.exec(QStringLiteral("INSERT INTO YG_KQ_PB (YBM, MON, \"1\", \"2\", \"30\", \"31\") VALUES ") + schedule);
+        QCOMPARE(ReportRowTexts(RunReport(s.shop.dm, 39, Month(month))), rows);
+    }
+
     // The punch list is the same whichever fine method is set.
     void punchesWhicheverFineMethod()
     {

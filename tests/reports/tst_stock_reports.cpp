@@ -117,6 +117,70 @@ private Q_SLOTS:
         QCOMPARE(Rows(t), rows);
     }
 
+    // 27, 29 on a day after the fixture's: a day without rows gives the
+    // total row alone, null; a part summed beside another of the same source
+    // (cash and bank card of the bills, the stock-out kinds) is listed only
+    // when it has rows, a bill paid by neither counting in neither; item
+    // codes of one name make one row, an empty, a missing and an unknown
+    // code one row without a name, in whichever part they come.
+    void summaryOfParts_data()
+    {
+        QTest::addColumn<int>("no");
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("27 nothing") << 27 << QStringList() << QStringList{"合计|~"};
+        QTest::newRow("29 nothing") << 29 << QStringList() << QStringList{"合计|~"};
+        const QString bill = QStringLiteral(
+            "INSERT INTO XS_DAN (DNO, KH_TYPE, KH_NAME, KH_QK, KLY, C_MK, C_WK, DSTATUS, M_FWS, M_CPS, M_HJ, M_YH, "
+            "M_YS, M_XJ, M_HY, M_XY, M_DJ, M_DX, M_KQ, M_MD, M_ZL, M_JC, RU_DATE, RU_MAN) VALUES "
+            "('%1', '1002', '散客', 1, 0, 0, 1, '1002', %2, 0, %2, 0, %2, 0, %3, %4, 0, 0, 0, 0, 0, 0, "
+            "'2024-03-17 10:00:00', 'admin')");
+        QTest::newRow("27 bank card alone, one stock-out kind alone")
+            << 27
+            << QStringList{bill.arg("XS101").arg(88.8).arg(0).arg(88.8), bill.arg("XS102").arg(50).arg(50).arg(0),
+                           "INSERT INTO JXC_DAN (RU_DNO, DLB, DSTATUS, RU_DATE, RU_DTYPE, RU_CK, RU_OPT) VALUES "
+                           "('CK101', 2, '1001', '2024-03-17 11:00:00', '1005', '1001', 'admin'), "
+                           "('CK102', 2, '1002', '2024-03-17 12:00:00', '1001', '1001', 'admin')",
+                           "INSERT INTO JXC_CPS (CP_DNO, BM, CP_DW, CP_COU, CP_JG, CP_HJ) VALUES "
+                           "('CK101', 'P01', '01', 1, 12.3, 12.3), ('CK101', 'P01', '01', 2, 5, 10), "
+                           "('CK102', 'P01', '01', 1, 20, 20)"}
+            << QStringList{"银行卡收入|88.8", "自用产品销售|22.3", "合计|111.1"};
+        const QString other = QStringLiteral("INSERT INTO SZ_DAN (BM, LB, SZ_MONEY, OPT_MAN, MDATE) VALUES "
+                                             "%1, (NULL, '%2', 2, 'admin', '2024-03-17 10:00:00'), "
+                                             "('Z9', '%2', 4, 'admin', '2024-03-17 10:00:00'), "
+                                             "('', '%2', 1, 'admin', '2024-03-17 10:00:00')");
+        QTest::newRow("27 other income by name")
+            << 27
+            << QStringList{"INSERT INTO BASE_SZ (BM, NAME, LB) VALUES ('Z3', '场地出租', '1001')",
+                           other.arg("('Z1', '1001', 10, 'admin', '2024-03-17 09:00:00'), "
+                                     "('Z3', '1001', 5.5, 'admin', '2024-03-17 09:30:00')",
+                                     "1001")}
+            << QStringList{"~|7", "场地出租|15.5", "合计|22.5"};
+        QTest::newRow("29 no name in other expense and stock-in")
+            << 29
+            << QStringList{other.arg("('Z2', '1002', 10, 'admin', '2024-03-17 09:00:00')", "1002"),
+                           "INSERT INTO JXC_DAN (RU_DNO, DLB, DSTATUS, RU_DATE, RU_DTYPE, RU_CK, RU_OPT) VALUES "
+                           "('RK101', 1, '1002', '2024-03-17 08:00:00', '', '1001', 'admin'), "
+                           "('RK102', 1, '1002', '2024-03-17 08:30:00', '1001', '1001', 'admin')",
+                           "INSERT INTO JXC_CPS (CP_DNO, BM, CP_DW, CP_COU, CP_JG, CP_HJ) VALUES "
+                           "('RK101', 'P01', '01', 1, 30, 30), ('RK102', 'P01', '01', 1, 8, 8)"}
+            << QStringList{"~|37", "水电费|10", "普通入库|8", "合计|55"};
+    }
+    void summaryOfParts()
+    {
+        QFETCH(int, no);
+        QFETCH(QStringList, statements);
+        QFETCH(QStringList, rows);
+        Shop shop;
+        for (const QString &sql : statements) shop.exec(sql);
+        Conditions c;
+        c.from = c.to = ReportFixture::Day.addDays(2);
+        c.warehouse = QStringLiteral("1001");
+        c.allCashiers = true;
+        const Table t = RunReport(shop.dm, no, c);
+        QCOMPARE(Rows(t), rows);
+    }
+
     // An item record without an item code shows no item name; its amount, when
     // missing, counts 0.
     void otherIncomeWithoutItem()
