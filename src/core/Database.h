@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <utility>
 
 struct sqlite3;
 
@@ -42,6 +43,18 @@ QSqlDatabase OpenCopy(const QString &file, const QString &connectionName, QStrin
 // False, with the reason in *error, when it cannot; the target is then as it was.
 bool CopyInto(const QSqlDatabase &source, const QSqlDatabase &target, QString *error);
 
+// For caches of small tables. WatchTable makes temporary triggers on the
+// connection that count every row it writes to the table (inserted, changed
+// or deleted) in one process-wide count, WatchedWrites; CopyInto moves the
+// count too, since it replaces every table. False when the triggers cannot
+// be made. The writes of other connections are seen in OutsideChanges: a
+// pair that changes whenever another connection has committed, or the
+// schema changed (raises DbError). InTransaction: inside BEGIN ... COMMIT.
+bool WatchTable(const QSqlDatabase &db, const QString &table);
+quint64 WatchedWrites();
+std::pair<qint64, qint64> OutsideChanges(const QSqlDatabase &db);
+bool InTransaction(const QSqlDatabase &db);
+
 // The type of the network file system (nfs, cifs, ...) that holds `file`, or
 // an empty text for a local disk. SQLite cannot share a database between
 // machines over a network folder, so Open and Create refuse such a file.
@@ -76,10 +89,19 @@ int Change(const QSqlDatabase &db, const QString &sql, const QVariantList &value
 // writes and single-row reads that hot paths run over and over. Values bind
 // by position; the statement is reset after each use, so it holds no read
 // open. Recorded like every other statement; raise DbError on failure.
-// The first row, with its column names (an empty record when there is none).
+// They run on SQLite's own interface, reading and binding values exactly as
+// Qt's driver does (a value of another type goes through Qt SQL), without
+// its per-run overhead.
+// The first row, with its column names (an empty record when there is none;
+// the fields carry names and values, no types).
 QSqlRecord KeptRow(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// The first row's values (an empty list when there is none).
+QVariantList KeptValues(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // Rows changed by an INSERT, UPDATE or DELETE.
 int KeptChange(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// An INSERT: the new row's ID as QSqlQuery::lastInsertId gives it (an empty
+// QVariant for 0).
+QVariant KeptInsert(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // The value a statement is given for `value`: an empty QVariant binds NULL, a
 // QString binds text, also a null one (the rule of every statement).
 QVariant BoundValue(const QVariant &value);

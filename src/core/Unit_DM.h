@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -6,6 +7,8 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <optional>
+#include <utility>
 
 // The data module: the one database connection, the logged-in user's state,
 // the settings kept after login, and the services every subsystem calls
@@ -103,6 +106,24 @@ public:
 
 private:
     void swallow(const class DbError &e);
+    // The value of a key as stored now (nullopt when missing; null reads as
+    // empty). Raises DbError.
+    std::optional<QString> readSetting(const QString &key);
+
+    // BASE_SET read whole and kept, so that the many readings of every
+    // operation cost no statement: it is read again once this connection
+    // wrote to the table (Db::WatchTable), another connection committed or
+    // the schema changed (Db::OutsideChanges). While a transaction of this
+    // connection has written to it, keys are read from the table itself,
+    // since the writes may yet be rolled back.
+    struct SettingsCache
+    {
+        bool watched = false; // the connection counts its writes to BASE_SET
+        bool loaded = false;
+        quint64 writes = 0;
+        std::pair<qint64, qint64> outside;
+        QHash<QString, QString> values; // by the key with ASCII letters in lower case
+    } m_settings;
 };
 
 // The data module of the run (created first at start-up; tests make their own).
