@@ -83,8 +83,7 @@ int CommissionRecalc::Run(const QSqlDatabase &db, const QDate &from, const QDate
     // The rules do not change during the run: each (service, position, card)
     // is looked up once.
     QHash<QString, std::optional<SaleCommission::Rule>> found;
-    std::unique_ptr<SqlQuery> consumables;
-    SqlQuery write(db, QString::fromUtf8(WriteSql));
+    const QString write = QString::fromUtf8(WriteSql);
     for (int i = 0; i < total; ++i) {
         Line &l = lines[size_t(i)];
         for (int n = 0; n < 3; ++n) {
@@ -102,12 +101,12 @@ int CommissionRecalc::Run(const QSqlDatabase &db, const QDate &from, const QDate
             if (!*it) continue;
             double m = 0;
             if (settings.consumables)
-                m = LinePricing::FirstRow(db, consumables, ConsumablesSql, {l.bill, l.service, l.employee[n]})
+                m = LinePricing::FirstRow(db, ConsumablesSql, {l.bill, l.service, l.employee[n]})
                         .value(0)
                         .toDouble();
             l.amount[n] = Rounding::Text2(SaleCommission::Amount(**it, l.requested[n], l.figures, m, settings));
         }
-        write.add(l.amount[0]).add(l.amount[1]).add(l.amount[2]).add(l.id).exec();
+        Db::KeptChange(db, write, {l.amount[0], l.amount[1], l.amount[2], l.id});
         if (progress && ((i + 1) % ProgressStep == 0 || i + 1 == total)) progress(i + 1, total);
     }
     transaction.commit();

@@ -74,13 +74,13 @@ SaleCommission::~SaleCommission() = default;
 QString SaleCommission::SlotPosition(const QString &employee, const QString &category)
 {
     if (category == QLatin1String("0")) {
-        const QVariantList row = LinePricing::FirstRow(m_db, m_position, "SELECT YZW FROM BASE_YG WHERE BM = ?",
+        const QVariantList row = LinePricing::FirstRow(m_db, "SELECT YZW FROM BASE_YG WHERE BM = ?",
                                                        {employee});
         return row.isEmpty() ? QString() : row[0].toString();
     }
     // The employee's positions in the order YZW, YZW2, YZW3.
     const QVariantList row = LinePricing::FirstRow(
-        m_db, m_categoryPosition,
+        m_db,
         "SELECT D.BM FROM BASE_YG Y JOIN BASE_DICT D ON D.DLB = ? AND D.DPLB = ? "
         "AND D.BM IN (Y.YZW, Y.YZW2, Y.YZW3) WHERE Y.BM = ? "
         "ORDER BY CASE D.BM WHEN Y.YZW THEN 1 WHEN Y.YZW2 THEN 2 ELSE 3 END LIMIT 1",
@@ -108,14 +108,14 @@ std::optional<SaleCommission::Rule> SaleCommission::FindRule(const QString &serv
             // The card's own type twice leaves the rules of every type out.
             const QString other = ownTypeAtPosition && p == position ? *cardType : Commissions::AllCardTypes;
             const QVariantList row = LinePricing::FirstRow(
-                m_db, m_cardRule, CardRuleSql,
+                m_db, CardRuleSql,
                 {Commissions::ServiceCardRate, service, p, *cardType, other, Commissions::AllCardTypes});
             if (!row.isEmpty()) return toRule(row);
         }
     }
     for (const QString &p : positions) {
         const QVariantList row =
-            LinePricing::FirstRow(m_db, m_rule, RuleSql, {Commissions::ServiceRate, service, p});
+            LinePricing::FirstRow(m_db, RuleSql, {Commissions::ServiceRate, service, p});
         if (!row.isEmpty()) return toRule(row);
     }
     return std::nullopt;
