@@ -34,6 +34,7 @@
 #include <cmath>
 #include <sqlite3.h>
 #include <ctime>
+#include <cstdio>
 
 namespace {
 
@@ -750,6 +751,8 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
                     }
                     Db::SetRecorder({});
                     if (e.undo) e.undo(db);
+                    if (qEnvironmentVariableIsSet("BENCH_PRINT_SQL"))
+                        for (const Statement &st : recorded) std::fprintf(stderr, "%s\n", qPrintable(st.sql));
                     // The floor written by hand where there is one, else the
                     // statements recorded, rewritten.
                     if (!e.handFloor.empty()) {

@@ -10,12 +10,37 @@
 
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <algorithm>
+#include <sqlite3.h>
 #include <limits>
 #include <numeric>
 
 namespace {
 constexpr int FetchChunk = 256;
+
+// A cell read straight from the statement, typed as Qt's SQLite driver types
+// it: whole numbers qlonglong, reals double, text QString, blobs QByteArray,
+// NULL a null QString.
+QVariant cellOf(sqlite3_stmt *st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_TEXT: {
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(st, i)));
+    }
+    case SQLITE_BLOB: {
+        const char *blob = static_cast<const char *>(sqlite3_column_blob(st, i));
+        return QVariant(QByteArray(blob, sqlite3_column_bytes(st, i)));
+    }
+    default:
+        return QVariant(QMetaType::fromType<QString>());
+    }
+}
 
 bool isNumber(const QVariant &v, double *out)
 {
@@ -159,13 +184,38 @@ void ListModel::setQuery(const QString &sql, const QVariantList &values)
     }
     const int width = int(fieldNames.size());
     QList<ListRow> read;
-    while (query.next()) {
+    auto append = [&](auto &&cell) {
         ListRow row;
         row.m_fields = fields;
         row.m_values = QVariantList(width);
-        for (int i = 0; i < width; ++i) row.m_values[i] = query.value(i);
+        for (int i = 0; i < width; ++i) row.m_values[i] = cell(i);
         row.m_original = row.m_values;
         read.append(std::move(row));
+    };
+    // The first row comes through the driver, which has stepped to it while
+    // executing and serves it from its cache without stepping again. The rest
+    // are stepped here on the driver's statement and read straight from it:
+    // the driver would copy every cell through a cache of its own first.
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    sqlite3_stmt *st = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0
+                           ? *static_cast<sqlite3_stmt *const *>(handle.constData())
+                           : nullptr;
+    if (query.next()) {
+        append([&query](int i) { return query.value(i); });
+        if (st) {
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) append([st](int i) { return cellOf(st, i); });
+            if (rc != SQLITE_DONE) {
+                // Worded as the driver words a failed step.
+                const QSqlError error(QStringLiteral("Unable to fetch row"),
+                                      QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))),
+                                      QSqlError::StatementError, QString::number(rc));
+                query.finish();
+                throw DbError(error.text(), sql, error.nativeErrorCode());
+            }
+        } else {
+            while (query.next()) append([&query](int i) { return query.value(i); });
+        }
     }
     if (query.lastError().isValid()) throw DbError(query.lastError().text(), sql);
     query.finish();

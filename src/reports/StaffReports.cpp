@@ -126,45 +126,59 @@ const QString CashYJ = QStringLiteral("CASE WHEN V.KH_TYPE = '1002' THEN V.YJ EL
 const QString CardYJ = QStringLiteral("CASE WHEN V.KH_TYPE = '1002' THEN 0 ELSE V.YJ END");
 
 // 33 员工服务业绩明细表: one row per service commission line, then the total row.
+// The total row has no date, and the order puts rows without a date last:
+// ordered on the compound itself, the detail rows come from the bills'
+// date index in date order and only the lines of one moment are sorted.
 Statement ServiceDetail(const BuildInput &in)
 {
     StatementBuilder b(in);
-    b.sql(QStringLiteral("SELECT 0 AS 排序, V.M_SDNO AS 手工单号, ") + NameOf(QStringLiteral("BASE_YG"), QStringLiteral("V.YG")) +
+    b.sql(QStringLiteral("SELECT V.M_SDNO AS 手工单号, ") + NameOf(QStringLiteral("BASE_YG"), QStringLiteral("V.YG")) +
           QStringLiteral(" AS 员工姓名, V.YG AS 员工编码, V.DNO AS 消费单据号码, F.NAME AS 服务项目, ") +
           Round2(QStringLiteral("V.CP_JG")) + QStringLiteral(" AS 单价, V.CP_COU AS 数量, ") +
           MoneyText(QStringLiteral("V.CP_YH")) + QStringLiteral(" AS 折扣, ") + Round2(QStringLiteral("V.CP_HJ")) +
           QStringLiteral(" AS 销售合计, ") + Round2(CashYJ) + QStringLiteral(" AS 现金业绩, ") + Round2(CardYJ) +
           QStringLiteral(" AS 划卡业绩, V.TC_KD1 AS 点客, ") + Round2(QStringLiteral("V.TC")) +
           QStringLiteral(" AS 提成, V.RU_DATE AS 销售日期"));
-    ServiceLines(b, true).sql(QStringLiteral(" UNION ALL SELECT 1, '合计', NULL, NULL, NULL, NULL, NULL, NULL, NULL, ") +
+    ServiceLines(b, true).sql(QStringLiteral(" UNION ALL SELECT '合计', NULL, NULL, NULL, NULL, NULL, NULL, NULL, ") +
                               Round2(QStringLiteral("SUM(V.CP_HJ)")) + QStringLiteral(", ") +
                               Round2(QStringLiteral("SUM(") + CashYJ + QLatin1Char(')')) + QStringLiteral(", ") +
                               Round2(QStringLiteral("SUM(") + CardYJ + QLatin1Char(')')) +
                               QStringLiteral(", SUM(IFNULL(V.CP_COU * V.TC_KD1, 0)), ") +
                               Round2(QStringLiteral("SUM(V.TC)")) + QStringLiteral(", NULL"));
-    ServiceLines(b, true);
-    Statement st = b.done();
-    st.sql = Ordered(QStringLiteral("手工单号, 员工姓名, 员工编码, 消费单据号码, 服务项目, 单价, 数量, 折扣, 销售合计, "
-                                    "现金业绩, 划卡业绩, 点客, 提成, 销售日期"),
-                     st.sql, QStringLiteral("销售日期, 消费单据号码, 员工编码"));
-    return st;
+    ServiceLines(b, true).sql(QStringLiteral(" ORDER BY 销售日期 NULLS LAST, 消费单据号码, 员工编码"));
+    return b.done();
 }
 
-// 133 员工服务业绩汇总表: the service lines summed by item, then the total row.
+// 133 员工服务业绩汇总表: the service lines summed by item, then the total row,
+// summed from the items' sums (the lines are read once).
 Statement ServiceByItem(const BuildInput &in)
 {
-    const Columns c = Sums({{QStringLiteral("数量"), QStringLiteral("SUM(V.CP_COU)")},
-                            {QStringLiteral("销售合计"), Round2(QStringLiteral("SUM(V.CP_HJ)"))},
-                            {QStringLiteral("现金业绩"), Round2(QStringLiteral("SUM(") + CashYJ + QLatin1Char(')'))},
-                            {QStringLiteral("划卡业绩"), Round2(QStringLiteral("SUM(") + CardYJ + QLatin1Char(')'))},
-                            {QStringLiteral("提成"), Round2(QStringLiteral("SUM(V.TC)"))}});
+    const QList<std::pair<QString, QString>> sums{{QStringLiteral("数量"), QStringLiteral("V.CP_COU")},
+                                                  {QStringLiteral("销售合计"), QStringLiteral("V.CP_HJ")},
+                                                  {QStringLiteral("现金业绩"), CashYJ},
+                                                  {QStringLiteral("划卡业绩"), CardYJ},
+                                                  {QStringLiteral("提成"), QStringLiteral("V.TC")}};
     StatementBuilder b(in);
-    b.sql(QStringLiteral("SELECT 0 AS 排序, F.NAME AS 服务项目") + c.named);
-    ServiceLines(b, true).sql(QStringLiteral(" GROUP BY V.BM, F.NAME UNION ALL SELECT 1, '合计'") + c.plain);
-    ServiceLines(b, true);
-    Statement st = b.done();
-    st.sql = Ordered(QStringLiteral("服务项目") + c.titles, st.sql, QStringLiteral("服务项目"));
-    return st;
+    // The lines are summed by item code, and the items' names joined to the
+    // few sums (an item code names one item).
+    b.sql(QStringLiteral("WITH G AS MATERIALIZED (SELECT F.NAME AS 服务项目"));
+    for (int i = 0; i < sums.size(); ++i) b.sql(QStringLiteral(", X.S%1").arg(i));
+    b.sql(QStringLiteral(" FROM (SELECT V.BM AS BM"));
+    for (int i = 0; i < sums.size(); ++i) b.sql(QStringLiteral(", SUM(%1) AS S%2").arg(sums[i].second).arg(i));
+    b.sql(QStringLiteral(" FROM YTCFW_V V WHERE ")).dayRange(QStringLiteral("V.RU_DATE")).ofEmployee(QStringLiteral("V.YG"));
+    b.sql(QStringLiteral(" GROUP BY V.BM) X JOIN BASE_FW F ON F.BM = X.BM) SELECT 服务项目"));
+    QString details, total, titles;
+    for (int i = 0; i < sums.size(); ++i) {
+        // 数量 is a plain sum, the money is rounded to the cent.
+        const QString one = QStringLiteral("G.S%1").arg(i), all = QStringLiteral("SUM(G.S%1)").arg(i);
+        details += QStringLiteral(", ") + (i == 0 ? one : Round2(one)) + QStringLiteral(" AS ") + sums[i].first;
+        total += QStringLiteral(", ") + (i == 0 ? all : Round2(all));
+        titles += QStringLiteral(", ") + sums[i].first;
+    }
+    b.sql(titles + QStringLiteral(" FROM (SELECT 0 AS 排序, G.服务项目") + details +
+          QStringLiteral(" FROM G UNION ALL SELECT 1, '合计'") + total +
+          QStringLiteral(" FROM G) ORDER BY 排序, 服务项目"));
+    return b.done();
 }
 
 // 134 员工服务业绩单项统计表: the lines of one item or of every item of one
@@ -248,56 +262,82 @@ Statement RepaymentDetail(const BuildInput &in)
 // ---- commission lines of every kind --------------------------------------------------------------
 
 // 53 员工提成明细表: the five kinds of commission lines of the period, the
-// total row and, for one employee, the row "员工" with the name.
+// total row and, for one employee, the row "员工" with the name. The kinds
+// are ordered on the compound itself by time, kind, then the total and name
+// rows (whose time is empty): each kind's lines come from its date index in
+// date order and are merged, so no sort of every line of the period is made.
 Statement CommissionDetail(const BuildInput &in)
 {
-    StatementBuilder b(in);
     const bool one = OneEmployee(in);
-    // K: 1 service, 2 product, 3 card issue, 4 deposit, 5 repayment.
-    b.sql(QStringLiteral("WITH L AS (SELECT 1 AS K, V.RU_DATE AS T, V.M_SDNO AS SDNO, V.DNO AS DNO, F.NAME AS ITEM, "
-                         "V.CP_JG AS PRICE, V.CP_COU AS QTY, V.CP_YH AS DISC, IFNULL(V.YJ, 0) AS YJ, "
-                         "IFNULL(V.TC, 0) AS TC"));
-    ServiceLines(b, true);
-    b.sql(QStringLiteral(" UNION ALL SELECT 2, V.销售日期, V.手工单号, V.单据号码, V.产品名称, V.产品售价, V.销售数量, "
-                         "V.折扣, IFNULL(V.现金业绩, 0) + IFNULL(V.划卡业绩, 0), IFNULL(V.提成, 0)"));
-    ViewRows(b, QStringLiteral("YTCCP_VS"));
-    b.sql(QStringLiteral(" UNION ALL SELECT 3, V.销售日期, V.手工单号, NULL, '开卡', V.开卡存款, 1, 1, IFNULL(V.业绩, 0), "
-                         "IFNULL(V.提成, 0)"));
-    ViewRows(b, QStringLiteral("YTCKK_VS"));
-    b.sql(QStringLiteral(" UNION ALL SELECT 4, V.销售日期, V.手工单号, NULL, '存款', V.存款, 1, 1, IFNULL(V.业绩, 0), "
-                         "IFNULL(V.提成, 0)"));
-    ViewRows(b, QStringLiteral("YTCCK_VS"));
-    b.sql(QStringLiteral(" UNION ALL SELECT 5, V.销售日期, NULL, NULL, '还款', IFNULL(V.现金还款, 0) + IFNULL(V.银行卡还款, 0), "
-                         "1, 1, IFNULL(V.业绩, 0), IFNULL(V.提成, 0)"));
-    ViewRows(b, QStringLiteral("YTHK_VS"));
-    // One employee: the service rows show their discount and money as text.
-    auto shown = [one](const QString &column) -> QString {
-        const QString rounded = Round2(QStringLiteral("IFNULL(L.%1, 0)").arg(column));
-        if (!one) return rounded;
-        return QStringLiteral("CASE WHEN L.K = 1 THEN ") + MoneyText(QStringLiteral("IFNULL(L.%1, 0)").arg(column)) +
-               QStringLiteral(" ELSE ") + rounded + QStringLiteral(" END");
+    // A kind: its number, view, the view's date column, and the expressions
+    // of the manual number, bill, item, price, quantity, discount, money
+    // and commission.
+    struct Kind
+    {
+        int k;
+        QString view, time, sdno, dno, item, price, qty, disc, yj, tc;
     };
-    // The day is the first ten characters of the stored date text (as
-    // FORMAT 'yyyy-mm-dd' gives it, at a fraction of its cost per row).
-    b.sql(QStringLiteral(") SELECT 0 AS 排序, L.T AS 时间, L.K AS 种类, substr(L.T, 1, 10) AS 销售日期, L.SDNO AS 手工单号, "
-                         "L.DNO AS 消费单据号码, L.ITEM AS 销售项目, IFNULL(L.PRICE, 0) AS 单价, "
-                         "IFNULL(L.QTY, 0) AS 数量, ") +
-          shown(QStringLiteral("DISC")) + QStringLiteral(" AS 折扣, ") + shown(QStringLiteral("YJ")) +
-          QStringLiteral(" AS 业绩, ") + shown(QStringLiteral("TC")) +
-          QStringLiteral(" AS 提成 FROM L UNION ALL SELECT 1, NULL, NULL, '合计', NULL, NULL, NULL, NULL, "
-                         "SUM(IFNULL(L.QTY, 0)), NULL, ROUND(SUM(L.YJ), 2), ROUND(SUM(L.TC), 2) FROM L"));
+    const QList<Kind> kinds{
+        {1, QStringLiteral("YTCFW_V"), QStringLiteral("V.RU_DATE"), QStringLiteral("V.M_SDNO"), QStringLiteral("V.DNO"),
+         QStringLiteral("F.NAME"), QStringLiteral("V.CP_JG"), QStringLiteral("V.CP_COU"), QStringLiteral("V.CP_YH"),
+         QStringLiteral("IFNULL(V.YJ, 0)"), QStringLiteral("IFNULL(V.TC, 0)")},
+        {2, QStringLiteral("YTCCP_VS"), QStringLiteral("V.销售日期"), QStringLiteral("V.手工单号"), QStringLiteral("V.单据号码"),
+         QStringLiteral("V.产品名称"), QStringLiteral("V.产品售价"), QStringLiteral("V.销售数量"), QStringLiteral("V.折扣"),
+         QStringLiteral("IFNULL(V.现金业绩, 0) + IFNULL(V.划卡业绩, 0)"), QStringLiteral("IFNULL(V.提成, 0)")},
+        {3, QStringLiteral("YTCKK_VS"), QStringLiteral("V.销售日期"), QStringLiteral("V.手工单号"), QStringLiteral("NULL"),
+         QStringLiteral("'开卡'"), QStringLiteral("V.开卡存款"), QStringLiteral("1"), QStringLiteral("1"),
+         QStringLiteral("IFNULL(V.业绩, 0)"), QStringLiteral("IFNULL(V.提成, 0)")},
+        {4, QStringLiteral("YTCCK_VS"), QStringLiteral("V.销售日期"), QStringLiteral("V.手工单号"), QStringLiteral("NULL"),
+         QStringLiteral("'存款'"), QStringLiteral("V.存款"), QStringLiteral("1"), QStringLiteral("1"),
+         QStringLiteral("IFNULL(V.业绩, 0)"), QStringLiteral("IFNULL(V.提成, 0)")},
+        {5, QStringLiteral("YTHK_VS"), QStringLiteral("V.销售日期"), QStringLiteral("NULL"), QStringLiteral("NULL"),
+         QStringLiteral("'还款'"), QStringLiteral("IFNULL(V.现金还款, 0) + IFNULL(V.银行卡还款, 0)"), QStringLiteral("1"),
+         QStringLiteral("1"), QStringLiteral("IFNULL(V.业绩, 0)"), QStringLiteral("IFNULL(V.提成, 0)")},
+    };
+    StatementBuilder b(in);
+    // The rows of a kind in the period, for the employee of the panel.
+    auto rows = [&b](const Kind &kind) {
+        if (kind.k == 1) ServiceLines(b, true);
+        else ViewRows(b, kind.view);
+    };
+    // One employee: the service rows show their discount and money as text.
+    auto shown = [one](const Kind &kind, const QString &expr) -> QString {
+        const QString value = QStringLiteral("IFNULL(%1, 0)").arg(expr);
+        return one && kind.k == 1 ? MoneyText(value) : Round2(value);
+    };
+    b.sql(QStringLiteral("SELECT 销售日期, 手工单号, 消费单据号码, 销售项目, 单价, 数量, 折扣, 业绩, 提成 FROM ("));
+    for (const Kind &kind : kinds) {
+        if (kind.k > 1) b.sql(QStringLiteral(" UNION ALL "));
+        b.sql(QStringLiteral("SELECT 0 AS 排序, %1 AS 时间, %2 AS 种类, substr(%1, 1, 10) AS 销售日期, %3 AS 手工单号, "
+                             "%4 AS 消费单据号码, %5 AS 销售项目, IFNULL(%6, 0) AS 单价, IFNULL(%7, 0) AS 数量, ")
+                  .arg(kind.time)
+                  .arg(kind.k)
+                  .arg(kind.sdno, kind.dno, kind.item, kind.price, kind.qty) +
+              shown(kind, kind.disc) + QStringLiteral(" AS 折扣, ") + shown(kind, kind.yj) + QStringLiteral(" AS 业绩, ") +
+              shown(kind, kind.tc) + QStringLiteral(" AS 提成"));
+        rows(kind);
+    }
+    // The total row: each kind summed on its own, then the kinds' sums.
+    b.sql(QStringLiteral(" UNION ALL SELECT 1, NULL, NULL, '合计', NULL, NULL, NULL, NULL, SUM(L.QTY), NULL, "
+                         "ROUND(SUM(L.YJ), 2), ROUND(SUM(L.TC), 2) FROM ("));
+    for (const Kind &kind : kinds) {
+        if (kind.k > 1) b.sql(QStringLiteral(" UNION ALL "));
+        b.sql(QStringLiteral("SELECT SUM(IFNULL(%1, 0)) AS QTY, SUM(%2) AS YJ, SUM(%3) AS TC").arg(kind.qty, kind.yj, kind.tc));
+        rows(kind);
+    }
+    b.sql(QStringLiteral(") L"));
     if (one)
         b.sql(QStringLiteral(" UNION ALL SELECT 2, NULL, NULL, '员工', (SELECT NAME FROM BASE_YG WHERE BM = "))
             .value(in.conditions.employee)
             .sql(QStringLiteral("), NULL, NULL, NULL, NULL, NULL, NULL, NULL"));
-    Statement st = b.done();
-    st.sql = QStringLiteral("SELECT 销售日期, 手工单号, 消费单据号码, 销售项目, 单价, 数量, 折扣, 业绩, 提成 FROM (") +
-             st.sql + QStringLiteral(") ORDER BY 排序, 时间, 种类");
-    return st;
+    b.sql(QStringLiteral(" ORDER BY 时间 NULLS LAST, 种类, 排序)"));
+    return b.done();
 }
 
 // 51 员工提成分析表: per employee (of the chosen first position) the parts of
-// the five kinds of lines of the period.
+// the five kinds of lines of the period. The service and product lines, the
+// many, are summed per employee first, so the final grouping sorts a few
+// rows per employee instead of every line.
 Statement CommissionAnalysis(const BuildInput &in)
 {
     StatementBuilder b(in);
@@ -312,18 +352,20 @@ Statement CommissionAnalysis(const BuildInput &in)
         "ROUND(SUM(X.KKYJ), 2) AS 开卡业绩, ROUND(SUM(X.KKTC), 2) AS 开卡提成, SUM(X.CKYJ) AS 存款业绩, "
         "ROUND(SUM(X.CKTC), 2) AS 存款提成, SUM(X.HKYJ) AS 还款业绩, ROUND(SUM(X.HKTC), 2) AS 还款提成, "
         "CASE WHEN SUM(X.FWN) > 0 THEN ROUND(SUM(X.FWYJ) / SUM(X.FWN), 2) ELSE 0 END AS 客单价 FROM ("
-        "SELECT V.YG AS E, CASE WHEN V.KH_TYPE = '1001' THEN V.YJ ELSE 0 END AS CARD, "
-        "CASE WHEN V.KH_TYPE = '1002' THEN V.YJ ELSE 0 END AS CASH, "
-        "CASE WHEN V.TC_KD1 <> 1 THEN V.YJ ELSE 0 END AS FWYJ, CASE WHEN V.TC_KD1 <> 1 THEN V.TC ELSE 0 END AS FWTC, "
-        "CASE WHEN V.TC_KD1 = 1 THEN V.YJ ELSE 0 END AS DKYJ, CASE WHEN V.TC_KD1 = 1 THEN V.TC ELSE 0 END AS DKTC, "
-        "CASE WHEN V.TC_KD1 <> 1 THEN 1 ELSE 0 END AS FWN, CASE WHEN V.TC_KD1 = 1 THEN 1 ELSE 0 END AS DKN, "
+        "SELECT V.YG AS E, SUM(CASE WHEN V.KH_TYPE = '1001' THEN V.YJ ELSE 0 END) AS CARD, "
+        "SUM(CASE WHEN V.KH_TYPE = '1002' THEN V.YJ ELSE 0 END) AS CASH, "
+        "SUM(CASE WHEN V.TC_KD1 <> 1 THEN V.YJ ELSE 0 END) AS FWYJ, "
+        "SUM(CASE WHEN V.TC_KD1 <> 1 THEN V.TC ELSE 0 END) AS FWTC, "
+        "SUM(CASE WHEN V.TC_KD1 = 1 THEN V.YJ ELSE 0 END) AS DKYJ, SUM(CASE WHEN V.TC_KD1 = 1 THEN V.TC ELSE 0 END) AS DKTC, "
+        "SUM(CASE WHEN V.TC_KD1 <> 1 THEN 1 ELSE 0 END) AS FWN, SUM(CASE WHEN V.TC_KD1 = 1 THEN 1 ELSE 0 END) AS DKN, "
         "0 AS CPYJ, 0 AS CPTC, 0 AS KKYJ, 0 AS KKTC, 0 AS CKYJ, 0 AS CKTC, 0 AS HKYJ, 0 AS HKTC "
         "FROM YTCFW_V V WHERE "));
-    b.dayRange(QStringLiteral("V.RU_DATE"));
-    b.sql(QStringLiteral(" UNION ALL SELECT V.员工编码, V.划卡业绩, V.现金业绩, 0, 0, 0, 0, 0, 0, "
-                         "IFNULL(V.划卡业绩, 0) + IFNULL(V.现金业绩, 0), V.提成, 0, 0, 0, 0, 0, 0 "
+    b.dayRange(QStringLiteral("V.RU_DATE")).sql(QStringLiteral(" GROUP BY V.YG"));
+    b.sql(QStringLiteral(" UNION ALL SELECT V.员工编码, SUM(V.划卡业绩), SUM(V.现金业绩), 0, 0, 0, 0, 0, 0, "
+                         "SUM(IFNULL(V.划卡业绩, 0) + IFNULL(V.现金业绩, 0)), SUM(V.提成), 0, 0, 0, 0, 0, 0 "
                          "FROM YTCCP_VS V WHERE "))
-        .dayRange(QStringLiteral("V.销售日期"));
+        .dayRange(QStringLiteral("V.销售日期"))
+        .sql(QStringLiteral(" GROUP BY V.员工编码"));
     b.sql(QStringLiteral(" UNION ALL SELECT V.员工编码, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, V.业绩, V.提成, 0, 0, 0, 0 "
                          "FROM YTCKK_VS V WHERE "))
         .dayRange(QStringLiteral("V.销售日期"));
@@ -342,16 +384,26 @@ Statement CommissionAnalysis(const BuildInput &in)
 // ---- customer source and ratings -------------------------------------------------------------------
 
 // The filled staff slots (1 to 4) of the lines of the settled bills of the
-// period: D the bill, C the line, S.N the slot, Y its employee.
-StatementBuilder &StaffSlots(StatementBuilder &b)
+// period, summed per employee code: D the bill, C the line, S.N the slot, E
+// its employee code. The slot list is cross-joined after the line, so each
+// bill and line is found once; empty slots are dropped before the sums (an
+// employee's code is never empty), and the employees' names are joined to
+// the few sums afterwards.
+const QString SlotEmployee = QStringLiteral(
+    "CASE S.N WHEN 1 THEN C.TC_MAN1 WHEN 2 THEN C.TC_MAN2 WHEN 3 THEN C.TC_MAN3 ELSE C.TC_MAN4 END");
+
+StatementBuilder &StaffSlots(StatementBuilder &b, const QString &sums, const QString &where)
 {
-    b.sql(QStringLiteral(" FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO "
-                         "JOIN (SELECT 1 AS N UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4) S "
-                         "JOIN BASE_YG Y ON Y.BM = CASE S.N WHEN 1 THEN C.TC_MAN1 WHEN 2 THEN C.TC_MAN2 "
-                         "WHEN 3 THEN C.TC_MAN3 ELSE C.TC_MAN4 END WHERE D.DSTATUS = "))
+    b.sql(QStringLiteral(" FROM (SELECT ") + SlotEmployee + QStringLiteral(" AS E") + sums +
+          QStringLiteral(" FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO "
+                         "CROSS JOIN (SELECT 1 AS N UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4) S "
+                         "WHERE D.DSTATUS = "))
         .value(Settled)
-        .sql(QStringLiteral(" AND "));
-    return b.dayRange(QStringLiteral("D.RU_DATE"));
+        .sql(QStringLiteral(" AND "))
+        .dayRange(QStringLiteral("D.RU_DATE"))
+        .sql(QStringLiteral(" AND ") + where + QStringLiteral(" AND ") + SlotEmployee +
+             QStringLiteral(" <> '' GROUP BY E) X JOIN BASE_YG Y ON Y.BM = X.E ORDER BY Y.BM"));
+    return b;
 }
 
 // 203 员工创客业绩统计: per employee the performance by the bill's customer
@@ -365,11 +417,13 @@ Statement SourcePerformance(const BuildInput &in)
         "WHEN 3 THEN C.TC3 ELSE C.TC4 END / 100 END");
     b.sql(QStringLiteral("SELECT Y.BM AS 员工编码, Y.NAME AS 员工姓名"));
     const char *titles[] = {"正常业绩", "内创业绩", "外创业绩"};
-    for (int source = 0; source < 3; ++source)
-        b.sql(QStringLiteral(", ROUND(SUM(CASE WHEN D.KLY = %1 THEN ").arg(source) + amount +
-              QStringLiteral(" ELSE 0 END), 2) AS ") + QString::fromUtf8(titles[source]));
-    StaffSlots(b).sql(QStringLiteral(" AND (C.CP_LB = '1002' OR (C.CP_LB = '1001' AND S.N <= 3)) "
-                                     "GROUP BY Y.BM, Y.NAME ORDER BY Y.BM"));
+    QString sums;
+    for (int source = 0; source < 3; ++source) {
+        b.sql(QStringLiteral(", ROUND(X.S%1, 2) AS ").arg(source) + QString::fromUtf8(titles[source]));
+        sums += QStringLiteral(", SUM(CASE WHEN D.KLY = %1 THEN ").arg(source) + amount +
+                QStringLiteral(" ELSE 0 END) AS S%1").arg(source);
+    }
+    StaffSlots(b, sums, QStringLiteral("(C.CP_LB = '1002' OR (C.CP_LB = '1001' AND S.N <= 3))"));
     return b.done();
 }
 
@@ -381,10 +435,15 @@ Statement Ratings(const BuildInput &in)
     b.sql(QStringLiteral("SELECT Y.BM AS 员工编码, Y.NAME AS 员工姓名"));
     const std::pair<const char *, const char *> headings[] = {
         {"1001", "非常满意"}, {"1002", "满意"}, {"1003", "不满意"}, {"1004", "很差"}};
-    for (const auto &[code, title] : headings)
-        b.sql(QStringLiteral(", SUM(CASE WHEN ") + rating + QStringLiteral(" = '") + QLatin1String(code) +
-              QStringLiteral("' THEN 1 ELSE 0 END) AS ") + QString::fromUtf8(title));
-    StaffSlots(b).sql(QStringLiteral(" AND S.N <= 3 GROUP BY Y.BM, Y.NAME ORDER BY Y.BM"));
+    QString sums;
+    int n = 0;
+    for (const auto &[code, title] : headings) {
+        b.sql(QStringLiteral(", X.R%1 AS ").arg(n) + QString::fromUtf8(title));
+        sums += QStringLiteral(", SUM(CASE WHEN ") + rating + QStringLiteral(" = '") + QLatin1String(code) +
+                QStringLiteral("' THEN 1 ELSE 0 END) AS R%1").arg(n);
+        ++n;
+    }
+    StaffSlots(b, sums, QStringLiteral("S.N <= 3"));
     return b.done();
 }
 

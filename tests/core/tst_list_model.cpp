@@ -221,6 +221,50 @@ private Q_SLOTS:
         QCOMPARE(f.names().value(0), QStringLiteral("洗吹"));
     }
 
+    // Every cell of every row is typed and valued as the driver gives it
+    // (the first row comes through the driver, the rest straight from the
+    // statement): whole numbers, reals, texts, blobs, empty blobs, NULLs.
+    void cellsAsTheDriverGivesThem()
+    {
+        ListFixture f;
+        f.exec(QStringLiteral("CREATE TABLE V (A, B, C, D, E, F)"));
+        f.exec(QStringLiteral("INSERT INTO V VALUES (1, 2.5, '洗发', x'01ff', x'', NULL), "
+                              "(NULL, 9223372036854775807, '', 1e300, NULL, 'x'), "
+                              "(-3, NULL, x'', '', 0.1, -0.0)"));
+        const QString sql = QStringLiteral("SELECT A, B, C, D, E, F, A + 0.5 AS G FROM V ORDER BY rowid");
+        f.model.setQuery(sql);
+        QSqlQuery q(f.db());
+        q.setForwardOnly(true);
+        QVERIFY(q.exec(sql));
+        int r = 0;
+        for (; q.next(); ++r) {
+            for (int c = 0; c < 7; ++c) {
+                const QVariant want = q.value(c);
+                const QVariant got = f.model.value(r, QString(QChar(u'A' + c)));
+                const QString where = QStringLiteral("row %1 column %2").arg(r).arg(c);
+                QVERIFY2(got.metaType() == want.metaType(), qPrintable(where));
+                QVERIFY2(got.isNull() == want.isNull(), qPrintable(where));
+                QVERIFY2(got == want, qPrintable(where));
+            }
+        }
+        QCOMPARE(r, 3);
+        QCOMPARE(f.model.rowCountLoaded(), 3);
+    }
+
+    // A statement that fails after its first row raises, and the list stays
+    // as it was.
+    void failureAfterTheFirstRowKeepsTheList()
+    {
+        ListFixture f;
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, f.model.setQuery(QStringLiteral("SELECT CASE WHEN BM > '1000' THEN json('{') ELSE BM END AS BM "
+                                                     "FROM T ORDER BY BM")));
+        QCOMPARE(f.model.rowCount(), 3);
+        QCOMPARE(f.model.value(2, QStringLiteral("NAME")).toString(), QStringLiteral("烫发"));
+        f.model.reload();
+        QCOMPARE(f.model.rowCount(), 3);
+    }
+
     void storedDatesShown_data()
     {
         QTest::addColumn<QString>("stored");
