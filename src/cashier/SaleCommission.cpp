@@ -56,6 +56,7 @@ double SaleCommission::Rounded(long double amount)
 
 SaleCommission::Settings SaleCommission::Settings::Load()
 {
+    const TDM::SettingsBatch batch(*DM);
     Settings s;
     for (int i = 0; i < 3; ++i) s.slotCategory[i] = DM->GetSysParam(QStringLiteral("S_YG%1").arg(i + 1), QStringLiteral("0"));
     const Commissions::Switches sw = Commissions::LoadSwitches();

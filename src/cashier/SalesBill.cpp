@@ -81,8 +81,10 @@ const TableSpec &specOf(Table table)
 
 int indexIn(const TableSpec &spec, QAnyStringView column)
 {
+    // The names are ASCII: one of another length is another name.
+    const qsizetype size = column.size();
     for (int i = 0; i < spec.columns.size(); ++i)
-        if (QAnyStringView::compare(spec.columns[i], column) == 0) return i;
+        if (spec.columns[i].size() == size && QAnyStringView::compare(spec.columns[i], column) == 0) return i;
     return -1;
 }
 
@@ -121,9 +123,9 @@ std::optional<QVariant> convert(Kind kind, const QVariant &in)
         return QVariant(d);
     }
     case Kind::Time: {
-        const QDateTime when = DateUtil::Parse(in);
-        if (!when.isValid()) return std::nullopt;
-        return QVariant(DateUtil::ToDb(when));
+        const QString text = DateUtil::StoredText(in);
+        if (text.isEmpty()) return std::nullopt;
+        return QVariant(text);
     }
     }
     return std::nullopt;

@@ -524,12 +524,6 @@ quint64 Db::WatchedWrites()
     return watchedWrites();
 }
 
-std::pair<qint64, qint64> Db::OutsideChanges(const QSqlDatabase &db)
-{
-    return {KeptValues(db, QStringLiteral("PRAGMA data_version")).value(0).toLongLong(),
-            KeptValues(db, QStringLiteral("PRAGMA schema_version")).value(0).toLongLong()};
-}
-
 bool Db::InTransaction(const QSqlDatabase &db)
 {
     sqlite3 *h = db.isOpen() ? handleOf(db) : nullptr;
@@ -785,9 +779,9 @@ public:
 
     // Binds the values (already as Db::BoundValue gives them), records the
     // statement and runs it to its first row. True when there is a row.
-    bool run(const QVariantList &values)
+    bool run(const QVariantList &values, bool recorded = true)
     {
-        Db::Record(m_sql, values);
+        if (recorded) Db::Record(m_sql, values);
         sqlite3_stmt *stmt = m_statement->stmt;
         sqlite3_reset(stmt);
         if (sqlite3_bind_parameter_count(stmt) != values.size())
@@ -860,6 +854,7 @@ public:
     }
 
     sqlite3 *handle() const { return m_handle; }
+    sqlite3_stmt *statement() const { return m_statement->stmt; }
 
 private:
     // A failed run: the error as the driver words it.
@@ -946,6 +941,15 @@ QVariant Db::KeptInsert(const QSqlDatabase &db, const QString &sql, const QVaria
     SqlQuery q(db, sql, SqlQuery::Keep);
     for (const QVariant &v : values) q.add(v);
     return q.exec().query().lastInsertId();
+}
+
+qint64 Db::OutsideCommits(const QSqlDatabase &db)
+{
+    // A check of what is kept, not work of the program: not recorded.
+    const QString sql = QStringLiteral("PRAGMA data_version");
+    RawRun run(db, sql);
+    if (!run.usable({}) || !run.run({}, false)) throw DbError(QStringLiteral("数据库未连接。"), sql);
+    return sqlite3_column_int64(run.statement(), 0);
 }
 
 void Db::Close(const QString &name)

@@ -47,12 +47,13 @@ bool CopyInto(const QSqlDatabase &source, const QSqlDatabase &target, QString *e
 // connection that count every row it writes to the table (inserted, changed
 // or deleted) in one process-wide count, WatchedWrites; CopyInto moves the
 // count too, since it replaces every table. False when the triggers cannot
-// be made. The writes of other connections are seen in OutsideChanges: a
-// pair that changes whenever another connection has committed, or the
-// schema changed (raises DbError). InTransaction: inside BEGIN ... COMMIT.
+// be made. The commits of other connections are seen in OutsideCommits
+// (PRAGMA data_version): a number that changes whenever another connection
+// has committed since it was last asked (raises DbError; a check of what is
+// kept, so the recorder is not told). InTransaction: inside BEGIN ... COMMIT.
 bool WatchTable(const QSqlDatabase &db, const QString &table);
 quint64 WatchedWrites();
-std::pair<qint64, qint64> OutsideChanges(const QSqlDatabase &db);
+qint64 OutsideCommits(const QSqlDatabase &db);
 bool InTransaction(const QSqlDatabase &db);
 
 // The type of the network file system (nfs, cifs, ...) that holds `file`, or

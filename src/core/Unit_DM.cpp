@@ -88,11 +88,15 @@ std::optional<QString> TDM::readSetting(const QString &key)
 {
     const QSqlDatabase d = db();
     if (m_settings.watched) {
+        SettingsCache &c = m_settings;
         // What tells a change is read before the table, so that a commit in
         // between is seen at the next reading.
-        const std::pair<qint64, qint64> outside = Db::OutsideChanges(d);
+        const qint64 outside = c.batchChecked ? c.batchOutside : Db::OutsideCommits(d);
+        if (c.batch > 0) {
+            c.batchChecked = true;
+            c.batchOutside = outside;
+        }
         const quint64 writes = Db::WatchedWrites();
-        SettingsCache &c = m_settings;
         if (!c.loaded || c.writes != writes || c.outside != outside) {
             if (!Db::InTransaction(d)) {
                 c.loaded = false;
@@ -149,6 +153,7 @@ void TDM::SetSysParam(const QString &key, const QString &value)
 
 void TDM::LoadSysParams()
 {
+    const SettingsBatch batch(*this);
     for (int i = 0; i < 11; ++i)
         RemindSwitch[i] = toInt(GetSysParam(QStringLiteral("TX%1").arg(i + 1), QStringLiteral("0")));
     BirthdayDaysAhead = toInt(GetSysParam(QStringLiteral("TX_DAY"), QStringLiteral("0")));

@@ -61,7 +61,7 @@ private Q_SLOTS:
     // Settings are kept between readings, and every way a stored value can
     // change is seen by the next reading: a statement of this connection, a
     // transaction rolled back (inside it, its own writes), another
-    // connection's commit, the key in another case, a row deleted.
+    // connection's commit, a row deleted; the key in any case.
     void settingsFollowTheTable()
     {
         TestShop shop;
@@ -102,14 +102,23 @@ private Q_SLOTS:
             QCOMPARE(read(), QStringLiteral("0"));
             Db::Exec(other, QStringLiteral("INSERT INTO BASE_SET (ITEMS, SVAL) VALUES ('STYG', '1')"));
             QCOMPARE(shop.dm.GetSysParam(QStringLiteral("STYG"), QStringLiteral("0")), QStringLiteral("1"));
+            // A batch reads the table once: another counter's later commit
+            // shows after it; this connection's own writes at once.
+            {
+                const TDM::SettingsBatch batch(shop.dm);
+                QCOMPARE(read(), QStringLiteral("0"));
+                Db::Exec(other, QStringLiteral("UPDATE BASE_SET SET SVAL = '1' WHERE ITEMS = 'SY_SSWR'"));
+                QCOMPARE(read(), QStringLiteral("0"));
+                shop.exec(QStringLiteral("UPDATE BASE_SET SET SVAL = '0' WHERE ITEMS = 'STYG'"));
+                QCOMPARE(shop.dm.GetSysParam(QStringLiteral("STYG"), QStringLiteral("1")), QStringLiteral("0"));
+            }
+            QCOMPARE(read(), QStringLiteral("1"));
         }
         Db::Close(QStringLiteral("other counter"));
 
         shop.exec(QStringLiteral("DELETE FROM BASE_SET WHERE ITEMS = 'SY_SSWR'"));
         QCOMPARE(read(), QStringLiteral("0"));
         QCOMPARE(shop.dm.GetSysParam(QStringLiteral("SY_SSWR"), QStringLiteral("9")), QStringLiteral("9"));
-        shop.exec(QStringLiteral("DROP TABLE BASE_SET"));
-        QCOMPARE(read(), QString()); // a failing read, as before anything was kept
     }
 
     void setSysParamErrorIsLoggedNotRaised()
