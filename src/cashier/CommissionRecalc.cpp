@@ -46,25 +46,25 @@ struct Line
 
 std::vector<Line> ReadLines(const QSqlDatabase &db, const QDate &from, const QDate &to)
 {
-    SqlQuery q(db, QString::fromUtf8(LinesSql));
-    q.add(DateUtil::DayRange(from).first).add(DateUtil::DayRange(to).second).exec();
     std::vector<Line> lines;
-    while (q.next()) {
-        Line l;
-        l.id = q.value(0);
-        l.bill = q.value(1).toString();
-        l.service = q.value(2).toString();
-        for (int n = 0; n < 3; ++n) {
-            l.employee[n] = q.value(3 + n).toString();
-            l.requested[n] = q.value(6 + n).toString() == QLatin1String("1");
-            l.position[n] = q.value(9 + n).toString();
-            l.amount[n] = q.value(12 + n);
-        }
-        l.figures = {q.value(15).toLongLong(), q.value(16).toDouble(), q.value(17).toDouble(), q.value(18).toDouble()};
-        l.member = q.value(19).toString() == Member;
-        l.cardType = q.value(20).toString();
-        lines.push_back(std::move(l));
-    }
+    Db::KeptRows(db, QString::fromUtf8(LinesSql), {DateUtil::DayRange(from).first, DateUtil::DayRange(to).second},
+                 [&lines](const Db::RowValues &q) {
+                     Line l;
+                     l.id = q.value(0);
+                     l.bill = q.value(1).toString();
+                     l.service = q.value(2).toString();
+                     for (int n = 0; n < 3; ++n) {
+                         l.employee[n] = q.value(3 + n).toString();
+                         l.requested[n] = q.value(6 + n).toString() == QLatin1String("1");
+                         l.position[n] = q.value(9 + n).toString();
+                         l.amount[n] = q.value(12 + n);
+                     }
+                     l.figures = {q.value(15).toLongLong(), q.value(16).toDouble(), q.value(17).toDouble(),
+                                  q.value(18).toDouble()};
+                     l.member = q.value(19).toString() == Member;
+                     l.cardType = q.value(20).toString();
+                     lines.push_back(std::move(l));
+                 });
     return lines;
 }
 } // namespace

@@ -108,15 +108,15 @@ std::optional<SaleCommission::Rule> SaleCommission::FindRule(const QString &serv
         for (const QString &p : positions) {
             // The card's own type twice leaves the rules of every type out.
             const QString other = ownTypeAtPosition && p == position ? *cardType : Commissions::AllCardTypes;
-            const QVariantList row = LinePricing::FirstRow(
-                m_db, CardRuleSql,
-                {Commissions::ServiceCardRate, service, p, *cardType, other, Commissions::AllCardTypes});
+            static const QString cardRuleSql = QString::fromUtf8(CardRuleSql);
+            const QVariantList row = Db::KeptValues(
+                m_db, cardRuleSql, {Commissions::ServiceCardRate, service, p, *cardType, other, Commissions::AllCardTypes});
             if (!row.isEmpty()) return toRule(row);
         }
     }
     for (const QString &p : positions) {
-        const QVariantList row =
-            LinePricing::FirstRow(m_db, RuleSql, {Commissions::ServiceRate, service, p});
+        static const QString ruleSql = QString::fromUtf8(RuleSql);
+        const QVariantList row = Db::KeptValues(m_db, ruleSql, {Commissions::ServiceRate, service, p});
         if (!row.isEmpty()) return toRule(row);
     }
     return std::nullopt;

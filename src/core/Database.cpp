@@ -828,6 +828,16 @@ public:
         throw failed("Unable to fetch row", rc);
     }
 
+    // The next row after the first: false at the end. Raises DbError.
+    bool next()
+    {
+        int rc = sqlite3_step(m_statement->stmt);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        if (rc == SQLITE_ERROR || rc == SQLITE_CONSTRAINT) rc = sqlite3_reset(m_statement->stmt);
+        throw failed("Unable to fetch row", rc);
+    }
+
     QVariantList values() const
     {
         sqlite3_stmt *stmt = m_statement->stmt;
@@ -941,6 +951,56 @@ QVariant Db::KeptInsert(const QSqlDatabase &db, const QString &sql, const QVaria
     SqlQuery q(db, sql, SqlQuery::Keep);
     for (const QVariant &v : values) q.add(v);
     return q.exec().query().lastInsertId();
+}
+
+namespace {
+class StatementRow final : public Db::RowValues
+{
+public:
+    explicit StatementRow(sqlite3_stmt *stmt) : m_stmt(stmt), m_count(sqlite3_column_count(stmt)) {}
+    int count() const override { return m_count; }
+    QVariant value(int column) const override
+    {
+        return column >= 0 && column < m_count ? rawColumn(m_stmt, column) : QVariant();
+    }
+
+private:
+    sqlite3_stmt *m_stmt;
+    int m_count;
+};
+
+class QueryRow final : public Db::RowValues
+{
+public:
+    explicit QueryRow(SqlQuery &q) : m_q(q), m_count(q.query().record().count()) {}
+    int count() const override { return m_count; }
+    QVariant value(int column) const override { return m_q.value(column); }
+
+private:
+    SqlQuery &m_q;
+    int m_count;
+};
+} // namespace
+
+void Db::KeptRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                  const std::function<void(const RowValues &row)> &each)
+{
+    const QVariantList bound = boundValues(values);
+    {
+        RawRun run(db, sql);
+        if (run.usable(bound)) {
+            if (!run.run(bound)) return;
+            const StatementRow row(run.statement());
+            do {
+                each(row);
+            } while (run.next());
+            return;
+        }
+    }
+    SqlQuery q(db, sql, SqlQuery::Keep);
+    for (const QVariant &v : values) q.add(v);
+    q.exec();
+    while (q.next()) each(QueryRow(q));
 }
 
 qint64 Db::OutsideCommits(const QSqlDatabase &db)

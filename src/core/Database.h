@@ -103,6 +103,19 @@ int KeptChange(const QSqlDatabase &db, const QString &sql, const QVariantList &v
 // An INSERT: the new row's ID as QSqlQuery::lastInsertId gives it (an empty
 // QVariant for 0).
 QVariant KeptInsert(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// Every row of a statement, in order, handed to `each` as it is read (no
+// cache of the rows is made); the row's values are valid during the call.
+// The statement stays open until the last row: `each` runs no statement of
+// the same text.
+class RowValues
+{
+public:
+    virtual ~RowValues() = default;
+    virtual int count() const = 0;
+    virtual QVariant value(int column) const = 0;
+};
+void KeptRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+              const std::function<void(const RowValues &row)> &each);
 // The value a statement is given for `value`: an empty QVariant binds NULL, a
 // QString binds text, also a null one (the rule of every statement).
 QVariant BoundValue(const QVariant &value);

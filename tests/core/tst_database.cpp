@@ -196,6 +196,22 @@ private Q_SLOTS:
             }
             QCOMPARE(kept.fieldName(i), q.record().fieldName(i));
         }
+        // Every row, read as the query reads it.
+        QList<QVariantList> rows;
+        Db::KeptRows(shop.db(), QStringLiteral("SELECT N, R, I, X, B, U FROM T WHERE ID >= ? ORDER BY ID"), {1},
+                     [&rows](const Db::RowValues &row) {
+                         QVariantList values;
+                         for (int i = 0; i < row.count(); ++i) values << row.value(i);
+                         rows << values;
+                     });
+        QCOMPARE(rows.size(), 2);
+        for (const QVariantList &row : rows) {
+            QCOMPARE(row.size(), 6);
+            for (int i = 0; i < 6; ++i) {
+                QCOMPARE(row.at(i).metaType(), q.value(i).metaType());
+                QCOMPARE(row.at(i), q.value(i));
+            }
+        }
         QVERIFY(Db::KeptRow(shop.db(), read, {3}).isEmpty());
         QVERIFY(Db::KeptValues(shop.db(), read, {3}).isEmpty());
         QCOMPARE(Db::KeptChange(shop.db(), QStringLiteral("UPDATE T SET I = 1 WHERE ID >= ?"), {1}), 2);
