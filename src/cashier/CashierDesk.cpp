@@ -153,12 +153,10 @@ void CashierDesk::loadMember()
     const QString code = m_bill->head().text("KH_ID");
     if (code.isEmpty()) return;
     // A member with several cards: the bill's card first.
-    SqlQuery q(m_db, QStringLiteral("SELECT * FROM KKH_V WHERE HBM = ? ORDER BY (CARDNO = ?) DESC LIMIT 1"),
-               SqlQuery::Keep);
-    q.add(code).add(m_bill->head().text("CARDNO")).exec();
-    if (!q.next()) return;
-    const QSqlRecord rec = q.query().record();
-    for (int i = 0; i < rec.count(); ++i) m_member.insert(rec.fieldName(i), q.value(i));
+    const QSqlRecord rec =
+        Db::KeptRow(m_db, QStringLiteral("SELECT * FROM KKH_V WHERE HBM = ? ORDER BY (CARDNO = ?) DESC LIMIT 1"),
+                    {code, m_bill->head().text("CARDNO")});
+    for (int i = 0; i < rec.count(); ++i) m_member.insert(rec.fieldName(i), rec.value(i));
 }
 
 void CashierDesk::LoadBillLines()
@@ -655,7 +653,7 @@ bool CashierDesk::CheckMemberDebt(const QString &cardNo)
 {
     double debt = 0;
     try {
-        debt = Db::KeptRow(m_db,
+        debt = Db::KeptValues(m_db,
                            QStringLiteral("SELECT SUM(D) FROM (SELECT COALESCE(M_KQ, 0) AS D FROM XS_DAN "
                                           "WHERE CARDNO = ? AND DSTATUS = '1002' AND M_KQ > 0 "
                                           "UNION ALL SELECT KQKM FROM KHCARD_LOG WHERE CARDNO = ? AND KQKM > 0)"),
@@ -998,6 +996,7 @@ CashierDesk::SettleResult CashierDesk::settleMember(bool countCard)
     qint64 counts = 0;
     m_saveNotes.clear();
     QString refusal; // said once the transaction is rolled back
+    std::optional<QVariantMap> memberAfter;
     try {
         Transaction t(m_db);
         // The bill and the member as stored now, inside the write.
@@ -1031,6 +1030,7 @@ CashierDesk::SettleResult CashierDesk::settleMember(bool countCard)
             if (!SaveHead()) throw AppError(Settlement::FailedText);
             Settlement::WriteMember(m_db, member);
             t.commit();
+            memberAfter = Settlement::RowAfterSale(member, *m_bill, counts);
         }
     } catch (const BillChanged &e) {
         refusedAsChanged(e, draft.billNo());
@@ -1058,7 +1058,7 @@ CashierDesk::SettleResult CashierDesk::settleMember(bool countCard)
         sentence = Receipts::AmountSentence(amount);
     else if (counts > 0)
         sentence = Receipts::CountSentence(counts);
-    afterSettlement(notes, sentence);
+    afterSettlement(notes, sentence, memberAfter);
     return SettleResult::Settled;
 }
 
@@ -1085,7 +1085,10 @@ CashierDesk::SettleResult CashierDesk::settleWalkIn()
         failedSettlement(draft);
         return SettleResult::Failed;
     }
-    afterSettlement({}, Receipts::AmountSentence(Rounding::PlainText(m_bill->head().number("M_YS"))));
+    // A walk-in bill names no member: none is read.
+    afterSettlement({}, Receipts::AmountSentence(Rounding::PlainText(m_bill->head().number("M_YS"))),
+                    m_bill->head().text("KH_ID").isEmpty() ? std::optional<QVariantMap>(QVariantMap())
+                                                           : std::nullopt);
     return SettleResult::Settled;
 }
 
@@ -1106,9 +1109,28 @@ void CashierDesk::failedSettlement(const SalesBill &draft, const QString &messag
     ShowWarning(message.isEmpty() ? Settlement::FailedText : message);
 }
 
-void CashierDesk::afterSettlement(const QStringList &notes, const QString &sentence)
+void CashierDesk::showSettled(const std::optional<QVariantMap> &member)
 {
-    showStored(m_bill->billNo());
+    reloadList();
+    m_afterCancel = false;
+    m_row = -1;
+    const QString billNo = m_bill->billNo();
+    for (int r = 0; r < m_bills->rowCountLoaded(); ++r)
+        if (m_bills->value(r, QStringLiteral("DNO")).toString() == billNo) m_row = r;
+    if (member) {
+        m_member = *member;
+        return;
+    }
+    try {
+        loadMember();
+    } catch (const DbError &) {
+    }
+}
+
+void CashierDesk::afterSettlement(const QStringList &notes, const QString &sentence,
+                                  const std::optional<QVariantMap> &member)
+{
+    showSettled(member);
     showSaveNotes();
     for (const QString &note : notes) ShowInfo(note);
     if (DM->GetSysParam(QStringLiteral("SYSPEAK"), QStringLiteral("0")) == Yes && !sentence.isEmpty())

@@ -445,7 +445,14 @@ private:
     // or a read failure is shown.
     bool countItemsAvailable();
     bool countCardConfirmed();
-    void afterSettlement(const QStringList &notes, const QString &sentence);
+    // After a settlement committed: the bill and list as stored (showSettled),
+    // then the notes, the voice and the receipt.
+    void afterSettlement(const QStringList &notes, const QString &sentence, const std::optional<QVariantMap> &member);
+    // The settled bill current as the write left it, which is as stored
+    // (SalesBill::Write): it is not read again; the list is, when one is
+    // shown. The member's row is `member` when the settlement knew it, else
+    // it is read.
+    void showSettled(const std::optional<QVariantMap> &member);
     // Settlement's failure message unless another is given.
     void failedSettlement(const SalesBill &draft, const QString &message = {});
     void Btn_GdClickQuiet();

@@ -46,25 +46,25 @@ struct Line
 
 std::vector<Line> ReadLines(const QSqlDatabase &db, const QDate &from, const QDate &to)
 {
-    SqlQuery q(db, QString::fromUtf8(LinesSql));
-    q.add(DateUtil::DayRange(from).first).add(DateUtil::DayRange(to).second).exec();
     std::vector<Line> lines;
-    while (q.next()) {
-        Line l;
-        l.id = q.value(0);
-        l.bill = q.value(1).toString();
-        l.service = q.value(2).toString();
-        for (int n = 0; n < 3; ++n) {
-            l.employee[n] = q.value(3 + n).toString();
-            l.requested[n] = q.value(6 + n).toString() == QLatin1String("1");
-            l.position[n] = q.value(9 + n).toString();
-            l.amount[n] = q.value(12 + n);
-        }
-        l.figures = {q.value(15).toLongLong(), q.value(16).toDouble(), q.value(17).toDouble(), q.value(18).toDouble()};
-        l.member = q.value(19).toString() == Member;
-        l.cardType = q.value(20).toString();
-        lines.push_back(std::move(l));
-    }
+    Db::KeptRows(db, QString::fromUtf8(LinesSql), {DateUtil::DayRange(from).first, DateUtil::DayRange(to).second},
+                 [&lines](const Db::RowValues &q) {
+                     Line l;
+                     l.id = q.value(0);
+                     l.bill = q.value(1).toString();
+                     l.service = q.value(2).toString();
+                     for (int n = 0; n < 3; ++n) {
+                         l.employee[n] = q.value(3 + n).toString();
+                         l.requested[n] = q.value(6 + n).toString() == QLatin1String("1");
+                         l.position[n] = q.value(9 + n).toString();
+                         l.amount[n] = q.value(12 + n);
+                     }
+                     l.figures = {q.value(15).toLongLong(), q.value(16).toDouble(), q.value(17).toDouble(),
+                                  q.value(18).toDouble()};
+                     l.member = q.value(19).toString() == Member;
+                     l.cardType = q.value(20).toString();
+                     lines.push_back(std::move(l));
+                 });
     return lines;
 }
 } // namespace
@@ -83,8 +83,7 @@ int CommissionRecalc::Run(const QSqlDatabase &db, const QDate &from, const QDate
     // The rules do not change during the run: each (service, position, card)
     // is looked up once.
     QHash<QString, std::optional<SaleCommission::Rule>> found;
-    std::unique_ptr<SqlQuery> consumables;
-    SqlQuery write(db, QString::fromUtf8(WriteSql));
+    const QString write = QString::fromUtf8(WriteSql);
     for (int i = 0; i < total; ++i) {
         Line &l = lines[size_t(i)];
         for (int n = 0; n < 3; ++n) {
@@ -102,12 +101,12 @@ int CommissionRecalc::Run(const QSqlDatabase &db, const QDate &from, const QDate
             if (!*it) continue;
             double m = 0;
             if (settings.consumables)
-                m = LinePricing::FirstRow(db, consumables, ConsumablesSql, {l.bill, l.service, l.employee[n]})
+                m = LinePricing::FirstRow(db, ConsumablesSql, {l.bill, l.service, l.employee[n]})
                         .value(0)
                         .toDouble();
             l.amount[n] = Rounding::Text2(SaleCommission::Amount(**it, l.requested[n], l.figures, m, settings));
         }
-        write.add(l.amount[0]).add(l.amount[1]).add(l.amount[2]).add(l.id).exec();
+        Db::KeptChange(db, write, {l.amount[0], l.amount[1], l.amount[2], l.id});
         if (progress && ((i + 1) % ProgressStep == 0 || i + 1 == total)) progress(i + 1, total);
     }
     transaction.commit();

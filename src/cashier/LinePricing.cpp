@@ -76,25 +76,9 @@ LinePricing::LinePricing(const QSqlDatabase &db) : m_db(db)
 
 LinePricing::~LinePricing() = default;
 
-QVariantList LinePricing::FirstRow(const QSqlDatabase &db, std::unique_ptr<SqlQuery> &slot, const char *sql,
-                                   const QVariantList &values)
+QVariantList LinePricing::FirstRow(const QSqlDatabase &db, const char *sql, const QVariantList &values)
 {
-    try {
-        if (!slot) slot = std::make_unique<SqlQuery>(db, QString::fromUtf8(sql));
-        for (const QVariant &v : values) slot->add(v);
-        slot->exec();
-        QVariantList row;
-        if (slot->next()) {
-            const int n = slot->query().record().count();
-            for (int i = 0; i < n; ++i) row << slot->value(i);
-        }
-        // An open statement would keep its read snapshot.
-        slot->query().finish();
-        return row;
-    } catch (const DbError &) {
-        slot.reset(); // prepared again next time
-        throw;
-    }
+    return Db::KeptValues(db, QString::fromUtf8(sql), values);
 }
 
 bool LinePricing::PromotionActive()
@@ -117,8 +101,7 @@ LinePricing::Price LinePricing::CardDiscount(const QString &itemKind, const QStr
                                              double basePrice, double fallback)
 {
     // The type's own row overrides the row of every type completely.
-    const QVariantList row = firstRow(m_terms,
-                                      "SELECT ZHJE, FWZK FROM BASE_CARD_ZK WHERE XMLB = ? AND XMBM = ? "
+    const QVariantList row = firstRow("SELECT ZHJE, FWZK FROM BASE_CARD_ZK WHERE XMLB = ? AND XMBM = ? "
                                       "AND KBM IN (?, '0') ORDER BY KBM = '0' LIMIT 1",
                                       {itemKind, code, cardType});
     Price p{basePrice, fallback};
@@ -130,8 +113,7 @@ LinePricing::Price LinePricing::CardDiscount(const QString &itemKind, const QStr
 
 std::optional<double> LinePricing::CountItemPrice(const QString &memberCode, const QString &serviceCode)
 {
-    const QVariantList row = firstRow(m_counts,
-                                      "SELECT JG FROM BASE_KH_JC WHERE BM = ? AND JCXM = ? AND YC > 0 "
+    const QVariantList row = firstRow("SELECT JG FROM BASE_KH_JC WHERE BM = ? AND JCXM = ? AND YC > 0 "
                                       "ORDER BY ID LIMIT 1",
                                       {memberCode, serviceCode});
     if (row.isEmpty()) return std::nullopt;
@@ -184,7 +166,7 @@ LinePricing::Result LinePricing::priceLine(SalesBill &bill, SalesBill::LineKind 
     try {
         // FJG, FDW, FDZ, FJZK first in both statements.
         const QVariantList item =
-            service ? firstRow(m_service, ServiceSql, {code}) : firstRow(m_saleGood, SaleGoodSql, {code});
+            service ? firstRow(ServiceSql, {code}) : firstRow(SaleGoodSql, {code});
         if (item.isEmpty()) return Result::NoItem;
         found = true;
         const double base = BasePrice(item[0].toDouble(), item[3], PromotionActive());
@@ -225,7 +207,7 @@ std::optional<LinePricing::Price> LinePricing::LookupMemberPrice(const QString &
         const bool service = itemKind == ServiceItem;
         if (!service && itemKind != ProductItem) return std::nullopt;
         // Both statements give FJG and FDZ first.
-        const QVariantList item = service ? firstRow(m_service, ServiceSql, {code}) : firstRow(m_product, ProductSql, {code});
+        const QVariantList item = service ? firstRow(ServiceSql, {code}) : firstRow(ProductSql, {code});
         if (item.isEmpty()) return std::nullopt;
         const double listPrice = item[0].toDouble();
         if (NoDiscount(item[service ? 2 : 1])) return Price{listPrice, 1.0};
@@ -270,14 +252,13 @@ double LinePricing::CalcLinePoints(const QString &cardType, const QString &code,
     try {
         const bool service = itemKind == ServiceItem;
         if (!service && itemKind != ProductItem) return 0;
-        const QVariantList item = service ? firstRow(m_service, ServiceSql, {code}) : firstRow(m_product, ProductSql, {code});
+        const QVariantList item = service ? firstRow(ServiceSql, {code}) : firstRow(ProductSql, {code});
         if (item.isEmpty()) return 0;
         // FJF and JFJS: the service statement's fifth column, the product's third and fourth.
         if (item[service ? 4 : 2].toInt() == -1) return 0;
         const long double base = service ? 0.0L : static_cast<long double>(item[3].toDouble());
         // Only the card type's own row: the row of every type "0" gives no points rate.
-        const QVariantList terms = firstRow(m_pointsTerms,
-                                            "SELECT FWJF FROM BASE_CARD_ZK WHERE XMLB = ? AND XMBM = ? AND KBM = ? "
+        const QVariantList terms = firstRow("SELECT FWJF FROM BASE_CARD_ZK WHERE XMLB = ? AND XMBM = ? AND KBM = ? "
                                             "LIMIT 1",
                                             {itemKind, code, cardType});
         const long double r = terms.isEmpty() ? static_cast<long double>(rate) : terms[0].toDouble();

@@ -118,21 +118,15 @@ public:
     // SY_SSWR's line total on the line; true when CP_HJ changed.
     static bool UpdateLineTotal(SalesBill &bill, SalesBill::LineKind kind, int index);
 
-    // The first row of a statement prepared once in `slot` (on first use, and
-    // again after an error), read and the statement reset so that it holds
-    // no read open; empty when there is none. Raises DbError.
-    static QVariantList FirstRow(const QSqlDatabase &db, std::unique_ptr<SqlQuery> &slot, const char *sql,
-                                 const QVariantList &values);
+    // The first row of a statement kept prepared on the connection
+    // (Db::KeptValues), empty when there is none. Raises DbError.
+    static QVariantList FirstRow(const QSqlDatabase &db, const char *sql, const QVariantList &values);
 
 private:
-    QVariantList firstRow(std::unique_ptr<SqlQuery> &slot, const char *sql, const QVariantList &values)
-    {
-        return FirstRow(m_db, slot, sql, values);
-    }
+    QVariantList firstRow(const char *sql, const QVariantList &values) { return FirstRow(m_db, sql, values); }
     Result priceLine(SalesBill &bill, SalesBill::LineKind lineKind, int index, const QString &code,
                      const Card *card);
     void showTotal(const BillRow &line) const;
 
     QSqlDatabase m_db;
-    std::unique_ptr<SqlQuery> m_service, m_saleGood, m_product, m_terms, m_counts, m_pointsTerms;
 };

@@ -45,6 +45,7 @@ QString PaymentModel::SplitText(double due)
 PaymentModel::PaymentModel(SalesBill &bill, const QVariantMap &member, const QString &customerType)
     : m_bill(bill), m_row(member), m_member(customerType == SalesBill::CustomerMember)
 {
+    const TDM::SettingsBatch settings(*DM);
     m_cardOnly = Setting("SY_HYKXF") != No;
     m_overdraft = Setting("SY_HYTZ") != No;
     m_pointsPay = Setting("SY_JF") == Yes;

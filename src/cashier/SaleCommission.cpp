@@ -56,6 +56,7 @@ double SaleCommission::Rounded(long double amount)
 
 SaleCommission::Settings SaleCommission::Settings::Load()
 {
+    const TDM::SettingsBatch batch(*DM);
     Settings s;
     for (int i = 0; i < 3; ++i) s.slotCategory[i] = DM->GetSysParam(QStringLiteral("S_YG%1").arg(i + 1), QStringLiteral("0"));
     const Commissions::Switches sw = Commissions::LoadSwitches();
@@ -74,13 +75,13 @@ SaleCommission::~SaleCommission() = default;
 QString SaleCommission::SlotPosition(const QString &employee, const QString &category)
 {
     if (category == QLatin1String("0")) {
-        const QVariantList row = LinePricing::FirstRow(m_db, m_position, "SELECT YZW FROM BASE_YG WHERE BM = ?",
+        const QVariantList row = LinePricing::FirstRow(m_db, "SELECT YZW FROM BASE_YG WHERE BM = ?",
                                                        {employee});
         return row.isEmpty() ? QString() : row[0].toString();
     }
     // The employee's positions in the order YZW, YZW2, YZW3.
     const QVariantList row = LinePricing::FirstRow(
-        m_db, m_categoryPosition,
+        m_db,
         "SELECT D.BM FROM BASE_YG Y JOIN BASE_DICT D ON D.DLB = ? AND D.DPLB = ? "
         "AND D.BM IN (Y.YZW, Y.YZW2, Y.YZW3) WHERE Y.BM = ? "
         "ORDER BY CASE D.BM WHEN Y.YZW THEN 1 WHEN Y.YZW2 THEN 2 ELSE 3 END LIMIT 1",
@@ -107,15 +108,15 @@ std::optional<SaleCommission::Rule> SaleCommission::FindRule(const QString &serv
         for (const QString &p : positions) {
             // The card's own type twice leaves the rules of every type out.
             const QString other = ownTypeAtPosition && p == position ? *cardType : Commissions::AllCardTypes;
-            const QVariantList row = LinePricing::FirstRow(
-                m_db, m_cardRule, CardRuleSql,
-                {Commissions::ServiceCardRate, service, p, *cardType, other, Commissions::AllCardTypes});
+            static const QString cardRuleSql = QString::fromUtf8(CardRuleSql);
+            const QVariantList row = Db::KeptValues(
+                m_db, cardRuleSql, {Commissions::ServiceCardRate, service, p, *cardType, other, Commissions::AllCardTypes});
             if (!row.isEmpty()) return toRule(row);
         }
     }
     for (const QString &p : positions) {
-        const QVariantList row =
-            LinePricing::FirstRow(m_db, m_rule, RuleSql, {Commissions::ServiceRate, service, p});
+        static const QString ruleSql = QString::fromUtf8(RuleSql);
+        const QVariantList row = Db::KeptValues(m_db, ruleSql, {Commissions::ServiceRate, service, p});
         if (!row.isEmpty()) return toRule(row);
     }
     return std::nullopt;

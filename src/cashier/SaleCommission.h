@@ -125,5 +125,4 @@ public:
 
 private:
     QSqlDatabase m_db;
-    std::unique_ptr<SqlQuery> m_position, m_categoryPosition, m_cardRule, m_rule;
 };

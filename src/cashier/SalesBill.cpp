@@ -81,8 +81,10 @@ const TableSpec &specOf(Table table)
 
 int indexIn(const TableSpec &spec, QAnyStringView column)
 {
+    // The names are ASCII: one of another length is another name.
+    const qsizetype size = column.size();
     for (int i = 0; i < spec.columns.size(); ++i)
-        if (QAnyStringView::compare(spec.columns[i], column) == 0) return i;
+        if (spec.columns[i].size() == size && QAnyStringView::compare(spec.columns[i], column) == 0) return i;
     return -1;
 }
 
@@ -121,9 +123,9 @@ std::optional<QVariant> convert(Kind kind, const QVariant &in)
         return QVariant(d);
     }
     case Kind::Time: {
-        const QDateTime when = DateUtil::Parse(in);
-        if (!when.isValid()) return std::nullopt;
-        return QVariant(DateUtil::ToDb(when));
+        const QString text = DateUtil::StoredText(in);
+        if (text.isEmpty()) return std::nullopt;
+        return QVariant(text);
     }
     }
     return std::nullopt;
@@ -401,32 +403,39 @@ void SalesBill::UpdateChange()
 // ---- writing ---------------------------------------------------------------------------
 
 namespace {
-// The columns an insert writes (all but M_JC) and the values to bind; a null
-// RU_DATE takes the clock's now.
+// The columns an insert writes (all but M_JC) and its statement, with and
+// without the ID; a null RU_DATE takes the clock's now.
 struct Insert
 {
-    QStringList columns;
     QList<int> indexes;
+    QString sql, sqlWithId;
 };
 
-Insert insertColumns(Table table)
+Insert makeInsert(Table table)
 {
     Insert ins;
+    QStringList names;
     const QStringList &columns = BillRow::Columns(table);
     for (int i = 0; i < columns.size(); ++i) {
         if (table == Table::Head && columns[i] == QLatin1String("M_JC")) continue;
-        ins.columns << columns[i];
+        names << columns[i];
         ins.indexes << i;
     }
+    auto sql = [&](bool withId) -> QString {
+        const QStringList marks(names.size() + (withId ? 1 : 0), QStringLiteral("?"));
+        return QStringLiteral("INSERT INTO ") + BillRow::TableName(table) + QStringLiteral(" (") +
+               (withId ? QStringLiteral("ID, ") : QString()) + names.join(QStringLiteral(", ")) +
+               QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    };
+    ins.sql = sql(false);
+    ins.sqlWithId = sql(true);
     return ins;
 }
 
-QString insertSql(Table table, const Insert &ins, bool withId)
+const Insert &insertColumns(Table table)
 {
-    QStringList marks(ins.columns.size() + (withId ? 1 : 0), QStringLiteral("?"));
-    return QStringLiteral("INSERT INTO ") + BillRow::TableName(table) + QStringLiteral(" (") +
-           (withId ? QStringLiteral("ID, ") : QString()) + ins.columns.join(QStringLiteral(", ")) +
-           QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    static const Insert Inserts[] = {makeInsert(Table::Head), makeInsert(Table::Line), makeInsert(Table::Consumable)};
+    return Inserts[int(table)];
 }
 
 } // namespace
@@ -447,8 +456,8 @@ void SalesBill::Claim(const QSqlDatabase &db)
         if (number != billNo()) renumber(number);
         return;
     }
-    const QSqlRecord stored =
-        Db::KeptRow(db, QStringLiteral("SELECT DSTATUS, VER FROM XS_DAN WHERE ID = ?"), {m_head.id()});
+    const QVariantList stored =
+        Db::KeptValues(db, QStringLiteral("SELECT DSTATUS, VER FROM XS_DAN WHERE ID = ?"), {m_head.id()});
     if (stored.isEmpty()) throw BillChanged(GoneText);
     if (stored.value(1).toLongLong() == m_head.storedValue("VER").toLongLong()) return;
     const bool settledNow = stored.value(0).toString() == StateSettled;
@@ -474,39 +483,38 @@ void SalesBill::Write(const QSqlDatabase &db)
 
     // A stored row: its changed columns, refused when the row is gone.
     auto update = [&db](BillRow &r) {
-        QStringList sets;
+        QString sql = QStringLiteral("UPDATE ") + BillRow::TableName(r.m_table) + QStringLiteral(" SET ");
         QVariantList values;
-        const QStringList changed = r.changedColumns();
-        for (const QString &c : changed) {
-            sets << c + QStringLiteral(" = ?");
-            values << r.value(c);
+        const QStringList &columns = BillRow::Columns(r.m_table);
+        for (int i = 0; i < columns.size(); ++i) {
+            if (r.m_values[i] == r.m_stored[i]) continue;
+            if (!values.isEmpty()) sql += QStringLiteral(", ");
+            sql += columns[i] + QStringLiteral(" = ?");
+            values << r.m_values[i];
         }
-        SqlQuery q(db, QStringLiteral("UPDATE ") + BillRow::TableName(r.m_table) + QStringLiteral(" SET ") +
-                           sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ID = ?"));
-        for (const QVariant &v : values) q.add(v);
-        q.add(r.m_id).exec();
-        if (q.query().numRowsAffected() != 1) throw AppError(GoneText);
+        sql += QStringLiteral(" WHERE ID = ?");
+        values << r.m_id;
+        if (Db::KeptChange(db, sql, values) != 1) throw AppError(GoneText);
         r.markStored(r.m_id);
     };
     // A new row's values for the insert's columns, with DNO the bill's and a
     // missing RU_DATE the clock's now.
-    auto bindNew = [&number](BillRow &r, SqlQuery &q, const Insert &ins) {
+    auto newValues = [&number](BillRow &r, const Insert &ins) {
         r.m_values[r.indexOf(QLatin1String("DNO"))] = number;
         QVariant &date = r.m_values[r.indexOf(QLatin1String("RU_DATE"))];
         if (date.isNull()) date = DateUtil::NowText();
-        for (int i : ins.indexes) q.add(r.m_values[i]);
+        QVariantList values;
+        values.reserve(ins.indexes.size() + 1);
+        for (int i : ins.indexes) values << r.m_values[i];
+        return values;
     };
 
     auto writeRows = [&](QList<BillRow> &rows, Table table) {
-        std::optional<SqlQuery> insert;
-        const Insert ins = insertColumns(table);
+        const Insert &ins = insertColumns(table);
         for (BillRow &r : rows) {
             const BillRow::State s = r.state();
             if (s == BillRow::State::New) {
-                if (!insert) insert.emplace(db, insertSql(table, ins, false), SqlQuery::Keep);
-                bindNew(r, *insert, ins);
-                insert->exec();
-                r.markStored(insert->query().lastInsertId());
+                r.markStored(Db::KeptInsert(db, ins.sql, newValues(r, ins)));
             } else if (s == BillRow::State::Changed) {
                 update(r);
             }
@@ -518,13 +526,12 @@ void SalesBill::Write(const QSqlDatabase &db)
 
     BillRow &h = next.m_head;
     if (h.state() == BillRow::State::New) {
-        const Insert ins = insertColumns(Table::Head);
+        const Insert &ins = insertColumns(Table::Head);
         const QVariant id = DM->NewDanID(4); // 0 for a shop's first bill
-        SqlQuery q(db, insertSql(Table::Head, ins, !id.isNull()), SqlQuery::Keep);
-        if (!id.isNull()) q.add(id);
-        bindNew(h, q, ins);
-        q.exec();
-        h.markStored(id.isNull() ? q.query().lastInsertId() : id);
+        QVariantList values = newValues(h, ins);
+        if (!id.isNull()) values.prepend(id);
+        const QVariant inserted = Db::KeptInsert(db, id.isNull() ? ins.sql : ins.sqlWithId, values);
+        h.markStored(id.isNull() ? inserted : QVariant(id.toLongLong())); // as it reads back
     } else {
         // Every write of a stored bill moves its change stamp on.
         h.m_values[h.indexOf(QLatin1String("VER"))] = h.storedValue("VER").toLongLong() + 1;

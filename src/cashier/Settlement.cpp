@@ -72,6 +72,28 @@ void WriteMember(const QSqlDatabase &db, const MemberRow &m)
     if (n != 1) throw AppError(QStringLiteral("会员资料不存在。"));
 }
 
+std::optional<QVariantMap> RowAfterSale(const MemberRow &m, const SalesBill &bill, qint64 countsTaken)
+{
+    const QVariantMap &before = m.row;
+    if (m.cardType != before.value(QStringLiteral("HYCARD")).toString() ||
+        m.validFrom != before.value(QStringLiteral("KKDATE")).toString() || countsTaken != 0 ||
+        bill.head().number("M_KQ") > 0)
+        return std::nullopt;
+    QVariantMap row = before;
+    // As WriteMember binds them and the driver reads them back: the REAL
+    // columns as the two-decimal figure, an empty date as NULL.
+    auto real = [](qint64 cents) { return QVariant(Rounding::Text2(Rounding::FromCents(cents)).toDouble()); };
+    auto date = [](const QString &text) {
+        return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+    };
+    row.insert(QStringLiteral("KJF"), real(m.pointsCents));
+    row.insert(QStringLiteral("KYE"), real(m.balanceCents));
+    row.insert(QStringLiteral("XFSUM"), real(m.spentCents));
+    row.insert(QStringLiteral("LDATE"), date(m.lastSale));
+    row.insert(QStringLiteral("KKDATE"), date(m.validFrom));
+    return row;
+}
+
 bool CheckServiceStaff(const SalesBill &bill)
 {
     if (Param("STYG") != Yes) return true;
@@ -85,7 +107,7 @@ bool CheckServiceStaff(const SalesBill &bill)
 namespace {
 bool HasCounts(const QSqlDatabase &db, const QString &memberCode, const QString &item, qint64 uses)
 {
-    return !Db::KeptRow(db, QStringLiteral("SELECT 1 FROM BASE_KH_JC WHERE BM = ? AND JCXM = ? AND YC >= ? LIMIT 1"),
+    return !Db::KeptValues(db, QStringLiteral("SELECT 1 FROM BASE_KH_JC WHERE BM = ? AND JCXM = ? AND YC >= ? LIMIT 1"),
                         {memberCode, item, uses})
                 .isEmpty();
 }
@@ -186,7 +208,8 @@ void PostStockOut(const QSqlDatabase &db, const SalesBill &bill, const QString &
         const QString code = line.text("BM");
         Db::KeptChange(db, QStringLiteral("UPDATE BASE_CP SET FKC = COALESCE(FKC, 0) - ?, SDATE = ? WHERE BM = ? AND BXH = 0"),
                  {count, now, code});
-        const QSqlRecord product = Db::KeptRow(db, QStringLiteral("SELECT FLB FROM BASE_CP WHERE BM = ? AND BXH = 0"), {code});
+        const QVariantList product =
+            Db::KeptValues(db, QStringLiteral("SELECT FLB FROM BASE_CP WHERE BM = ? AND BXH = 0"), {code});
         const QVariant category = product.isEmpty() ? QVariant() : product.value(0);
         Db::KeptChange(db,
                  QStringLiteral("INSERT INTO JXC_CPS (CP_DNO, BM, CP_DW, CP_COU, CP_JG, CP_HJ, CP_LB, GHS_BM) "

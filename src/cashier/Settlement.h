@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
 
 class LinePricing;
 class SalesBill;
@@ -45,6 +46,13 @@ MemberRow ReadMember(const QSqlDatabase &db, const QVariant &id);
 bool MemberChanged(const QVariantMap &shown, const MemberRow &member);
 // Writes KJF, KYE, XFSUM (two-decimal figures), LDATE, KKDATE and HYCARD.
 void WriteMember(const QSqlDatabase &db, const MemberRow &member);
+
+// The member's KKH_V row as the settlement left it, from the row read inside
+// its transaction and what WriteMember wrote: the figures and dates as
+// stored and read back. Nothing when the view derives a changed column from
+// what changed (a new card type, a new start of validity, counts taken, a
+// debt on the bill): the row must then be read.
+std::optional<QVariantMap> RowAfterSale(const MemberRow &member, const SalesBill &bill, qint64 countsTaken);
 
 // STYG: true when the bill may go (STYG not "1", or a line names an employee).
 bool CheckServiceStaff(const SalesBill &bill);

@@ -15,9 +15,11 @@
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QSqlError>
+#include <QSqlField>
 #include <QStorageInfo>
 #include <QStringEncoder>
 #include <QUrl>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -318,6 +320,9 @@ int pinyinCompare(void *, int len1, const void *s1, int len2, const void *s2)
     return int(ga.size()) - int(gb.size());
 }
 
+// Every statement kept on the connection finalized (before it closes).
+void forgetStatements(const QString &name);
+
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
@@ -345,6 +350,7 @@ QSqlDatabase openUri(const QString &file, const QString &name, const char *mode,
     db.setDatabaseName(fileUri(file, mode));
     auto fail = [&](const QString &why) {
         if (error) *error = why;
+        forgetStatements(name);
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
@@ -482,8 +488,52 @@ QSqlDatabase Db::OpenCopy(const QString &file, const QString &name, QString *err
     return db;
 }
 
+namespace {
+std::atomic<quint64> &watchedWrites()
+{
+    static std::atomic<quint64> count{0};
+    return count;
+}
+
+void fnWatch(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    ++watchedWrites();
+    sqlite3_result_null(ctx);
+}
+} // namespace
+
+bool Db::WatchTable(const QSqlDatabase &db, const QString &table)
+{
+    sqlite3 *h = db.isOpen() ? handleOf(db) : nullptr;
+    if (!h || sqlite3_create_function_v2(h, "SALON_WATCH", 0, SQLITE_UTF8, nullptr, fnWatch, nullptr, nullptr,
+                                         nullptr) != SQLITE_OK)
+        return false;
+    try {
+        for (const char *event : {"INSERT", "UPDATE", "DELETE"})
+            Exec(db, QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS SALON_WATCH_%1_%2 AFTER %2 ON main.%1 "
+                                    "BEGIN SELECT SALON_WATCH(); END")
+                         .arg(table, QLatin1String(event)));
+    } catch (const DbError &) {
+        return false;
+    }
+    return true;
+}
+
+quint64 Db::WatchedWrites()
+{
+    return watchedWrites();
+}
+
+bool Db::InTransaction(const QSqlDatabase &db)
+{
+    sqlite3 *h = db.isOpen() ? handleOf(db) : nullptr;
+    return h && !sqlite3_get_autocommit(h);
+}
+
 bool Db::CopyInto(const QSqlDatabase &source, const QSqlDatabase &target, QString *error)
 {
+    // Every table of the target is replaced, whatever the copy brings.
+    ++watchedWrites();
     sqlite3 *from = handleOf(source);
     sqlite3 *to = handleOf(target);
     if (!from || !to) {
@@ -547,26 +597,424 @@ QHash<QString, QHash<QString, std::shared_ptr<QSqlQuery>>> &kept()
     return k;
 }
 
+// ---- kept statements on SQLite's own interface -------------------------------------
+// KeptRow, KeptValues, KeptChange and KeptInsert run their statements through
+// sqlite3_stmt directly: Qt SQL's per-run work (the result cache, the column
+// descriptions it builds again on every run) costs more than SQLite itself
+// on the short statements of the hot paths. Values are bound and read exactly
+// as Qt's SQLite driver binds and reads them, and errors carry the driver's
+// texts, so callers cannot tell the two apart; a value of a type the driver
+// binds in some other way sends the statement through Qt SQL instead.
+
+struct RawStatement
+{
+    sqlite3_stmt *stmt = nullptr;
+    bool inUse = false;
+    QSqlRecord columns; // names of the columns, made at the first read of a row
+    bool described = false;
+};
+
+struct RawConnection
+{
+    sqlite3 *handle = nullptr;
+    QHash<QString, RawStatement *> statements;
+};
+
+QHash<QString, RawConnection> &rawKept()
+{
+    static QHash<QString, RawConnection> k;
+    return k;
+}
+
+void forgetStatements(const QString &name)
+{
+    kept().remove(name);
+    const auto it = rawKept().find(name);
+    if (it == rawKept().end()) return;
+    for (RawStatement *s : std::as_const(it->statements)) {
+        sqlite3_finalize(s->stmt);
+        delete s;
+    }
+    rawKept().erase(it);
+}
+
+QString sqliteText(const void *utf16)
+{
+    return utf16 ? QString(reinterpret_cast<const QChar *>(utf16)) : QString();
+}
+
+// The driver's error: SQLite's message, then the driver's words.
+DbError driverError(sqlite3 *h, const char *words, int code, const QString &sql)
+{
+    QString text = sqliteText(sqlite3_errmsg16(h));
+    if (!text.isEmpty()) text += QLatin1Char(' ');
+    text += QLatin1String(words);
+    return DbError(text, sql, QString::number(code));
+}
+
+// Whether every value binds here as the driver binds it.
+bool rawBindable(const QVariantList &values)
+{
+    for (const QVariant &v : values) {
+        if (!v.isValid() || v.isNull()) continue;
+        switch (v.typeId()) {
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+        case QMetaType::Int:
+        case QMetaType::Bool:
+        case QMetaType::Double:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+// A statement of the driver's kind: the result of a prepare.
+sqlite3_stmt *prepareRaw(sqlite3 *h, const QString &sql)
+{
+    sqlite3_stmt *stmt = nullptr;
+    const void *tail = nullptr;
+    const int rc = sqlite3_prepare16_v2(h, sql.constData(), int((sql.size() + 1) * sizeof(QChar)), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        const DbError error = driverError(h, "Unable to execute statement", rc, sql);
+        sqlite3_finalize(stmt);
+        throw error;
+    }
+    if (tail && !sqliteText(tail).trimmed().isEmpty()) {
+        const DbError error = driverError(h, "Unable to execute multiple statements at a time", SQLITE_MISUSE, sql);
+        sqlite3_finalize(stmt);
+        throw error;
+    }
+    return stmt;
+}
+
+// The column values of the current row, as the driver reads them.
+QVariant rawColumn(sqlite3_stmt *stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        return QString(reinterpret_cast<const QChar *>(sqlite3_column_text16(stmt, i)),
+                       sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(QChar)));
+    }
+}
+
+// One run of a kept statement: bound, stepped once (the first row, if any,
+// is current until the run ends) and reset when the run ends, so that it
+// holds no read open.
+class RawRun
+{
+public:
+    RawRun(const QSqlDatabase &db, const QString &sql) : m_sql(sql)
+    {
+        if (!db.isOpen()) throw DbError(QStringLiteral("数据库未连接。"), sql);
+        m_handle = handleOf(db);
+        if (!m_handle) return;
+        m_connection = db.connectionName();
+        RawConnection &c = rawKept()[m_connection];
+        if (c.handle != m_handle) {
+            // Another connection under the name (the last one was closed
+            // elsewhere, or could not close while they lived): its
+            // statements are let go.
+            for (RawStatement *s : std::as_const(c.statements)) {
+                sqlite3_finalize(s->stmt);
+                delete s;
+            }
+            c.statements.clear();
+            c.handle = m_handle;
+        }
+        RawStatement *&slot = c.statements[sql];
+        if (!slot) {
+            auto *s = new RawStatement;
+            try {
+                s->stmt = prepareRaw(m_handle, sql);
+            } catch (...) {
+                delete s;
+                c.statements.remove(sql);
+                throw;
+            }
+            slot = s;
+        }
+        if (slot->inUse) {
+            // In use by a run still going: this run has a statement of its own.
+            m_own = std::make_unique<RawStatement>();
+            m_own->stmt = prepareRaw(m_handle, sql);
+            m_statement = m_own.get();
+        } else {
+            m_statement = slot;
+        }
+        m_statement->inUse = true;
+    }
+    ~RawRun()
+    {
+        if (!m_statement) return;
+        sqlite3_reset(m_statement->stmt);
+        m_statement->inUse = false;
+        if (m_own) {
+            sqlite3_finalize(m_own->stmt);
+        } else if (m_failed) {
+            // Prepared afresh next time.
+            sqlite3_finalize(m_statement->stmt);
+            rawKept()[m_connection].statements.remove(m_sql);
+            delete m_statement;
+        }
+    }
+    RawRun(const RawRun &) = delete;
+    RawRun &operator=(const RawRun &) = delete;
+
+    // False when the statement must go through Qt SQL (no SQLite handle, or a
+    // value the driver binds in its own way).
+    bool usable(const QVariantList &values) const { return m_statement && rawBindable(values); }
+
+    // Binds the values (already as Db::BoundValue gives them), records the
+    // statement and runs it to its first row. True when there is a row.
+    bool run(const QVariantList &values, bool recorded = true)
+    {
+        if (recorded) Db::Record(m_sql, values);
+        sqlite3_stmt *stmt = m_statement->stmt;
+        sqlite3_reset(stmt);
+        if (sqlite3_bind_parameter_count(stmt) != values.size())
+            throw DbError(QStringLiteral("Parameter count mismatch"), m_sql);
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant &v = values.at(i);
+            int rc = SQLITE_OK;
+            if (!v.isValid() || v.isNull()) {
+                rc = sqlite3_bind_null(stmt, i + 1);
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::QByteArray: {
+                    const auto *bytes = static_cast<const QByteArray *>(v.constData());
+                    rc = bytes->isNull() ? sqlite3_bind_null(stmt, i + 1)
+                                         : sqlite3_bind_blob(stmt, i + 1, bytes->constData(), int(bytes->size()),
+                                                             SQLITE_STATIC);
+                    break;
+                }
+                case QMetaType::Int:
+                case QMetaType::Bool:
+                    rc = sqlite3_bind_int(stmt, i + 1, v.toInt());
+                    break;
+                case QMetaType::Double:
+                    rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
+                    break;
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                    rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+                    break;
+                default: { // QString: the value outlives the run
+                    const auto *text = static_cast<const QString *>(v.constData());
+                    rc = sqlite3_bind_text16(stmt, i + 1, text->unicode(), int(text->size() * sizeof(QChar)),
+                                             SQLITE_STATIC);
+                    break;
+                }
+                }
+            }
+            if (rc != SQLITE_OK) throw failed("Unable to bind parameters", rc);
+        }
+        int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        if (rc == SQLITE_ERROR || rc == SQLITE_CONSTRAINT) rc = sqlite3_reset(stmt); // the specific error
+        throw failed("Unable to fetch row", rc);
+    }
+
+    // The next row after the first: false at the end. Raises DbError.
+    bool next()
+    {
+        int rc = sqlite3_step(m_statement->stmt);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        if (rc == SQLITE_ERROR || rc == SQLITE_CONSTRAINT) rc = sqlite3_reset(m_statement->stmt);
+        throw failed("Unable to fetch row", rc);
+    }
+
+    QVariantList values() const
+    {
+        sqlite3_stmt *stmt = m_statement->stmt;
+        QVariantList row;
+        const int n = sqlite3_column_count(stmt);
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) row << rawColumn(stmt, i);
+        return row;
+    }
+
+    QSqlRecord record() const
+    {
+        sqlite3_stmt *stmt = m_statement->stmt;
+        if (!m_statement->described) {
+            const int n = sqlite3_column_count(stmt);
+            for (int i = 0; i < n; ++i)
+                m_statement->columns.append(QSqlField(sqliteText(sqlite3_column_name16(stmt, i)).remove(u'"'),
+                                                      QMetaType(), sqliteText(sqlite3_column_table_name16(stmt, i)).remove(u'"')));
+            m_statement->described = true;
+        }
+        QSqlRecord rec = m_statement->columns;
+        for (int i = 0; i < rec.count(); ++i) rec.setValue(i, rawColumn(stmt, i));
+        return rec;
+    }
+
+    sqlite3 *handle() const { return m_handle; }
+    sqlite3_stmt *statement() const { return m_statement->stmt; }
+
+private:
+    // A failed run: the error as the driver words it.
+    DbError failed(const char *words, int rc)
+    {
+        const DbError error = driverError(m_handle, words, rc, m_sql);
+        sqlite3_reset(m_statement->stmt);
+        m_failed = true;
+        return error;
+    }
+
+    QString m_sql, m_connection;
+    bool m_failed = false;
+    sqlite3 *m_handle = nullptr;
+    RawStatement *m_statement = nullptr;
+    std::unique_ptr<RawStatement> m_own;
+};
+
+QVariantList boundValues(const QVariantList &values)
+{
+    QVariantList out;
+    out.reserve(values.size());
+    for (const QVariant &v : values) out << Db::BoundValue(v);
+    return out;
+}
+
 } // namespace
 
 QSqlRecord Db::KeptRow(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
+    const QVariantList bound = boundValues(values);
+    {
+        RawRun run(db, sql);
+        if (run.usable(bound)) return run.run(bound) ? run.record() : QSqlRecord();
+    }
     SqlQuery q(db, sql, SqlQuery::Keep);
     for (const QVariant &v : values) q.add(v);
     q.exec();
     return q.next() ? q.query().record() : QSqlRecord();
 }
 
+QVariantList Db::KeptValues(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    const QVariantList bound = boundValues(values);
+    {
+        RawRun run(db, sql);
+        if (run.usable(bound)) return run.run(bound) ? run.values() : QVariantList();
+    }
+    SqlQuery q(db, sql, SqlQuery::Keep);
+    for (const QVariant &v : values) q.add(v);
+    q.exec();
+    QVariantList row;
+    if (q.next())
+        for (int i = 0, n = q.query().record().count(); i < n; ++i) row << q.value(i);
+    return row;
+}
+
 int Db::KeptChange(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
+    const QVariantList bound = boundValues(values);
+    {
+        RawRun run(db, sql);
+        if (run.usable(bound)) {
+            run.run(bound);
+            return sqlite3_changes(run.handle());
+        }
+    }
     SqlQuery q(db, sql, SqlQuery::Keep);
     for (const QVariant &v : values) q.add(v);
     return q.exec().query().numRowsAffected();
 }
 
+QVariant Db::KeptInsert(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    const QVariantList bound = boundValues(values);
+    {
+        RawRun run(db, sql);
+        if (run.usable(bound)) {
+            run.run(bound);
+            const qint64 id = sqlite3_last_insert_rowid(run.handle());
+            return id ? QVariant(id) : QVariant();
+        }
+    }
+    SqlQuery q(db, sql, SqlQuery::Keep);
+    for (const QVariant &v : values) q.add(v);
+    return q.exec().query().lastInsertId();
+}
+
+namespace {
+class StatementRow final : public Db::RowValues
+{
+public:
+    explicit StatementRow(sqlite3_stmt *stmt) : m_stmt(stmt), m_count(sqlite3_column_count(stmt)) {}
+    int count() const override { return m_count; }
+    QVariant value(int column) const override
+    {
+        return column >= 0 && column < m_count ? rawColumn(m_stmt, column) : QVariant();
+    }
+
+private:
+    sqlite3_stmt *m_stmt;
+    int m_count;
+};
+
+class QueryRow final : public Db::RowValues
+{
+public:
+    explicit QueryRow(SqlQuery &q) : m_q(q), m_count(q.query().record().count()) {}
+    int count() const override { return m_count; }
+    QVariant value(int column) const override { return m_q.value(column); }
+
+private:
+    SqlQuery &m_q;
+    int m_count;
+};
+} // namespace
+
+void Db::KeptRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+                  const std::function<void(const RowValues &row)> &each)
+{
+    const QVariantList bound = boundValues(values);
+    {
+        RawRun run(db, sql);
+        if (run.usable(bound)) {
+            if (!run.run(bound)) return;
+            const StatementRow row(run.statement());
+            do {
+                each(row);
+            } while (run.next());
+            return;
+        }
+    }
+    SqlQuery q(db, sql, SqlQuery::Keep);
+    for (const QVariant &v : values) q.add(v);
+    q.exec();
+    while (q.next()) each(QueryRow(q));
+}
+
+qint64 Db::OutsideCommits(const QSqlDatabase &db)
+{
+    // A check of what is kept, not work of the program: not recorded.
+    const QString sql = QStringLiteral("PRAGMA data_version");
+    RawRun run(db, sql);
+    if (!run.usable({}) || !run.run({}, false)) throw DbError(QStringLiteral("数据库未连接。"), sql);
+    return sqlite3_column_int64(run.statement(), 0);
+}
+
 void Db::Close(const QString &name)
 {
-    kept().remove(name);
+    forgetStatements(name);
     if (!QSqlDatabase::contains(name)) return;
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);

@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <utility>
 
 struct sqlite3;
 
@@ -42,6 +43,19 @@ QSqlDatabase OpenCopy(const QString &file, const QString &connectionName, QStrin
 // False, with the reason in *error, when it cannot; the target is then as it was.
 bool CopyInto(const QSqlDatabase &source, const QSqlDatabase &target, QString *error);
 
+// For caches of small tables. WatchTable makes temporary triggers on the
+// connection that count every row it writes to the table (inserted, changed
+// or deleted) in one process-wide count, WatchedWrites; CopyInto moves the
+// count too, since it replaces every table. False when the triggers cannot
+// be made. The commits of other connections are seen in OutsideCommits
+// (PRAGMA data_version): a number that changes whenever another connection
+// has committed since it was last asked (raises DbError; a check of what is
+// kept, so the recorder is not told). InTransaction: inside BEGIN ... COMMIT.
+bool WatchTable(const QSqlDatabase &db, const QString &table);
+quint64 WatchedWrites();
+qint64 OutsideCommits(const QSqlDatabase &db);
+bool InTransaction(const QSqlDatabase &db);
+
 // The type of the network file system (nfs, cifs, ...) that holds `file`, or
 // an empty text for a local disk. SQLite cannot share a database between
 // machines over a network folder, so Open and Create refuse such a file.
@@ -76,10 +90,32 @@ int Change(const QSqlDatabase &db, const QString &sql, const QVariantList &value
 // writes and single-row reads that hot paths run over and over. Values bind
 // by position; the statement is reset after each use, so it holds no read
 // open. Recorded like every other statement; raise DbError on failure.
-// The first row, with its column names (an empty record when there is none).
+// They run on SQLite's own interface, reading and binding values exactly as
+// Qt's driver does (a value of another type goes through Qt SQL), without
+// its per-run overhead.
+// The first row, with its column names (an empty record when there is none;
+// the fields carry names and values, no types).
 QSqlRecord KeptRow(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// The first row's values (an empty list when there is none).
+QVariantList KeptValues(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // Rows changed by an INSERT, UPDATE or DELETE.
 int KeptChange(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// An INSERT: the new row's ID as QSqlQuery::lastInsertId gives it (an empty
+// QVariant for 0).
+QVariant KeptInsert(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// Every row of a statement, in order, handed to `each` as it is read (no
+// cache of the rows is made); the row's values are valid during the call.
+// The statement stays open until the last row: `each` runs no statement of
+// the same text.
+class RowValues
+{
+public:
+    virtual ~RowValues() = default;
+    virtual int count() const = 0;
+    virtual QVariant value(int column) const = 0;
+};
+void KeptRows(const QSqlDatabase &db, const QString &sql, const QVariantList &values,
+              const std::function<void(const RowValues &row)> &each);
 // The value a statement is given for `value`: an empty QVariant binds NULL, a
 // QString binds text, also a null one (the rule of every statement).
 QVariant BoundValue(const QVariant &value);

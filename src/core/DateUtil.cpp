@@ -47,6 +47,14 @@ QDateTime DateUtil::Parse(const QVariant &value)
         break;
     }
     const QString text = value.toString().trimmed();
+    // The stored form, by far the most common, read field by field; a local
+    // time the clocks skip (a daylight-saving gap) takes the general way.
+    QDate day;
+    QTime time;
+    if (StoredForms::ReadDate(text, &day, &time)) {
+        const QDateTime when = text.size() == 10 ? day.startOfDay() : QDateTime(day, time);
+        if (when.isValid() && when.date() == day && when.time() == time) return when;
+    }
     static const QString DateTimeForms[] = {
         QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
         QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH:mm"),
@@ -66,6 +74,23 @@ QDateTime DateUtil::Parse(const QVariant &value)
         if (t.isValid()) return QDateTime(TimeOnlyDay, t);
     }
     return {};
+}
+
+QString DateUtil::StoredText(const QVariant &value)
+{
+    // A text already in the full stored form is its own result, unless its
+    // local time does not exist.
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        QDate day;
+        QTime time;
+        if (text.size() == 19 && StoredForms::ReadDate(text, &day, &time)) {
+            const QDateTime when(day, time);
+            if (when.isValid() && when.date() == day && when.time() == time) return text;
+        }
+    }
+    const QDateTime when = Parse(value);
+    return when.isValid() ? ToDb(when) : QString();
 }
 
 QDate DateUtil::TypedDay(const QVariant &typed)

@@ -21,6 +21,9 @@ QString NowText();
 // QDate/QDateTime. Invalid for anything else.
 QDateTime Parse(const QVariant &value);
 
+// What Parse reads, as stored text (ToDb); empty when Parse reads nothing.
+QString StoredText(const QVariant &value);
+
 // The day of a date typed into a date cell or box: what Parse reads (a time
 // alone is no day), also "yyyy.M.d" and "yyyyMMdd". Invalid for anything else.
 QDate TypedDay(const QVariant &typed);

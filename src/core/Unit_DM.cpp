@@ -33,11 +33,13 @@ bool TDM::Connect(QString *error, const std::function<QString(const QSqlDatabase
         if (error) *error = why;
         return false;
     }
+    m_settings.watched = Db::WatchTable(db, QStringLiteral("BASE_SET"));
     return true;
 }
 
 void TDM::Disconnect()
 {
+    m_settings = SettingsCache();
     Db::Close(ConnectionName);
 }
 
@@ -60,8 +62,7 @@ namespace {
 // The row of a key: nullopt when missing, else its value (null reads as empty).
 std::optional<QString> readKey(const QSqlDatabase &db, const QString &key)
 {
-    // Read many times in every operation: kept prepared.
-    const QSqlRecord row = Db::KeptRow(db, QStringLiteral("SELECT SVAL FROM BASE_SET WHERE ITEMS = ?"), {key});
+    const QVariantList row = Db::KeptValues(db, QStringLiteral("SELECT SVAL FROM BASE_SET WHERE ITEMS = ?"), {key});
     if (row.isEmpty()) return std::nullopt;
     return row.value(0).toString();
 }
@@ -72,12 +73,54 @@ int toInt(const QString &text)
     const int n = text.trimmed().toInt(&ok);
     return ok ? n : 0;
 }
+
+// Keys compare as BASE_SET's NOCASE compares them: ASCII letters without case.
+QString foldedKey(const QString &key)
+{
+    QString k = key;
+    for (QChar &c : k)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
+    return k;
+}
 } // namespace
+
+std::optional<QString> TDM::readSetting(const QString &key)
+{
+    const QSqlDatabase d = db();
+    if (m_settings.watched) {
+        SettingsCache &c = m_settings;
+        // What tells a change is read before the table, so that a commit in
+        // between is seen at the next reading.
+        const qint64 outside = c.batchChecked ? c.batchOutside : Db::OutsideCommits(d);
+        if (c.batch > 0) {
+            c.batchChecked = true;
+            c.batchOutside = outside;
+        }
+        const quint64 writes = Db::WatchedWrites();
+        if (!c.loaded || c.writes != writes || c.outside != outside) {
+            if (!Db::InTransaction(d)) {
+                c.loaded = false;
+                c.values.clear();
+                QSqlQuery q = Db::Exec(d, QStringLiteral("SELECT ITEMS, SVAL FROM BASE_SET"));
+                while (q.next()) c.values.insert(foldedKey(q.value(0).toString()), q.value(1).toString());
+                c.writes = writes;
+                c.outside = outside;
+                c.loaded = true;
+            }
+        }
+        if (c.loaded && c.writes == writes && c.outside == outside) {
+            const auto it = c.values.constFind(foldedKey(key));
+            if (it == c.values.constEnd()) return std::nullopt;
+            return *it;
+        }
+    }
+    return readKey(d, key);
+}
 
 QString TDM::GetSysParam(const QString &key, const QString &defaultValue)
 {
     try {
-        const auto value = readKey(db(), key);
+        const auto value = readSetting(key);
         if (!value) return defaultValue;
         return value->isEmpty() ? QStringLiteral("0") : *value;
     } catch (const DbError &e) {
@@ -89,7 +132,7 @@ QString TDM::GetSysParam(const QString &key, const QString &defaultValue)
 QString TDM::GetTextParam(const QString &key, const QString &defaultValue)
 {
     try {
-        return readKey(db(), key).value_or(defaultValue);
+        return readSetting(key).value_or(defaultValue);
     } catch (const DbError &e) {
         swallow(e);
         return {};
@@ -110,6 +153,7 @@ void TDM::SetSysParam(const QString &key, const QString &value)
 
 void TDM::LoadSysParams()
 {
+    const SettingsBatch batch(*this);
     for (int i = 0; i < 11; ++i)
         RemindSwitch[i] = toInt(GetSysParam(QStringLiteral("TX%1").arg(i + 1), QStringLiteral("0")));
     BirthdayDaysAhead = toInt(GetSysParam(QStringLiteral("TX_DAY"), QStringLiteral("0")));
@@ -144,8 +188,8 @@ namespace {
 qint64 NextDanCounter(const QSqlDatabase &db, int kind)
 {
     const QVariant next =
-        kind == 4 ? Db::KeptRow(db, QStringLiteral("SELECT MAX(ID) + 1 FROM XS_DAN")).value(0)
-                  : Db::KeptRow(db, QStringLiteral("SELECT MAX(ID) + 1 FROM JXC_DAN WHERE DLB = ?"), {kind}).value(0);
+        kind == 4 ? Db::KeptValues(db, QStringLiteral("SELECT MAX(ID) + 1 FROM XS_DAN")).value(0)
+                  : Db::KeptValues(db, QStringLiteral("SELECT MAX(ID) + 1 FROM JXC_DAN WHERE DLB = ?"), {kind}).value(0);
     return next.isNull() ? 0 : next.toLongLong();
 }
 
@@ -158,7 +202,7 @@ QString DanNo(int kind, qint64 counter)
 
 bool DanNoTaken(const QSqlDatabase &db, int kind, const QString &number)
 {
-    return !Db::KeptRow(db, kind == 4 ? QStringLiteral("SELECT 1 FROM XS_DAN WHERE DNO = ?")
+    return !Db::KeptValues(db, kind == 4 ? QStringLiteral("SELECT 1 FROM XS_DAN WHERE DNO = ?")
                                       : QStringLiteral("SELECT 1 FROM JXC_DAN WHERE RU_DNO = ?"),
                         {number})
                 .isEmpty();
@@ -198,8 +242,8 @@ QVariant TDM::NewDanID(int kind)
     if (kind < 1 || kind > 4) return {};
     const QString table = kind == 4 ? QStringLiteral("XS_DAN") : QStringLiteral("JXC_DAN");
     const bool counting =
-        !Db::KeptRow(db(), QStringLiteral("SELECT 1 FROM sqlite_sequence WHERE name = ?"), {table}).isEmpty() ||
-        !Db::KeptRow(db(), QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" LIMIT 1")).isEmpty();
+        !Db::KeptValues(db(), QStringLiteral("SELECT 1 FROM sqlite_sequence WHERE name = ?"), {table}).isEmpty() ||
+        !Db::KeptValues(db(), QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" LIMIT 1")).isEmpty();
     return counting ? QVariant() : QVariant(0);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -6,6 +7,7 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <optional>
 
 // The data module: the one database connection, the logged-in user's state,
 // the settings kept after login, and the services every subsystem calls
@@ -61,6 +63,24 @@ public:
     // Writes the key, inserting it when missing. A database error is logged
     // and leaves the setting as it was.
     void SetSysParam(const QString &key, const QString &value);
+    // Settings read one after another as one step (a window's options, say),
+    // with no other work between them, are read as one reading of the table:
+    // while a batch lives, the commits of other counters are looked for at
+    // its first reading only.
+    class SettingsBatch
+    {
+    public:
+        explicit SettingsBatch(TDM &dm) : m_dm(dm) { ++m_dm.m_settings.batch; }
+        ~SettingsBatch()
+        {
+            if (--m_dm.m_settings.batch == 0) m_dm.m_settings.batchChecked = false;
+        }
+        SettingsBatch(const SettingsBatch &) = delete;
+        SettingsBatch &operator=(const SettingsBatch &) = delete;
+
+    private:
+        TDM &m_dm;
+    };
     void LoadSysParams();
     // Appends an operation-log row for the current user; a database error is
     // raised to the caller.
@@ -103,6 +123,27 @@ public:
 
 private:
     void swallow(const class DbError &e);
+    // The value of a key as stored now (nullopt when missing; null reads as
+    // empty). Raises DbError.
+    std::optional<QString> readSetting(const QString &key);
+
+    // BASE_SET read whole and kept, so that the many readings of every
+    // operation cost no read of the table: it is read again once this
+    // connection wrote to the table (Db::WatchTable) or another connection
+    // committed (Db::OutsideCommits). While a transaction of this connection
+    // has written to it, keys are read from the table itself, since the
+    // writes may yet be rolled back.
+    struct SettingsCache
+    {
+        bool watched = false; // the connection counts its writes to BASE_SET
+        bool loaded = false;
+        quint64 writes = 0;
+        qint64 outside = 0;
+        int batch = 0;             // SettingsBatch objects alive
+        bool batchChecked = false; // the batch's first reading looked
+        qint64 batchOutside = 0;   // and found this
+        QHash<QString, QString> values; // by the key with ASCII letters in lower case
+    } m_settings;
 };
 
 // The data module of the run (created first at start-up; tests make their own).

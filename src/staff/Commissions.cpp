@@ -638,6 +638,7 @@ void Commissions::DeleteTurnover(const QSqlDatabase &db, const QVariant &id)
 
 Switches Commissions::LoadSwitches()
 {
+    const TDM::SettingsBatch batch(*DM);
     Switches s;
     s.serviceCost = DM->GetSysParam(QStringLiteral("KCB"), QStringLiteral("0")) == QLatin1String("1");
     // The commission formula deducts the cost before the discount only for "1".

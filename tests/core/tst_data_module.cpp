@@ -1,6 +1,7 @@
 // The data module's services: settings store, log, numbering and lookups.
 #include "core/ErrorLog.h"
 #include "core/Errors.h"
+#include "core/ShopFolder.h"
 #include "support/TestShop.h"
 
 #include <QFile>
@@ -55,6 +56,69 @@ private Q_SLOTS:
         QCOMPARE(shop.dm.GetTextParam(QStringLiteral("BKPATH")), QStringLiteral("/srv/bk2"));
         shop.dm.SetSysParam(QStringLiteral("AD1"), QString());
         QCOMPARE(shop.dm.GetTextParam(QStringLiteral("AD1")), QString());
+    }
+
+    // Settings are kept between readings, and every way a stored value can
+    // change is seen by the next reading: a statement of this connection, a
+    // transaction rolled back (inside it, its own writes), another
+    // connection's commit, a row deleted; the key in any case.
+    void settingsFollowTheTable()
+    {
+        TestShop shop;
+        auto read = [&] { return shop.dm.GetSysParam(QStringLiteral("SY_SSWR"), QStringLiteral("0")); };
+        shop.dm.SetSysParam(QStringLiteral("SY_SSWR"), QStringLiteral("1"));
+        QCOMPARE(read(), QStringLiteral("1"));
+        QCOMPARE(shop.dm.GetSysParam(QStringLiteral("sy_sswr"), QStringLiteral("0")), QStringLiteral("1"));
+        QStringList statements;
+        Db::SetRecorder([&](const QString &sql, const QVariantList &) { statements << sql; });
+        QCOMPARE(read(), QStringLiteral("1"));
+        QCOMPARE(shop.dm.GetTextParam(QStringLiteral("AD1"), QStringLiteral("x")), QStringLiteral("x"));
+        Db::SetRecorder({});
+        QVERIFY2(!statements.join(QLatin1Char('\n')).contains(QLatin1String("BASE_SET")),
+                 qPrintable(statements.join(QLatin1Char('\n'))));
+
+        shop.exec(QStringLiteral("UPDATE BASE_SET SET SVAL = '2' WHERE ITEMS = 'SY_SSWR'"));
+        QCOMPARE(read(), QStringLiteral("2"));
+        {
+            Transaction t(shop.db());
+            QCOMPARE(read(), QStringLiteral("2"));
+            shop.exec(QStringLiteral("UPDATE BASE_SET SET SVAL = '3' WHERE ITEMS = 'SY_SSWR'"));
+            QCOMPARE(read(), QStringLiteral("3"));
+            {
+                Transaction inner(shop.db());
+                shop.exec(QStringLiteral("UPDATE BASE_SET SET SVAL = '4' WHERE ITEMS = 'SY_SSWR'"));
+                QCOMPARE(read(), QStringLiteral("4"));
+            }
+            QCOMPARE(read(), QStringLiteral("3"));
+        }
+        QCOMPARE(read(), QStringLiteral("2"));
+
+        {
+            QString error;
+            const QSqlDatabase other =
+                Db::Open(ShopFolder::databaseFile(), QStringLiteral("other counter"), &error);
+            QVERIFY2(other.isValid(), qPrintable(error));
+            Db::Exec(other, QStringLiteral("UPDATE BASE_SET SET SVAL = '0' WHERE ITEMS = 'SY_SSWR'"));
+            QCOMPARE(read(), QStringLiteral("0"));
+            Db::Exec(other, QStringLiteral("INSERT INTO BASE_SET (ITEMS, SVAL) VALUES ('STYG', '1')"));
+            QCOMPARE(shop.dm.GetSysParam(QStringLiteral("STYG"), QStringLiteral("0")), QStringLiteral("1"));
+            // A batch reads the table once: another counter's later commit
+            // shows after it; this connection's own writes at once.
+            {
+                const TDM::SettingsBatch batch(shop.dm);
+                QCOMPARE(read(), QStringLiteral("0"));
+                Db::Exec(other, QStringLiteral("UPDATE BASE_SET SET SVAL = '1' WHERE ITEMS = 'SY_SSWR'"));
+                QCOMPARE(read(), QStringLiteral("0"));
+                shop.exec(QStringLiteral("UPDATE BASE_SET SET SVAL = '0' WHERE ITEMS = 'STYG'"));
+                QCOMPARE(shop.dm.GetSysParam(QStringLiteral("STYG"), QStringLiteral("1")), QStringLiteral("0"));
+            }
+            QCOMPARE(read(), QStringLiteral("1"));
+        }
+        Db::Close(QStringLiteral("other counter"));
+
+        shop.exec(QStringLiteral("DELETE FROM BASE_SET WHERE ITEMS = 'SY_SSWR'"));
+        QCOMPARE(read(), QStringLiteral("0"));
+        QCOMPARE(shop.dm.GetSysParam(QStringLiteral("SY_SSWR"), QStringLiteral("9")), QStringLiteral("9"));
     }
 
     void setSysParamErrorIsLoggedNotRaised()

@@ -146,6 +146,102 @@ private Q_SLOTS:
         QVERIFY(Db::KeptRow(shop.db(), read, {QStringLiteral("z")}).isEmpty());
     }
 
+    // Kept statements read and bind values as a prepared query does: the
+    // same types and values for every kind of column, the same rows written
+    // for every kind of value, and the same error for a failed run.
+    void keptStatementsMatchPreparedQueries_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("null") << QVariant();
+        QTest::newRow("typed null text") << QVariant(QMetaType::fromType<QString>());
+        QTest::newRow("empty text") << QVariant(QStringLiteral(""));
+        QTest::newRow("text") << QVariant(QStringLiteral("单据 12.50"));
+        QTest::newRow("numeric text") << QVariant(QStringLiteral("12.50"));
+        QTest::newRow("int") << QVariant(7);
+        QTest::newRow("bool") << QVariant(true);
+        QTest::newRow("long long") << QVariant(qint64(1) << 40);
+        QTest::newRow("unsigned") << QVariant(4000000000u);
+        QTest::newRow("double") << QVariant(0.1 + 0.2);
+        QTest::newRow("whole double") << QVariant(12.0);
+        QTest::newRow("bytes") << QVariant(QByteArray("\x01\x00\x02", 3));
+        QTest::newRow("empty bytes") << QVariant(QByteArray(""));
+        QTest::newRow("null bytes") << QVariant(QByteArray());
+        QTest::newRow("date (through Qt)") << QVariant(QDate(2026, 3, 1));
+    }
+    void keptStatementsMatchPreparedQueries()
+    {
+        QFETCH(QVariant, value);
+        TestShop shop;
+        shop.exec(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, N NUMERIC, R REAL, I INTEGER, X TEXT, B BLOB, "
+                                 "U)"));
+        const QString insert = QStringLiteral("INSERT INTO T (N, R, I, X, B, U) VALUES (?, ?, ?, ?, ?, ?)");
+        const QVariantList values(6, value);
+        const QVariant first = Db::KeptInsert(shop.db(), insert, values);
+        QSqlQuery direct = Db::Exec(shop.db(), insert, values);
+        QCOMPARE(first.toLongLong(), 1);
+        QCOMPARE(direct.lastInsertId().toLongLong(), 2);
+        const QString read = QStringLiteral("SELECT N, R, I, X, B, U, typeof(U) FROM T WHERE ID = ?");
+        const QSqlRecord kept = Db::KeptRow(shop.db(), read, {1});
+        const QVariantList keptValues = Db::KeptValues(shop.db(), read, {1});
+        QSqlQuery q = Db::Exec(shop.db(), read, {2});
+        QVERIFY(q.next());
+        QCOMPARE(kept.count(), 7);
+        QCOMPARE(keptValues.size(), 7);
+        for (int i = 0; i < 7; ++i) {
+            const QVariant expected = q.value(i);
+            for (const QVariant &got : {kept.value(i), keptValues.at(i)}) {
+                QCOMPARE(got.metaType(), expected.metaType());
+                QCOMPARE(got.isNull(), expected.isNull());
+                QCOMPARE(got, expected);
+            }
+            QCOMPARE(kept.fieldName(i), q.record().fieldName(i));
+        }
+        // Every row, read as the query reads it.
+        QList<QVariantList> rows;
+        Db::KeptRows(shop.db(), QStringLiteral("SELECT N, R, I, X, B, U FROM T WHERE ID >= ? ORDER BY ID"), {1},
+                     [&rows](const Db::RowValues &row) {
+                         QVariantList values;
+                         for (int i = 0; i < row.count(); ++i) values << row.value(i);
+                         rows << values;
+                     });
+        QCOMPARE(rows.size(), 2);
+        for (const QVariantList &row : rows) {
+            QCOMPARE(row.size(), 6);
+            for (int i = 0; i < 6; ++i) {
+                QCOMPARE(row.at(i).metaType(), q.value(i).metaType());
+                QCOMPARE(row.at(i), q.value(i));
+            }
+        }
+        QVERIFY(Db::KeptRow(shop.db(), read, {3}).isEmpty());
+        QVERIFY(Db::KeptValues(shop.db(), read, {3}).isEmpty());
+        QCOMPARE(Db::KeptChange(shop.db(), QStringLiteral("UPDATE T SET I = 1 WHERE ID >= ?"), {1}), 2);
+    }
+    void keptStatementErrorsMatchPreparedQueries()
+    {
+        TestShop shop;
+        auto error = [](const std::function<void()> &run) -> QString {
+            try {
+                run();
+            } catch (const DbError &e) {
+                return e.message() + QLatin1Char('|') + e.statement() + QLatin1Char('|') +
+                       QString::number(e.busy());
+            }
+            return QString();
+        };
+        const QString bill = QStringLiteral("INSERT INTO XS_DAN (DNO) VALUES (?)");
+        shop.exec(bill, {QStringLiteral("XS1")});
+        const QString viaQt = error([&] { Db::Exec(shop.db(), bill, {QStringLiteral("XS1")}); });
+        QVERIFY(!viaQt.isEmpty());
+        QCOMPARE(error([&] { Db::KeptChange(shop.db(), bill, {QStringLiteral("XS1")}); }), viaQt);
+        QCOMPARE(error([&] { Db::KeptInsert(shop.db(), bill, {QStringLiteral("XS1")}); }), viaQt);
+        const QString bad = QStringLiteral("SELECT * FROM NO_SUCH_TABLE");
+        QCOMPARE(error([&] { Db::KeptRow(shop.db(), bad); }), error([&] { Db::Exec(shop.db(), bad); }));
+        const QString two = QStringLiteral("SELECT 1 FROM XS_DAN WHERE DNO = ?");
+        QCOMPARE(error([&] { Db::KeptRow(shop.db(), two, {1, 2}); }), error([&] { Db::Exec(shop.db(), two, {1, 2}); }));
+        // A failed run does not spoil the next.
+        QCOMPARE(Db::KeptChange(shop.db(), bill, {QStringLiteral("XS2")}), 1);
+    }
+
     void transactions()
     {
         TestShop shop;

@@ -320,6 +320,45 @@ private Q_SLOTS:
 
     // The end of a day range as stored text: the next day, except after the
     // last day the text form holds.
+    // Dates in the stored form are read field by field; what comes out is
+    // what the general parser gives, also in a zone whose clocks skip or
+    // repeat an hour (2026-03-29 02:30 does not exist in Berlin, 2026-10-25
+    // 02:30 comes twice; São Paulo skipped midnight on 2018-11-04).
+    void storedDatesReadAsTheParserReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        for (const char *zone : {"UTC", "Europe/Berlin", "America/Sao_Paulo", "Asia/Shanghai"})
+            QTest::newRow(zone) << QByteArray(zone);
+    }
+    void storedDatesReadAsTheParserReadsThem()
+    {
+        QFETCH(QByteArray, zone);
+        const QByteArray before = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        for (const char *t : {"2026-06-02 10:00:00", "2026-03-29 02:30:00", "2026-03-29 03:00:00",
+                              "2026-10-25 02:30:00", "2018-11-04 00:30:00", "2018-11-04", "2026-03-29",
+                              "1899-12-30 08:15:00", "9999-12-31 23:59:59", " 2026-06-02 10:00:00 "}) {
+            const QString text = QString::fromLatin1(t);
+            const QString trimmed = text.trimmed();
+            const QDateTime expected = trimmed.size() == 10
+                                           ? QDate::fromString(trimmed, QStringLiteral("yyyy-MM-dd")).startOfDay()
+                                           : QDateTime::fromString(trimmed, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QDateTime got = DateUtil::Parse(text);
+            QCOMPARE(got.isValid(), expected.isValid());
+            if (expected.isValid()) {
+                QCOMPARE(got.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
+                QCOMPARE(got, expected);
+            }
+            QCOMPARE(DateUtil::StoredText(text), expected.isValid() ? DateUtil::ToDb(expected) : QString());
+        }
+        if (before.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", before);
+        tzset();
+    }
+
     void dayEnd_data()
     {
         QTest::addColumn<QDate>("last");
