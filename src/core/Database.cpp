@@ -692,23 +692,6 @@ sqlite3_stmt *prepareRaw(sqlite3 *h, const QString &sql)
     return stmt;
 }
 
-// The column values of the current row, as the driver reads them.
-QVariant rawColumn(sqlite3_stmt *stmt, int i)
-{
-    switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
-    default:
-        return QString(reinterpret_cast<const QChar *>(sqlite3_column_text16(stmt, i)),
-                       sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(QChar)));
-    }
-}
 
 // One run of a kept statement: bound, stepped once (the first row, if any,
 // is current until the run ends) and reset when the run ends, so that it
@@ -844,7 +827,7 @@ public:
         QVariantList row;
         const int n = sqlite3_column_count(stmt);
         row.reserve(n);
-        for (int i = 0; i < n; ++i) row << rawColumn(stmt, i);
+        for (int i = 0; i < n; ++i) row << Db::ColumnValue(stmt, i);
         return row;
     }
 
@@ -859,7 +842,7 @@ public:
             m_statement->described = true;
         }
         QSqlRecord rec = m_statement->columns;
-        for (int i = 0; i < rec.count(); ++i) rec.setValue(i, rawColumn(stmt, i));
+        for (int i = 0; i < rec.count(); ++i) rec.setValue(i, Db::ColumnValue(stmt, i));
         return rec;
     }
 
@@ -961,7 +944,7 @@ public:
     int count() const override { return m_count; }
     QVariant value(int column) const override
     {
-        return column >= 0 && column < m_count ? rawColumn(m_stmt, column) : QVariant();
+        return column >= 0 && column < m_count ? Db::ColumnValue(m_stmt, column) : QVariant();
     }
 
 private:
@@ -1079,6 +1062,23 @@ QVariant Db::BoundValue(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QString && value.toString().isNull()) return QStringLiteral("");
     return value;
+}
+
+QVariant Db::ColumnValue(sqlite3_stmt *stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        return QString(reinterpret_cast<const QChar *>(sqlite3_column_text16(stmt, i)),
+                       sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(QChar)));
+    }
 }
 
 SqlQuery &SqlQuery::bind(const QString &placeholder, const QVariant &value)

@@ -10,6 +10,7 @@
 #include <utility>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The one connection factory. Every connection it opens runs in WAL mode with
 // synchronous FULL and carries the program's SQL functions and collations:
@@ -119,6 +120,10 @@ void KeptRows(const QSqlDatabase &db, const QString &sql, const QVariantList &va
 // The value a statement is given for `value`: an empty QVariant binds NULL, a
 // QString binds text, also a null one (the rule of every statement).
 QVariant BoundValue(const QVariant &value);
+// A column of a statement's current row as Qt's SQLite driver gives it: whole
+// numbers qlonglong, reals double, text QString, blobs QByteArray, NULL a null
+// QString.
+QVariant ColumnValue(sqlite3_stmt *stmt, int column);
 } // namespace Db
 
 // A prepared statement that raises DbError when it cannot be prepared or run.

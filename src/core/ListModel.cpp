@@ -19,28 +19,6 @@
 namespace {
 constexpr int FetchChunk = 256;
 
-// A cell read straight from the statement, typed as Qt's SQLite driver types
-// it: whole numbers qlonglong, reals double, text QString, blobs QByteArray,
-// NULL a null QString.
-QVariant cellOf(sqlite3_stmt *st, int i)
-{
-    switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(st, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(st, i));
-    case SQLITE_TEXT: {
-        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(st, i)));
-    }
-    case SQLITE_BLOB: {
-        const char *blob = static_cast<const char *>(sqlite3_column_blob(st, i));
-        return QVariant(QByteArray(blob, sqlite3_column_bytes(st, i)));
-    }
-    default:
-        return QVariant(QMetaType::fromType<QString>());
-    }
-}
 
 bool isNumber(const QVariant &v, double *out)
 {
@@ -204,7 +182,7 @@ void ListModel::setQuery(const QString &sql, const QVariantList &values)
         append([&query](int i) { return query.value(i); });
         if (st) {
             int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) append([st](int i) { return cellOf(st, i); });
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) append([st](int i) { return Db::ColumnValue(st, i); });
             if (rc != SQLITE_DONE) {
                 // Worded as the driver words a failed step.
                 const QSqlError error(QStringLiteral("Unable to fetch row"),
