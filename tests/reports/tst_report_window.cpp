@@ -310,13 +310,9 @@ private Q_SLOTS:
         }
         QVERIFY(printedDue);
 
-        // The printed page, through the preview "打印报表" opens.
+        // The printed page of the report's grid.
         TForm_PrintPreview preview;
-        const GridTexts texts = w.printTexts();
-        preview.ReportTitle = texts.title;
-        preview.HeadText1 = texts.head1;
-        preview.HeadText2 = texts.head2;
-        preview.FootText1 = texts.foot1;
+        preview.ReportTitle = w.printTexts().title;
         preview.setPrintGrid(w.grid());
         const QString file = s.shop.file(QStringLiteral("report1.pdf"));
         QVERIFY(preview.printToPdf(file));
