@@ -9,6 +9,7 @@
 #include "core/Clock.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/Rounding.h"
 #include "core/ShopFolder.h"
 #include "core/Unit_DM.h"
 #include "reports/ReportService.h"
@@ -24,7 +25,7 @@ namespace {
 QString CellText(const QVariant &v)
 {
     if (v.isNull()) return QStringLiteral("\\N");
-    if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
+    if (v.typeId() == QMetaType::Double) return Rounding::ShownText(v);
     QString s = v.toString();
     s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));

@@ -188,7 +188,7 @@ TicketJob Debts::Ticket(const Debt &debt, const Repayment &repayment, const QStr
 {
     const qint64 total = ToCents(repayment.cash) + ToCents(repayment.bank);
     const QString yuan = QStringLiteral("￥");
-    return TicketJob::Repayment(debt.cardNo, debt.name, yuan + QString::number(FromCents(total), 'g', 15),
+    return TicketJob::Repayment(debt.cardNo, debt.name, yuan + Rounding::PlainText(FromCents(total)),
                                 yuan + cashText, yuan + bankText);
 }
 

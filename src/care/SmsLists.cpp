@@ -6,6 +6,7 @@
 #include "core/DateUtil.h"
 #include "core/Errors.h"
 #include "core/Reminders.h"
+#include "core/Rounding.h"
 #include "core/Unit_DM.h"
 
 #include <QFile>
@@ -30,7 +31,7 @@ QString dayText(const QVariant &value)
 QString numberText(const QVariant &value)
 {
     if (value.isNull()) return QString();
-    return QString::number(value.toDouble(), 'g', 15);
+    return Rounding::PlainText(value.toDouble());
 }
 
 // "?, ?" for the sexes of a filter.

@@ -3,6 +3,7 @@
 #include "catalogue/Categories.h"
 #include "core/Database.h"
 #include "core/ListModel.h"
+#include "core/Rounding.h"
 #include "core/TextUtil.h"
 #include "core/Unit_DM.h"
 
@@ -28,11 +29,6 @@ QVariant optionalNumber(const QString &text)
     return text.trimmed().isEmpty() ? QVariant() : QVariant(NumTextValue(text));
 }
 
-QString numberText(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
 // 1 or -1; 0 for a flag never set.
 int flagOf(const QVariant &v)
 {
@@ -56,7 +52,7 @@ CatalogueItems::ItemForm CatalogueItems::FromRow(const ListRow &row)
     f.FTM = row.get(QStringLiteral("FTM")).toString();
     f.FLB = row.get(QStringLiteral("FLB")).toString();
     f.FSM = row.get(QStringLiteral("FSM")).toString();
-    f.FJG = numberText(row.get(QStringLiteral("FJG")));
+    f.FJG = Rounding::ShownText(row.get(QStringLiteral("FJG")));
     f.FZT = flagOf(row.get(QStringLiteral("FZT")));
     f.FDZ = flagOf(row.get(QStringLiteral("FDZ")));
     f.FJF = flagOf(row.get(QStringLiteral("FJF")));
@@ -64,9 +60,9 @@ CatalogueItems::ItemForm CatalogueItems::FromRow(const ListRow &row)
         f.FDW = row.get(QStringLiteral("FDW")).toString();
         f.FBZQ = row.get(QStringLiteral("FBZQ")).toInt();
         f.BXH = row.get(QStringLiteral("BXH")).toInt() == 1 ? 1 : 0;
-        f.JFJS = numberText(row.get(QStringLiteral("JFJS")));
-        f.FKCSX = numberText(row.get(QStringLiteral("FKCSX")));
-        f.FKCXX = numberText(row.get(QStringLiteral("FKCXX")));
+        f.JFJS = Rounding::ShownText(row.get(QStringLiteral("JFJS")));
+        f.FKCSX = Rounding::ShownText(row.get(QStringLiteral("FKCSX")));
+        f.FKCXX = Rounding::ShownText(row.get(QStringLiteral("FKCXX")));
     }
     return f;
 }

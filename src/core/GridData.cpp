@@ -1,5 +1,7 @@
 #include "core/GridData.h"
 
+#include "core/Rounding.h"
+
 #include <QAbstractItemModel>
 #include <QDate>
 
@@ -22,7 +24,7 @@ QString PickList::nameOf(const QVariant &code) const
 {
     for (const Item &item : m_items)
         if (sameCode(item.code, code)) return item.name;
-    return code.toString();
+    return Rounding::ShownText(code);
 }
 
 QVariant PickList::codeOf(const QString &name) const
@@ -44,7 +46,7 @@ GridSnapshot GridSnapshot::FromModel(const QAbstractItemModel &model)
     }
     for (int r = 0; r < model.rowCount(); ++r) {
         QStringList row;
-        for (int c = 0; c < columns; ++c) row << model.index(r, c).data(Qt::DisplayRole).toString();
+        for (int c = 0; c < columns; ++c) row << Rounding::ShownText(model.index(r, c).data(Qt::DisplayRole));
         s.rows << row;
     }
     return s;

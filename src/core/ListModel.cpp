@@ -654,7 +654,7 @@ QString ListModel::cellText(const ListRow &row, int column) const
         const QDateTime t = DateUtil::Parse(v);
         if (t.isValid()) return t.toString(c.dateFormat);
     }
-    return v.toString();
+    return Rounding::ShownText(v);
 }
 
 GridSnapshot ListModel::snapshot()

@@ -1,5 +1,6 @@
 #include "core/Rounding.h"
 
+#include "core/JetFunctions.h"
 #include "core/StoredForms.h"
 
 #include <QByteArray>
@@ -239,4 +240,19 @@ QString Rounding::PlainText(double value)
     }
     if (value < 0) out.prepend(QLatin1Char('-'));
     return out;
+}
+
+QString Rounding::ShownText(const QVariant &value, const QString &format)
+{
+    if (!value.isValid() || value.isNull()) return {};
+    if (!format.isEmpty()) return Jet::Format(value, format).toString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        return PlainText(value.toDouble());
+    case QMetaType::Float:
+        // A float's own digits (about 7), not those of its widened double.
+        return PlainText(QString::number(value.toFloat(), 'g', 7).toDouble());
+    default:
+        return value.toString();
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 // The one home of the program's rounding rules. Amounts are doubles; every
@@ -70,4 +71,12 @@ double RoundByDivision(double value, int decimals);
 // significant digits, never an exponent, no trailing zeros and no point
 // after a whole number: 370, 12.5, -0.05; 0.1 + 0.2 reads 0.3.
 QString PlainText(double value);
+
+// The one way a stored value becomes text on screen, on paper, in text
+// exports, tickets and tool output. With a number `format` ("#0.00", "0",
+// "#,##0.00") a number is written by it, as FORMAT writes it. Otherwise a
+// floating-point value reads as PlainText gives it, so a stored
+// 219.60000000000002 shows "219.6" and 1e15 "1000000000000000"; a whole
+// number shows its digits, a text stands as it is, a null value is empty.
+QString ShownText(const QVariant &value, const QString &format = {});
 } // namespace Rounding

@@ -1,5 +1,7 @@
 #include "core/TicketTemplate.h"
 
+#include "core/Rounding.h"
+
 #include <cmath>
 
 #include <QFile>
@@ -365,17 +367,13 @@ QString Substitute(const QString &text, const QHash<QString, QString> &variables
 QString CellText(const QVariant &value, bool money)
 {
     if (!value.isValid() || value.isNull()) return QString();
-    const int type = value.typeId();
-    const bool number = type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
-                        type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong;
     if (money) {
         bool ok = false;
         const double v = value.toDouble(&ok);
         if (ok) return QString::number(v, 'f', 2);
         return value.toString();
     }
-    if (number) return QString::number(value.toDouble(), 'g', 15);
-    return value.toString();
+    return Rounding::ShownText(value);
 }
 
 References Referenced(const Template &tmpl)

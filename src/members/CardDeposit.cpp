@@ -262,7 +262,7 @@ TicketJob DepositTicket(const QSqlDatabase &db, const Card &card, const Payment 
 {
     // The deposit commission of the type stands in for the opening one.
     return SaleTicket(db, false, card.cardNo, card.name, card.code, card.typeCode, payment, result.balanceAfter,
-                      QString::number(result.pointsAfter, 'g', 12));
+                      Rounding::PlainText(result.pointsAfter));
 }
 
 std::optional<TicketJob> JournalTicket(const QSqlDatabase &db, const QVariant &journalId)
@@ -280,11 +280,11 @@ std::optional<TicketJob> JournalTicket(const QSqlDatabase &db, const QVariant &j
     for (int i = 0; i < 4; ++i) {
         payment.staff[i] = q.value(10 + i).toString();
         const QVariant share = q.value(14 + i);
-        payment.shares[i] = share.isNull() ? QString() : QString::number(share.toDouble(), 'g', 15);
+        payment.shares[i] = share.isNull() ? QString() : Rounding::PlainText(share.toDouble());
     }
     const qint64 balance = opening ? centsOf(q.value(5)) : centsOf(q.value(5)) + centsOf(q.value(6));
     return SaleTicket(db, opening, q.value(2).toString(), q.value(3).toString(), q.value(1).toString(),
-                      q.value(4).toString(), payment, balance, QString::number(q.value(9).toDouble(), 'g', 12));
+                      q.value(4).toString(), payment, balance, Rounding::PlainText(q.value(9).toDouble()));
 }
 
 QString ReferrerRewardText(qint64 pointsCents)

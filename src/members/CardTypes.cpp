@@ -17,7 +17,7 @@ const QString FactorTooHigh = QStringLiteral("数据错误，请重新录入。"
 QString numberText(const QVariant &v)
 {
     if (v.isNull()) return QString();
-    return QString::number(v.toDouble(), 'g', 15);
+    return Rounding::PlainText(v.toDouble());
 }
 
 // A number box's value: 0 for an empty text.
@@ -194,7 +194,7 @@ QString CardTypes::ZheText(const QString &factorText)
 {
     const double factor = NumTextValue(factorText.trimmed(), qQNaN());
     if (std::isnan(factor)) return QString();
-    return QString::number(Rounding::JetRound(factor * 10, 4), 'g', 15);
+    return Rounding::PlainText(Rounding::JetRound(factor * 10, 4));
 }
 
 QString CardTypes::CheckType(const QSqlDatabase &db, TypeForm &form)

@@ -443,7 +443,7 @@ TicketJob OpeningTicket(const QSqlDatabase &db, const Member &member, const Card
     TicketJob job = CardSaleTicket(db, QStringLiteral("会员办卡单"), member.CARDNO, member.NAME, member.BM, type, payment);
     job.variables.insert(QStringLiteral("D_KYE"),
                          type.LB == CardTypes::StoredValue ? AmountText(CentsOf(payment).account) : QStringLiteral("0"));
-    job.variables.insert(QStringLiteral("D_KJF"), QString::number(type.ZSJF, 'g', 12));
+    job.variables.insert(QStringLiteral("D_KJF"), Rounding::PlainText(type.ZSJF));
     return job;
 }
 

@@ -79,9 +79,7 @@ QString Rounded(const QString &expr)
 // A figure as the database gives it; nothing is "0".
 QString Plain(const QVariant &v)
 {
-    if (v.isNull()) return QStringLiteral("0");
-    if (v.typeId() == QMetaType::Double) return Rounding::PlainText(v.toDouble());
-    return v.toString();
+    return v.isNull() ? QStringLiteral("0") : Rounding::ShownText(v);
 }
 
 // A sum of several parts: an empty part counts 0; the sum is empty only when

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/Msg.h"
+#include "core/Rounding.h"
 #include "core/TextUtil.h"
 #include "core/Unit_DM.h"
 
@@ -138,7 +139,7 @@ QVariant Rewards::RuleModel::data(const QModelIndex &index, int role) const
     if (role == Qt::EditRole && index.column() == AmountColumn) {
         // Typed as text, so the cell's own check sees what was typed.
         const QVariant v = value(index.row(), QStringLiteral("JF_MONEY"));
-        return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15);
+        return v.isNull() ? QString() : Rounding::PlainText(v.toDouble());
     }
     return ListModel::data(index, role);
 }

@@ -418,6 +418,54 @@ private Q_SLOTS:
         QFETCH(qint64, rounded);
         QCOMPARE(Rounding::RoundHalfUp(value), rounded);
     }
+
+    // Every number shown as text goes through one routine: a format named for
+    // the column first, else at most 15 significant digits, so the binary tail
+    // of a stored double never shows and an amount never reads as an exponent.
+    void shownText_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        const QString none;
+        QTest::newRow("line of 38 at 0.8") << QVariant(30.400000000000002) << none << "30.4";
+        QTest::newRow("the line rounded by division")
+            << QVariant(Rounding::RoundByDivision(38 * 0.8, 2)) << none << "30.4";
+        QTest::newRow("bill of 158.4 + 61.2") << QVariant(219.60000000000002) << none << "219.6";
+        QTest::newRow("the sum itself") << QVariant(158.4 + 61.2) << none << "219.6";
+        QTest::newRow("0.1 + 0.2") << QVariant(0.1 + 0.2) << none << "0.3";
+        QTest::newRow("negative amount") << QVariant(-12345678.9) << none << "-12345678.9";
+        QTest::newRow("negative cents") << QVariant(-0.05) << none << "-0.05";
+        QTest::newRow("1e15, no exponent") << QVariant(1e15) << none << "1000000000000000";
+        QTest::newRow("large with cents") << QVariant(123456789012.35) << none << "123456789012.35";
+        QTest::newRow("sum of large and small") << QVariant(99999999.99 + 0.01) << none << "100000000";
+        QTest::newRow("small, no exponent") << QVariant(1e-7) << none << "0.0000001";
+        QTest::newRow("whole double") << QVariant(370.0) << none << "370";
+        QTest::newRow("zero") << QVariant(0.0) << none << "0";
+        QTest::newRow("negative zero") << QVariant(-0.0) << none << "0";
+        QTest::newRow("whole int") << QVariant(-5) << none << "-5";
+        QTest::newRow("whole beyond 15 digits")
+            << QVariant(qlonglong(1234567890123456789)) << none << "1234567890123456789";
+        QTest::newRow("float") << QVariant(0.1f) << none << "0.1";
+        QTest::newRow("text stands") << QVariant(QStringLiteral("0012")) << none << "0012";
+        QTest::newRow("null double") << QVariant(QMetaType::fromType<double>()) << none << "";
+        QTest::newRow("invalid") << QVariant() << none << "";
+        QTest::newRow("#0.00 on the bill") << QVariant(219.60000000000002) << "#0.00" << "219.60";
+        QTest::newRow("#0.00 on 0.1 + 0.2") << QVariant(0.1 + 0.2) << "#0.00" << "0.30";
+        QTest::newRow("#0.00 tie away from zero") << QVariant(2.675) << "#0.00" << "2.68";
+        QTest::newRow("#0.00 negative") << QVariant(-12345678.9) << "#0.00" << "-12345678.90";
+        QTest::newRow("#0.00 on an int") << QVariant(5) << "#0.00" << "5.00";
+        QTest::newRow("#,##0.00") << QVariant(1234567.891) << "#,##0.00" << "1,234,567.89";
+        QTest::newRow("0") << QVariant(30.400000000000002) << "0" << "30";
+        QTest::newRow("format on null") << QVariant(QMetaType::fromType<double>()) << "#0.00" << "";
+    }
+    void shownText()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QCOMPARE(Rounding::ShownText(value, format), text);
+    }
 };
 
 SALON_TEST_MAIN(TestText)

@@ -156,6 +156,29 @@ private Q_SLOTS:
         QCOMPARE(Substitute(text, vars), expected);
     }
 
+    // A receipt line's cells: money to two decimals, other numbers as the
+    // shop reads them (no binary tail, no exponent), texts as they stand.
+    void cellText_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("money");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("count of 38 at 0.8") << QVariant(30.400000000000002) << false << "30.4";
+        QTest::newRow("0.1 + 0.2") << QVariant(0.1 + 0.2) << false << "0.3";
+        QTest::newRow("large, no exponent") << QVariant(1e15) << false << "1000000000000000";
+        QTest::newRow("whole") << QVariant(qlonglong(2)) << false << "2";
+        QTest::newRow("text") << QVariant(QStringLiteral("洗发")) << false << "洗发";
+        QTest::newRow("null") << QVariant(QMetaType::fromType<double>()) << false << "";
+        QTest::newRow("money") << QVariant(158.4 + 61.2) << true << "219.60";
+    }
+    void cellText()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, money);
+        QFETCH(QString, text);
+        QCOMPARE(Ticket::CellText(value, money), text);
+    }
+
     void barsInsideTextsAreEscaped()
     {
         const Template t = parsed(QStringLiteral("SALON-TICKET 1\npage 1\npair | a\\|b | [D_HJ]\n"));

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <algorithm>
 
 using namespace Reports;
@@ -373,6 +374,20 @@ private Q_SLOTS:
         QVERIFY(lines[0].startsWith(QStringLiteral("消费单据号码\t操作员名称\t客户名称")));
         QVERIFY(lines[1].startsWith(QStringLiteral("XS001\tadmin\t王芳\t会员\t储值卡\t金卡\t88\t70\t158.00")));
         QVERIFY(lines[5].startsWith(QStringLiteral("合计\t4\t\t\t\t\t532\t")));
+
+        // A stored double prints as the shop reads it: no binary tail, no exponent.
+        shop.exec(QStringLiteral("UPDATE XS_DAN SET M_FWS = ?, M_YS = ? WHERE DNO = 'XS002'"), {158.4 + 61.2, 1e15});
+        QProcess figures;
+        figures.start(QCoreApplication::applicationDirPath() + QStringLiteral("/salon-report"),
+                      {shop.path(), QStringLiteral("1"), QStringLiteral("--now"), QStringLiteral("2024-03-15 20:00:00")});
+        QVERIFY(figures.waitForFinished(60000));
+        QCOMPARE(figures.exitCode(), 0);
+        const QString printed = QString::fromUtf8(figures.readAllStandardOutput());
+        QVERIFY2(printed.contains(QStringLiteral("XS002\tadmin\t散客\t散客\t\t\\N\t219.6\t0\t")), qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("\t1000000000000000\t")), qPrintable(printed));
+        QVERIFY2(!printed.contains(QStringLiteral("e+")) &&
+                     !printed.contains(QRegularExpression(QStringLiteral("\\d\\.\\d{12,}"))),
+                 qPrintable(printed));
 
         QProcess refused;
         refused.start(QCoreApplication::applicationDirPath() + QStringLiteral("/salon-report"),

@@ -2,9 +2,11 @@
 // the employee and cashier boxes, the card boxes, a run into the grid, a
 // statement the database refuses, and the texts of the print.
 #include "core/forms/ListGrid.h"
+#include "core/forms/Unit_PrintPreview.h"
 #include "core/forms/Unit_Wait.h"
 #include "reports/ReportModel.h"
 #include "reports/forms/Unit_PrintReport.h"
+#include "support/PdfText.h"
 #include "support/ReportFixture.h"
 #include "support/TestShop.h"
 
@@ -16,6 +18,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 
 using Reports::Panel;
@@ -248,6 +251,75 @@ private Q_SLOTS:
         QCOMPARE(printed.titles.value(1), QStringLiteral("消费单据号码"));
         QCOMPARE(printed.rows.value(4).value(1), QStringLiteral("合计"));
         QCOMPARE(printed.rows.value(4).value(0), m->displayText(4, due));
+    }
+
+    // A bill of 158.4 + 61.2 is stored as the sum comes out, 219.60000000000002,
+    // and paid 300 in cash with 80.4 change (300 - 80.4 is the same double).
+    // The report shows and prints its figures as the shop reads them: no run
+    // of binary-tail digits in any cell, footer or printed page.
+    void storedDoublesShowAsRead()
+    {
+        Shop s;
+        const double due = 158.4 + 61.2;
+        QCOMPARE(QString::number(due, 'g', 17), QStringLiteral("219.60000000000002"));
+        s.shop.exec(QStringLiteral(
+                        "INSERT INTO XS_DAN (DNO, KH_TYPE, KH_NAME, KH_QK, KLY, C_MK, C_WK, DSTATUS, M_FWS, M_CPS, "
+                        "M_HJ, M_YH, M_YS, M_XJ, M_HY, M_XY, M_DJ, M_DX, M_KQ, M_MD, M_ZL, M_JC, RU_DATE, RU_MAN) "
+                        "VALUES ('XS007', '1002', '散客', 1, 0, 1, 0, '1002', ?, 0, ?, 0, ?, 300, 0, 0, 0, 0, 0, 0, "
+                        "?, 0, '2024-03-15 12:00:00', 'admin')"),
+                    {due, due, due, 80.4});
+        s.shop.exec(QStringLiteral("INSERT INTO XS_CPS (DNO, CP_LB, BM, CP_JG, CP_COU, CP_YH, CP_HJ, JCXF, TC_MAN1, "
+                                   "RU_DATE) VALUES ('XS007', '1001', 'F01', 158.4, 1, 1, 158.4, 0, 'Y01', "
+                                   "'2024-03-15 12:00:00'), ('XS007', '1001', 'F02', 61.2, 1, 1, 61.2, 0, 'Y02', "
+                                   "'2024-03-15 12:00:00')"));
+        QCOMPARE(s.shop.scalar(QStringLiteral("SELECT M_YS FROM XS_DAN WHERE DNO = 'XS007'")).toDouble(), due);
+
+        TForm_Report w;
+        open(w, 1, QStringLiteral("营业日消费明细报表(按单据)"));
+        w.runQuery();
+        QVERIFY(s.msg.shown.isEmpty());
+        ReportModel *m = w.model();
+        int bill = -1, dueColumn = -1, cashColumn = -1;
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->displayText(r, 0) == QStringLiteral("XS007")) bill = r;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QString title = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (title == QStringLiteral("应收")) dueColumn = c;
+            if (title == QStringLiteral("现金收入")) cashColumn = c;
+        }
+        QVERIFY(bill >= 0 && dueColumn >= 0 && cashColumn >= 0);
+        QCOMPARE(m->displayText(bill, dueColumn), QStringLiteral("219.6"));
+        QCOMPARE(m->displayText(bill, cashColumn), QStringLiteral("219.6"));
+        QCOMPARE(m->index(bill, dueColumn).data(Qt::DisplayRole).toString(), QStringLiteral("219.6"));
+
+        static const QRegularExpression tail(QStringLiteral("\\d\\.\\d{12,}|0{10}|9{10}"));
+        auto noTail = [](const QString &where, const QString &text) {
+            if (!tail.match(text).hasMatch()) return true;
+            qWarning().noquote() << where << text;
+            return false;
+        };
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                QVERIFY(noTail(QStringLiteral("cell %1,%2").arg(r).arg(c), m->displayText(r, c)));
+        for (int c = 0; c < m->columnCount(); ++c) QVERIFY(noTail(QStringLiteral("footer"), m->footerText(c)));
+        const GridSnapshot shown = w.grid()->snapshot();
+        bool printedDue = false;
+        for (const QStringList &row : shown.rows + shown.footers) {
+            QVERIFY(noTail(QStringLiteral("snapshot"), row.join(QLatin1Char('|'))));
+            printedDue = printedDue || row.contains(QStringLiteral("219.6"));
+        }
+        QVERIFY(printedDue);
+
+        // The printed page of the report's grid.
+        TForm_PrintPreview preview;
+        preview.ReportTitle = w.printTexts().title;
+        preview.setPrintGrid(w.grid());
+        const QString file = s.shop.file(QStringLiteral("report1.pdf"));
+        QVERIFY(preview.printToPdf(file));
+        const QString page = PdfText::Read(file);
+        QVERIFY(PdfText::HoldsWhole(page, QStringLiteral("XS007")));
+        QVERIFY(PdfText::HoldsWhole(page, QStringLiteral("219.6")));
+        QVERIFY(noTail(QStringLiteral("page"), page));
     }
 
     // A statement the database refuses: "查询失败" with the reason, and the

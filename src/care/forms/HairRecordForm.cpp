@@ -6,6 +6,7 @@
 #include "core/Unit_DM.h"
 #include "core/ListModel.h"
 #include "core/Pickers.h"
+#include "core/Rounding.h"
 #include "core/forms/Inputs.h"
 #include "core/forms/Unit_LX_LR.h"
 #include "core/forms/Unit_SYG.h"
@@ -185,7 +186,7 @@ void HairRecordForm::showRow(ListModel *model, int r)
         const QVariant v = value(it.key());
         for (QWidget *w : it.value()) {
             if (auto *edit = qobject_cast<QLineEdit *>(w)) {
-                edit->setText(v.toString());
+                edit->setText(Rounding::ShownText(v));
             } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
                 int i = v.toString().isEmpty() ? 0 : combo->findData(v.toString());
                 if (i < 0) { // a code the list lacks is shown as it is

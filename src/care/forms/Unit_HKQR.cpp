@@ -101,7 +101,7 @@ void TForm_HKQR::setDebt(const Debts::Debt &debt)
     if (!BillDebt) preset = Debts::CardLogStaff(DM->db(), CardLogId);
     for (int i = 0; i < 4; ++i) {
         showStaff(i, preset.staff[i]);
-        m_rate[i]->setText(BillDebt ? QString() : QString::number(preset.rates[i], 'g', 15));
+        m_rate[i]->setText(BillDebt ? QString() : Rounding::PlainText(preset.rates[i]));
         m_staff[i]->setEnabled(!BillDebt);
         m_pick[i]->setEnabled(!BillDebt);
         m_rate[i]->setEnabled(!BillDebt);

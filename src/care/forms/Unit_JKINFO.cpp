@@ -5,6 +5,7 @@
 #include "core/ListModel.h"
 #include "core/Msg.h"
 #include "core/Pickers.h"
+#include "core/Rounding.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Inputs.h"
 #include "core/forms/Keyboard.h"
@@ -126,7 +127,7 @@ void TForm_JKDA::showFile()
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
         const QVariant v = has ? m_model->value(0, it.key()) : QVariant();
         if (auto *edit = qobject_cast<QLineEdit *>(it.value())) {
-            edit->setText(v.toString());
+            edit->setText(Rounding::ShownText(v));
         } else if (auto *combo = qobject_cast<QComboBox *>(it.value())) {
             int i = v.toString().isEmpty() ? 0 : combo->findData(v.toString());
             if (i < 0) {

@@ -3,6 +3,7 @@
 #include "care/BodyRecords.h"
 #include "care/forms/CustomerBox.h"
 #include "core/ListModel.h"
+#include "core/Rounding.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -53,6 +54,6 @@ void TForm_SY_MTZL::showRecord(ListModel *model, int r)
     m_customer->showRow(model, r);
     m_loading = true;
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
-        it.value()->setText(r >= 0 ? model->value(r, it.key()).toString() : QString());
+        it.value()->setText(r >= 0 ? Rounding::ShownText(model->value(r, it.key())) : QString());
     m_loading = false;
 }

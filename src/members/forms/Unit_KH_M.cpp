@@ -53,7 +53,7 @@ const QRegularExpression PlainText(QStringLiteral("[^ ']*"));
 
 QString number(double v)
 {
-    return QString::number(v, 'g', 12);
+    return Rounding::PlainText(v);
 }
 } // namespace
 

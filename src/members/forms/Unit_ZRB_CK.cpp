@@ -57,7 +57,7 @@ QString day(const QVariant &v)
 
 QString plain(const QVariant &v)
 {
-    return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 12);
+    return v.isNull() ? QString() : Rounding::PlainText(v.toDouble());
 }
 
 const QStringList PanelCaptions{

@@ -2,6 +2,7 @@
 
 #include "core/DateUtil.h"
 #include "core/ListModel.h"
+#include "core/Rounding.h"
 #include "core/forms/Inputs.h"
 #include "core/forms/Keyboard.h"
 
@@ -48,7 +49,7 @@ TForm_KQJL_MOD::TForm_KQJL_MOD(ListModel *model, int row, const AttendanceRecord
     validator->setLocale(QLocale::c());
     m_fine->setValidator(validator);
     const QVariant fine = model->value(row, QStringLiteral("FKM"));
-    m_fine->setText(fine.isNull() ? QString() : QString::number(fine.toDouble()));
+    m_fine->setText(fine.isNull() ? QString() : Rounding::PlainText(fine.toDouble()));
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("考勤员工："), m_employee);
