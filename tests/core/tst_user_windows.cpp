@@ -256,8 +256,11 @@ private Q_SLOTS:
         recovery.SetLoginName(QStringLiteral("cashier"));
         recovery.show();
         QVERIFY(QTest::qWaitForWindowActive(&recovery));
+        // Centred, as a position asked for (Qt's own placement is one a
+        // window manager may put anywhere).
+        QVERIFY(recovery.testAttribute(Qt::WA_Moved));
         const QPoint off = recovery.frameGeometry().center() - login.frameGeometry().center();
-        QVERIFY2(off.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+        QVERIFY2(off.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
         auto *answer = child<QLineEdit>(recovery, "Ed_Answer");
         auto *password = child<QLineEdit>(recovery, "Ed_Pwd");
         auto *find = child<QPushButton>(recovery, "Btn_Find");
