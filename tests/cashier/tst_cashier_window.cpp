@@ -217,7 +217,8 @@ private Q_SLOTS:
     }
 
     // Up and Down in the bill list choose the bill above or below, as a
-    // click on its row does, and stop at either end; the wheel does nothing.
+    // click on its row does, and stop at either end; Page Up, Page Down,
+    // Ctrl+Home and Ctrl+End move further; the wheel does nothing.
     void listArrowsChooseTheBill()
     {
         Counter c(false);
@@ -240,10 +241,18 @@ private Q_SLOTS:
         QCOMPARE(w.desk().bill()->billNo(), billNo(36));
         QCOMPARE(view->currentIndex().row(), 36);
         QTest::keyClick(view, Qt::Key_PageUp);
-        const int paged = w.desk().currentRow();
+        int paged = w.desk().currentRow();
         QVERIFY2(paged < 35 && paged >= 0, qPrintable(QString::number(paged)));
         QCOMPARE(w.desk().bill()->billNo(), billNo(paged));
         QCOMPARE(view->currentIndex().row(), paged);
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(w.desk().bill()->billNo(), billNo(39));
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(w.desk().bill()->billNo(), billNo(0));
+        QCOMPARE(view->currentIndex().row(), 0);
+        QTest::keyClick(view, Qt::Key_PageDown);
+        QCOMPARE(w.desk().bill()->billNo(), billNo(paged = w.desk().currentRow()));
+        QVERIFY(paged > 1);
 
         const int scrolled = view->verticalScrollBar()->value();
         QWheelEvent wheel(QPointF(5, 5), view->viewport()->mapToGlobal(QPoint(5, 5)), {}, QPoint(0, 120),

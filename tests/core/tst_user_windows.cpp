@@ -15,8 +15,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -278,8 +278,9 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), find);
         QTest::keyClick(find, Qt::Key_Return);
         QCOMPARE(recovery.result(), int(QDialog::Accepted));
-        QVERIFY(Passwords::Matches(shop.scalar(QStringLiteral("SELECT PWD FROM BASE_USER WHERE ID = 2")).toString(),
-                                   QStringLiteral("n1")));
+        QVERIFY(Passwords::Matches(
+            shop.scalar(QStringLiteral("SELECT PWD FROM BASE_USER WHERE ID = 2")).toString(),
+            QStringLiteral("n1")));
     }
 
     // The third wrong answer closes the recovery window; the right answer

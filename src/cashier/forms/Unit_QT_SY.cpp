@@ -135,16 +135,28 @@ const C Criteria[] = {C::BillNo, C::OneCardNo, C::MemberCode, C::Phone, C::WalkI
 const QString Yes = QStringLiteral("1");
 
 // The rows a key moves through the bill list: Up and Down one, Page Up and
-// Page Down a screenful; 0 for any other key.
-int BillListStep(const QTableView &view, int key)
+// Page Down a screenful, Ctrl+Home and Ctrl+End to either end (any number
+// past it); 0 for any other key.
+int BillListStep(const QTableView &view, const QKeyEvent &key)
 {
-    const int page = std::max(1, view.viewport()->height() / std::max(1, view.verticalHeader()->defaultSectionSize()) - 1);
-    switch (key) {
-    case Qt::Key_Up: return -1;
-    case Qt::Key_Down: return 1;
-    case Qt::Key_PageUp: return -page;
-    case Qt::Key_PageDown: return page;
-    default: return 0;
+    const int page =
+        std::max(1, view.viewport()->height() / std::max(1, view.verticalHeader()->defaultSectionSize()) - 1);
+    const int end = (key.modifiers() & Qt::ControlModifier) ? 1 << 30 : 0;
+    switch (key.key()) {
+    case Qt::Key_Up:
+        return -1;
+    case Qt::Key_Down:
+        return 1;
+    case Qt::Key_PageUp:
+        return -page;
+    case Qt::Key_PageDown:
+        return page;
+    case Qt::Key_Home:
+        return -end;
+    case Qt::Key_End:
+        return end;
+    default:
+        return 0;
     }
 }
 
@@ -214,8 +226,8 @@ private:
 TForm_QT_SY::TForm_QT_SY(QWidget *parent) : TForm_QT_SY(nullptr, parent) {}
 
 TForm_QT_SY::TForm_QT_SY(std::unique_ptr<CashierPrompts> prompts, QWidget *parent)
-    : QDialog(parent),
-      m_prompts(prompts ? std::move(prompts) : std::unique_ptr<CashierPrompts>(std::make_unique<Prompts>(this))),
+    : QDialog(parent), m_prompts(prompts ? std::move(prompts)
+                                         : std::unique_ptr<CashierPrompts>(std::make_unique<Prompts>(this))),
       m_desk(std::make_unique<CashierDesk>(DM->db(), *m_prompts))
 {
     setWindowTitle(QStringLiteral("前台收银"));
@@ -864,7 +876,8 @@ void TForm_QT_SY::chooseBillByKey(int step)
     if (from < 0) from = step < 0 ? count : -1; // a new bill: Up from the end, Down from the start
     const int row = std::clamp(from + step, 0, count - 1);
     if (row == from) return;
-    while (row >= bills.rowCount() && bills.canFetchMore({})) bills.fetchMore({});
+    while (row >= bills.rowCount() && bills.canFetchMore({}))
+        bills.fetchMore({});
     run([this, row] {
         if (!unsavedWorkKept()) m_desk->SelectBill(row);
     });
@@ -931,13 +944,13 @@ void TForm_QT_SY::reject()
 bool TForm_QT_SY::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    // The bill list: Up and Down (and a page up or down) choose the bill
-    // as a click on its row does; the wheel does nothing.
+    // The bill list: Up and Down (a page, or to either end, too) choose
+    // the bill as a click on its row does; the wheel does nothing.
     QTableView *views[] = {m_grid ? m_grid->view() : nullptr, m_grid ? m_grid->frozenView() : nullptr};
     for (QTableView *view : views) {
         if (!view) continue;
         if (watched == view && type == QEvent::KeyPress) {
-            const int step = BillListStep(*view, static_cast<QKeyEvent *>(event)->key());
+            const int step = BillListStep(*view, *static_cast<QKeyEvent *>(event));
             if (step != 0) {
                 chooseBillByKey(step);
                 return true;

@@ -130,8 +130,9 @@ private:
     void applyActions();
     void headEdited(const char *column, const QVariant &value);
     void runQuery();
-    // Up, Down, Page Up or Page Down in the bill list: the bill that many
-    // rows on becomes current, as by a click on its row.
+    // Up, Down, Page Up, Page Down, Ctrl+Home or Ctrl+End in the bill list:
+    // the bill that many rows on (at most to either end) becomes current, as
+    // by a click on its row.
     void chooseBillByKey(int step);
     // A step of member identification, then the first line page, the card
     // entry as the desk left it and the focus.

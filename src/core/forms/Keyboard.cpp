@@ -13,8 +13,8 @@ void EnterMovesFocus::install(QWidget *window)
 {
     auto *filter = new EnterMovesFocus(window);
     for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w) ||
-            qobject_cast<QPushButton *>(w))
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
+            qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QPushButton *>(w))
             w->installEventFilter(filter);
     }
 }

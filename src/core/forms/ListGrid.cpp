@@ -278,7 +278,8 @@ void ListGrid::fitFooters()
         int needed = text.isEmpty() ? 0 : metrics.horizontalAdvance(text) + 10;
         for (int r = 0; m_figuresWhole && r < m_model->rowCount(); ++r) {
             const QString cell = m_model->data(m_model->index(r, c), Qt::DisplayRole).toString();
-            if (GridPrintLayout::IsFigure(cell)) needed = std::max(needed, cellMetrics.horizontalAdvance(cell) + 10);
+            if (GridPrintLayout::IsFigure(cell))
+                needed = std::max(needed, cellMetrics.horizontalAdvance(cell) + 10);
         }
         if (needed == 0 || m_view->columnWidth(c) >= needed) continue;
         m_view->setColumnWidth(c, needed);
