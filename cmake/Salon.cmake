@@ -31,6 +31,9 @@ endfunction()
 #
 # One test program per tests/<folder>/tst_*.cpp, each registered with ctest
 # under <folder>/<name>, run offscreen with a private runtime folder.
+# The environment every test runs in.
+set(SALON_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;QT_LOGGING_RULES=qt.qpa.*=false")
+
 function(salon_tests folder)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tst_*.cpp)
@@ -42,7 +45,7 @@ function(salon_tests folder)
     add_test(NAME ${folder}/${base} COMMAND ${target})
     set_tests_properties(${folder}/${base} PROPERTIES
       TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;QT_LOGGING_RULES=qt.qpa.*=false"
+      ENVIRONMENT "${SALON_TEST_ENVIRONMENT}"
       LABELS ${folder})
   endforeach()
 endfunction()

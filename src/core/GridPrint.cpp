@@ -1,5 +1,6 @@
 #include "core/GridPrint.h"
 
+#include "core/PrintFont.h"
 #include "core/ShopFolder.h"
 #include "core/TextWidths.h"
 
@@ -34,6 +35,7 @@ constexpr double ScreenDpi = 96.0;
 GridPrintLayout::GridPrintLayout(GridSnapshot grid, GridTexts texts, Options options)
     : m_grid(std::move(grid)), m_texts(std::move(texts)), m_options(std::move(options))
 {
+    m_options.font = PrintFont::WithChineseFallback(m_options.font);
     for (int c = 0; c < m_grid.columnCount(); ++c)
         if (!m_grid.hidden.value(c)) m_shown << c;
 }

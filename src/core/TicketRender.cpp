@@ -1,5 +1,7 @@
 #include "core/TicketRender.h"
 
+#include "core/PrintFont.h"
+
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -11,7 +13,6 @@
 
 namespace Ticket {
 namespace {
-const QString DefaultFamily = QStringLiteral("WenQuanYi Micro Hei");
 constexpr double MinRollMm = 10;
 
 int alignFlag(Align a)
@@ -60,7 +61,8 @@ QFont Layout::font(const Element &e, bool bold) const
     // The named font first; where it is missing (or lacks a character) the
     // program's Chinese font, so a ticket never mixes in a stray fallback.
     const QString named = e.fontFamily.isEmpty() ? m_doc.tmpl.fontFamily : e.fontFamily;
-    f.setFamilies(named.isEmpty() ? QStringList{DefaultFamily} : QStringList{named, DefaultFamily});
+    f.setFamilies(named.isEmpty() ? QStringList{PrintFont::ChineseFamily}
+                                  : QStringList{named, PrintFont::ChineseFamily});
     f.setPointSizeF(e.fontSize > 0 ? e.fontSize : m_doc.tmpl.fontSize);
     f.setBold(bold);
     return f;

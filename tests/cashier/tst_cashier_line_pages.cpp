@@ -363,8 +363,8 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<StaffButtonDelegate *>(w.lineGrid(Consumables)->view()->itemDelegateForColumn(user)));
     }
 
-    // The largest quantity the cell takes: the totals in "合计金额",
-    // "应收金额" and under the grid show every digit.
+    // The largest quantity the cell takes: the quantity, the totals in
+    // "合计金额", "应收金额" and under the grid show every digit.
     void largeTotalsShowWhole_data()
     {
         QTest::addColumn<QString>("count");
@@ -398,6 +398,11 @@ private Q_SLOTS:
         }
         QTableView *grid = w.lineGrid(Products)->view();
         QVERIFY(grid->columnWidth(amount) >= grid->fontMetrics().horizontalAdvance(total) + 6);
+        // The quantity itself widens its column as the sums do theirs.
+        const QModelIndex quantity = Cell(w, Products, 0, "CP_COU");
+        QCOMPARE(quantity.data().toString(), count);
+        QVERIFY2(grid->columnWidth(quantity.column()) >= grid->fontMetrics().horizontalAdvance(count) + 6,
+                 qPrintable(QString::number(grid->columnWidth(quantity.column()))));
         // A small amount keeps the large figures.
         if (count == QLatin1String("1")) QCOMPARE(w.totalBox()->font().pixelSize(), 16);
         Grab(w, QStringLiteral("cashier-large-totals-") + count);

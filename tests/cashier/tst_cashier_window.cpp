@@ -1,6 +1,7 @@
 // The cashier window: what it enables for each bill, the bill list that
-// changes only by a click, the creation settings (rights, reader, trade
-// variant, the hidden flow) and the board's hand-off.
+// changes by a click or by Up and Down, the keyboard at the counter, the
+// creation settings (rights, reader, trade variant, the hidden flow) and the
+// board's hand-off.
 #include "cashier/forms/Unit_QT_SY.h"
 #include "core/ListModel.h"
 #include "core/TradeVariant.h"
@@ -99,6 +100,19 @@ void Press(Qt::Key key)
 }
 
 const QString DropQuestion = QStringLiteral("单据尚未保存，是否放弃？");
+
+// The pickers answered as the cashier would: "增加服务" takes a cut.
+class PickingPrompts final : public CashierPrompts
+{
+public:
+    bool PickHeldBill(QString *, QDate *) override { return false; }
+    bool PrintTicket(const TicketJob &) override { return false; }
+    bool PickServices(const QString &, QStringList *codes) override
+    {
+        *codes = {CashierRows::Cut};
+        return true;
+    }
+};
 } // namespace
 
 class TestCashierWindow : public QObject
@@ -202,28 +216,72 @@ private Q_SLOTS:
         QCOMPARE(c.msg.texts(), QStringList{QStringLiteral("会员不能合单。")});
     }
 
-    void listIgnoresArrowsAndWheel()
+    // Up and Down in the bill list choose the bill above or below, as a
+    // click on its row does, and stop at either end; Page Up, Page Down,
+    // Ctrl+Home and Ctrl+End move further; the wheel does nothing.
+    void listArrowsChooseTheBill()
     {
         Counter c(false);
         for (int i = 0; i < 40; ++i)
             c.shop.exec("INSERT INTO XS_DAN (DNO, KH_TYPE, DSTATUS, RU_DATE) VALUES (?, '1002', '1002', ?)",
                       {QStringLiteral("XS20260602%1").arg(i, 8, 10, QChar('0')), Now});
+        auto billNo = [](int row) { return QStringLiteral("XS20260602%1").arg(row, 8, 10, QChar('0')); };
         TForm_QT_SY w;
         Open(w);
         ClickRow(w, 38);
-        const QString current = w.desk().bill()->billNo();
         QTableView *view = w.billGrid()->view();
         QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(w.desk().bill()->billNo(), billNo(39));
+        QCOMPARE(w.numberLabel()->text(), QStringLiteral("单号：") + billNo(39));
+        QTest::keyClick(view, Qt::Key_Down); // the last bill stays
+        QCOMPARE(w.desk().bill()->billNo(), billNo(39));
         QTest::keyClick(view, Qt::Key_Up);
         QTest::keyClick(view, Qt::Key_Up);
-        QCOMPARE(view->currentIndex().row(), 38);
+        QTest::keyClick(view, Qt::Key_Up);
+        QCOMPARE(w.desk().bill()->billNo(), billNo(36));
+        QCOMPARE(view->currentIndex().row(), 36);
+        QTest::keyClick(view, Qt::Key_PageUp);
+        int paged = w.desk().currentRow();
+        QVERIFY2(paged < 35 && paged >= 0, qPrintable(QString::number(paged)));
+        QCOMPARE(w.desk().bill()->billNo(), billNo(paged));
+        QCOMPARE(view->currentIndex().row(), paged);
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(w.desk().bill()->billNo(), billNo(39));
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(w.desk().bill()->billNo(), billNo(0));
+        QCOMPARE(view->currentIndex().row(), 0);
+        QTest::keyClick(view, Qt::Key_PageDown);
+        QCOMPARE(w.desk().bill()->billNo(), billNo(paged = w.desk().currentRow()));
+        QVERIFY(paged > 1);
+
         const int scrolled = view->verticalScrollBar()->value();
-        QVERIFY(scrolled > 0);
         QWheelEvent wheel(QPointF(5, 5), view->viewport()->mapToGlobal(QPoint(5, 5)), {}, QPoint(0, 120),
                           Qt::NoButton, {}, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(view->viewport(), &wheel);
         QCOMPARE(view->verticalScrollBar()->value(), scrolled);
-        QCOMPARE(w.desk().bill()->billNo(), current);
+        QCOMPARE(w.desk().bill()->billNo(), billNo(paged));
+    }
+
+    // A bill with a typed line is left by an arrow only when the cashier
+    // says so, as by a click.
+    void listArrowsAskBeforeLeavingTypedWork()
+    {
+        Counter c;
+        TForm_QT_SY w;
+        Open(w);
+        ClickRow(w, 0);
+        QCOMPARE(w.desk().bill()->billNo(), Held);
+        w.desk().bill()->addLine(SalesBill::Service).set("BM", CashierRows::Cut);
+        c.msg.answer(false);
+        QTableView *view = w.billGrid()->view();
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(c.msg.last(), DropQuestion);
+        QCOMPARE(w.desk().bill()->billNo(), Held);
+        QCOMPARE(w.desk().bill()->lines(SalesBill::Service).size(), 2);
+        QCOMPARE(view->currentIndex().row(), 0);
+        c.msg.answer(true);
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(w.desk().bill()->billNo(), Settled);
     }
 
     void newBillAndUnsavedWork()
@@ -283,6 +341,58 @@ private Q_SLOTS:
         w.button(QStringLiteral("散客消费"))->click();
         QCOMPARE(w.desk().bill()->head().text("KH_TYPE"), SalesBill::CustomerWalkIn);
         QCOMPARE(QApplication::focusWidget(), w.lineGrid(0)->view());
+    }
+
+    // A walk-in bill by keyboard: F2, Tab to "散客消费", Enter; the cursor
+    // then waits in the service grid. Enter on "散客消费" also turns a
+    // member's bill back into a walk-in bill.
+    void walkInByKeyboard()
+    {
+        Counter c;
+        TForm_QT_SY w;
+        Open(w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_F2);
+        QCOMPARE(QApplication::focusWidget(), w.cardEntry());
+        Press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.button(QStringLiteral("散客消费")));
+        Press(Qt::Key_Return);
+        QCOMPARE(w.desk().bill()->state(), SalesBill::State::New);
+        QCOMPARE(w.desk().bill()->head().text("KH_TYPE"), SalesBill::CustomerWalkIn);
+        QCOMPARE(QApplication::focusWidget(), w.lineGrid(0)->view());
+        Grab(w, "cashier-walk-in-by-keyboard");
+
+        w.cardEntry()->setFocus();
+        Type(CashierRows::StoredValueCard);
+        Press(Qt::Key_Return);
+        QCOMPARE(w.desk().bill()->head().text("KH_TYPE"), SalesBill::CustomerMember);
+        w.cardEntry()->setFocus();
+        Press(Qt::Key_Tab);
+        Press(Qt::Key_Return);
+        QCOMPARE(w.desk().bill()->head().text("KH_TYPE"), SalesBill::CustomerWalkIn);
+        QVERIFY(w.desk().bill()->head().text("CARDNO").isEmpty());
+        QCOMPARE(QApplication::focusWidget(), w.lineGrid(0)->view());
+    }
+
+    // Ctrl+1 straight after F2 (the cursor in the card entry of the walk-in
+    // bill): the services chosen are added and the cursor goes to the new
+    // line, not back to the card entry.
+    void addServicesMovesToTheNewLine()
+    {
+        Counter c;
+        TForm_QT_SY w(std::make_unique<PickingPrompts>());
+        Open(w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_F2);
+        QCOMPARE(QApplication::focusWidget(), w.cardEntry());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(w.desk().bill()->lines(SalesBill::Service).size(), 1);
+        QCOMPARE(w.desk().bill()->lines(SalesBill::Service)[0].text("BM"), CashierRows::Cut);
+        QCOMPARE(QApplication::focusWidget(), w.lineGrid(0)->view());
+        QCOMPARE(w.lineGrid(0)->currentRow(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(w.desk().bill()->lines(SalesBill::Service).size(), 2);
+        QCOMPARE(w.lineGrid(0)->currentRow(), 1);
     }
 
     // A bill with a typed line is never dropped without the question, by

@@ -13,10 +13,12 @@
 #include "support/TestShop.h"
 #include "support/UserDigests.h"
 
+#include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
@@ -238,6 +240,47 @@ private Q_SLOTS:
         QCOMPARE(recovery.result(), int(QDialog::Accepted));
         QVERIFY(Passwords::Matches(shop.scalar(QStringLiteral("SELECT PWD FROM BASE_USER WHERE ID = 2")).toString(),
                                    QStringLiteral("n1")));
+    }
+
+    // Recovery by keyboard over the login window: the window opens centred
+    // on the login; Enter in the answer moves to "找回" and Enter there
+    // presses it, for the answer and again for the new password.
+    void recoveryByKeyboard()
+    {
+        UserWindowsShop shop;
+        ScriptedMsg msg;
+        QDialog login;
+        login.setGeometry(300, 180, 420, 300);
+        login.show();
+        TForm_PWD_ZH recovery(&login);
+        recovery.SetLoginName(QStringLiteral("cashier"));
+        recovery.show();
+        QVERIFY(QTest::qWaitForWindowActive(&recovery));
+        // Centred, as a position asked for (Qt's own placement is one a
+        // window manager may put anywhere).
+        QVERIFY(recovery.testAttribute(Qt::WA_Moved));
+        const QPoint off = recovery.frameGeometry().center() - login.frameGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+        auto *answer = child<QLineEdit>(recovery, "Ed_Answer");
+        auto *password = child<QLineEdit>(recovery, "Ed_Pwd");
+        auto *find = child<QPushButton>(recovery, "Btn_Find");
+        QCOMPARE(QApplication::focusWidget(), answer);
+
+        answer->setText(QStringLiteral("0101"));
+        QTest::keyClick(answer, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), find);
+        QTest::keyClick(find, Qt::Key_Return);
+        QVERIFY(password->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), password);
+
+        password->setText(QStringLiteral("n1"));
+        QTest::keyClick(password, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), find);
+        QTest::keyClick(find, Qt::Key_Return);
+        QCOMPARE(recovery.result(), int(QDialog::Accepted));
+        QVERIFY(Passwords::Matches(
+            shop.scalar(QStringLiteral("SELECT PWD FROM BASE_USER WHERE ID = 2")).toString(),
+            QStringLiteral("n1")));
     }
 
     // The third wrong answer closes the recovery window; the right answer

@@ -7,7 +7,9 @@
 
 namespace PdfText {
 // The text of the PDF file, laid out as on the page ("-layout"); pages end
-// with a form feed. Empty when pdftotext fails.
+// with a form feed. Empty when pdftotext fails. The text is read as the
+// file's text layer gives it, not normalised: "⼈" (a Kangxi radical) where
+// "人" was printed is a fault of the file, which a search in it would meet too.
 QString Read(const QString &file);
 // Whether the text holds the figure as a whole word (between blanks or line ends).
 bool HoldsWhole(const QString &text, const QString &figure);

@@ -29,6 +29,8 @@
 #include "core/forms/Unit_SelFW.h"
 #include "members/forms/Unit_KH_Find.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -132,6 +134,32 @@ const C Criteria[] = {C::BillNo, C::OneCardNo, C::MemberCode, C::Phone, C::WalkI
 
 const QString Yes = QStringLiteral("1");
 
+// The rows a key moves through the bill list: Up and Down one, Page Up and
+// Page Down a screenful, Ctrl+Home and Ctrl+End to either end (any number
+// past it); 0 for any other key.
+int BillListStep(const QTableView &view, const QKeyEvent &key)
+{
+    const int page =
+        std::max(1, view.viewport()->height() / std::max(1, view.verticalHeader()->defaultSectionSize()) - 1);
+    const int end = (key.modifiers() & Qt::ControlModifier) ? 1 << 30 : 0;
+    switch (key.key()) {
+    case Qt::Key_Up:
+        return -1;
+    case Qt::Key_Down:
+        return 1;
+    case Qt::Key_PageUp:
+        return -page;
+    case Qt::Key_PageDown:
+        return page;
+    case Qt::Key_Home:
+        return -end;
+    case Qt::Key_End:
+        return end;
+    default:
+        return 0;
+    }
+}
+
 QString DayText(const QVariant &v)
 {
     if (v.toString() == QLatin1String("0")) return QStringLiteral("不限");
@@ -195,8 +223,11 @@ private:
 };
 } // namespace
 
-TForm_QT_SY::TForm_QT_SY(QWidget *parent)
-    : QDialog(parent), m_prompts(std::make_unique<Prompts>(this)),
+TForm_QT_SY::TForm_QT_SY(QWidget *parent) : TForm_QT_SY(nullptr, parent) {}
+
+TForm_QT_SY::TForm_QT_SY(std::unique_ptr<CashierPrompts> prompts, QWidget *parent)
+    : QDialog(parent), m_prompts(prompts ? std::move(prompts)
+                                         : std::unique_ptr<CashierPrompts>(std::make_unique<Prompts>(this))),
       m_desk(std::make_unique<CashierDesk>(DM->db(), *m_prompts))
 {
     setWindowTitle(QStringLiteral("前台收银"));
@@ -383,6 +414,11 @@ QWidget *TForm_QT_SY::buildCardEntry()
     for (const char *c : {"查找会员", "IC卡刷卡", "会员消费", "散客消费"})
         row->addWidget(addButton(QString::fromUtf8(c), box));
     m_icButton = m_buttons.value(QStringLiteral("IC卡刷卡"));
+    // A walk-in bill by keyboard: Tab from the card entry reaches "散客消费",
+    // and Enter presses it.
+    QAbstractButton *walkIn = m_buttons.value(QStringLiteral("散客消费"));
+    walkIn->setFocusPolicy(Qt::StrongFocus);
+    EnterMovesFocus::installOn(walkIn);
     row->addSpacing(8);
     row->addWidget(new QLabel(QStringLiteral("客户来源："), box));
     m_source = new QComboBox(box);
@@ -393,6 +429,7 @@ QWidget *TForm_QT_SY::buildCardEntry()
     m_oldCustomer = new QCheckBox(QStringLiteral("老客"), box);
     row->addWidget(m_oldCustomer);
     row->addStretch();
+    setTabOrder(m_cardEntry, walkIn);
     m_editables << m_cardEntry << m_buttons.value(QStringLiteral("查找会员")) << m_icButton
                 << m_buttons.value(QStringLiteral("会员消费")) << m_buttons.value(QStringLiteral("散客消费"))
                 << m_source << m_oldCustomer;
@@ -655,7 +692,8 @@ QWidget *TForm_QT_SY::buildListPanel()
     m_grid->setFrozenColumns(1);
     m_grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-    // The bill changes only by a click: Up, Down and the wheel do nothing.
+    // The bill changes by a click, or by Up and Down (eventFilter); the
+    // wheel does nothing.
     for (QWidget *w : {static_cast<QWidget *>(m_grid->view()), m_grid->view()->viewport(),
                        static_cast<QWidget *>(m_grid->frozenView()), m_grid->frozenView()->viewport()}) {
         w->installEventFilter(this);
@@ -829,6 +867,22 @@ void TForm_QT_SY::customersFromSex()
     m_filling = false;
 }
 
+void TForm_QT_SY::chooseBillByKey(int step)
+{
+    ListModel &bills = m_desk->bills();
+    const int count = bills.rowCountLoaded();
+    if (count == 0) return;
+    int from = m_desk->currentRow() >= 0 ? m_desk->currentRow() : m_grid->currentRow();
+    if (from < 0) from = step < 0 ? count : -1; // a new bill: Up from the end, Down from the start
+    const int row = std::clamp(from + step, 0, count - 1);
+    if (row == from) return;
+    while (row >= bills.rowCount() && bills.canFetchMore({}))
+        bills.fetchMore({});
+    run([this, row] {
+        if (!unsavedWorkKept()) m_desk->SelectBill(row);
+    });
+}
+
 void TForm_QT_SY::runQuery()
 {
     const auto c = C(m_criterion->currentData().toInt());
@@ -890,13 +944,17 @@ void TForm_QT_SY::reject()
 bool TForm_QT_SY::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    // The bill list: Up, Down and the wheel do nothing.
+    // The bill list: Up and Down (a page, or to either end, too) choose
+    // the bill as a click on its row does; the wheel does nothing.
     QTableView *views[] = {m_grid ? m_grid->view() : nullptr, m_grid ? m_grid->frozenView() : nullptr};
     for (QTableView *view : views) {
         if (!view) continue;
         if (watched == view && type == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Up || key == Qt::Key_Down) return true;
+            const int step = BillListStep(*view, *static_cast<QKeyEvent *>(event));
+            if (step != 0) {
+                chooseBillByKey(step);
+                return true;
+            }
         }
         if (watched == view->viewport() && type == QEvent::Wheel) return true;
     }

@@ -41,6 +41,9 @@ class TForm_QT_SY : public QDialog
     Q_PROPERTY(QString BoardBillNo MEMBER BoardBillNo)
 public:
     explicit TForm_QT_SY(QWidget *parent = nullptr);
+    // The desk asks `prompts` for its pickers and dialogs instead of the
+    // window's own (tests answer them).
+    explicit TForm_QT_SY(std::unique_ptr<CashierPrompts> prompts, QWidget *parent = nullptr);
     ~TForm_QT_SY() override;
 
     QString BoardBedName, BoardBedId, BoardTagName, BoardTagId, BoardBillNo;
@@ -107,6 +110,8 @@ private:
     // them, else the current line of the service page.
     int currentServiceLine() const;
     void showPage(int page);
+    // The last line of a page's grid becomes current and takes the focus.
+    void focusLastLine(int page);
     // A line cell typed or chosen in a grid, handed to the desk.
     void lineEdited(int page, int deskIndex, const QString &field, const QString &text);
     // The "…" of a staff cell: the staff picker, the first code chosen.
@@ -125,6 +130,10 @@ private:
     void applyActions();
     void headEdited(const char *column, const QVariant &value);
     void runQuery();
+    // Up, Down, Page Up, Page Down, Ctrl+Home or Ctrl+End in the bill list:
+    // the bill that many rows on (at most to either end) becomes current, as
+    // by a click on its row.
+    void chooseBillByKey(int step);
     // A step of member identification, then the first line page, the card
     // entry as the desk left it and the focus.
     // `work` answers whether a customer was taken.
@@ -136,7 +145,7 @@ private:
     void showPhoto();
     bool unsavedWorkKept();
 
-    std::unique_ptr<Prompts> m_prompts;
+    std::unique_ptr<CashierPrompts> m_prompts;
     std::unique_ptr<CashierDesk> m_desk;
     bool m_prepared = false;
     bool m_filling = false;

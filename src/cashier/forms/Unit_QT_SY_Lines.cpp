@@ -75,6 +75,14 @@ void TForm_QT_SY::showPage(int page)
     if (m_pageWidgets[page]) m_pages->setCurrentWidget(m_pageWidgets[page]);
 }
 
+void TForm_QT_SY::focusLastLine(int page)
+{
+    ListGrid *grid = m_lineGrids[page];
+    const int rows = grid->view()->model()->rowCount();
+    if (rows > 0) grid->setCurrentRow(rows - 1);
+    if (grid->view()->isEnabled()) grid->view()->setFocus();
+}
+
 QWidget *TForm_QT_SY::buildLinePages()
 {
     m_picks = std::make_unique<LinePicks>();
@@ -90,6 +98,8 @@ QWidget *TForm_QT_SY::buildLinePages()
         connect(model, &LinePageModel::rowsStale, this, &TForm_QT_SY::showLines);
         auto *grid = new ListGrid(m_pages);
         grid->setModel(model);
+        // A quantity, price or code is never shown cut, as the sums are not.
+        grid->setFiguresWhole(true);
         grid->view()->verticalHeader()->hide();
         grid->view()->verticalHeader()->setDefaultSectionSize(22);
         if (picker && p != RatingPage) {
@@ -290,15 +300,21 @@ QWidget *TForm_QT_SY::buildLineEntryBar()
     m_editables << addService << delService << addProduct << delProduct << barCode << shortCode << m_quick << addUse
                 << delUse;
 
+    // Lines added: the cursor goes to the last of them, whatever had the
+    // focus before (the card entry of a walk-in bill, say).
     connect(addService, &QAbstractButton::clicked, this, [this] {
         showPage(ServicePage);
-        run([this] { m_desk->AddServicesClick(); });
+        bool added = false;
+        run([this, &added] { added = m_desk->AddServicesClick(); });
+        if (added) focusLastLine(ServicePage);
     });
     connect(addProduct, &QAbstractButton::clicked, this, [this] {
-        run([this] {
+        bool added = false;
+        run([this, &added] {
             if (!m_desk->CountCardBill()) showPage(ProductPage);
-            m_desk->AddProductsClick();
+            added = m_desk->AddProductsClick();
         });
+        if (added) focusLastLine(ProductPage);
     });
     connect(delService, &QAbstractButton::clicked, this,
             [this] { run([this] { m_desk->DeleteLine(SalesBill::Service, currentLine(ServicePage)); }); });

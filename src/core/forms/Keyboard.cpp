@@ -6,15 +6,22 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QWidget>
 
 void EnterMovesFocus::install(QWidget *window)
 {
     auto *filter = new EnterMovesFocus(window);
     for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w))
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
+            qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QPushButton *>(w))
             w->installEventFilter(filter);
     }
+}
+
+void EnterMovesFocus::installOn(QWidget *widget)
+{
+    widget->installEventFilter(new EnterMovesFocus(widget));
 }
 
 bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
@@ -27,6 +34,10 @@ bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
     // A line edit inside a combo box or spin box belongs to its owner.
     if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->view()->isVisible()) return false;
     if (!w) return false;
+    if (auto *button = qobject_cast<QPushButton *>(w)) {
+        if (button->isEnabled()) button->click();
+        return true;
+    }
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &tab);
     return true;

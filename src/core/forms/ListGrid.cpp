@@ -1,5 +1,6 @@
 #include "core/forms/ListGrid.h"
 
+#include "core/GridPrint.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
 
@@ -13,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -219,6 +221,9 @@ void ListGrid::setModel(ListModel *model)
     applyColumns();
     connect(model, &QAbstractItemModel::modelReset, this, &ListGrid::applyColumns);
     connect(model, &ListModel::footersChanged, this, &ListGrid::fitFooters);
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] {
+        if (m_figuresWhole) fitFooters();
+    });
     m_footer->setVisible(model->hasFooter());
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {
@@ -253,18 +258,30 @@ void ListGrid::applyColumns()
     if (m_frozen) placeFrozen();
 }
 
+void ListGrid::setFiguresWhole(bool on)
+{
+    m_figuresWhole = on;
+    fitFooters();
+}
+
 void ListGrid::fitFooters()
 {
     if (!m_model) return;
-    // A sum is never cut: its column widens until every digit shows.
+    // A sum is never cut: its column widens until every digit shows; so is
+    // a figure of a cell where the grid keeps figures whole.
     const QFontMetrics metrics = m_footer->fontMetrics();
+    const QFontMetrics cellMetrics = m_view->fontMetrics();
     bool widened = false;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         if (m_view->isColumnHidden(c)) continue;
         const QString text = m_model->footerText(c);
-        if (text.isEmpty()) continue;
-        const int needed = metrics.horizontalAdvance(text) + 10;
-        if (m_view->columnWidth(c) >= needed) continue;
+        int needed = text.isEmpty() ? 0 : metrics.horizontalAdvance(text) + 10;
+        for (int r = 0; m_figuresWhole && r < m_model->rowCount(); ++r) {
+            const QString cell = m_model->data(m_model->index(r, c), Qt::DisplayRole).toString();
+            if (GridPrintLayout::IsFigure(cell))
+                needed = std::max(needed, cellMetrics.horizontalAdvance(cell) + 10);
+        }
+        if (needed == 0 || m_view->columnWidth(c) >= needed) continue;
         m_view->setColumnWidth(c, needed);
         if (m_frozen) m_frozen->setColumnWidth(c, needed);
         widened = true;

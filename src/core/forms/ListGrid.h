@@ -33,6 +33,10 @@ public:
     // would. Buttons of a tool bar take no focus, so without this a click on
     // "保存" would not see what is still in the editor.
     void commitEditor();
+    // Columns widen until every figure of their cells (GridPrintLayout::
+    // IsFigure) shows whole, as they do for their footers. Every row is
+    // measured whenever values change: meant for small grids (a bill's lines).
+    void setFiguresWhole(bool on);
     // Keeps the first `count` columns in place while the others scroll
     // sideways (0: none).
     void setFrozenColumns(int count);
@@ -49,7 +53,8 @@ protected:
 
 private:
     void applyColumns();
-    // Widens each column whose footer text does not fit.
+    // Widens each column whose footer text, or with setFiguresWhole a
+    // figure of its cells, does not fit.
     void fitFooters();
     void moveToNextCell();
     void sortBy(int column);
@@ -64,4 +69,5 @@ private:
     bool m_reverting = false;
     QTableView *m_frozen = nullptr;
     int m_frozenCount = 0;
+    bool m_figuresWhole = false;
 };

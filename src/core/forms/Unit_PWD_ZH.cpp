@@ -1,4 +1,3 @@
-#include <QShowEvent>
 #include "core/forms/Unit_PWD_ZH.h"
 
 #include "core/ErrorLog.h"
@@ -6,6 +5,9 @@
 #include "core/Unit_DM.h"
 #include "core/forms/Keyboard.h"
 #include "ui_Unit_PWD_ZH.h"
+
+#include <QScreen>
+#include <QShowEvent>
 
 TForm_PWD_ZH::TForm_PWD_ZH(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TForm_PWD_ZH>()), m_recovery(DM->db())
@@ -37,7 +39,27 @@ void TForm_PWD_ZH::SetLoginName(const QString &name)
 void TForm_PWD_ZH::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) Guarded([this] { lookUp(); });
+    if (event->spontaneous()) return;
+    centre();
+    Guarded([this] { lookUp(); });
+}
+
+void TForm_PWD_ZH::centre()
+{
+    // Qt's own placement of a dialog is only a hint that a window manager
+    // may override (some put the window in the screen's top-left corner): the
+    // position is asked for explicitly, centred on the login window, or on
+    // the screen without one.
+    const QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
+    QRect area;
+    if (over && over->isVisible())
+        area = over->frameGeometry();
+    else if (const QScreen *s = screen())
+        area = s->availableGeometry();
+    else
+        return;
+    const QRect frame = frameGeometry();
+    move(area.center() - (frame.center() - frame.topLeft()));
 }
 
 void TForm_PWD_ZH::lookUp()

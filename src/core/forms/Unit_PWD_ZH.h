@@ -8,9 +8,10 @@ namespace Ui {
 class TForm_PWD_ZH;
 }
 
-// "登录密码找回": reached from the login window with LoginName set. Shows
-// the user's security question; a correct answer opens "您的登录密码：" for a
-// new password, which "找回" then stores. The stored password is never shown.
+// "登录密码找回": reached from the login window with LoginName set, and
+// shown centred on it. Shows the user's security question; a correct answer
+// opens "您的登录密码：" for a new password, which "找回" then stores (Enter on
+// the focused "找回" presses it). The stored password is never shown.
 class TForm_PWD_ZH : public QDialog
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ protected:
 
 private:
     void lookUp();
+    // Centred on the login window as a position of its own.
+    void centre();
 
     std::unique_ptr<Ui::TForm_PWD_ZH> ui;
     Users::PasswordRecovery m_recovery;
