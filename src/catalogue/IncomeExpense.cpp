@@ -1,6 +1,5 @@
 #include "catalogue/IncomeExpense.h"
 
-#include "core/Clock.h"
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/Errors.h"
@@ -82,18 +81,6 @@ std::optional<double> IncomeExpense::AmountOf(const QString &text)
     return value;
 }
 
-QString IncomeExpense::DateOf(const QString &text, const QDate &today)
-{
-    QDateTime when = DateUtil::Parse(text);
-    if (!when.isValid()) {
-        const QDate day = QDate::fromString(text.trimmed(), QStringLiteral("yyyy年M月d日"));
-        if (day.isValid()) when = day.startOfDay();
-    }
-    // A time alone names no day.
-    if (!when.isValid() || when.date() == DateUtil::TimeOnlyDay) return DateUtil::ToDb(today);
-    return DateUtil::ToDb(when);
-}
-
 IncomeExpense::RecordModel::RecordModel(const QSqlDatabase &db, QObject *parent)
     : ListModel(db, QStringLiteral("SZ_DAN"), parent), m_items(std::make_shared<PickList>())
 {
@@ -152,12 +139,6 @@ void IncomeExpense::RecordModel::setAmountText(int r, const QString &text)
     setValue(r, QStringLiteral("SZ_MONEY"), Rounding::Text2(amount.value_or(0.0)).toDouble());
 }
 
-void IncomeExpense::RecordModel::setDateText(int r, const QString &text)
-{
-    if (r < 0 || r >= rowCount()) return;
-    setValue(r, QStringLiteral("MDATE"), DateOf(text, Clock::today()));
-}
-
 QVariant IncomeExpense::RecordModel::data(const QModelIndex &index, int role) const
 {
     if (index.isValid() && index.column() == AmountColumn && index.row() < rowCount()) {
@@ -185,8 +166,13 @@ bool IncomeExpense::RecordModel::setData(const QModelIndex &index, const QVarian
         setAmountText(r, value.toString());
         break;
     case DateColumn:
-        setDateText(r, value.toString());
-        break;
+        // A record is found by its day: an emptied cell is refused like a
+        // text that is no date, and keeps its day.
+        if (value.toString().trimmed().isEmpty()) {
+            ShowInfo(DateUtil::BadDateText);
+            return false;
+        }
+        return ListModel::setData(index, value, role);
     default:
         return ListModel::setData(index, value, role);
     }

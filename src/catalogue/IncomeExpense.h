@@ -33,13 +33,12 @@ QList<PickList::Item> ItemPicks(const QSqlDatabase &db);
 // A typed amount: a number at least 0 as the amount cell accepts it; none
 // for a text it refuses (empty, not a number, negative).
 std::optional<double> AmountOf(const QString &text);
-// A typed date as stored: a text a date can be read from, else `today`.
-QString DateOf(const QString &text, const QDate &today);
 
-// The record list: the item chosen copies the item's kind, the amount and
-// date cells read typed text (a refused amount shows "录入的数据错误，请重新录入。"
-// and becomes 0; an amount is kept to the cent, halves away from zero),
-// edits pending until save().
+// The record list: the item chosen copies the item's kind, the amount cell
+// reads typed text (a refused amount shows "录入的数据错误，请重新录入。" and
+// becomes 0; an amount is kept to the cent, halves away from zero), the date
+// cell is a date cell of the list (a text that is no date, or none, is said
+// and the cell keeps its value), edits pending until save().
 class RecordModel : public ListModel
 {
     Q_OBJECT
@@ -55,7 +54,6 @@ public:
     // What the cells do with a value typed or chosen in row r.
     void chooseItem(int r, const QVariant &code);
     void setAmountText(int r, const QString &text);
-    void setDateText(int r, const QString &text);
 
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;

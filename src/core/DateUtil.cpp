@@ -98,8 +98,8 @@ QDate DateUtil::TypedDay(const QVariant &typed)
     const QDateTime when = Parse(typed);
     if (when.isValid()) return when.date() == TimeOnlyDay && typed.typeId() != QMetaType::QDate ? QDate() : when.date();
     const QString text = typed.toString().trimmed();
-    for (const char *format : {"yyyy.M.d", "yyyyMMdd"}) {
-        const QDate day = QDate::fromString(text, QLatin1String(format));
+    for (const QString &format : {QStringLiteral("yyyy.M.d"), QStringLiteral("yyyyMMdd"), QStringLiteral("yyyy年M月d日")}) {
+        const QDate day = QDate::fromString(text, format);
         if (day.isValid()) return day;
     }
     return {};

@@ -25,7 +25,8 @@ QDateTime Parse(const QVariant &value);
 QString StoredText(const QVariant &value);
 
 // The day of a date typed into a date cell or box: what Parse reads (a time
-// alone is no day), also "yyyy.M.d" and "yyyyMMdd". Invalid for anything else.
+// alone is no day), also "yyyy.M.d", "yyyyMMdd" and "yyyy年M月d日" (as dates
+// are shown). Invalid for anything else.
 QDate TypedDay(const QVariant &typed);
 // What a date cell says when the text typed into it is not a date; the cell
 // keeps its value.

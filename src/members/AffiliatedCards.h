@@ -1,5 +1,6 @@
 #pragma once
 #include "core/TicketPrint.h"
+#include "members/MemberRecord.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -23,8 +24,9 @@ inline const QString BalanceLeftText = QStringLiteral("附属卡余额不为0不
 inline const QString ItemTakenText = QStringLiteral("此项目已经存在。");
 inline const QString DeleteItemQuestion = QStringLiteral("您是否要删除此记录?");
 
-// The limits of the two amounts of the amount dialog, in cents.
-inline constexpr qint64 AmountLimit = 99999900;
+// What the two amounts of the amount dialog take (empty is 0); what they
+// refuse says MemberRecord::BadAmountText.
+inline constexpr MemberRecord::AmountRange AmountRange{-999999, 999999};
 
 // The card number of an affiliated card: "F" + main card + "-" + its code.
 QString CardNumber(const QString &mainCardNo, const QString &memberCode);

@@ -124,6 +124,7 @@ Refusal CheckDeposit(Payment &payment)
 {
     if (payment.cash.trimmed().isEmpty()) return {QStringLiteral("实收金额为空"), QStringLiteral("SCK")};
     if (payment.account.trimmed().isEmpty()) return {QStringLiteral("请录入存款金额"), QStringLiteral("KCK")};
+    if (Refusal r = MemberRecord::CheckAmounts(payment, MemberRecord::DepositRanges); !r.accepted()) return r;
     if (Refusal r = MemberRecord::CheckManualNoGiven(payment); !r.accepted()) return r;
     return MemberRecord::CheckSellers(payment);
 }

@@ -7,6 +7,7 @@
 #include "core/Unit_DM.h"
 #include "members/CardTypes.h"
 #include "members/MainCard.h"
+#include "members/MemberRecord.h"
 
 #include <cmath>
 #include <optional>
@@ -114,9 +115,13 @@ TransferOutcome Transfer(TDM &dm, const QString &fromCardNo, const QString &toCa
         out.focusAmount = true;
         return out;
     }
-    bool number = false;
-    const double value = typed.toDouble(&number);
-    const qint64 amount = number && std::isfinite(value) ? std::llround(value * 100.0) : 0;
+    const std::optional<qint64> cents = MemberRecord::TypedCents(typed, {-TransferLimit, TransferLimit});
+    if (!cents) {
+        out.message = MemberRecord::BadAmountText;
+        out.focusAmount = true;
+        return out;
+    }
+    const qint64 amount = *cents;
     // A negative amount would move money the other way past the balance test.
     if (amount <= 0) {
         out.message = ZeroAmountText;

@@ -53,9 +53,15 @@ struct TransferOutcome : Outcome
     bool focusAmount = false; // the refusal concerns the amount
 };
 
+// The amount box "转款金额：" (six characters): read to the cent within
+// -999999 to 999999; what it refuses says MemberRecord::BadAmountText.
+inline constexpr double TransferLimit = 999999;
+
 // "转帐": the checks in their order, then rows 9 (giving) and 8 (receiving)
 // with each card's balance before, and both balances moved by the amount.
-// An amount that is not a positive number of cents is refused as 0.
+// An amount that is no finite number or beyond TransferLimit is refused
+// with MemberRecord::BadAmountText; one that is not a positive number of
+// cents as 0.
 TransferOutcome Transfer(TDM &dm, const QString &fromCardNo, const QString &toCardNo, const QString &amountText);
 
 // ---- replacement ---------------------------------------------------------------------

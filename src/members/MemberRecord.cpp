@@ -27,7 +27,7 @@ QString Placeholders(int n)
     return marks.join(QStringLiteral(", "));
 }
 
-const QString DataError = QStringLiteral("录入的数据错误，请重新录入。");
+const QString &DataError = MemberRecord::BadAmountText;
 } // namespace
 
 namespace MemberRecord {
@@ -192,6 +192,29 @@ QString AmountText(qint64 cents)
     return cents < 0 ? QLatin1Char('-') + t : t;
 }
 
+std::optional<qint64> TypedCents(const QString &text, const AmountRange &range)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    const std::optional<double> amount = Rounding::TypedAmount(t, range.min, range.max);
+    if (!amount) return std::nullopt;
+    return Rounding::ToCents(*amount);
+}
+
+Refusal CheckAmounts(const Payment &payment, const PaymentRanges &ranges)
+{
+    struct Box
+    {
+        const QString &text;
+        const AmountRange &range;
+        const char *field;
+    };
+    for (const Box &box : {Box{payment.cash, ranges.cash, "SCK"}, Box{payment.bank, ranges.bank, "SXY"},
+                           Box{payment.account, ranges.account, "KCK"}, Box{payment.debt, ranges.debt, "KQKM"}})
+        if (!TypedCents(box.text, box.range)) return {BadAmountText, QString::fromLatin1(box.field)};
+    return {};
+}
+
 PaymentCents CentsOf(const Payment &payment)
 {
     return {Rounding::ToCents(payment.cash), Rounding::ToCents(payment.bank), Rounding::ToCents(payment.account),
@@ -281,7 +304,7 @@ Refusal CheckOpening(const QSqlDatabase &db, const Member &member, Payment &paym
         return stop;
     }
     if (payment.cash.trimmed().isEmpty()) return {QStringLiteral("实收金额为空"), QStringLiteral("SCK")};
-    if (CentsOf(payment).debt < 0) return {DataError, QStringLiteral("KQKM")};
+    if (Refusal r = CheckAmounts(payment, OpeningRanges); !r.accepted()) return r;
     if (member.CARDNO.isEmpty()) return {QStringLiteral("会员卡号为空"), QStringLiteral("CARDNO")};
     if (member.HYCARD.isEmpty()) return {QStringLiteral("请选择会员卡类型"), QStringLiteral("HYCARD")};
     if (Refusal r = CheckSellers(payment); !r.accepted()) return r;

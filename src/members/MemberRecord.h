@@ -122,6 +122,37 @@ QString AccountAmount(const QString &kind, const QString &cash, const QString &b
 // An amount as shown in a box: "100", "12.50", "-3.10".
 QString AmountText(qint64 cents);
 
+// ---- amounts typed into the card windows ------------------------------------------------
+
+// The values an amount box takes.
+struct AmountRange
+{
+    double min = 0;
+    double max = 999999;
+};
+// A typed amount in cents, read as the cashier reads its amounts
+// (Rounding::TypedAmount): to the cent, within the range; an empty text is 0.
+// None for a text that is no finite number or lies outside the range.
+std::optional<qint64> TypedCents(const QString &text, const AmountRange &range);
+// What a refused amount says (the cursor goes back to its box).
+inline const QString BadAmountText = QStringLiteral("录入的数据错误，请重新录入。");
+
+// The ranges of the four amounts of a payment panel.
+struct PaymentRanges
+{
+    AmountRange cash, bank, account, debt;
+};
+// A card opening: cash and bank card of nine digits either way, the account
+// amount -999999 to 999999, a debt of nine digits and never negative.
+inline constexpr PaymentRanges OpeningRanges{
+    {-999999999, 999999999}, {-999999999, 999999999}, {-999999, 999999}, {0, 999999999}};
+// A deposit: cash, bank card and debt 0 to 999999, the account amount
+// -999999 to 999999.
+inline constexpr PaymentRanges DepositRanges{{0, 999999}, {0, 999999}, {-999999, 999999}, {0, 999999}};
+// The first amount of the payment (cash, bank card, account amount, debt)
+// that its range refuses: BadAmountText with that box (SCK, SXY, KCK, KQKM).
+Refusal CheckAmounts(const Payment &payment, const PaymentRanges &ranges);
+
 // The amounts of a payment in cents, read from the texts as typed.
 struct PaymentCents
 {

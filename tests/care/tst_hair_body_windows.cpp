@@ -330,6 +330,102 @@ private Q_SLOTS:
         QVERIFY(!window.isVisible());
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM PFJC_DAN")).toInt(), 1);
     }
+    // Work typed and not saved is asked for before it is dropped, by closing
+    // or by looking up another member (another search): Cancel, the default
+    // button, keeps the window, the typing and what was typed to look up; OK
+    // goes on and drops it. Nothing is written either way.
+    void typedWorkAsksBeforeItIsDropped_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("drop");
+        for (const char *window : {"skin test", "health file", "perm records"})
+            for (const char *action : {"close", "look up"})
+                for (const bool drop : {false, true})
+                    QTest::addRow("%s, %s, %s", window, action, drop ? "OK" : "Cancel")
+                        << QString::fromLatin1(window) << QString::fromLatin1(action) << drop;
+    }
+    void typedWorkAsksBeforeItIsDropped()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, action);
+        QFETCH(bool, drop);
+        TestShop shop;
+        addMembers(shop);
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH (ID, BM, NAME, SEX, CARDNO, HYCARD, KST) VALUES "
+                                 "(3, 'K102', '赵六', '1001', 'C3', 'S1', 1)"));
+        ScriptedMsg msg;
+        std::unique_ptr<QDialog> dialog;
+        ListModel *model = nullptr;
+        QLineEdit *lookupBox = nullptr;
+        std::function<void()> lookUp;
+        std::function<QString()> typed; // what the typing shows
+        QString table;
+        if (window == QLatin1String("skin test")) {
+            auto *w = new TForm_HLJH;
+            dialog.reset(w);
+            w->cardBox()->setText(QStringLiteral("C1"));
+            w->query();
+            w->addTest();
+            w->planText()->setPlainText(QStringLiteral("多补水"));
+            model = w->model();
+            lookupBox = w->cardBox();
+            lookUp = [w] { w->query(); };
+            typed = [w] { return w->model()->rowCountLoaded() > 0 ? w->model()->value(0, QStringLiteral("ZLJY")).toString() : QString(); };
+            table = QStringLiteral("PFJC_DAN");
+        } else if (window == QLatin1String("health file")) {
+            auto *w = new TForm_JKDA;
+            dialog.reset(w);
+            w->cardBox()->setText(QStringLiteral("C1"));
+            w->query();
+            auto *height = qobject_cast<QLineEdit *>(w->box(QStringLiteral("T1")));
+            height->setText(QStringLiteral("165"));
+            Q_EMIT height->textEdited(QStringLiteral("165"));
+            model = w->model();
+            lookupBox = w->cardBox();
+            lookUp = [w] { w->query(); };
+            typed = [w] { return w->model()->rowCountLoaded() > 0 ? w->model()->value(0, QStringLiteral("T1")).toString() : QString(); };
+            table = QStringLiteral("BASE_KH_JKDA");
+        } else {
+            auto *w = new TForm_TFZL;
+            dialog.reset(w);
+            w->addRecord();
+            w->form()->customer()->nameBox()->setText(QStringLiteral("甲"));
+            Q_EMIT w->form()->customer()->nameBox()->textEdited(QStringLiteral("甲"));
+            model = w->model();
+            lookupBox = w->searchValue();
+            lookUp = [w] { w->search(); };
+            typed = [w] { return w->model()->rowCountLoaded() > 0 ? w->model()->value(0, QStringLiteral("KH_NAME")).toString() : QString(); };
+            table = QStringLiteral("KH_TF_ZL");
+        }
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QVERIFY(model->hasPendingChanges());
+        const QString typedBefore = typed();
+        QVERIFY(!typedBefore.isEmpty());
+        msg.clear();
+        msg.answer(drop);
+        if (action == QLatin1String("close")) {
+            dialog->reject();
+        } else {
+            lookupBox->setText(QStringLiteral("C3"));
+            lookUp();
+        }
+        QCOMPARE(msg.shown.value(0).kind, QStringLiteral("askDiscard"));
+        QCOMPARE(msg.shown.value(0).text, QStringLiteral("修改还没有保存，是否放弃修改并退出？"));
+        if (!drop) {
+            QCOMPARE(msg.onlyDiscardQuestion(), QStringLiteral("修改还没有保存，是否放弃修改并退出？"));
+            QVERIFY(dialog->isVisible());
+            QVERIFY(model->hasPendingChanges());
+            QCOMPARE(typed(), typedBefore);
+            if (action != QLatin1String("close")) QCOMPARE(lookupBox->text(), QStringLiteral("C3"));
+        } else {
+            QVERIFY(!model->hasPendingChanges());
+            QCOMPARE(dialog->isVisible(), action != QLatin1String("close"));
+            QVERIFY(typed() != typedBefore);
+        }
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0);
+    }
 };
 
 SALON_TEST_MAIN(TestHairBodyWindows)

@@ -6,9 +6,11 @@
 #include "catalogue/forms/Unit_SZ_MAN.h"
 #include "core/ListModel.h"
 #include "core/forms/ListGrid.h"
+#include "support/GridTyping.h"
 #include "support/TestShop.h"
 
 #include <QDateEdit>
+#include <QTableView>
 
 using IncomeExpense::RecordModel;
 
@@ -175,14 +177,19 @@ private Q_SLOTS:
     void dates_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("stored"); // empty: the cell keeps what it held
+        const QString held = QStringLiteral("2024-05-06 09:30:00");
         QTest::newRow("date") << "2024-03-05" << "2024-03-05 00:00:00";
         QTest::newRow("short date") << "2024/3/5" << "2024-03-05 00:00:00";
         QTest::newRow("long date") << "2024年3月5日" << "2024-03-05 00:00:00";
-        QTest::newRow("date and time kept") << "2024-03-05 14:20:00" << "2024-03-05 14:20:00";
-        QTest::newRow("no such day") << "2024-02-30" << "2024-05-06 00:00:00";
-        QTest::newRow("a time alone") << "10:30" << "2024-05-06 00:00:00";
-        QTest::newRow("not a date") << "昨天" << "2024-05-06 00:00:00";
+        QTest::newRow("dotted date") << "2024.3.5" << "2024-03-05 00:00:00";
+        QTest::newRow("date and time") << "2024-03-05 14:20:00" << "2024-03-05 00:00:00";
+        QTest::newRow("the same day keeps its time") << "2024-05-06" << held;
+        QTest::newRow("no such day") << "2026-02-30" << QString();
+        QTest::newRow("no such long day") << "2024年2月30日" << QString();
+        QTest::newRow("a time alone") << "10:30" << QString();
+        QTest::newRow("not a date") << "昨天" << QString();
+        QTest::newRow("emptied") << "  " << QString();
     }
     void dates()
     {
@@ -190,12 +197,42 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         TestShop shop;
         FixedClock clock(QStringLiteral("2024-05-06 09:30:00"));
+        ScriptedMsg msg;
         RecordModel model(shop.db());
         model.query(QDate(2024, 5, 6), QDate(2024, 5, 6));
         const int r = model.append();
-        QCOMPARE(model.value(r, QStringLiteral("MDATE")).toString(), QStringLiteral("2024-05-06 09:30:00"));
-        model.setData(model.index(r, RecordModel::DateColumn), text, Qt::EditRole);
-        QCOMPARE(model.value(r, QStringLiteral("MDATE")).toString(), stored);
+        const QString held = QStringLiteral("2024-05-06 09:30:00");
+        QCOMPARE(model.value(r, QStringLiteral("MDATE")).toString(), held);
+        const QModelIndex cell = model.index(r, RecordModel::DateColumn);
+        // Before a refused text a good day is typed: the cell keeps that last
+        // good value, not the row's first one and not today.
+        if (stored.isEmpty()) QVERIFY(model.setData(cell, QStringLiteral("2024-04-01"), Qt::EditRole));
+        msg.clear();
+        QCOMPARE(model.setData(cell, text, Qt::EditRole), !stored.isEmpty());
+        QCOMPARE(model.value(r, QStringLiteral("MDATE")).toString(),
+                 stored.isEmpty() ? QStringLiteral("2024-04-01 00:00:00") : stored);
+        QCOMPARE(msg.texts(), stored.isEmpty() ? QStringList{"日期格式错误。"} : QStringList{});
+    }
+
+    void badDateKeepsTheStoredRecord()
+    {
+        // A stored record whose day is retyped wrongly keeps its day, and
+        // saving writes nothing new.
+        TestShop shop;
+        FixedClock clock(QStringLiteral("2024-05-06 09:30:00"));
+        ScriptedMsg msg;
+        addRecords(shop);
+        RecordModel model(shop.db());
+        model.loadItems();
+        model.query(QDate(2024, 5, 6), QDate(2024, 5, 6));
+        QCOMPARE(model.rowCount(), 1);
+        QVERIFY(!model.setData(model.index(0, RecordModel::DateColumn), QStringLiteral("2026-02-30"), Qt::EditRole));
+        QCOMPARE(msg.texts(), QStringList{"日期格式错误。"});
+        QCOMPARE(model.data(model.index(0, RecordModel::DateColumn), Qt::DisplayRole).toString(), QStringLiteral("2024-05-06"));
+        QVERIFY(!model.hasPendingChanges());
+        QVERIFY(model.save());
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT MDATE FROM SZ_DAN WHERE BM = '1001'")).toString(),
+                 QStringLiteral("2024-05-06 10:00:00"));
     }
 
     void recordTakesTheKindOfItsItem()
@@ -274,6 +311,31 @@ private Q_SLOTS:
         QCOMPARE(msg.texts(), QStringList{"您是否要删除此记录?"});
         QCOMPARE(shop.scalar(QStringLiteral("SELECT GROUP_CONCAT(BM) FROM (SELECT BM FROM SZ_DAN ORDER BY ID)")).toString(),
                  QStringLiteral("1001,1001"));
+    }
+    // Typed into the window's grid: the date cell says so, keeps its date and
+    // keeps the cursor; the day typed next is taken.
+    void windowRefusesABadDate()
+    {
+        TestShop shop;
+        FixedClock clock(QStringLiteral("2024-05-06 09:30:00"));
+        ScriptedMsg msg;
+        addRecords(shop);
+        TForm_SZ_MAN window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableView *view = window.grid()->view();
+        const QModelIndex cell = window.model()->index(0, RecordModel::DateColumn);
+        QVERIFY(TypeIntoCell(view, cell, QStringLiteral("2026-02-30")));
+        QCOMPARE(msg.texts(), QStringList{"日期格式错误。"});
+        QCOMPARE(cell.data(Qt::DisplayRole).toString(), QStringLiteral("2024-05-06"));
+        QCOMPARE(view->currentIndex(), cell);
+        QVERIFY(!window.model()->hasPendingChanges());
+        msg.clear();
+        QVERIFY(TypeIntoCell(view, cell, QStringLiteral("2024-05-04")));
+        window.saveAll();
+        QVERIFY(msg.texts().isEmpty());
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT MDATE FROM SZ_DAN WHERE BM = '1001'")).toString(),
+                 QStringLiteral("2024-05-04 00:00:00"));
     }
 };
 

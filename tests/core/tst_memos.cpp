@@ -5,6 +5,7 @@
 #include "support/GridTyping.h"
 #include "support/TestShop.h"
 
+#include <QAction>
 #include <QTableView>
 
 namespace {
@@ -94,6 +95,56 @@ private Q_SLOTS:
         QCOMPARE(shop.scalar(QStringLiteral("SELECT TXDATE FROM YG_BWL WHERE BTXT = 'a2'")).toString(),
                  QStringLiteral("2024-03-20 00:00:00"));
         QCOMPARE(msg.texts().size(), 1);
+    }
+
+    // Closing with a memo typed and not yet written asks first: Cancel, the
+    // default button, keeps the window and the memo as typed; OK closes and
+    // drops it. Nothing is written either way; nothing typed, nothing asked.
+    void closingAsksForAMemoNotWritten_data()
+    {
+        QTest::addColumn<QString>("typed"); // "new", "edited" or "nothing"
+        QTest::addColumn<bool>("drop");
+        for (const char *typed : {"new", "edited"})
+            for (const bool drop : {false, true})
+                QTest::addRow("%s memo, %s", typed, drop ? "OK" : "Cancel") << QString::fromLatin1(typed) << drop;
+        QTest::newRow("nothing typed") << "nothing" << true;
+    }
+    void closingAsksForAMemoNotWritten()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, drop);
+        MemoShop shop;
+        shop.dm.CurUser = QStringLiteral("anna");
+        ScriptedMsg msg;
+        TForm_BWL window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MemoModel *model = window.model();
+        const int text = shop.column(*model, "BTXT");
+        int r = -1;
+        if (typed == QLatin1String("new")) {
+            window.Add();
+            r = model->rowCount() - 1;
+        } else if (typed == QLatin1String("edited")) {
+            r = 1;
+        }
+        if (r >= 0) QVERIFY(model->setData(model->index(r, text), QStringLiteral("打电话给供应商"), Qt::EditRole));
+        const auto stored = [&shop] {
+            return shop.scalar(QStringLiteral("SELECT GROUP_CONCAT(BTXT) FROM (SELECT BTXT FROM YG_BWL ORDER BY ID)")).toString();
+        };
+        msg.answer(drop);
+        window.button(QStringLiteral("退出"))->trigger();
+        if (typed == QLatin1String("nothing")) QVERIFY(msg.shown.isEmpty());
+        else QCOMPARE(msg.onlyDiscardQuestion(), QStringLiteral("修改还没有保存，是否放弃修改并退出？"));
+        QCOMPARE(window.isVisible(), !drop);
+        if (!drop) {
+            QCOMPARE(model->value(r, QStringLiteral("BTXT")).toString(), QStringLiteral("打电话给供应商"));
+            QCOMPARE(model->editingRow(), r);
+        } else {
+            QVERIFY(!model->hasPendingChanges());
+            QCOMPARE(model->rowCount(), 2);
+        }
+        QCOMPARE(stored(), QStringLiteral("a1,a2,b1"));
     }
 
     void eachUserSeesOwnMemosAndTodaysInRed()

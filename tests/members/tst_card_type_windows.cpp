@@ -160,6 +160,60 @@ private Q_SLOTS:
         QCOMPARE(shop.scalar(QStringLiteral("SELECT GROUP_CONCAT(KBM) FROM BASE_CARD_ZK WHERE XMBM = '101'")).toString(),
                  QStringLiteral("S1"));
     }
+    // Closing with a type typed and not saved, or terms not saved, asks
+    // first: Cancel, the default button, keeps the window and the typing; OK
+    // closes and drops it. Nothing is written either way; nothing typed,
+    // nothing asked.
+    void closingAsksForTypedWork_data()
+    {
+        QTest::addColumn<QString>("typed"); // "type", "terms" or "nothing"
+        QTest::addColumn<bool>("drop");
+        for (const char *typed : {"type", "terms"})
+            for (const bool drop : {false, true})
+                QTest::addRow("%s, %s", typed, drop ? "OK" : "Cancel") << QString::fromLatin1(typed) << drop;
+        QTest::newRow("nothing typed") << "nothing" << true;
+    }
+    void closingAsksForTypedWork()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, drop);
+        TestShop shop;
+        ScriptedMsg msg;
+        addData(shop);
+        TForm_BASE_HYCARD w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (typed == QLatin1String("type")) {
+            w.box(QStringLiteral("MZ"))->setText(QString());
+            QTest::keyClicks(w.box(QStringLiteral("MZ")), QStringLiteral("800"));
+            QVERIFY(w.editor()->editing());
+        } else if (typed == QLatin1String("terms")) {
+            w.pages()->setCurrentIndex(1);
+            w.itemGrid(CardTypes::ServiceTerms)->setCurrentRow(1);
+            w.addTerm();
+            w.terms()->setValue(1, QStringLiteral("KBM"), QStringLiteral("S1"));
+            QVERIFY(w.terms()->hasPendingChanges());
+        }
+        msg.answer(drop);
+        w.button(QStringLiteral("退出"))->trigger();
+        if (typed == QLatin1String("nothing")) QVERIFY(msg.shown.isEmpty());
+        else QCOMPARE(msg.onlyDiscardQuestion(), QStringLiteral("修改还没有保存，是否放弃修改并退出？"));
+        QCOMPARE(w.isVisible(), !drop);
+        if (!drop) {
+            if (typed == QLatin1String("type")) {
+                QVERIFY(w.editor()->editing());
+                QCOMPARE(w.box(QStringLiteral("MZ"))->text(), QStringLiteral("800"));
+            } else {
+                QCOMPARE(w.terms()->rowCount(), 2);
+                QVERIFY(w.terms()->hasPendingChanges());
+            }
+        } else {
+            QVERIFY(!w.editor()->editing());
+            QVERIFY(!w.terms()->hasPendingChanges());
+        }
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT MZ FROM BASE_CARD WHERE BM = 'S1'")).toDouble(), 1000.0);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_CARD_ZK")).toInt(), 2);
+    }
 };
 
 SALON_TEST_MAIN(TestCardTypeWindows)

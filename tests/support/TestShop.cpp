@@ -1,5 +1,8 @@
 #include "support/TestShop.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 #include "core/Errors.h"
 #include "core/Schema.h"
 #include "core/ShopFolder.h"
@@ -50,6 +53,22 @@ QVariant TestShop::scalar(const QString &sql, const QVariantList &values)
     } catch (const DbError &e) {
         qFatal("%s: %s", qPrintable(sql), qPrintable(e.message()));
     }
+}
+
+QString TestShop::rowsText(const QString &sql)
+{
+    QStringList rows;
+    try {
+        QSqlQuery q = Db::Exec(db(), sql);
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i) cells << q.value(i).toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+    } catch (const DbError &e) {
+        qFatal("%s: %s", qPrintable(sql), qPrintable(e.message()));
+    }
+    return rows.join(QLatin1Char('\n'));
 }
 
 void WriteVersion1Shop(const QString &file)

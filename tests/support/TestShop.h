@@ -17,6 +17,9 @@ public:
     // Shorthands that fail the test on a database error.
     void exec(const QString &sql, const QVariantList &values = {});
     QVariant scalar(const QString &sql, const QVariantList &values = {});
+    // Every row the statement selects, every column, as text: cells joined
+    // by "|", rows by new lines.
+    QString rowsText(const QString &sql);
 
     // The empty database every test copies (made once per test program).
     static QString templateFile();

@@ -67,6 +67,14 @@ bool ScriptedMsg::askDiscard(const QString &text)
     return m_answers.isEmpty() ? defaultAnswer : m_answers.takeFirst();
 }
 
+QString ScriptedMsg::onlyDiscardQuestion() const
+{
+    if (shown.size() == 1 && shown[0].kind == QLatin1String("askDiscard")) return shown[0].text;
+    QStringList out;
+    for (const Shown &s : shown) out << s.kind + QLatin1Char(':') + s.text;
+    return QStringLiteral("[") + out.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
 QStringList ScriptedMsg::texts() const
 {
     QStringList out;

@@ -56,6 +56,9 @@ public:
     QList<Shown> shown;
     QStringList texts() const;
     QString last() const { return shown.isEmpty() ? QString() : shown.last().text; }
+    // The text of the one message shown when it is a question whose default
+    // button is Cancel (askDiscard); else what was shown, to fail a compare.
+    QString onlyDiscardQuestion() const;
     void clear() { shown.clear(); }
 
 private:

@@ -9,6 +9,7 @@
 #include "core/forms/Inputs.h"
 #include "core/forms/Keyboard.h"
 #include "core/forms/ListGrid.h"
+#include "core/forms/ListWindow.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -132,6 +133,9 @@ void HairRecordsWindow::deleteRecord()
 
 void HairRecordsWindow::search()
 {
+    // The records found replace the list: changes not saved are asked for
+    // first, and Cancel keeps them with the text typed.
+    if (!MayDropUnsaved({m_model})) return;
     const QString message = HairRecords::Search(*m_model, m_kind,
                                                 HairRecords::SearchBy(m_searchBy->currentData().toInt()),
                                                 m_value->text());
@@ -150,4 +154,10 @@ void HairRecordsWindow::move(int to)
     r = std::clamp(r, 0, count - 1);
     m_grid->setCurrentRow(r);
     showCurrent();
+}
+
+void HairRecordsWindow::done(int result)
+{
+    if (!MayDropUnsaved({m_model})) return;
+    QDialog::done(result);
 }

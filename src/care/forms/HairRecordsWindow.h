@@ -30,6 +30,10 @@ public:
     QComboBox *searchBy() const { return m_searchBy; }
     QLineEdit *searchValue() const { return m_value; }
 
+protected:
+    // Closing with changes not saved asks before they are dropped.
+    void done(int result) override;
+
 private:
     void showCurrent();
 

@@ -9,6 +9,7 @@
 #include "core/Unit_DM.h"
 #include "core/forms/Inputs.h"
 #include "core/forms/Keyboard.h"
+#include "core/forms/ListWindow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -103,6 +104,9 @@ TForm_JKDA::TForm_JKDA(QWidget *parent) : QDialog(parent)
 void TForm_JKDA::query()
 {
     const auto member = BodyRecords::FindActiveMember(DM->db(), m_card->text());
+    // Another member's file replaces this one: a file typed and not saved is
+    // asked for first, and Cancel keeps it with the number typed.
+    if (member && !MayDropUnsaved({m_model})) return;
     m_card->clear();
     if (!member) {
         ShowInfo(CustomerRecords::NoMemberText);
@@ -163,4 +167,10 @@ bool TForm_JKDA::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TForm_JKDA::done(int result)
+{
+    if (!MayDropUnsaved({m_model})) return;
+    QDialog::done(result);
 }

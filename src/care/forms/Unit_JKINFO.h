@@ -26,6 +26,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Closing with changes not saved asks before they are dropped.
+    void done(int result) override;
 
 private:
     void showFile();

@@ -136,7 +136,11 @@ void TForm_HLJH::showCurrent()
 
 void TForm_HLJH::query()
 {
-    m_member = BodyRecords::FindActiveMember(DM->db(), m_card->text());
+    const std::optional<BodyRecords::Member> member = BodyRecords::FindActiveMember(DM->db(), m_card->text());
+    // Another member's tests replace the list: tests typed and not saved
+    // are asked for first, and Cancel keeps them with the number typed.
+    if (member && !MayDropUnsaved({m_model})) return;
+    m_member = member;
     m_card->clear();
     if (!m_member) {
         m_tools->setEnabled(false);
@@ -208,6 +212,6 @@ bool TForm_HLJH::eventFilter(QObject *watched, QEvent *event)
 
 void TForm_HLJH::done(int result)
 {
-    if (!MayDropUnsaved(m_model)) return;
+    if (!MayDropUnsaved({m_model})) return;
     QDialog::done(result);
 }

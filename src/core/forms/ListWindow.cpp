@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 ListWindow::ListWindow(const QString &caption, QWidget *parent)
     : QDialog(parent), m_toolBar(new QToolBar(this)), m_grid(new ListGrid(this))
@@ -73,15 +74,24 @@ bool ListWindow::canClose()
         if (model->editingRow() >= 0) model->cancel();
         return true;
     }
-    return MayDropUnsaved(model);
+    return MayDropUnsaved({model});
 }
 
-bool MayDropUnsaved(ListModel *model)
+bool MayDropTyped(bool typed, const std::function<void()> &drop)
 {
-    if (!model || !model->hasPendingChanges()) return true;
-    if (!AskYes(ListWindow::DropChangesQuestion)) return false;
-    model->cancel();
+    if (!typed) return true;
+    if (!AskDiscard(ListWindow::DropChangesQuestion)) return false;
+    if (drop) drop();
     return true;
+}
+
+bool MayDropUnsaved(std::initializer_list<ListModel *> models)
+{
+    const bool typed = std::any_of(models.begin(), models.end(), [](ListModel *m) { return m && m->hasPendingChanges(); });
+    return MayDropTyped(typed, [&models] {
+        for (ListModel *m : models)
+            if (m) m->cancel();
+    });
 }
 
 void ListWindow::done(int result)

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 class ListGrid;
 class ListModel;
@@ -53,7 +54,11 @@ private:
     QBoxLayout *m_gridColumn;
 };
 
-// Whether a list saved with one button may be left: true when it holds no
-// changes not saved, or when the user agrees to give them up
-// (ListWindow::DropChangesQuestion); they are then dropped.
-bool MayDropUnsaved(ListModel *model);
+// Whether a window may drop work typed and not saved: true when `typed` is
+// false, or when the user agrees to give it up (ListWindow::DropChangesQuestion,
+// Cancel the default button); `drop` then drops it.
+bool MayDropTyped(bool typed, const std::function<void()> &drop);
+// The same for lists saved with one button: true when none holds changes not
+// saved, or when the user agrees to give them up; every list is then put back
+// as stored.
+bool MayDropUnsaved(std::initializer_list<ListModel *> models);

@@ -49,3 +49,8 @@ void TForm_BWL::Save()
 {
     if (!m_model->post() && m_model->refusedRow() >= 0) grid()->setCurrentRow(m_model->refusedRow());
 }
+
+bool TForm_BWL::canClose()
+{
+    return MayDropUnsaved({m_model});
+}

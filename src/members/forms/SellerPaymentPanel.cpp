@@ -16,6 +16,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using MemberRecord::Payment;
 
 namespace {
@@ -42,7 +44,7 @@ SellerPaymentPanel::SellerPaymentPanel(const Options &options, QWidget *parent) 
         m_staffButtons[i] = Inputs::Button(QStringLiteral("..."), this);
         m_staffButtons[i]->setFixedWidth(30);
         connect(m_staffButtons[i], &QPushButton::clicked, this, [this, i] { Guarded([this, i] { pickStaff(i); }); });
-        QLineEdit *share = addAmount(QStringLiteral("TC%1").arg(i + 1), {3, false});
+        QLineEdit *share = addAmount(QStringLiteral("TC%1").arg(i + 1), {0, 100});
         share->setMaximumWidth(60);
         sg->addWidget(Inputs::Caption(QStringLiteral("员工%1：").arg(i + 1), this), i, 0);
         sg->addWidget(staff, i, 1);
@@ -58,11 +60,11 @@ SellerPaymentPanel::SellerPaymentPanel(const Options &options, QWidget *parent) 
 
     m_paymentGroup = new QGroupBox(options.paymentCaption, this);
     auto *pg = new QGridLayout(m_paymentGroup);
-    put(pg, 0, 0, Inputs::Caption(QStringLiteral("实收现金："), this, true), addAmount(QStringLiteral("SCK"), options.cash));
-    put(pg, 0, 2, Inputs::Caption(QStringLiteral("银行卡付："), this), addAmount(QStringLiteral("SXY"), options.bank));
+    put(pg, 0, 0, Inputs::Caption(QStringLiteral("实收现金："), this, true), addAmount(QStringLiteral("SCK"), options.ranges.cash));
+    put(pg, 0, 2, Inputs::Caption(QStringLiteral("银行卡付："), this), addAmount(QStringLiteral("SXY"), options.ranges.bank));
     m_accountCaption = Inputs::Caption(QStringLiteral("储值账户存入："), this);
-    put(pg, 1, 0, m_accountCaption, addAmount(QStringLiteral("KCK"), options.account));
-    put(pg, 1, 2, Inputs::Caption(QStringLiteral("本次欠款："), this), addAmount(QStringLiteral("KQKM"), options.debt));
+    put(pg, 1, 0, m_accountCaption, addAmount(QStringLiteral("KCK"), options.ranges.account));
+    put(pg, 1, 2, Inputs::Caption(QStringLiteral("本次欠款："), this), addAmount(QStringLiteral("KQKM"), options.ranges.debt));
     put(pg, 2, 0, Inputs::Caption(options.remarkCaption, this), addText(QStringLiteral("PSM"), 40, options.plainRemark), 3);
     put(pg, 3, 0, Inputs::Caption(QStringLiteral("手工单号："), this), addText(QStringLiteral("M_SDNO"), 20, true), 3);
     layout->addWidget(m_paymentGroup);
@@ -91,16 +93,16 @@ QComboBox *SellerPaymentPanel::combo(const QString &field) const
     return qobject_cast<QComboBox *>(m_boxes.value(field));
 }
 
-QLineEdit *SellerPaymentPanel::addAmount(const QString &field, const Amount &amount)
+QLineEdit *SellerPaymentPanel::addAmount(const QString &field, const MemberRecord::AmountRange &range)
 {
     auto *e = new QLineEdit(QStringLiteral("0"), this);
     // Shares are percentages from 0 to 100 with one decimal; amounts have
-    // two decimals.
+    // two decimals and the digits of their range.
     const QString pattern = field.startsWith(QLatin1String("TC"))
                                 ? QStringLiteral("100|\\d{0,2}(\\.\\d?)?")
                                 : QStringLiteral("%1\\d{0,%2}(\\.\\d{0,2})?")
-                                      .arg(amount.negative ? QStringLiteral("-?") : QString())
-                                      .arg(amount.digits);
+                                      .arg(range.min < 0 ? QStringLiteral("-?") : QString())
+                                      .arg(QString::number(qint64(std::max(range.max, -range.min))).size());
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
     e->setAlignment(Qt::AlignRight);
     e->installEventFilter(this);

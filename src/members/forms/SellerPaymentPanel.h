@@ -24,18 +24,14 @@ class SellerPaymentPanel : public QWidget
 {
     Q_OBJECT
 public:
-    // An amount box: digits before the point, and whether it takes a minus.
-    struct Amount
-    {
-        int digits = 6;
-        bool negative = false;
-    };
     struct Options
     {
         QString paymentCaption; // the payment group's caption
         QString remarkCaption;
         int staffWidth = 130;
-        Amount cash, bank, account, debt;
+        // What the four amount boxes take: the boxes accept the digits of
+        // their range as typed; the checks of "确定" read them in it.
+        MemberRecord::PaymentRanges ranges;
         bool plainRemark = false;      // the remark refuses blanks and quotes
         bool accountRequired = false;  // an empty account amount stays empty (refused by the check)
     };
@@ -73,7 +69,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLineEdit *addAmount(const QString &field, const Amount &amount);
+    QLineEdit *addAmount(const QString &field, const MemberRecord::AmountRange &range);
     QLineEdit *addText(const QString &field, int maxLength, bool plain);
     void cashChanged();
 

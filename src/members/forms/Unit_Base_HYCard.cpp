@@ -8,6 +8,7 @@
 #include "core/forms/Keyboard.h"
 #include "core/forms/ListGrid.h"
 #include "core/forms/Unit_DBGridEhToExcel.h"
+#include "core/forms/ListWindow.h"
 #include "members/CardTypeEditor.h"
 #include "members/CardTypes.h"
 
@@ -455,4 +456,15 @@ void TForm_BASE_HYCARD::batchSet()
     for (int r = 0; r < pane.model->rowCount(); ++r) codes << pane.model->value(r, QStringLiteral("BM")).toString();
     BatchSetTerms(DM->db(), pane.kind, codes);
     m_terms->loadFor(m_terms->itemKind(), m_terms->itemCode());
+}
+
+void TForm_BASE_HYCARD::done(int result)
+{
+    const bool typed = m_editor->editing() || m_terms->hasPendingChanges();
+    if (!MayDropTyped(typed, [this] {
+            m_editor->cancel();
+            m_terms->cancel();
+        }))
+        return;
+    QDialog::done(result);
 }

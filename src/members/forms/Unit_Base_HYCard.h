@@ -49,6 +49,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Closing with a type in editing or terms not saved asks before they are dropped.
+    void done(int result) override;
 
 private:
     struct ItemPane

@@ -1,6 +1,5 @@
 #include "members/forms/Unit_FSK.h"
 
-#include "core/Rounding.h"
 #include "core/ErrorLog.h"
 #include "core/Msg.h"
 #include "core/Unit_DM.h"
@@ -66,10 +65,21 @@ void TForm_FSK::prepare()
 
 void TForm_FSK::confirm()
 {
-    const qint64 out = std::clamp(Rounding::ToCents(m_out->text()), -AffiliatedCards::AmountLimit,
-                                  AffiliatedCards::AmountLimit);
-    const qint64 in = std::clamp(Rounding::ToCents(m_in->text()), -AffiliatedCards::AmountLimit,
-                                 AffiliatedCards::AmountLimit);
+    // Each amount read to the cent in its range; one refused keeps the
+    // cursor on its box.
+    std::optional<qint64> amounts[2];
+    QLineEdit *const boxes[2] = {m_out, m_in};
+    for (int i = 0; i < 2; ++i) {
+        amounts[i] = MemberRecord::TypedCents(boxes[i]->text(), AffiliatedCards::AmountRange);
+        if (!amounts[i]) {
+            ShowInfo(MemberRecord::BadAmountText);
+            boxes[i]->setFocus();
+            boxes[i]->selectAll();
+            return;
+        }
+    }
+    const qint64 out = *amounts[0];
+    const qint64 in = *amounts[1];
     const QString type = TransferOnly == 1 ? QString() : m_type->currentData().toString();
     const QString refused = AffiliatedCards::CheckAmounts(DM->db(), MainCardNo, out, TransferOnly == 1, type);
     if (!refused.isEmpty()) {

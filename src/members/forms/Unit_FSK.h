@@ -9,9 +9,10 @@ class QLineEdit;
 // "附属卡": the amounts of an affiliated-card opening or transfer. Inputs:
 // MainCardNo, the main card; TransferOnly 1 hides the card type. Results:
 // OutAmount taken from the main card, InAmount put on the affiliated card
-// (each -999999 to 999999, empty is 0) and CardType, the chosen type (empty
-// in transfer mode). "确定" stays open while the main card's balance does not
-// cover OutAmount.
+// (each -999999 to 999999 to the cent, empty is 0; a text that is no number
+// or lies beyond them is refused with the cursor on its box) and CardType,
+// the chosen type (empty in transfer mode). "确定" stays open while the main
+// card's balance does not cover OutAmount.
 class TForm_FSK : public QDialog
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "members/forms/Unit_JC.h"
 
+#include "core/Msg.h"
 #include "core/Rounding.h"
 #include "core/Database.h"
 #include "core/ErrorLog.h"
@@ -59,8 +60,16 @@ void TForm_JC::prepare()
 
 void TForm_JC::confirm()
 {
-    // Empty boxes are 0; the validators keep both within their ranges.
-    ItemPrice = Rounding::ToCents(m_price->text()) / 100.0;
+    // Empty boxes are 0. The price is read to the cent from 0 to 999999; one
+    // refused keeps the cursor on its box.
+    const std::optional<qint64> price = MemberRecord::TypedCents(m_price->text(), {0, 999999});
+    if (!price) {
+        ShowInfo(MemberRecord::BadAmountText);
+        m_price->setFocus();
+        m_price->selectAll();
+        return;
+    }
+    ItemPrice = Rounding::FromCents(*price);
     bool ok = false;
     const int counts = m_counts->text().trimmed().toInt(&ok);
     AddCounts = ok ? std::clamp(counts, -100, 100) : 0;

@@ -226,10 +226,7 @@ TForm_KH_MK::TForm_KH_MK(QWidget *parent) : QDialog(parent)
     panel.paymentCaption = S("开卡收款");
     panel.remarkCaption = S("备注：");
     panel.staffWidth = 130;
-    panel.cash = {9, true};
-    panel.bank = {9, true};
-    panel.account = {6, true};
-    panel.debt = {9, true};
+    panel.ranges = OpeningRanges;
     panel.plainRemark = true;
     m_panel = new SellerPaymentPanel(panel, this);
     for (auto it = m_panel->boxes().begin(); it != m_panel->boxes().end(); ++it) m_boxes.insert(it.key(), it.value());

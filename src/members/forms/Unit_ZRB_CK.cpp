@@ -111,10 +111,7 @@ TForm_HY_CK::TForm_HY_CK(QWidget *parent) : QDialog(parent)
     sales.paymentCaption = QStringLiteral("存款收款");
     sales.remarkCaption = QStringLiteral("存款备注：");
     sales.staffWidth = 140;
-    sales.cash = {6, false};
-    sales.bank = {6, false};
-    sales.account = {6, true};
-    sales.debt = {6, false};
+    sales.ranges = MemberRecord::DepositRanges;
     sales.accountRequired = true;
     m_panel = new SellerPaymentPanel(sales, this);
     left->addWidget(m_panel);

@@ -5,6 +5,7 @@
 #include "core/Msg.h"
 #include "core/Unit_DM.h"
 #include "core/forms/ListGrid.h"
+#include "core/forms/ListWindow.h"
 #include "staff/forms/Unit_LJ_Set.h"
 
 #include <QBoxLayout>
@@ -481,4 +482,10 @@ void TForm_BASE_YGTCSET::storeSwitches()
     for (QRadioButton *b : {m_productBefore, m_productAfter}) b->setEnabled(now.productCost);
     StoreSwitches(m_switches, now);
     m_switches = now;
+}
+
+void TForm_BASE_YGTCSET::done(int result)
+{
+    if (!MayDropUnsaved({m_services, m_products, m_cardTypes, m_progressive, m_turnover, m_cash, m_card})) return;
+    QDialog::done(result);
 }

@@ -56,6 +56,10 @@ public:
     void deleteTier();         // "删除" of pages 3 and 4
     void batchSet();           // "批量设定"
 
+protected:
+    // Closing with any page holding changes not saved asks before they are dropped.
+    void done(int result) override;
+
 private:
     QWidget *buildItemPage(int page);
     QWidget *buildTierPage(int page);

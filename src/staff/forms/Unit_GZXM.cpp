@@ -5,6 +5,7 @@
 #include "core/Unit_DM.h"
 #include "core/forms/Inputs.h"
 #include "core/forms/ListGrid.h"
+#include "core/forms/ListWindow.h"
 #include "staff/Rewards.h"
 
 #include <QLabel>
@@ -44,4 +45,10 @@ TForm_GZXM::TForm_GZXM(QWidget *parent)
 bool TForm_GZXM::saveItems()
 {
     return m_model->save();
+}
+
+void TForm_GZXM::done(int result)
+{
+    if (!MayDropUnsaved({m_model})) return;
+    QDialog::done(result);
 }

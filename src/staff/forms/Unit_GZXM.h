@@ -16,6 +16,10 @@ public:
     ListGrid *grid() const { return m_grid; }
     bool saveItems(); // "保存"
 
+protected:
+    // Closing with changes not saved asks before they are dropped.
+    void done(int result) override;
+
 private:
     ListModel *m_model;
     ListGrid *m_grid;

@@ -12,6 +12,7 @@
 #include "core/forms/Keyboard.h"
 #include "core/forms/ListGrid.h"
 #include "core/forms/Unit_Input_PWD.h"
+#include "core/forms/ListWindow.h"
 #include "staff/Rewards.h"
 #include "staff/forms/Unit_KQJL_Mod.h"
 
@@ -238,4 +239,10 @@ void TForm_KQ_MOD::saveLeaves()
 void TForm_KQ_MOD::deleteLeave()
 {
     deleteRow(m_leaves, m_leaveGrid, [this] { m_leaves->reload(); });
+}
+
+void TForm_KQ_MOD::done(int result)
+{
+    if (!MayDropUnsaved({m_punches, m_leaves})) return;
+    QDialog::done(result);
 }

@@ -41,6 +41,10 @@ public:
     // Runs the punch editor; the default runs it modally. Tests replace it.
     static inline std::function<void(TForm_KQJL_MOD &editor)> RunEditor;
 
+protected:
+    // Closing with either list holding changes not saved asks before they are dropped.
+    void done(int result) override;
+
 private:
     QWidget *makePage(bool punchPage);
     void pickEmployee(QComboBox *box);
