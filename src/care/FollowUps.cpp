@@ -141,7 +141,8 @@ void FollowUps::MarkFollowedUp(const QSqlDatabase &db, const Purchase &purchase)
                  QStringLiteral("UPDATE XS_DAN SET HFTX1 = 1, ") + BillStamp::Raise +
                      QStringLiteral(" WHERE ID = ? AND IFNULL(HFTX1, 0) <> 1"),
                  {purchase.id});
-    else if (Db::Change(db, QStringLiteral("UPDATE XS_CPS SET HFTX1 = 1 WHERE ID = ? AND IFNULL(HFTX1, 0) <> 1"),
+    else if (Db::Change(db,
+                        QStringLiteral("UPDATE XS_CPS SET HFTX1 = 1 WHERE ID = ? AND IFNULL(HFTX1, 0) <> 1"),
                         {purchase.id}) > 0)
         BillStamp::RaiseForLine(db, purchase.id);
     t.commit();

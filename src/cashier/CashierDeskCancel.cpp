@@ -150,7 +150,9 @@ bool CashierDesk::BtnHDClick()
         Settlement::FreeBedAndTag(m_db, *m_bill);
         // Exactly the bills collected, by their numbers.
         for (const SalesBill &bill : merged)
-            Db::Exec(m_db, QStringLiteral("UPDATE XS_DAN SET DSTATUS = ?, HSDNO = ?, ") + BillStamp::Raise + QStringLiteral(" WHERE DNO = ?"),
+            Db::Exec(m_db,
+                     QStringLiteral("UPDATE XS_DAN SET DSTATUS = ?, HSDNO = ?, ") + BillStamp::Raise +
+                         QStringLiteral(" WHERE DNO = ?"),
                      {SalesBill::StateSettled, m_bill->head().text("M_SDNO"), bill.billNo()});
         m_bill->head().set("DSTATUS", SalesBill::StateSettled);
         m_bill->head().set("SDNOS", Cancellation::MergedNumbersText(numbers));

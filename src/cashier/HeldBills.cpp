@@ -191,7 +191,9 @@ void BillCorrection::SetupList(ListModel &model)
     // A corrected bill is a changed bill: a counter that holds it refuses its
     // stale write (a held bill's manual number may have changed here).
     const QSqlDatabase db = model.database();
-    model.updated = [db](const ListRow &row) { BillStamp::RaiseById(db, row.original(QStringLiteral("ID"))); };
+    model.updated = [db](const ListRow &row) {
+        BillStamp::RaiseById(db, row.original(QStringLiteral("ID")));
+    };
     ListModel *list = &model;
     model.check = [list](const ListRow &row, int index) -> QString {
         const QString number = row.get(QStringLiteral("M_SDNO")).toString();
