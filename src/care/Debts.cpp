@@ -1,5 +1,6 @@
 #include "care/Debts.h"
 
+#include "core/BillStamp.h"
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/JetFunctions.h"
@@ -161,7 +162,10 @@ Debts::RepayResult Debts::Repay(const QSqlDatabase &db, const Debt &debt, const 
     if (!open || ToCents(*open) != ToCents(debt.amount) || ToCents(*open) < repaid) return RepayResult::NoLongerOpen;
     const double left = FromCents(ToCents(*open) - repaid);
     if (debt.kind == BillDebt)
-        Db::Exec(db, QStringLiteral("UPDATE XS_DAN SET M_KQ = ? WHERE DNO = ?"), {left, debt.dno});
+        Db::Exec(db,
+                 QStringLiteral("UPDATE XS_DAN SET M_KQ = ?, ") + BillStamp::Raise +
+                     QStringLiteral(" WHERE DNO = ?"),
+                 {left, debt.dno});
     else
         Db::Exec(db, QStringLiteral("UPDATE KHCARD_LOG SET KQKM = ? WHERE ID = ?"), {left, debt.dno.toLongLong()});
 
@@ -248,7 +252,9 @@ bool Debts::CancelRepayment(const QSqlDatabase &db, qint64 id)
     };
     if (kind == BillDebt) {
         addBack(QStringLiteral("SELECT M_KQ FROM XS_DAN WHERE DNO = ?"),
-                QStringLiteral("UPDATE XS_DAN SET M_KQ = ? WHERE DNO = ?"), dno);
+                QStringLiteral("UPDATE XS_DAN SET M_KQ = ?, ") + BillStamp::Raise +
+                    QStringLiteral(" WHERE DNO = ?"),
+                dno);
     } else if (kind == CardDebt) {
         bool ok = false;
         const qint64 logId = dno.toLongLong(&ok);

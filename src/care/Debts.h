@@ -70,10 +70,12 @@ Repayment CardLogStaff(const QSqlDatabase &db, const QString &logId);
 
 enum class RepayResult { Done, NoLongerOpen };
 // Lowers the debt at its source by cash + bank card and appends the journal
-// row (KQM the listed debt), in one transaction. A bill debt keeps no
-// employees. When the source no longer holds the listed amount (repaid or
-// changed meanwhile, or gone) nothing is written. The new amount is written to the cent, so a debt repaid
-// in full reads 0 and leaves the list. Raises DbError (nothing written).
+// row (KQM the listed debt), in one transaction; a bill's change stamp is
+// raised with its debt. A bill debt keeps no employees. When the source no
+// longer holds the listed amount (repaid or changed meanwhile, or gone)
+// nothing is written. The new amount is written to the cent, so a debt
+// repaid in full reads 0 and leaves the list. Raises DbError (nothing
+// written).
 RepayResult Repay(const QSqlDatabase &db, const Debt &debt, const Repayment &repayment, const QString &operatorName);
 
 // The repayment ticket "hk.fr3": total as the shortest decimal, cash and bank
@@ -96,9 +98,10 @@ struct JournalFilter
 void LoadJournal(ListModel &model, const JournalFilter &filter);
 
 // Cancels a valid repayment: its amount (HKM + XYHKM) goes back to the
-// source of its kind (none for another code) and STATUS becomes -1, in one
-// transaction. False when the row is not a valid repayment (already
-// cancelled or gone). Raises DbError (nothing written).
+// source of its kind (none for another code; a bill's change stamp raised)
+// and STATUS becomes -1, in one transaction. False when the row is not a
+// valid repayment (already cancelled or gone). Raises DbError (nothing
+// written).
 bool CancelRepayment(const QSqlDatabase &db, qint64 id);
 // Deletes a repayment row; the debt is not restored. Raises DbError.
 void DeleteRepayment(const QSqlDatabase &db, qint64 id);

@@ -1,5 +1,6 @@
 #include "care/FollowUps.h"
 
+#include "core/BillStamp.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 
@@ -132,10 +133,19 @@ FollowUps::Purchase FollowUps::PurchaseOf(const ListModel &due, int row)
 void FollowUps::MarkFollowedUp(const QSqlDatabase &db, const Purchase &purchase)
 {
     if (!purchase.valid()) return;
+    // A mark that changes raises the bill's change stamp with it; a purchase
+    // already marked is left as it is.
+    Transaction t(db);
     if (purchase.kind == BillKind)
-        Db::Exec(db, QStringLiteral("UPDATE XS_DAN SET HFTX1 = 1 WHERE ID = ?"), {purchase.id});
-    else
-        Db::Exec(db, QStringLiteral("UPDATE XS_CPS SET HFTX1 = 1 WHERE ID = ?"), {purchase.id});
+        Db::Exec(db,
+                 QStringLiteral("UPDATE XS_DAN SET HFTX1 = 1, ") + BillStamp::Raise +
+                     QStringLiteral(" WHERE ID = ? AND IFNULL(HFTX1, 0) <> 1"),
+                 {purchase.id});
+    else if (Db::Change(db,
+                        QStringLiteral("UPDATE XS_CPS SET HFTX1 = 1 WHERE ID = ? AND IFNULL(HFTX1, 0) <> 1"),
+                        {purchase.id}) > 0)
+        BillStamp::RaiseForLine(db, purchase.id);
+    t.commit();
 }
 
 void FollowUps::SetupVisits(ListModel &model, std::shared_ptr<PickList> staff, std::function<Purchase()> current,

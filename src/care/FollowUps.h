@@ -58,7 +58,8 @@ struct Purchase
 Purchase PurchaseOf(const ListModel &due, int row);
 
 // Marks the purchase followed up: its line (kinds 1 and 2) or its bill
-// (kind 3). Raises DbError.
+// (kind 3), and raises that bill's change stamp in the same transaction
+// (not when the purchase was marked already). Raises DbError.
 void MarkFollowedUp(const QSqlDatabase &db, const Purchase &purchase);
 
 // The row-by-row list of one purchase's visits: "回访日期", "回访人员" (code

@@ -55,6 +55,21 @@ void BedBoard::Release(const QSqlDatabase &db, qint64 id)
     Db::Exec(db, QStringLiteral("UPDATE BASE_CWSP SET ST = 0, STDATE = NULL, DNO = NULL WHERE ID = ?"), {id});
 }
 
+bool BedBoard::ReleaseAsShown(const QSqlDatabase &db, const Spot &shown)
+{
+    // As the board reads a row: an empty state is free, an empty bill none.
+    return Db::Change(db,
+                      QStringLiteral("UPDATE BASE_CWSP SET ST = 0, STDATE = NULL, DNO = NULL "
+                                     "WHERE ID = ? AND IFNULL(ST, 0) = ? AND IFNULL(DNO, '') = ?"),
+                      {shown.id, shown.state, shown.billNo}) == 1;
+}
+
+QString BedBoard::ChangedText(Kind kind)
+{
+    return kind == Bed ? QStringLiteral("此床位的状态已经改变，没有置为空闲，请查看刷新后的状态。")
+                       : QStringLiteral("此手牌的状态已经改变，没有置为空闲，请查看刷新后的状态。");
+}
+
 void BedBoard::ReleaseFor(const QSqlDatabase &db, qint64 id, const QString &billNo)
 {
     Db::Exec(db, QStringLiteral("UPDATE BASE_CWSP SET ST = 0, STDATE = NULL, DNO = NULL WHERE ID = ? AND DNO = ?"),

@@ -48,6 +48,14 @@ QString Tip(const BedsAndTags::Spot &spot);
 
 // Frees the row: state free, start time and bill number cleared.
 void Release(const QSqlDatabase &db, qint64 id);
+// "置为空闲" on a row as the board showed it: frees it only while its state
+// and bill are still the ones shown, checked in the write itself. False,
+// with nothing written, when the row changed meanwhile (taken, freed or set
+// at another counter, or removed).
+bool ReleaseAsShown(const QSqlDatabase &db, const BedsAndTags::Spot &shown);
+// The word when the row changed since the board showed it (the board then
+// lists again).
+QString ChangedText(BedsAndTags::Kind kind);
 // Frees the row only while it is still held by that bill (a bill that moved
 // to another bed leaves the old one to whoever took it since).
 void ReleaseFor(const QSqlDatabase &db, qint64 id, const QString &billNo);

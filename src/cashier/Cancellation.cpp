@@ -5,6 +5,7 @@
 #include "cashier/SalesBill.h"
 #include "cashier/Settlement.h"
 #include "catalogue/StockDocuments.h"
+#include "core/BillStamp.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Rounding.h"
@@ -93,7 +94,9 @@ void ReopenMergedBill(const QSqlDatabase &db, const QString &billNo)
     if (!bill) throw AppError(QStringLiteral("单据 %1 不存在。").arg(billNo));
     ReturnStockOut(db, billNo);
     ReturnConsumables(db, *bill);
-    Db::Exec(db, QStringLiteral("UPDATE XS_DAN SET DSTATUS = ?, HSDNO = NULL, VER = VER + 1 WHERE DNO = ?"),
+    Db::Exec(db,
+             QStringLiteral("UPDATE XS_DAN SET DSTATUS = ?, HSDNO = NULL, ") + BillStamp::Raise +
+                 QStringLiteral(" WHERE DNO = ?"),
              {SalesBill::StateOpen, billNo});
     // Open again, it holds its bed and tag again, unless another bill took
     // them since the merge freed them: then it no longer names them.

@@ -4,6 +4,7 @@
 
 #include "cashier/Cancellation.h"
 #include "cashier/Settlement.h"
+#include "core/BillStamp.h"
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/Errors.h"
@@ -149,7 +150,9 @@ bool CashierDesk::BtnHDClick()
         Settlement::FreeBedAndTag(m_db, *m_bill);
         // Exactly the bills collected, by their numbers.
         for (const SalesBill &bill : merged)
-            Db::Exec(m_db, QStringLiteral("UPDATE XS_DAN SET DSTATUS = ?, HSDNO = ?, VER = VER + 1 WHERE DNO = ?"),
+            Db::Exec(m_db,
+                     QStringLiteral("UPDATE XS_DAN SET DSTATUS = ?, HSDNO = ?, ") + BillStamp::Raise +
+                         QStringLiteral(" WHERE DNO = ?"),
                      {SalesBill::StateSettled, m_bill->head().text("M_SDNO"), bill.billNo()});
         m_bill->head().set("DSTATUS", SalesBill::StateSettled);
         m_bill->head().set("SDNOS", Cancellation::MergedNumbersText(numbers));

@@ -1,5 +1,6 @@
 #include "cashier/HeldBills.h"
 
+#include "core/BillStamp.h"
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/JetFunctions.h"
@@ -187,6 +188,12 @@ void BillCorrection::SetupList(ListModel &model)
                       money("M_DX", "积分低现"), money("M_MD", "免单"), money("M_KQ", "欠款"),
                       ListColumn::Text(QStringLiteral("RU_MAN"), QStringLiteral("操作员"), 70).ro()});
     model.setWriteMode(ListModel::WriteMode::Batch);
+    // A corrected bill is a changed bill: a counter that holds it refuses its
+    // stale write (a held bill's manual number may have changed here).
+    const QSqlDatabase db = model.database();
+    model.updated = [db](const ListRow &row) {
+        BillStamp::RaiseById(db, row.original(QStringLiteral("ID")));
+    };
     ListModel *list = &model;
     model.check = [list](const ListRow &row, int index) -> QString {
         const QString number = row.get(QStringLiteral("M_SDNO")).toString();

@@ -107,7 +107,8 @@ QDate DayOf(const ListModel &model, int row);
 void SetDay(ListModel &model, int row, const QDate &day);
 void SetManualNo(ListModel &model, int row, const QString &typed);
 
-// Writes every changed row in one transaction and reads the list again;
+// Writes every changed row in one transaction, each bill's change stamp
+// raised with it, and reads the list again;
 // false (the message shown, the changes still pending) when refused or
 // when the write failed.
 bool Save(ListModel &model);

@@ -596,35 +596,45 @@ bool Adjust(Head &stocktaking, LineModel &lines)
         InsertHead(db, h);
     };
     Head written = stocktaking;
-    Transaction t(db);
-    // Both numbers as they stand before the run, taken inside its write.
-    const QString inNo = DM->ClaimDanNo(StockIn, DM->GetNewDanNo(StockIn));
-    const QString outNo = DM->ClaimDanNo(StockOut, DM->GetNewDanNo(StockOut));
-    // The stored head decides: another counter may have adjusted it, or
-    // cancelled its audit, since it was shown.
-    SqlQuery stored(db, QStringLiteral("SELECT DSTATUS, RK_DNO, CK_DNO FROM JXC_DAN WHERE ID = ?"));
-    stored.add(stocktaking.id).exec();
-    if (!stored.next()) return false;
-    if (stored.value(0).toString() != Audited || !stored.value(1).toString().isEmpty() ||
-        !stored.value(2).toString().isEmpty()) {
-        // The shown head takes what is stored, so the window offers no second run.
-        stocktaking.DSTATUS = stored.value(0).toString();
-        stocktaking.RK_DNO = stored.value(1).toString();
-        stocktaking.CK_DNO = stored.value(2).toString();
-        ShowInfo(stocktaking.audited() ? AdjustedText : QStringLiteral("请先审核单据。"));
+    // The run's write. A refusal found inside it is only said once its
+    // transaction has ended: a notice waiting for an answer must not keep
+    // the other counters from writing.
+    QString storedRefusal;
+    {
+        Transaction t(db);
+        // Both numbers as they stand before the run, taken inside its write.
+        const QString inNo = DM->ClaimDanNo(StockIn, DM->GetNewDanNo(StockIn));
+        const QString outNo = DM->ClaimDanNo(StockOut, DM->GetNewDanNo(StockOut));
+        // The stored head decides: another counter may have adjusted it, or
+        // cancelled its audit, since it was shown.
+        SqlQuery stored(db, QStringLiteral("SELECT DSTATUS, RK_DNO, CK_DNO FROM JXC_DAN WHERE ID = ?"));
+        stored.add(stocktaking.id).exec();
+        if (!stored.next()) return false;
+        if (stored.value(0).toString() != Audited || !stored.value(1).toString().isEmpty() ||
+            !stored.value(2).toString().isEmpty()) {
+            // The shown head takes what is stored, so the window offers no second run.
+            stocktaking.DSTATUS = stored.value(0).toString();
+            stocktaking.RK_DNO = stored.value(1).toString();
+            stocktaking.CK_DNO = stored.value(2).toString();
+            storedRefusal = stocktaking.audited() ? AdjustedText : QStringLiteral("请先审核单据。");
+        } else {
+            if (!surplus.isEmpty()) {
+                write(StockIn, inNo, surplus);
+                written.RK_DNO = inNo;
+            }
+            if (!shortage.isEmpty()) {
+                write(StockOut, outNo, shortage);
+                written.CK_DNO = outNo;
+            }
+            Db::Exec(db, QStringLiteral("UPDATE JXC_DAN SET RK_DNO = ?, CK_DNO = ? WHERE ID = ?"),
+                     {TextOrNull(written.RK_DNO), TextOrNull(written.CK_DNO), written.id});
+            t.commit();
+        }
+    }
+    if (!storedRefusal.isEmpty()) {
+        ShowInfo(storedRefusal);
         return false;
     }
-    if (!surplus.isEmpty()) {
-        write(StockIn, inNo, surplus);
-        written.RK_DNO = inNo;
-    }
-    if (!shortage.isEmpty()) {
-        write(StockOut, outNo, shortage);
-        written.CK_DNO = outNo;
-    }
-    Db::Exec(db, QStringLiteral("UPDATE JXC_DAN SET RK_DNO = ?, CK_DNO = ? WHERE ID = ?"),
-             {TextOrNull(written.RK_DNO), TextOrNull(written.CK_DNO), written.id});
-    t.commit();
     stocktaking = written;
     if (!surplus.isEmpty()) ShowInfo(QStringLiteral("盘库入库单已经生成请到入库操作里面审核 。"));
     if (!shortage.isEmpty()) ShowInfo(QStringLiteral("盘库出库单已经生成请到出库操作里面审核 。"));

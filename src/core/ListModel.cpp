@@ -411,6 +411,7 @@ void ListModel::writeRow(int r, QList<std::pair<int, QVariant>> *newKeys)
         values << row.original(key);
         Db::Exec(m_db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(m_table, sets.join(QStringLiteral(", ")), keyField),
                  values);
+        if (updated) updated(row);
     }
 }
 

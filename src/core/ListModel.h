@@ -100,6 +100,10 @@ public:
     QString deleteQuestion = QStringLiteral("您是否要删除此记录?");
     // A row's text colour (disabled items in red, ...); invalid for the default.
     std::function<QColor(const ListRow &row)> rowColor;
+    // Runs right after a stored row's changes were written (Batch: inside
+    // save's transaction), for a write that goes with them; a DbError it
+    // raises refuses the write as the row's own would.
+    std::function<void(const ListRow &row)> updated;
 
     // ---- loading ---------------------------------------------------------------------
     // Loads the rows of a statement that selects the key and every field the

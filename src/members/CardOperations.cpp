@@ -1,5 +1,6 @@
 #include "members/CardOperations.h"
 
+#include "core/BillStamp.h"
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/Msg.h"
@@ -195,7 +196,9 @@ ReplaceOutcome Replace(TDM &dm, const QString &oldCardNo, const QString &newCard
     }
     writeJournal(dm, *card, {2, card->balance, {}, {}, {}, newCardNo, {}});
     Db::Exec(db, QStringLiteral("UPDATE BASE_KH SET ZCARDNO = ? WHERE KZ = 1 AND ZCARDNO = ?"), {newCardNo, card->cardNo});
-    Db::Exec(db, QStringLiteral("UPDATE XS_DAN SET CARDNO = ? WHERE CARDNO = ? AND DSTATUS = '1002' AND M_KQ > 0"),
+    Db::Exec(db,
+             QStringLiteral("UPDATE XS_DAN SET CARDNO = ?, ") + BillStamp::Raise +
+                 QStringLiteral(" WHERE CARDNO = ? AND DSTATUS = '1002' AND M_KQ > 0"),
              {newCardNo, card->cardNo});
     Db::Exec(db, QStringLiteral("UPDATE KHCARD_LOG SET CARDNO = ? WHERE CARDNO = ? AND KQKM > 0"),
              {newCardNo, card->cardNo});

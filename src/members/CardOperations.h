@@ -85,7 +85,7 @@ struct ReplaceOutcome : Outcome
 // "补卡": the card (active or lost) `oldCardNo` gets `newCardNo` (and the
 // inner number `newIcNo`, NULL when empty) and is active again; its
 // affiliated cards, its open bill debts and its journal debts follow the new
-// number. One transaction.
+// number (each bill's change stamp raised). One transaction.
 ReplaceOutcome Replace(TDM &dm, const QString &oldCardNo, const QString &newCardNo, const QString &newIcNo);
 
 // ---- cancellation ----------------------------------------------------------------------

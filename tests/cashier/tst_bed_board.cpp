@@ -5,6 +5,7 @@
 #include "cashier/forms/Unit_CWSP_SY.h"
 #include "catalogue/Categories.h"
 #include "core/Clock.h"
+#include "core/ShopFolder.h"
 #include "support/TestShop.h"
 
 #include <QAction>
@@ -126,6 +127,73 @@ private Q_SLOTS:
         QCOMPARE(shop.scalar(QStringLiteral("SELECT DNO FROM BASE_CWSP WHERE FJ = ? AND ST = 1"), {b}).toString(),
                  QStringLiteral("S0001"));
         QCOMPARE(w.beds()->spots().first().state, int(Free));
+    }
+
+    // "置为空闲" frees the row only as the board showed it: when another
+    // counter took, freed or set it meanwhile, the row stays as stored, the
+    // board lists it again and says why nothing was freed.
+    void freeingChecksTheRowAsShown_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("meanwhile"); // the row's state and bill after the board showed it
+        QTest::addColumn<bool>("freed");
+        for (const int kind : {int(Bed), int(Tag)}) {
+            const char *k = kind == Bed ? "bed" : "tag";
+            QTest::addRow("%s unchanged", k) << kind << "1|S0001" << true;
+            QTest::addRow("%s taken by another bill", k) << kind << "1|S0002" << false;
+            QTest::addRow("%s reserved", k) << kind << "2|" << false;
+            QTest::addRow("%s freed", k) << kind << "0|" << false;
+            QTest::addRow("%s disabled", k) << kind << "3|" << false;
+        }
+    }
+    void freeingChecksTheRowAsShown()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, freed);
+        TestShop shop;
+        FixedClock clock(QStringLiteral("2026-03-02 10:30:00"));
+        ScriptedMsg msg;
+        const QString room = Categories::Add(shop.db(), Categories::Room, QStringLiteral("一号房"));
+        kind == Bed ? AddBed(shop.db(), room, QStringLiteral("1")) : AddTag(shop.db(), QString(), QStringLiteral("1"));
+        shop.exec(QStringLiteral("UPDATE BASE_CWSP SET ST = 1, STDATE = '2026-03-02 09:00:00', DNO = 'S0001'"));
+
+        TForm_CWSP_SY w;
+        SpotList *list = kind == Bed ? w.beds() : w.tags();
+        QCOMPARE(list->spots().size(), 1);
+        list->setCurrentIndex(0);
+        QCOMPARE(list->current()->state, int(Occupied));
+
+        // The other counter, on its own connection, changes the row.
+        const QString state = meanwhile.section(QLatin1Char('|'), 0, 0);
+        const QString bill = meanwhile.section(QLatin1Char('|'), 1);
+        {
+            QString why;
+            const QSqlDatabase other = Db::Open(ShopFolder::databaseFile(), QStringLiteral("other counter"), &why);
+            QVERIFY2(other.isValid(), qPrintable(why));
+            Db::Exec(other, QStringLiteral("UPDATE BASE_CWSP SET ST = ?, DNO = ?, STDATE = ?"),
+                     {state.toInt(), bill.isEmpty() ? QVariant() : QVariant(bill),
+                      bill.isEmpty() ? QVariant() : QVariant(QStringLiteral("2026-03-02 10:00:00"))});
+        }
+        Db::Close(QStringLiteral("other counter"));
+
+        kind == Bed ? w.setFree(Bed) : w.setFree(Tag);
+        const QString question = BedBoard::FreeQuestion(BedsAndTags::Kind(kind));
+        const QString stored =
+            shop.scalar(QStringLiteral("SELECT IFNULL(ST, 0) || '|' || IFNULL(DNO, '') || '|' || IFNULL(STDATE, '') "
+                                       "FROM BASE_CWSP"))
+                .toString();
+        if (freed) {
+            QCOMPARE(msg.texts(), QStringList{question});
+            QCOMPARE(stored, QStringLiteral("0||"));
+        } else {
+            QCOMPARE(msg.texts(), (QStringList{question, BedBoard::ChangedText(BedsAndTags::Kind(kind))}));
+            QCOMPARE(stored.section(QLatin1Char('|'), 0, 1), meanwhile);
+        }
+        // The board shows the row as stored.
+        QCOMPARE(list->spots().size(), 1);
+        QCOMPARE(list->spots().first().state, freed ? int(Free) : state.toInt());
+        QCOMPARE(list->spots().first().billNo, freed ? QString() : bill);
     }
 
     void shopWithoutRoomsStillServesTags()

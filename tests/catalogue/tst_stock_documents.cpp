@@ -550,6 +550,61 @@ private Q_SLOTS:
         QCOMPARE(shop.stock(QStringLiteral("P1")).toInt(), 12);
         QCOMPARE(shop.stock(QStringLiteral("P3")).toInt(), 0);
     }
+
+    // A run refused by what is stored (adjusted, or its audit cancelled, at
+    // another counter since it was shown) says so only once its write has
+    // ended: while the notice waits for its answer, another counter writes.
+    void refusalNoticeLeavesOthersFreeToWrite_data()
+    {
+        QTest::addColumn<bool>("adjustedElsewhere");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("adjusted elsewhere") << true << AdjustedText;
+        QTest::newRow("audit cancelled elsewhere") << false << QStringLiteral("请先审核单据。");
+    }
+    void refusalNoticeLeavesOthersFreeToWrite()
+    {
+        QFETCH(bool, adjustedElsewhere);
+        QFETCH(QString, notice);
+        Shop shop;
+        Head h = NewHead(Stocktaking, false);
+        LineModel lines(shop.db(), Stocktaking, shop.picks);
+        lines.load(h.RU_DNO);
+        lines.addProducts({QStringLiteral("P1")}, h.RU_DNO);
+        lines.setNumberText(0, QStringLiteral("CP_COU"), QStringLiteral("12"));
+        QVERIFY(Save(h, lines));
+        QVERIFY(Audit(h, lines));
+        Head shown = h;
+        if (adjustedElsewhere)
+            QVERIFY(Adjust(h, lines));
+        else
+            shop.exec(QStringLiteral("UPDATE JXC_DAN SET DSTATUS = '1001' WHERE ID = ?"), {h.id});
+        const int documents = shop.scalar(QStringLiteral("SELECT COUNT(*) FROM JXC_DAN")).toInt();
+
+        QString why;
+        QSqlDatabase other = Db::Open(ShopFolder::databaseFile(), QStringLiteral("other counter"), &why);
+        QVERIFY2(other.isValid(), qPrintable(why));
+        Db::Exec(other, QStringLiteral("PRAGMA busy_timeout = 0")); // a locked database refuses at once
+        QStringList whileShown;
+        shop.msg.clear();
+        shop.msg.whileShown = [&](const ScriptedMsg::Shown &m) {
+            try {
+                Db::Exec(other, QStringLiteral("UPDATE BASE_CP SET FKC = 11 WHERE BM = 'P3'"));
+                whileShown << m.text + QStringLiteral(": written");
+            } catch (const DbError &e) {
+                whileShown << m.text + QStringLiteral(": ") + e.message();
+            }
+        };
+        QVERIFY(!Adjust(shown, lines));
+        shop.msg.whileShown = {};
+        QCOMPARE(whileShown, QStringList{notice + QStringLiteral(": written")});
+        QCOMPARE(shop.stock(QStringLiteral("P3")).toInt(), 11);
+        // Nothing of the run was written; the shown head takes what is stored.
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM JXC_DAN")).toInt(), documents);
+        QCOMPARE(shown.RK_DNO, h.RK_DNO);
+        QCOMPARE(shown.audited(), adjustedElsewhere);
+        other = QSqlDatabase();
+        Db::Close(QStringLiteral("other counter"));
+    }
 };
 
 SALON_TEST_MAIN(TestStockDocuments)

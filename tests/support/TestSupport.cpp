@@ -45,25 +45,31 @@ ScriptedMsg::~ScriptedMsg()
     Msg::install(nullptr);
 }
 
+void ScriptedMsg::record(const Shown &message)
+{
+    shown.append(message);
+    if (whileShown) whileShown(message);
+}
+
 void ScriptedMsg::info(const QString &text)
 {
-    shown.append({QStringLiteral("info"), text});
+    record({QStringLiteral("info"), text});
 }
 
 void ScriptedMsg::warning(const QString &text)
 {
-    shown.append({QStringLiteral("warning"), text});
+    record({QStringLiteral("warning"), text});
 }
 
 bool ScriptedMsg::ask(const QString &text)
 {
-    shown.append({QStringLiteral("ask"), text});
+    record({QStringLiteral("ask"), text});
     return m_answers.isEmpty() ? defaultAnswer : m_answers.takeFirst();
 }
 
 bool ScriptedMsg::askDiscard(const QString &text)
 {
-    shown.append({QStringLiteral("askDiscard"), text});
+    record({QStringLiteral("askDiscard"), text});
     return m_answers.isEmpty() ? defaultAnswer : m_answers.takeFirst();
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 // A temporary shop folder, made the shop folder for the life of the object.
 class TempShop
@@ -52,6 +53,9 @@ public:
 
     void answer(bool yes) { m_answers.append(yes); }
     bool defaultAnswer = true;
+    // Runs as each message is shown, before it is answered: what a user at
+    // another counter does while the message waits.
+    std::function<void(const Shown &message)> whileShown;
 
     QList<Shown> shown;
     QStringList texts() const;
@@ -62,6 +66,7 @@ public:
     void clear() { shown.clear(); }
 
 private:
+    void record(const Shown &message);
     QList<bool> m_answers;
 };
 

@@ -235,10 +235,11 @@ void TForm_CWSP_SY::setFree(Kind kind)
 {
     const Spot *spot = list(kind)->current();
     if (!spot) return;
-    const qint64 id = spot->id;
+    const Spot shown = *spot;
     if (!AskYes(BedBoard::FreeQuestion(kind))) return;
-    BedBoard::Release(DM->db(), id);
+    const bool freed = BedBoard::ReleaseAsShown(DM->db(), shown);
     kind == Bed ? listBeds() : listTags();
+    if (!freed) ShowInfo(BedBoard::ChangedText(kind));
 }
 
 void TForm_CWSP_SY::pick()

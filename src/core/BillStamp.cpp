@@ -1,0 +1,16 @@
+#include "core/BillStamp.h"
+
+#include "core/Database.h"
+
+void BillStamp::RaiseById(const QSqlDatabase &db, const QVariant &billId)
+{
+    Db::Exec(db, QStringLiteral("UPDATE XS_DAN SET ") + Raise + QStringLiteral(" WHERE ID = ?"), {billId});
+}
+
+void BillStamp::RaiseForLine(const QSqlDatabase &db, const QVariant &lineId)
+{
+    Db::Exec(db,
+             QStringLiteral("UPDATE XS_DAN SET ") + Raise +
+                 QStringLiteral(" WHERE DNO = (SELECT DNO FROM XS_CPS WHERE ID = ?)"),
+             {lineId});
+}
