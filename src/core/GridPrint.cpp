@@ -323,7 +323,9 @@ void GridPrintLayout::paintPage(QPainter &p, const QRectF &area, const Page &pag
         // the footer rows and lines on the last page.
         const double foot = area.bottom() - (page.tail ? tailHeight() : 0);
         if (foot > y) {
-            for (double line = y + m_rowHeight; line < foot; line += m_rowHeight)
+            // The last empty row takes the rest: less than half a row is not
+            // ruled off on its own.
+            for (double line = y + m_rowHeight; line < foot - m_rowHeight / 2; line += m_rowHeight)
                 p.drawLine(QPointF(area.left(), line), QPointF(area.left() + bandWidth(page.band), line));
             double x = area.left();
             for (int i = firstColumn; i < firstColumn + columnCount; ++i) {

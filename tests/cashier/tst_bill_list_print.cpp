@@ -40,7 +40,7 @@ std::pair<int, int> Colours(const QImage &page)
         for (int x = 0; x < page.width(); ++x) {
             const QRgb px = page.pixel(x, y);
             if (!PdfText::IsColoured(px)) continue;
-            if (qRed(px) > 150 && qGreen(px) < 120 && qBlue(px) < 120) ++red;
+            if (PdfText::IsReddish(px)) ++red;
             else ++other;
         }
     }

@@ -245,10 +245,12 @@ private Q_SLOTS:
             // The four printed columns keep their five rules down there, and
             // the table (its footer row last) reaches to the foot less the
             // room of the two footer lines.
-            QCOMPARE(inkRuns(page, deep, left, right), 5);
+            int ruled = 0; // pixel rows crossed by the rules alone, between the empty rows' lines
+            for (int y = deep; y < deep + 20; ++y) ruled += inkRuns(page, y, left, right) == 5;
+            QVERIFY2(ruled > 5, qPrintable(QString::number(ruled)));
             QVERIFY2(lowest > foot - 60 && lowest <= foot + 1, qPrintable(QString::number(lowest)));
         } else {
-            QCOMPARE(inkRuns(page, deep, left, right), 0);
+            for (int y = deep; y < deep + 20; ++y) QCOMPARE(inkRuns(page, y, left, right), 0);
             QVERIFY2(lowest < page.height() / 2, qPrintable(QString::number(lowest)));
             // The lowest ink is the rule under the last row, across the table.
             QVERIFY(inkCount(page, lowest, left, right) > (right - left) * 9 / 10);
@@ -283,7 +285,7 @@ private Q_SLOTS:
             for (int x = 0; x < page.width(); ++x) {
                 const QRgb px = page.pixel(x, y);
                 if (!PdfText::IsColoured(px)) continue;
-                if (qRed(px) > 150 && qGreen(px) < 120 && qBlue(px) < 120) ++red;
+                if (PdfText::IsReddish(px)) ++red;
                 else if (qRed(px) < 150 && qGreen(px) > 170 && qBlue(px) > 230) ++blue;
                 else ++other;
             }

@@ -3,6 +3,7 @@
 #include "core/GridPrint.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -85,5 +86,10 @@ bool IsColoured(QRgb pixel)
     const int high = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
     const int low = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
     return high - low > 24;
+}
+
+bool IsReddish(QRgb pixel)
+{
+    return qRed(pixel) - std::max(qGreen(pixel), qBlue(pixel)) > 24 && std::abs(qGreen(pixel) - qBlue(pixel)) < 30;
 }
 } // namespace PdfText

@@ -29,4 +29,6 @@ QSizeF PageSize(const QString &file);
 bool IsInk(QRgb pixel);
 // Whether a pixel has colour: its channels differ beyond a gray's rounding.
 bool IsColoured(QRgb pixel);
+// Whether a coloured pixel is a shade of red (red text and its smoothed edges).
+bool IsReddish(QRgb pixel);
 } // namespace PdfText
