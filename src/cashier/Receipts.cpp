@@ -83,6 +83,7 @@ TicketJob Job(const QSqlDatabase &db, const SalesBill &bill, const QVariantMap &
         job.keepPage2 = Setting("PT_YG", "1") == Yes;
     }
     job.output = output;
+    job.copiesSetting = TicketJob::ReceiptCopies; // "收银小票打印份数", not the card tickets' count
     return job;
 }
 

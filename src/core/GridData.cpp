@@ -3,6 +3,7 @@
 #include "core/Rounding.h"
 
 #include <QAbstractItemModel>
+#include <QBrush>
 #include <QDate>
 
 std::shared_ptr<PickList> PickList::Fixed(const QList<std::pair<QString, QString>> &pairs)
@@ -49,7 +50,45 @@ GridSnapshot GridSnapshot::FromModel(const QAbstractItemModel &model)
         for (int c = 0; c < columns; ++c) row << Rounding::ShownText(model.index(r, c).data(Qt::DisplayRole));
         s.rows << row;
     }
+    s.takeColours(model);
     return s;
+}
+
+CellColours GridSnapshot::colourOf(int row, int column) const
+{
+    const auto it = colours.constFind(row);
+    if (it == colours.cend()) return {};
+    return it->size() == 1 ? it->first() : it->value(column);
+}
+
+void GridSnapshot::takeColours(const QAbstractItemModel &model, const QList<int> &columns)
+{
+    colours.clear();
+    QList<int> order = columns;
+    if (order.isEmpty())
+        for (int c = 0; c < model.columnCount(); ++c) order << c;
+    auto colourOfRole = [](const QVariant &v) {
+        switch (v.typeId()) {
+        case QMetaType::QColor: return v.value<QColor>();
+        case QMetaType::QBrush: return v.value<QBrush>().color();
+        default: return QColor();
+        }
+    };
+    const int rows = model.rowCount();
+    for (int r = 0; r < rows; ++r) {
+        QList<CellColours> cells;
+        bool any = false, same = true;
+        for (int c : order) {
+            const QModelIndex index = model.index(r, c);
+            CellColours cell{colourOfRole(index.data(Qt::ForegroundRole)), colourOfRole(index.data(Qt::BackgroundRole))};
+            any = any || !cell.isDefault();
+            same = same && (cells.isEmpty() || cells.first() == cell);
+            cells << cell;
+        }
+        if (!any) continue;
+        if (same) cells.resize(1);
+        colours.insert(r, cells);
+    }
 }
 
 QString GridStamps::ShopLine(const QString &shopName)

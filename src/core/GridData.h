@@ -1,4 +1,6 @@
 #pragma once
+#include <QColor>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -7,6 +9,15 @@
 #include <memory>
 
 class QAbstractItemModel;
+
+// The colours a grid shows a cell in; invalid ones are the defaults (black
+// text on white).
+struct CellColours
+{
+    QColor text, background;
+    bool isDefault() const { return !text.isValid() && !background.isValid(); }
+    bool operator==(const CellColours &other) const = default;
+};
 
 // A code list shown by name: the code is stored, the name is shown.
 class PickList
@@ -43,10 +54,18 @@ struct GridSnapshot
     QList<int> widths;   // screen widths in pixels, a hint for layouts
     QList<QStringList> rows;
     QList<QStringList> footers;
+    // The colours of the rows shown in any (Qt::ForegroundRole and
+    // Qt::BackgroundRole), by row: one entry for a row in one colour, else
+    // one per column. Rows in the default colours have none.
+    QHash<int, QList<CellColours>> colours;
 
     int columnCount() const { return int(titles.size()); }
+    CellColours colourOf(int row, int column) const;
     // From any model's display texts (header titles from its horizontal header).
     static GridSnapshot FromModel(const QAbstractItemModel &model);
+    // Reads the colours of the model's cells, its column `columns[i]` as the
+    // snapshot's column i (every column in order when empty).
+    void takeColours(const QAbstractItemModel &model, const QList<int> &columns = {});
 };
 
 // Texts around a printed or exported grid.

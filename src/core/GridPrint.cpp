@@ -6,6 +6,7 @@
 
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPen>
 #include <QFontMetricsF>
 
 namespace {
@@ -204,7 +205,7 @@ int GridPrintLayout::paginate(QPagedPaintDevice *device)
 
     const double header = m_lineHeight * 1.5; // page header with its line
     const double headLines = 2 * m_lineHeight;
-    const double tail = m_grid.footers.size() * m_rowHeight + 2 * m_lineHeight;
+    const double tail = tailHeight();
     const int rows = int(m_grid.rows.size());
 
     // The blocks of rows, one page high each; every block is printed once
@@ -240,6 +241,19 @@ int GridPrintLayout::paginate(QPagedPaintDevice *device)
     return int(m_pages.size());
 }
 
+double GridPrintLayout::tailHeight() const
+{
+    return m_grid.footers.size() * m_rowHeight + 2 * m_lineHeight;
+}
+
+double GridPrintLayout::bandWidth(int band) const
+{
+    const auto [first, count] = m_bands.value(band);
+    double width = 0;
+    for (int i = first; i < first + count; ++i) width += m_widths[i];
+    return width;
+}
+
 void GridPrintLayout::paintPage(QPainter &p, const QRectF &area, const Page &page)
 {
     const bool firstBand = page.band == 0;
@@ -273,7 +287,9 @@ void GridPrintLayout::paintPage(QPainter &p, const QRectF &area, const Page &pag
     QFont bold = font;
     bold.setBold(true);
     const auto [firstColumn, columnCount] = m_bands.value(page.band);
-    auto drawRow = [&](const QStringList &texts, bool titles) {
+    const QPen rule = p.pen();
+    // A row of the grid (`row` its index, -1 for titles and footers).
+    auto drawRow = [&](const QStringList &texts, bool titles, int row = -1) {
         p.setFont(titles ? bold : font);
         const QFontMetricsF fm(p.font(), p.device());
         const double inset = cellPad(QFontMetricsF(font, p.device())) * PaintedPad;
@@ -281,7 +297,11 @@ void GridPrintLayout::paintPage(QPainter &p, const QRectF &area, const Page &pag
         for (int i = firstColumn; i < firstColumn + columnCount; ++i) {
             const int c = m_shown[i];
             const QRectF cell(x, y, m_widths[i], m_rowHeight);
+            const CellColours colours = m_options.colour && row >= 0 ? m_grid.colourOf(row, c) : CellColours();
+            if (colours.background.isValid()) p.fillRect(cell, colours.background);
+            p.setPen(rule);
             p.drawRect(cell);
+            if (colours.text.isValid()) p.setPen(colours.text);
             const QRectF inner = cell.adjusted(inset, 0, -inset, 0);
             QString text = texts.value(c);
             // A figure is printed whole; other text that does not fit is
@@ -293,11 +313,30 @@ void GridPrintLayout::paintPage(QPainter &p, const QRectF &area, const Page &pag
             p.drawText(inner, align | Qt::AlignVCenter | Qt::TextDontClip, text);
             x += m_widths[i];
         }
+        p.setPen(rule);
         y += m_rowHeight;
     };
 
-    if (page.rowCount > 0 || !page.tail || m_grid.rows.isEmpty()) drawRow(m_grid.titles, true);
-    for (int r = page.firstRow; r < page.firstRow + page.rowCount; ++r) drawRow(m_grid.rows[r], false);
+    const bool body = page.rowCount > 0 || !page.tail || m_grid.rows.isEmpty();
+    if (body) drawRow(m_grid.titles, true);
+    for (int r = page.firstRow; r < page.firstRow + page.rowCount; ++r) drawRow(m_grid.rows[r], false, r);
+    if (body && m_options.stretchRows) {
+        // Empty ruled rows down to the foot of the page, less the room of
+        // the footer rows and lines on the last page.
+        const double foot = area.bottom() - (page.tail ? tailHeight() : 0);
+        if (foot > y) {
+            // The last empty row takes the rest: less than half a row is not
+            // ruled off on its own.
+            for (double line = y + m_rowHeight; line < foot - m_rowHeight / 2; line += m_rowHeight)
+                p.drawLine(QPointF(area.left(), line), QPointF(area.left() + bandWidth(page.band), line));
+            double x = area.left();
+            for (int i = firstColumn; i < firstColumn + columnCount; ++i) {
+                p.drawRect(QRectF(x, y, m_widths[i], foot - y));
+                x += m_widths[i];
+            }
+            y = foot;
+        }
+    }
     if (page.tail) {
         for (const QStringList &footer : m_grid.footers) drawRow(footer, false);
         p.setFont(m_options.font);

@@ -20,7 +20,9 @@ class QPainter;
 // fitting, the columns that do not fit a page continue on following pages.
 // Figures and codes (see IsFigure) are never cut: their columns keep room for
 // the widest of them, scaling the table down when nothing else helps. Other
-// text that does not fit its cell is shortened with a visible "…".
+// text that does not fit its cell is shortened with a visible "…". The rules
+// and the texts around the table are black; the rows may keep the grid's
+// colours.
 class GridPrintLayout
 {
 public:
@@ -31,6 +33,11 @@ public:
         bool fitToWidth = true;    // the table is made as wide as the page
         bool scaleWhole = true;    // fitting scales the whole table; false: it changes column widths
         bool optimalWidths = true; // widths from the contents; false: the grid's screen widths
+        // The table's rules run on below the last row to the foot of every
+        // page (on the last page the footer rows and lines stand at the foot).
+        bool stretchRows = false;
+        // The rows and cells in the grid's colours; otherwise black on white.
+        bool colour = false;
     };
 
     GridPrintLayout(GridSnapshot grid, GridTexts texts, Options options);
@@ -81,6 +88,9 @@ private:
     void measure(QPagedPaintDevice *device, double scale, QList<double> &natural, QList<double> &least) const;
     void computeWidths(QPagedPaintDevice *device, double available);
     void paintPage(QPainter &p, const QRectF &area, const Page &page);
+    // The height of the footer rows and the two footer lines.
+    double tailHeight() const;
+    double bandWidth(int band) const;
 
     GridSnapshot m_grid;
     GridTexts m_texts;

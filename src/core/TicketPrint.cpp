@@ -201,7 +201,7 @@ TicketPlan Prepare(const TicketJob &job)
     if (t.document.pages.isEmpty()) t.loaded = false;
 
     t.printerName = DM ? DM->GetTextParam(QStringLiteral("SPRINT")).trimmed() : QString();
-    t.copies = std::max(WholeNumber(setting("P_CKPAGES", "1")), 1);
+    t.copies = std::max(WholeNumber(DM ? DM->GetSysParam(job.copiesSetting, QStringLiteral("1")) : QString()), 1);
     t.showDialog = setting("S_PSET", "0") != QLatin1String("0");
     t.preview = job.output == TicketJob::Output::Preview;
 

@@ -26,6 +26,12 @@ struct TicketJob
     bool keepPage2 = true;
     bool cardTicket = false; // page 1 also takes the paper height PaperHeight
     Output output = Output::Print;
+    // The setting that gives the number of copies: P_CKPAGES for the card
+    // and repayment tickets, P_PAGES for the cashier's receipt.
+    QString copiesSetting = CardCopies;
+
+    static inline const QString CardCopies = QStringLiteral("P_CKPAGES");
+    static inline const QString ReceiptCopies = QStringLiteral("P_PAGES");
 
     // The affiliated-card opening ticket "fs.fr3": page 2 dropped, page 1
     // dropped too when PT_SY is "0"; shown in the preview.

@@ -5,8 +5,10 @@
 #include "cashier/Receipts.h"
 #include "core/TicketRender.h"
 #include "core/forms/TicketOutput.h"
+#include "members/CardDeposit.h"
 #include "support/CashierRows.h"
 #include "support/TestShop.h"
+#include "support/TicketPrinterDouble.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -339,6 +341,67 @@ private Q_SLOTS:
         QCOMPARE(c.msg.texts(), asked ? QStringList{Receipts::AfterSettlementQuestion} : QStringList{});
         QCOMPARE(c.prompts.jobs.size(), printed ? 1 : 0);
         if (printed) QCOMPARE(c.prompts.jobs.first().templateFile, QStringLiteral("sypt.fr3"));
+    }
+
+    // The copies on the ticket printer: the cashier's receipts P_PAGES, a
+    // card deposit ticket P_CKPAGES.
+    void copiesOfEachTicket_data()
+    {
+        QTest::addColumn<QString>("ticket");
+        QTest::addColumn<QString>("receiptCopies");
+        QTest::addColumn<QString>("cardCopies");
+        QTest::addColumn<int>("copies");
+        QTest::newRow("receipt after settlement") << "settled" << "3" << "2" << 3;
+        QTest::newRow("receipt, 打印") << "print" << "3" << "2" << 3;
+        QTest::newRow("receipt, 打印留底") << "staff" << "3" << "2" << 3;
+        QTest::newRow("receipt of a held bill") << "held" << "3" << "2" << 3;
+        QTest::newRow("receipt, one copy") << "print" << "1" << "4" << 1;
+        QTest::newRow("deposit ticket") << "deposit" << "3" << "2" << 2;
+        QTest::newRow("deposit ticket, one copy") << "deposit" << "4" << "1" << 1;
+    }
+    void copiesOfEachTicket()
+    {
+        QFETCH(QString, ticket);
+        QFETCH(QString, receiptCopies);
+        QFETCH(QString, cardCopies);
+        QFETCH(int, copies);
+        Counter c;
+        c.shop.dm.SetSysParam(QStringLiteral("P_PAGES"), receiptCopies);
+        c.shop.dm.SetSysParam(QStringLiteral("P_CKPAGES"), cardCopies);
+        WriteTemplate(QStringLiteral("sypt.fr3"));
+        WriteTemplate(QStringLiteral("ck.fr3"));
+        RecordingTicketPrinter printer;
+        c.prompts.toPaper = true;
+        QString file = QStringLiteral("sypt.fr3");
+        if (ticket == "deposit") {
+            CardDeposit::Card card;
+            card.cardNo = CashierRows::StoredValueCard;
+            card.code = CashierRows::StoredValueMember;
+            card.name = QStringLiteral("储值会员");
+            MemberRecord::Payment payment;
+            payment.cash = QStringLiteral("100");
+            CardDeposit::Result result;
+            result.balanceAfter = 60000;
+            QVERIFY(TicketOutput::Print(CardDeposit::DepositTicket(c.shop.db(), card, payment, result)).ticketPrinted);
+            file = QStringLiteral("ck.fr3");
+        } else if (ticket == "held") {
+            c.shop.dm.SetSysParam(QStringLiteral("CK_PGD"), QStringLiteral("1"));
+            c.msg.defaultAnswer = true;
+            HoldBill(c.desk, true);
+        } else {
+            HoldBill(c.desk, true);
+            if (ticket == "settled") {
+                c.shop.exec("UPDATE XS_DAN SET DSTATUS = '1002' WHERE DNO = ?", {c.desk.bill()->billNo()});
+                c.desk.LoadBillLines();
+                c.shop.dm.ReceiptPrintMode = QStringLiteral("1");
+                QVERIFY(c.desk.ReceiptAfterSettlement());
+            } else {
+                QVERIFY(ticket == "staff" ? c.desk.PrintStaffCopy() : c.desk.PrintReceipt());
+            }
+        }
+        QCOMPARE(printer.copies(), QList<int>{copies});
+        QVERIFY(printer.runs.first().templatePath.endsWith(QStringLiteral("Rpt/") + file));
+        QVERIFY(c.prompts.files.isEmpty()); // the printer took it: no PDF file instead
     }
 
     // No bill: nothing is asked or printed.

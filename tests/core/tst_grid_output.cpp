@@ -53,6 +53,47 @@ GridSnapshot wideGrid()
     return g;
 }
 
+// The lowest pixel row with ink between x `left` and `right`; -1 for none.
+int lowestInk(const QImage &page, int left, int right)
+{
+    for (int y = page.height() - 1; y >= 0; --y)
+        for (int x = left; x < right; ++x)
+            if (PdfText::IsInk(page.pixel(x, y))) return y;
+    return -1;
+}
+
+// The stretches of ink along pixel row y between `left` and `right`.
+int inkRuns(const QImage &page, int y, int left, int right)
+{
+    int runs = 0;
+    bool inside = false;
+    for (int x = left; x < right; ++x) {
+        const bool ink = PdfText::IsInk(page.pixel(x, y));
+        if (ink && !inside) ++runs;
+        inside = ink;
+    }
+    return runs;
+}
+
+int inkCount(const QImage &page, int y, int left, int right)
+{
+    int count = 0;
+    for (int x = left; x < right; ++x) count += PdfText::IsInk(page.pixel(x, y));
+    return count;
+}
+
+// Prints the layout to an A4 PDF with 10 mm margins; the number of pages.
+int printA4(const QString &file, const GridSnapshot &grid, const GridPrintLayout::Options &options,
+            const GridTexts &texts = {QStringLiteral("会员列表"), QStringLiteral("店名：丽人美发"), QString(), QString(),
+                                      QString()})
+{
+    GridPrintLayout layout(grid, texts, options);
+    QPdfWriter pdf(file);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF());
+    const int pages = layout.paginate(&pdf);
+    return layout.print(&pdf) ? pages : -1;
+}
 } // namespace
 
 class TestGridOutput : public QObject
@@ -168,6 +209,93 @@ private Q_SLOTS:
         QVERIFY(layout.scale() < 1);
         const QString text = PdfText::Read(file);
         QVERIFY2(PdfText::FirstCutFigure(grid, text).isEmpty(), qPrintable(text.left(2000)));
+    }
+
+    // "延长表格线": on the last page the column rules run on below the last
+    // row down to the foot of the page (the footer row standing at the
+    // foot); without it the table ends with the rule under its last row and
+    // the page below stays blank.
+    void stretchRulesToTheFoot_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("stretch");
+        QTest::newRow("one page, stretched") << 3 << true;
+        QTest::newRow("one page, not stretched") << 3 << false;
+        QTest::newRow("last of two pages, stretched") << 60 << true;
+        QTest::newRow("last of two pages, not stretched") << 60 << false;
+    }
+    void stretchRulesToTheFoot()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, stretch);
+        TempShop shop;
+        const QString file = shop.file(QStringLiteral("stretch.pdf"));
+        GridPrintLayout::Options options{QMarginsF(10, 10, 10, 10)};
+        options.stretchRows = stretch;
+        const int pages = printA4(file, sampleGrid(rows), options);
+        QCOMPARE(pages, rows > 40 ? 2 : 1);
+        const QImage page = PdfText::Page(file, pages);
+        QVERIFY(!page.isNull());
+        QCOMPARE(page.size(), QSize(595, 842)); // A4 at 72 dpi
+        const int margin = 29, left = margin - 2, right = page.width() - margin + 2;
+        const int foot = page.height() - margin; // the foot of the printable area
+        const int lowest = lowestInk(page, left, right);
+        const int deep = page.height() * 8 / 10; // far below the last row of either grid
+        if (stretch) {
+            // The four printed columns keep their five rules down there, and
+            // the table (its footer row last) reaches to the foot less the
+            // room of the two footer lines.
+            int ruled = 0; // pixel rows crossed by the rules alone, between the empty rows' lines
+            for (int y = deep; y < deep + 20; ++y) ruled += inkRuns(page, y, left, right) == 5;
+            QVERIFY2(ruled > 5, qPrintable(QString::number(ruled)));
+            QVERIFY2(lowest > foot - 60 && lowest <= foot + 1, qPrintable(QString::number(lowest)));
+        } else {
+            for (int y = deep; y < deep + 20; ++y) QCOMPARE(inkRuns(page, y, left, right), 0);
+            QVERIFY2(lowest < page.height() / 2, qPrintable(QString::number(lowest)));
+            // The lowest ink is the rule under the last row, across the table.
+            QVERIFY(inkCount(page, lowest, left, right) > (right - left) * 9 / 10);
+        }
+    }
+
+    // "彩色打印": with it the rows keep the grid's text and background
+    // colours; without it the page is black on white.
+    void colourPrinting_data()
+    {
+        QTest::addColumn<bool>("colour");
+        QTest::newRow("in colour") << true;
+        QTest::newRow("black on white") << false;
+    }
+    void colourPrinting()
+    {
+        QFETCH(bool, colour);
+        TempShop shop;
+        GridSnapshot grid = sampleGrid(4);
+        grid.colours.insert(1, {CellColours{QColor(Qt::red), QColor()}});
+        QList<CellColours> cells(grid.columnCount());
+        cells[1].background = QColor(120, 200, 255);
+        grid.colours.insert(2, cells);
+        const QString file = shop.file(QStringLiteral("colour.pdf"));
+        GridPrintLayout::Options options{QMarginsF(10, 10, 10, 10)};
+        options.colour = colour;
+        QCOMPARE(printA4(file, grid, options), 1);
+        const QImage page = PdfText::Page(file, 1, 100);
+        QVERIFY(!page.isNull());
+        int red = 0, blue = 0, other = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                const QRgb px = page.pixel(x, y);
+                if (!PdfText::IsColoured(px)) continue;
+                if (PdfText::IsReddish(px)) ++red;
+                else if (qRed(px) < 150 && qGreen(px) > 170 && qBlue(px) > 230) ++blue;
+                else ++other;
+            }
+        }
+        if (colour) {
+            QVERIFY2(red > 20, qPrintable(QString::number(red)));   // the red row's texts
+            QVERIFY2(blue > 500, qPrintable(QString::number(blue))); // the coloured cell
+        } else {
+            QCOMPARE(red + blue + other, 0);
+        }
     }
 
     void figures_data()

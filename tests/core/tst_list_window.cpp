@@ -6,12 +6,16 @@
 #include "core/forms/Unit_PrintPreview.h"
 #include "support/GridTyping.h"
 #include "support/ModalMsg.h"
+#include "support/PdfText.h"
 #include "support/TestShop.h"
 
 #include <QAction>
 #include <QFile>
 #include <QHeaderView>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -328,6 +332,96 @@ private Q_SLOTS:
         QVERIFY(!action(&preview, QStringLiteral("下页"))->isEnabled());
         QVERIFY(preview.printToPdf(f.file(QStringLiteral("p.pdf"))));
         QVERIFY(QFile(f.file(QStringLiteral("p.pdf"))).size() > 0);
+    }
+
+    // "打印机设置(&P)" works on the page setup's own copy of the printer: a
+    // paper and orientation chosen there reach the preview, and "打印" with
+    // it, only when the system dialog and then "确定(&O)" accept them; any
+    // cancel leaves the preview and the printed page as they were. The
+    // printed page is always the one the preview shows.
+    void printerSetupTakenOnlyByOk_data()
+    {
+        QTest::addColumn<bool>("systemAccepted");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("accepted, then 确定") << true << "确定(&O)" << true;
+        QTest::newRow("accepted, then 取消") << true << "取消(&C)" << false;
+        QTest::newRow("cancelled there, then 确定") << false << "确定(&O)" << false;
+    }
+    void printerSetupTakenOnlyByOk()
+    {
+        QFETCH(bool, systemAccepted);
+        QFETCH(QString, button);
+        QFETCH(bool, changed);
+        TestShop shop;
+        GridSnapshot grid;
+        grid.titles = {QStringLiteral("编码"), QStringLiteral("名称")};
+        grid.hidden = {false, false};
+        grid.numeric = {false, false};
+        grid.widths = {80, 160};
+        for (int i = 0; i < 90; ++i) grid.rows << QStringList{QString::number(1000 + i), QStringLiteral("会员%1").arg(i)};
+        TForm_PrintPreview preview;
+        preview.ReportTitle = QStringLiteral("会员列表");
+        preview.setPrintGrid(grid);
+        preview.show();
+        QTRY_VERIFY(preview.pageCount() > 0);
+        const int pagesBefore = preview.pageCount();
+        const QPageLayout before = preview.pageLayout();
+        QCOMPARE(before.pageSize().id(), QPageSize::A4);
+        QCOMPARE(before.orientation(), QPageLayout::Portrait);
+
+        TfPrnDBGridEhSetupDialog::PrinterDialog = [systemAccepted](QPrinter &printer, QWidget *) {
+            printer.setPageSize(QPageSize(QPageSize::A5));
+            printer.setPageOrientation(QPageLayout::Landscape);
+            return systemAccepted;
+        };
+        action(&preview, QStringLiteral("设置"))->trigger();
+        auto *dialog = preview.findChild<TfPrnDBGridEhSetupDialog *>();
+        QVERIFY(dialog && dialog->isVisible());
+        dialog->printerSetup();
+        TfPrnDBGridEhSetupDialog::PrinterDialog = nullptr;
+        // Nothing reaches the preview while the page setup is open.
+        QCOMPARE(preview.pageLayout().pageSize().id(), QPageSize::A4);
+        QPushButton *press = nullptr;
+        for (QPushButton *b : dialog->findChildren<QPushButton *>())
+            if (b->text() == button) press = b;
+        QVERIFY(press);
+        press->click();
+        QTRY_VERIFY(!preview.findChild<TfPrnDBGridEhSetupDialog *>());
+
+        const QPageLayout shown = preview.pageLayout();
+        QCOMPARE(shown.pageSize().id(), changed ? QPageSize::A5 : QPageSize::A4);
+        QCOMPARE(shown.orientation(), changed ? QPageLayout::Landscape : QPageLayout::Portrait);
+        QCOMPARE(preview.pageCount() > pagesBefore, changed); // redrawn on the smaller page
+        const QString file = shop.file(QStringLiteral("printed.pdf"));
+        QVERIFY(preview.printToPdf(file));
+        const QSizeF printed = PdfText::PageSize(file);
+        const QSizeF expected = shown.fullRect(QPageLayout::Point).size();
+        QVERIFY2(std::abs(printed.width() - expected.width()) < 1 && std::abs(printed.height() - expected.height()) < 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(printed.width()).arg(printed.height())));
+        QCOMPARE(PdfText::PageCount(file), preview.pageCount());
+    }
+
+    // The page setup shows the preview's switches and hands back what was
+    // ticked: "延长表格线(&Y)" and "彩色打印(&C)" reach the print options.
+    void pageSetupSwitchesReachTheOptions()
+    {
+        TestShop shop;
+        GridPrintLayout::Options options;
+        options.colour = true;
+        TfPrnDBGridEhSetupDialog dialog(options, QPrinter());
+        QCheckBox *stretch = nullptr, *colour = nullptr;
+        for (QCheckBox *box : dialog.findChildren<QCheckBox *>()) {
+            if (box->text() == QStringLiteral("延长表格线(&Y)")) stretch = box;
+            if (box->text() == QStringLiteral("彩色打印(&C)")) colour = box;
+        }
+        QVERIFY(stretch && colour);
+        QVERIFY(!stretch->isChecked());
+        QVERIFY(colour->isChecked());
+        stretch->setChecked(true);
+        colour->setChecked(false);
+        QVERIFY(dialog.options().stretchRows);
+        QVERIFY(!dialog.options().colour);
     }
 
     void exportThroughDialog()

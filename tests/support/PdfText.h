@@ -3,6 +3,8 @@
 // figures of a printed grid looked up in it as whole words.
 #include "core/GridData.h"
 
+#include <QImage>
+#include <QSizeF>
 #include <QString>
 
 namespace PdfText {
@@ -17,4 +19,18 @@ bool HoldsWhole(const QString &text, const QString &figure);
 // that the text does not hold whole, or the text around a figure shortened
 // with "…"; empty when every figure was printed whole.
 QString FirstCutFigure(const GridSnapshot &grid, const QString &text);
+
+// A page of the PDF file (1-based) as poppler's pdftoppm renders it, at `dpi`
+// dots per inch without smoothing of lines; null when it fails.
+QImage Page(const QString &file, int page = 1, int dpi = 72);
+// The number of pages of the file (pdfinfo); -1 when it fails.
+int PageCount(const QString &file);
+// The size of its first page in points (pdfinfo); empty when it fails.
+QSizeF PageSize(const QString &file);
+// Whether a pixel is ink: anything but white.
+bool IsInk(QRgb pixel);
+// Whether a pixel has colour: its channels differ beyond a gray's rounding.
+bool IsColoured(QRgb pixel);
+// Whether a coloured pixel is a shade of red (red text and its smoothed edges).
+bool IsReddish(QRgb pixel);
 } // namespace PdfText

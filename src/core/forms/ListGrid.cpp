@@ -465,7 +465,7 @@ void ListGrid::commitEditor()
     }
 }
 
-GridSnapshot ListGrid::snapshot()
+GridSnapshot ListGrid::snapshot(bool colours)
 {
     if (!m_model) return {};
     const GridSnapshot s = m_model->snapshot();
@@ -489,5 +489,6 @@ GridSnapshot ListGrid::snapshot()
     };
     for (const QStringList &row : s.rows) out.rows << reorder(row);
     for (const QStringList &row : s.footers) out.footers << reorder(row);
+    if (colours) out.takeColours(*m_model, order);
     return out;
 }

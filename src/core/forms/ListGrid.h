@@ -42,8 +42,9 @@ public:
     void setFrozenColumns(int count);
     QTableView *frozenView() const { return m_frozen; }
     // What the grid shows, for printing and export: every row and footer of
-    // the model, its columns in their order on screen at their screen widths.
-    GridSnapshot snapshot();
+    // the model, its columns in their order on screen at their screen widths;
+    // with `colours` also the colours of its rows and cells.
+    GridSnapshot snapshot(bool colours = false);
 
 Q_SIGNALS:
     void rowActivated(int row); // double click

@@ -19,6 +19,7 @@ QString PdfFolder()
 bool PrintRun(const TicketRun &run, QWidget *parent, QStringList *files)
 {
     if (!run.loaded) return false;
+    if (SendToPrinter) return SendToPrinter(run, parent);
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
@@ -70,8 +71,8 @@ Result Print(const TicketJob &job, QWidget *parent)
             result.ticketPrinted = PrintRun(plan.ticket, parent, &result.files);
         }
     }
-    if (plan.feedCount > 0 && plan.feed.loaded && !QPrinterInfo::availablePrinters().isEmpty() &&
-        PrintRun(plan.feed, parent))
+    const bool paper = SendToPrinter || !QPrinterInfo::availablePrinters().isEmpty();
+    if (plan.feedCount > 0 && plan.feed.loaded && paper && PrintRun(plan.feed, parent))
         result.feedsPrinted = plan.feed.copies;
     return result;
 }

@@ -31,4 +31,8 @@ QString PdfFolder();
 
 // Shows a run in the ticket preview, modally. Tests replace it.
 inline std::function<void(const TicketRun &run, QWidget *parent)> ShowPreview;
+
+// When set, takes every run meant for the printer in place of the printer
+// (a ticket printer of the tests); its result is PrintRun's.
+inline std::function<bool(const TicketRun &run, QWidget *parent)> SendToPrinter;
 } // namespace TicketOutput

@@ -39,81 +39,110 @@ bool isNumberText(const QString &text)
     return ok;
 }
 
-// The page-setup dialog "打印设置", filled from the preview's settings.
-// True when "确定(&O)" took the edits: the margins as typed, the rest in
-// `setup`.
-bool runPageSetup(QWidget *parent, PreviewSetup &setup, QStringList &margins, QPrinter *printer)
+// A printer with the settings of another: its name and page.
+void copySettings(const QPrinter &from, QPrinter &to)
 {
-    QDialog d(parent);
-    d.setWindowTitle(QStringLiteral("打印设置"));
-    auto *layout = new QVBoxLayout(&d);
-    auto *marginBox = new QGroupBox(QStringLiteral("页边距(&M)"), &d);
+    if (!from.printerName().isEmpty()) to.setPrinterName(from.printerName());
+    to.setPageLayout(from.pageLayout());
+}
+} // namespace
+
+TfPrnDBGridEhSetupDialog::TfPrnDBGridEhSetupDialog(const GridPrintLayout::Options &options, const QPrinter &printer,
+                                                   QWidget *parent)
+    : QDialog(parent), m_options(options), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    copySettings(printer, *m_printer);
+    setWindowTitle(QStringLiteral("打印设置"));
+    auto *layout = new QVBoxLayout(this);
+    auto *marginBox = new QGroupBox(QStringLiteral("页边距(&M)"), this);
     auto *form = new QFormLayout(marginBox);
-    auto *top = new QLineEdit(margins.value(0)), *bottom = new QLineEdit(margins.value(1)),
-         *left = new QLineEdit(margins.value(2)), *right = new QLineEdit(margins.value(3));
-    form->addRow(QStringLiteral("上(&T)"), top);
-    form->addRow(QStringLiteral("下(&B)"), bottom);
-    form->addRow(QStringLiteral("左(&L)"), left);
-    form->addRow(QStringLiteral("右(&R)"), right);
+    const QMarginsF m = options.marginsMm;
+    m_top = new QLineEdit(QString::number(m.top()));
+    m_bottom = new QLineEdit(QString::number(m.bottom()));
+    m_left = new QLineEdit(QString::number(m.left()));
+    m_right = new QLineEdit(QString::number(m.right()));
+    form->addRow(QStringLiteral("上(&T)"), m_top);
+    form->addRow(QStringLiteral("下(&B)"), m_bottom);
+    form->addRow(QStringLiteral("左(&L)"), m_left);
+    form->addRow(QStringLiteral("右(&R)"), m_right);
     layout->addWidget(marginBox);
     auto *fontRow = new QFormLayout;
-    auto *font = new QFontComboBox(&d);
-    font->setCurrentFont(setup.options.font);
-    fontRow->addRow(QStringLiteral("字体(&N)"), font);
+    m_font = new QFontComboBox(this);
+    m_font->setCurrentFont(options.font);
+    fontRow->addRow(QStringLiteral("字体(&N)"), m_font);
     layout->addLayout(fontRow);
-    auto *stretch = new QCheckBox(QStringLiteral("延长表格线(&Y)"), &d);
-    auto *colour = new QCheckBox(QStringLiteral("彩色打印(&C)"), &d);
-    auto *fit = new QCheckBox(QStringLiteral("表格宽度适应页面宽度(&A)"), &d);
-    auto *scale = new QRadioButton(QStringLiteral("缩放整个表格(&X)"), &d);
-    auto *widths = new QRadioButton(QStringLiteral("改变列宽(&Z)"), &d);
-    auto *optimal = new QCheckBox(QStringLiteral("自动调整列宽到合适尺寸(&U)"), &d);
-    stretch->setChecked(setup.stretch);
-    colour->setChecked(setup.colour);
-    fit->setChecked(setup.options.fitToWidth);
-    (setup.options.scaleWhole ? scale : widths)->setChecked(true);
-    optimal->setChecked(setup.options.optimalWidths);
-    auto syncFit = [&] {
-        scale->setEnabled(fit->isChecked());
-        widths->setEnabled(fit->isChecked());
+    m_stretch = new QCheckBox(QStringLiteral("延长表格线(&Y)"), this);
+    m_colour = new QCheckBox(QStringLiteral("彩色打印(&C)"), this);
+    m_fit = new QCheckBox(QStringLiteral("表格宽度适应页面宽度(&A)"), this);
+    m_scale = new QRadioButton(QStringLiteral("缩放整个表格(&X)"), this);
+    m_widths = new QRadioButton(QStringLiteral("改变列宽(&Z)"), this);
+    m_optimal = new QCheckBox(QStringLiteral("自动调整列宽到合适尺寸(&U)"), this);
+    m_stretch->setChecked(options.stretchRows);
+    m_colour->setChecked(options.colour);
+    m_fit->setChecked(options.fitToWidth);
+    (options.scaleWhole ? m_scale : m_widths)->setChecked(true);
+    m_optimal->setChecked(options.optimalWidths);
+    auto syncFit = [this] {
+        m_scale->setEnabled(m_fit->isChecked());
+        m_widths->setEnabled(m_fit->isChecked());
     };
-    QObject::connect(fit, &QCheckBox::toggled, &d, syncFit);
+    connect(m_fit, &QCheckBox::toggled, this, syncFit);
     syncFit();
-    for (QWidget *w : {static_cast<QWidget *>(stretch), static_cast<QWidget *>(colour), static_cast<QWidget *>(fit),
-                       static_cast<QWidget *>(scale), static_cast<QWidget *>(widths), static_cast<QWidget *>(optimal)})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_stretch, m_colour, m_fit, m_scale, m_widths, m_optimal})
         layout->addWidget(w);
-    auto *printerSetup = new QPushButton(QStringLiteral("打印机设置(&P)"), &d);
+    auto *printerSetup = new QPushButton(QStringLiteral("打印机设置(&P)"), this);
     printerSetup->setEnabled(!QPrinterInfo::availablePrinters().isEmpty());
-    QObject::connect(printerSetup, &QPushButton::clicked, &d, [&] {
-        QPageSetupDialog dialog(printer, &d);
-        dialog.exec();
-    });
+    connect(printerSetup, &QPushButton::clicked, this, &TfPrnDBGridEhSetupDialog::printerSetup);
     layout->addWidget(printerSetup);
-    auto *buttons = new QDialogButtonBox(&d);
+    auto *buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("确定(&O)"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("取消(&C)"), QDialogButtonBox::RejectRole);
     layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, [&] {
-        for (QLineEdit *e : {top, bottom, left, right}) {
-            if (!isNumberText(e->text())) {
-                ShowWarning(QStringLiteral("'") + e->text() + QStringLiteral("' 不是有效的数字。"));
-                e->setFocus();
-                return;
-            }
-        }
-        d.accept();
-    });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    if (d.exec() != QDialog::Accepted) return false;
-    margins = {top->text().trimmed(), bottom->text().trimmed(), left->text().trimmed(), right->text().trimmed()};
-    setup.options.font.setFamily(font->currentFont().family());
-    setup.stretch = stretch->isChecked();
-    setup.colour = colour->isChecked();
-    setup.options.fitToWidth = fit->isChecked();
-    setup.options.scaleWhole = scale->isChecked();
-    setup.options.optimalWidths = optimal->isChecked();
-    return true;
+    connect(buttons, &QDialogButtonBox::accepted, this, &TfPrnDBGridEhSetupDialog::confirm);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
-} // namespace
+
+TfPrnDBGridEhSetupDialog::~TfPrnDBGridEhSetupDialog() = default;
+
+void TfPrnDBGridEhSetupDialog::printerSetup()
+{
+    // The system dialog edits a scratch printer: cancelling it there leaves
+    // the copy as it was, and only "确定(&O)" here hands the copy on.
+    QPrinter scratch(QPrinter::HighResolution);
+    copySettings(*m_printer, scratch);
+    const bool accepted = PrinterDialog ? PrinterDialog(scratch, this)
+                                        : QPageSetupDialog(&scratch, this).exec() == QDialog::Accepted;
+    if (accepted) copySettings(scratch, *m_printer);
+}
+
+void TfPrnDBGridEhSetupDialog::confirm()
+{
+    for (QLineEdit *e : {m_top, m_bottom, m_left, m_right}) {
+        if (!isNumberText(e->text())) {
+            ShowWarning(QStringLiteral("'") + e->text() + QStringLiteral("' 不是有效的数字。"));
+            e->setFocus();
+            return;
+        }
+    }
+    accept();
+}
+
+QStringList TfPrnDBGridEhSetupDialog::marginTexts() const
+{
+    return {m_top->text().trimmed(), m_bottom->text().trimmed(), m_left->text().trimmed(), m_right->text().trimmed()};
+}
+
+GridPrintLayout::Options TfPrnDBGridEhSetupDialog::options() const
+{
+    GridPrintLayout::Options o = m_options;
+    o.font.setFamily(m_font->currentFont().family());
+    o.stretchRows = m_stretch->isChecked();
+    o.colour = m_colour->isChecked();
+    o.fitToWidth = m_fit->isChecked();
+    o.scaleWhole = m_scale->isChecked();
+    o.optimalWidths = m_optimal->isChecked();
+    return o;
+}
 
 TForm_PrintPreview::TForm_PrintPreview(QWidget *parent)
     : QDialog(parent), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
@@ -169,7 +198,7 @@ TForm_PrintPreview::~TForm_PrintPreview() = default;
 void TForm_PrintPreview::setPrintGrid(ListGrid *grid)
 {
     m_source = grid;
-    if (grid && grid->model()) m_grid = grid->snapshot();
+    if (grid && grid->model()) m_grid = grid->snapshot(true);
 }
 
 void TForm_PrintPreview::setPrintGrid(const GridSnapshot &snapshot)
@@ -230,6 +259,7 @@ bool TForm_PrintPreview::printToPdf(const QString &file)
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(file);
     pdf.setPageLayout(m_printer->pageLayout());
+    pdf.setColorMode(m_setup.options.colour ? QPrinter::Color : QPrinter::GrayScale);
     GridPrintLayout layout(m_grid, texts(), m_setup.options);
     layout.paginate(&pdf);
     return layout.print(&pdf);
@@ -245,7 +275,8 @@ void TForm_PrintPreview::print()
             return;
         }
         QPrinter printer(QPrinter::HighResolution);
-        printer.setPageLayout(m_printer->pageLayout());
+        copySettings(*m_printer, printer);
+        printer.setColorMode(m_setup.options.colour ? QPrinter::Color : QPrinter::GrayScale);
         QPrintDialog dialog(&printer, this);
         dialog.setMinMax(1, pageCount());
         dialog.setFromTo(1, pageCount());
@@ -278,13 +309,26 @@ QString TForm_PrintPreview::printWithoutPrinter()
 
 void TForm_PrintPreview::pageSetup()
 {
-    const QMarginsF m = m_setup.options.marginsMm;
-    QStringList margins = {QString::number(m.top()), QString::number(m.bottom()), QString::number(m.left()),
-                           QString::number(m.right())};
-    if (!runPageSetup(this, m_setup, margins, m_printer.get())) return;
+    // Window-modal without a loop of its own; "确定(&O)" applies it.
+    auto *dialog = new TfPrnDBGridEhSetupDialog(m_setup.options, *m_printer, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { Guarded([&] { applySetup(*dialog); }); });
+    dialog->open();
+}
+
+void TForm_PrintPreview::applySetup(const TfPrnDBGridEhSetupDialog &dialog)
+{
+    const QStringList margins = dialog.marginTexts();
     GridPrintLayout::SaveMarginsToIni(margins[0], margins[1], margins[2], margins[3]);
+    m_setup.options = dialog.options();
     m_setup.options.marginsMm = GridPrintLayout::MarginsFromIni();
+    copySettings(dialog.printer(), *m_printer);
     rebuild();
+}
+
+QPageLayout TForm_PrintPreview::pageLayout() const
+{
+    return m_printer->pageLayout();
 }
 
 void TForm_PrintPreview::exportGrid()

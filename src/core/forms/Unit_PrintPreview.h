@@ -3,22 +3,59 @@
 #include "core/GridPrint.h"
 
 #include <QDialog>
+#include <QPageLayout>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
+class QCheckBox;
+class QFontComboBox;
 class QLabel;
+class QLineEdit;
 class QPrinter;
+class QRadioButton;
 class QPrintPreviewWidget;
 class QAction;
 class ListGrid;
 
-// The page setup of a preview: the layout's options and the two choices of
-// the dialog that change nothing on paper here (lines are drawn row by row,
-// and the grid is printed in black).
+// The page setup of a preview: the options of its layout.
 struct PreviewSetup
 {
     GridPrintLayout::Options options;
-    bool stretch = false, colour = false;
+};
+
+// "打印设置": the page setup of a preview, filled from its options and
+// printer. Its "打印机设置(&P)" works on the dialog's own copy of the printer
+// settings, so the preview takes a paper or orientation only from "确定(&O)".
+class TfPrnDBGridEhSetupDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    TfPrnDBGridEhSetupDialog(const GridPrintLayout::Options &options, const QPrinter &printer,
+                             QWidget *parent = nullptr);
+    ~TfPrnDBGridEhSetupDialog() override;
+
+    // After "确定(&O)": the four margins as typed (top, bottom, left, right),
+    // the options with the chosen font and switches, and the printer settings.
+    QStringList marginTexts() const;
+    GridPrintLayout::Options options() const;
+    const QPrinter &printer() const { return *m_printer; }
+
+    // "打印机设置(&P)": the system's printer setup on the copy.
+    void printerSetup();
+    // Runs the system's page setup on a printer; true when it was accepted.
+    // Tests replace it.
+    static inline std::function<bool(QPrinter &printer, QWidget *parent)> PrinterDialog;
+
+private:
+    void confirm();
+
+    GridPrintLayout::Options m_options;
+    std::unique_ptr<QPrinter> m_printer;
+    QLineEdit *m_top, *m_bottom, *m_left, *m_right;
+    QFontComboBox *m_font;
+    QCheckBox *m_stretch, *m_colour, *m_fit, *m_optimal;
+    QRadioButton *m_scale, *m_widths;
 };
 
 // "打印预览": preview and print of a grid with its title, header and footer
@@ -58,6 +95,11 @@ public:
     QString printWithoutPrinter();
     // The page setup in force ("设置" changes it).
     PreviewSetup &setup() { return m_setup; }
+    // The page the preview shows and "打印" starts from.
+    QPageLayout pageLayout() const;
+    // Takes what the page setup's "确定(&O)" left in the dialog: the margins
+    // into Set.ini, the options, the printer settings; rebuilds the preview.
+    void applySetup(const TfPrnDBGridEhSetupDialog &dialog);
 
 protected:
     void showEvent(QShowEvent *event) override;
