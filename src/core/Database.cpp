@@ -10,8 +10,11 @@
 #include "core/Schema.h"
 #include "core/StoredForms.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QTemporaryDir>
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QSqlError>
@@ -465,6 +468,19 @@ QSqlDatabase Db::Create(const QString &file, const QString &name, QString *error
     return openUri(file, name, "rwc", false, error);
 }
 
+QSqlDatabase Db::OpenToReplace(const QString &file, const QString &name, QString *error)
+{
+    if (!QFileInfo(file).isFile()) {
+        if (error) *error = QStringLiteral("数据库文件不存在：") + file;
+        return {};
+    }
+    if (const QString network = NetworkFileSystem(file); !network.isEmpty()) {
+        if (error) *error = NetworkFileSystemText(network);
+        return {};
+    }
+    return openUri(file, name, "rw", false, error);
+}
+
 QSqlDatabase Db::OpenCopy(const QString &file, const QString &name, QString *error)
 {
     Close(name);
@@ -486,6 +502,58 @@ QSqlDatabase Db::OpenCopy(const QString &file, const QString &name, QString *err
         return {};
     }
     return db;
+}
+
+Db::AsOpened::AsOpened(const QString &file, const QString &connectionName) : m_name(connectionName)
+{
+    Close(m_name);
+    const QFileInfo info(file);
+    if (!info.isFile()) {
+        m_error = QStringLiteral("文件不存在：") + file;
+        return;
+    }
+    const QString wal = file + QStringLiteral("-wal");
+    const QString shm = file + QStringLiteral("-shm");
+    const bool hasWal = QFileInfo(wal).isFile() && QFileInfo(wal).size() > 0;
+    if (!hasWal) {
+        // The file is the whole database.
+        m_db = OpenCopy(file, m_name, &m_error);
+        return;
+    }
+    QString opened = info.absoluteFilePath();
+    if (!QFileInfo(shm).isFile()) {
+        // A reader would make the -shm beside the database: the two files
+        // are read in a folder of their own instead.
+        QTemporaryDir copy(QDir::temp().filePath(QStringLiteral("salon-read-XXXXXX")));
+        copy.setAutoRemove(false);
+        if (!copy.isValid()) {
+            m_error = copy.errorString();
+            return;
+        }
+        m_copyFolder = copy.path();
+        opened = copy.filePath(QStringLiteral("db"));
+        if (!QFile::copy(file, opened) || !QFile::copy(wal, opened + QStringLiteral("-wal"))) {
+            m_error = QStringLiteral("cannot copy the database to read it");
+            return;
+        }
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setDatabaseName(fileUri(opened, "ro"));
+    if (!db.open()) {
+        m_error = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        return;
+    }
+    m_db = db;
+}
+
+Db::AsOpened::~AsOpened()
+{
+    m_db = QSqlDatabase();
+    Close(m_name);
+    if (!m_copyFolder.isEmpty()) QDir(m_copyFolder).removeRecursively();
 }
 
 namespace {
