@@ -50,6 +50,15 @@ QByteArray FileBytes(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Sets the time a file was last written, `days` from now.
+void SetModified(const QString &file, int days)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite)
+        || !f.setFileTime(QDateTime::currentDateTime().addDays(days), QFileDevice::FileModificationTime))
+        qFatal("cannot set the time of %s", qPrintable(file));
+}
+
 template <typename T> T *child(QWidget &window, const char *name)
 {
     T *w = window.findChild<T *>(QString::fromLatin1(name));
@@ -124,6 +133,7 @@ private Q_SLOTS:
     // A shop database with a damaged page is found at the login, before the
     // user works on it: said with the newest good backup named, the login
     // refused, the connection closed and not a byte of the file changed.
+    // The administrator is offered the restore; answered no, nothing changes.
     void damagedDatabaseIsRefusedAtTheLogin_data()
     {
         QTest::addColumn<bool>("goodBackup");
@@ -135,42 +145,173 @@ private Q_SLOTS:
         QFETCH(bool, goodBackup);
         TempShop shop;
         const QString file = ShopFolder::databaseFile();
-        QDir().mkpath(QFileInfo(file).path());
-        QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-damaged-page10.db.gz"), file));
         // Brought to this program's version beside its damage (an index page),
         // so that it opens and the damage is found at the login.
-        {
-            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-            raw.setDatabaseName(file);
-            QVERIFY(raw.open());
-            QSqlQuery q(raw);
-            for (const Schema::Migration &m : Schema::Migrations()) {
-                QString sql = QString::fromUtf8(m.sql);
-                sql.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
-                for (const QString &statement : sql.split(QLatin1Char(';')))
-                    if (!statement.trimmed().isEmpty())
-                        QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
-            }
-            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version())));
-            q.finish();
-            raw.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        WriteDamagedShop(file, true);
         const QString backup = shop.file(QStringLiteral("DataBK/重要数据备份20240101-10240000.SDB"));
-        if (goodBackup) {
-            QDir().mkpath(QFileInfo(backup).path());
-            QFile::copy(TestShop::templateFile(), backup);
-            QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner);
-            {
-                QString why;
-                const QSqlDatabase db = Db::Open(backup, QStringLiteral("backup"), &why);
-                QVERIFY2(db.isValid(), qPrintable(why));
-                StoreDbPasswordDigest(db, ConfiguredDbPassword());
-                QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-            }
-            Db::Close(QStringLiteral("backup"));
-        }
+        if (goodBackup) WriteGoodBackup(backup, false);
         const QByteArray before = FileBytes(file);
+
+        ScriptedMsg msg;
+        msg.defaultAnswer = false;
+        TDM dm;
+        DM = &dm;
+        {
+            TForm_Login window;
+            window.show();
+            child<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("admin"));
+            child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
+            window.PressLogin();
+            QCOMPARE(child<QLabel>(window, "Panel_st")->text(), QStringLiteral("数据库文件已损坏，请从备份恢复。"));
+            // A login that may restore is still taken.
+            QVERIFY(child<QPushButton>(window, "Btn_Login")->isEnabled());
+            QVERIFY(child<QPushButton>(window, "Btn_Exit")->isEnabled());
+            QVERIFY(window.isVisible());
+            QVERIFY(!window.LoggedIn());
+        }
+        DM = nullptr;
+        QVERIFY(!dm.Connected());
+        const QString said = QStringLiteral("数据库文件已损坏，请从备份恢复。\n")
+                           + (goodBackup ? QStringLiteral("最新的完好备份：") + backup
+                                         : QStringLiteral("没有找到完好的备份文件。"));
+        QCOMPARE(msg.texts(), QStringList{goodBackup ? said + QStringLiteral("\n是否从最新的完好备份恢复？") : said});
+        QCOMPARE(FileBytes(file), before);
+        QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QStringLiteral("Veve.db")});
+        QCOMPARE(QDir(shop.file(QStringLiteral("DataBK"))).entryList(QDir::Files),
+                 goodBackup ? QStringList{QFileInfo(backup).fileName()} : QStringList());
+        QFile log(ErrorLog::filePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        QVERIFY(logged.contains("login: the database is damaged"));
+        QVERIFY(logged.contains(goodBackup ? "login: the restore was declined" : "login: no restore offered to admin"));
+    }
+
+    // The login on a damaged shop restores the newest good backup for the
+    // administrator or a user holding the restore right: the damaged file is
+    // kept byte for byte beside it under a new name, the backup copied in and
+    // brought up by the migrations when older, the shop told, and the login
+    // goes on on the restored database. The damage is found at the login (a
+    // database of this version) or already at the connection (an older one,
+    // whose upgrade refuses the damaged file).
+    void loginRestoresTheNewestGoodBackup_data()
+    {
+        QTest::addColumn<bool>("damagedCurrent"); // the damaged database of this version
+        QTest::addColumn<bool>("backupVersion1");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("administrator, damage found at the login") << true << false << "admin" << "admin1";
+        QTest::newRow("administrator, damage found at the connection, older backup")
+            << false << true << "admin" << "admin1";
+        QTest::newRow("user with the restore right, older backup") << true << true << "keeper" << "s9";
+        QTest::newRow("user with the restore right, damage found at the connection")
+            << false << false << "keeper" << "s9";
+    }
+    void loginRestoresTheNewestGoodBackup()
+    {
+        QFETCH(bool, damagedCurrent);
+        QFETCH(bool, backupVersion1);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        TempShop shop;
+        FixedClock clock(QStringLiteral("2024-03-01 09:05:07"));
+        const QString file = ShopFolder::databaseFile();
+        WriteDamagedShop(file, damagedCurrent);
+        // An older good backup and the newest one; a damaged copy newer still is passed over.
+        const QString older = shop.file(QStringLiteral("DataBK/重要数据备份20240101-10240000.SDB"));
+        WriteGoodBackup(older, false);
+        SetModified(older, -3);
+        const QString newest = shop.file(QStringLiteral("DataBK/重要数据备份20240229-18240000.SDB"));
+        WriteGoodBackup(newest, backupVersion1);
+        SetModified(newest, -1);
+        QVERIFY(QFile::copy(file, shop.file(QStringLiteral("DataBK/重要数据备份20240301-08240000.SDB"))));
+        const QByteArray damaged = FileBytes(file);
+
+        ScriptedMsg msg;
+        TDM dm;
+        DM = &dm;
+        bool loggedIn = false;
+        {
+            TForm_Login window;
+            window.show();
+            msg.clear(); // the damage found at the connection was said
+            QCOMPARE(window.Connected(), damagedCurrent);
+            QVERIFY(child<QPushButton>(window, "Btn_Login")->isEnabled());
+            // The user box is read from the damaged file as well.
+            QVERIFY(child<QComboBox>(window, "Cb_User")->findText(user) >= 0);
+            child<QComboBox>(window, "Cb_User")->setEditText(user);
+            child<QLineEdit>(window, "Ed_Pwd")->setText(password);
+            window.PressLogin();
+            loggedIn = window.LoggedIn();
+            QCOMPARE(window.User().id, user == QLatin1String("admin") ? 1 : 3);
+        }
+        DM = nullptr;
+        QVERIFY(loggedIn);
+        QVERIFY(dm.Connected());
+        QCOMPARE(dm.CurUser, user);
+
+        // The damaged file, kept byte for byte under its new name.
+        const QString kept = shop.file(QStringLiteral("Data/Veve-损坏20240301-09240507.db"));
+        QCOMPARE(FileBytes(kept), damaged);
+        // The shop works on the backup's data, of this program's version.
+        QCOMPARE(Db::Scalar(dm.db(), QStringLiteral("SELECT NAME FROM BASE_KH WHERE CARDNO = '9900'")).toString(),
+                 QStringLiteral("备份会员"));
+        QCOMPARE(Schema::DatabaseVersion(dm.db()), Schema::Version());
+        QCOMPARE(Db::Scalar(dm.db(), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        if (backupVersion1) {
+            // Brought up by the migrations after its checked backup.
+            QCOMPARE(Db::Scalar(dm.db(), QStringLiteral("SELECT COUNT(*) FROM XS_DAN WHERE VER = 0")).toInt(), 2);
+            QVERIFY(QFile::exists(shop.file(QStringLiteral("DataBK/升级前备份V1-20240301-09240507.SDB"))));
+        }
+        const QStringList texts = msg.texts();
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts[0], QStringLiteral("数据库文件已损坏，请从备份恢复。\n最新的完好备份：") + newest
+                               + QStringLiteral("\n是否从最新的完好备份恢复？"));
+        QVERIFY2(texts[1].startsWith(QStringLiteral("数据已从最新的完好备份 ") + newest + QStringLiteral(" 恢复：会员 ")),
+                 qPrintable(texts[1]));
+        QVERIFY2(texts[1].endsWith(QStringLiteral("。损坏的数据库文件已原样保存为 ") + kept + QStringLiteral("。")),
+                 qPrintable(texts[1]));
+        QFile log(ErrorLog::filePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        for (const QString &step : QStringList{QStringLiteral("login restore: the backup checks"),
+                                    QStringLiteral("login restore: the damaged database is kept as ") + kept,
+                                    QStringLiteral("login restore: the backup is copied in"),
+                                    QStringLiteral("login restore: the shop opens on the restored database")})
+            QVERIFY2(logged.contains(step), qPrintable(step));
+    }
+
+    // No restore is offered to a user without the restore right, nor
+    // without a good backup, nor for a wrong password: the damage is said
+    // (or the login fails) and nothing changes.
+    void noRestoreOffered_data()
+    {
+        QTest::addColumn<bool>("damagedCurrent");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("goodBackup");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("user without the right") << true << "cashier" << "c123" << true
+                                                << "数据库文件已损坏，请从备份恢复。";
+        QTest::newRow("user without the right, damage found at the connection")
+            << false << "cashier" << "c123" << true << "数据库文件已损坏，请从备份恢复。";
+        QTest::newRow("administrator without a good backup") << false << "admin" << "admin1" << false
+                                                             << "数据库文件已损坏，请从备份恢复。";
+        QTest::newRow("wrong password on the damaged file") << false << "admin" << "admin" << true << "登录失败。";
+    }
+    void noRestoreOffered()
+    {
+        QFETCH(bool, damagedCurrent);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, goodBackup);
+        QFETCH(QString, status);
+        TempShop shop;
+        const QString file = ShopFolder::databaseFile();
+        WriteDamagedShop(file, damagedCurrent);
+        const QString backup = shop.file(QStringLiteral("DataBK/重要数据备份20240101-10240000.SDB"));
+        if (goodBackup) WriteGoodBackup(backup, false);
+        const QByteArray before = FileBytes(file);
+        const QByteArray backupBefore = FileBytes(backup);
 
         ScriptedMsg msg;
         TDM dm;
@@ -178,24 +319,26 @@ private Q_SLOTS:
         {
             TForm_Login window;
             window.show();
-            child<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("admin"));
-            child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin"));
+            msg.clear();
+            child<QComboBox>(window, "Cb_User")->setEditText(user);
+            child<QLineEdit>(window, "Ed_Pwd")->setText(password);
             window.PressLogin();
-            QCOMPARE(child<QLabel>(window, "Panel_st")->text(), QStringLiteral("数据库文件已损坏，请从备份恢复。"));
-            QVERIFY(!child<QPushButton>(window, "Btn_Login")->isEnabled());
-            QVERIFY(child<QPushButton>(window, "Btn_Exit")->isEnabled());
-            QVERIFY(window.isVisible());
+            QCOMPARE(child<QLabel>(window, "Panel_st")->text(), status);
+            QVERIFY(!window.LoggedIn());
+            QVERIFY(child<QPushButton>(window, "Btn_Login")->isEnabled());
         }
         DM = nullptr;
         QVERIFY(!dm.Connected());
-        QCOMPARE(msg.texts(), QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n")
-                                          + (goodBackup ? QStringLiteral("最新的完好备份：") + backup
-                                                        : QStringLiteral("没有找到完好的备份文件。"))});
+        for (const auto &shown : msg.shown) QVERIFY2(shown.kind != QLatin1String("ask"), qPrintable(shown.text));
+        if (status == LoginAttempts::FailedText)
+            QCOMPARE(msg.texts(), QStringList());
+        else
+            QCOMPARE(msg.texts(), QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n")
+                                              + (goodBackup ? QStringLiteral("最新的完好备份：") + backup
+                                                            : QStringLiteral("没有找到完好的备份文件。"))});
         QCOMPARE(FileBytes(file), before);
+        QCOMPARE(FileBytes(backup), backupBefore);
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QStringLiteral("Veve.db")});
-        QFile log(ErrorLog::filePath());
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(log.readAll().contains("login: the database is damaged"));
     }
 
     void missingDatabaseIsNotMade()
