@@ -167,22 +167,28 @@ bool plainCopy(const QString &from, const QString &to, QString *error)
 }
 } // namespace
 
+QString Backup::FreeTarget(const QString &folder, const QString &fileName)
+{
+    const QFileInfo name(fileName);
+    const QString base = name.completeBaseName();
+    const QString suffix = name.suffix().isEmpty() ? QString() : QLatin1Char('.') + name.suffix();
+    for (int n = 1;; ++n) {
+        const QString target = TargetIn(folder, n == 1 ? fileName : base + QStringLiteral("-%1").arg(n) + suffix);
+        if (!QFileInfo::exists(target) && !QFileInfo::exists(target + QStringLiteral("-wal"))
+            && !QFileInfo::exists(target + QStringLiteral("-shm")))
+            return target;
+    }
+}
+
 bool Backup::KeepAside(const QString &file, const QString &folder, const QString &fileName, QString *kept,
                        QString *error)
 {
     if (!QFileInfo(file).isFile()) return fail(error, QStringLiteral("文件不存在：") + file);
     if (!QFileInfo(folder).isDir()) return fail(error, QStringLiteral("文件夹不存在：") + folder);
-    const QFileInfo name(fileName);
-    const QString base = name.completeBaseName();
-    const QString suffix = name.suffix().isEmpty() ? QString() : QLatin1Char('.') + name.suffix();
     const QString wal = file + QStringLiteral("-wal");
     const bool withWal = QFileInfo(wal).isFile() && QFileInfo(wal).size() > 0;
-    for (int n = 1; n < 1000; ++n) {
-        const QString target = TargetIn(folder, n == 1 ? fileName : base + QStringLiteral("-%1").arg(n) + suffix);
-        // A name taken by the file or by a -wal of its own is passed over.
-        if (QFileInfo::exists(target) || QFileInfo::exists(target + QStringLiteral("-wal"))
-            || QFileInfo::exists(target + QStringLiteral("-shm")))
-            continue;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString target = FreeTarget(folder, fileName);
         QString why;
         if (!plainCopy(file, target, &why)) {
             if (QFileInfo::exists(target)) continue; // taken meanwhile

@@ -37,6 +37,11 @@ QString Refusal(const QSqlDatabase &db, const QString &target);
 // replace a good backup of the same name.
 bool CopyDatabase(const QSqlDatabase &db, const QString &target, QString *error = nullptr);
 
+// The file `fileName` in `folder`, or that name with "-2", "-3", ... before
+// its suffix when it is taken (by a file or a -wal or -shm of that name):
+// for copies that must never replace an earlier one.
+QString FreeTarget(const QString &folder, const QString &fileName);
+
 // Keeps a damaged database file aside as it is: a plain copy of its bytes
 // (and of its -wal, when that holds anything, as the copy's -wal) under the
 // name `fileName` in `folder`, or that name with "-2", "-3", ... before its

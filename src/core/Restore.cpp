@@ -93,7 +93,8 @@ QString Restore::Run(TDM &dm, const QString &file, Outcome *outcome)
     // never is (an absent USB stick's path would fill the local disk).
     if (QDir(folder) == QDir(SettingsKeys::DefaultBackupFolder())) QDir().mkpath(folder);
     const QString preName = QStringLiteral("恢复前备份") + Backup::Stamp(Clock::now()) + QStringLiteral(".SDB");
-    done.preBackup = Backup::TargetIn(folder, preName);
+    // Never in the place of an earlier copy (two restores within a second).
+    done.preBackup = Backup::FreeTarget(folder, preName);
     QString why;
     if (const QString damage = Backup::Damage(dm.db()); !damage.isEmpty()) {
         // A damaged database cannot be checked, nor copied through SQLite:

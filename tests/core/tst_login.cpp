@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -339,6 +340,51 @@ private Q_SLOTS:
         QCOMPARE(FileBytes(file), before);
         QCOMPARE(FileBytes(backup), backupBefore);
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QStringLiteral("Veve.db")});
+    }
+
+    // The cause of a refused database is read as SQLite opens it, with what
+    // its -wal holds after a crash (here: a newer version), read-only:
+    // nothing is made, changed or removed beside it.
+    void causeIsReadWithTheWal_data()
+    {
+        QTest::addColumn<bool>("withShm");
+        QTest::newRow("-wal and -shm left by a crash") << true;
+        QTest::newRow("-wal alone") << false;
+    }
+    void causeIsReadWithTheWal()
+    {
+        QFETCH(bool, withShm);
+        QTemporaryDir dir;
+        const QString live = dir.filePath(QStringLiteral("live.db"));
+        QVERIFY(QFile::copy(TestShop::templateFile(), live));
+        QFile::setPermissions(live, QFile::ReadOwner | QFile::WriteOwner);
+        const QString crashed = dir.filePath(QStringLiteral("Data/Veve.db"));
+        QDir().mkpath(QFileInfo(crashed).path());
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            raw.setDatabaseName(live);
+            QVERIFY(raw.open());
+            QSqlQuery q(raw);
+            for (const char *sql : {"PRAGMA journal_mode=WAL", "PRAGMA wal_autocheckpoint=0"}) QVERIFY(q.exec(QLatin1String(sql)));
+            StoreDbPasswordDigest(raw, ConfiguredDbPassword());
+            QVERIFY(q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+            // The last commit stays in the -wal: the files as a crash leaves them.
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version() + 1)));
+            q.finish();
+            QVERIFY(QFile::copy(live, crashed));
+            QVERIFY(QFile::copy(live + QStringLiteral("-wal"), crashed + QStringLiteral("-wal")));
+            if (withShm) QVERIFY(QFile::copy(live + QStringLiteral("-shm"), crashed + QStringLiteral("-shm")));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        const QStringList files = QDir(QFileInfo(crashed).path()).entryList(QDir::Files);
+        const QByteArray bytes = FileBytes(crashed), wal = FileBytes(crashed + QStringLiteral("-wal"));
+        QVERIFY(QFileInfo(crashed + QStringLiteral("-wal")).size() > 0);
+
+        QCOMPARE(Login::FailureCause(crashed), Login::NewerVersionText);
+        QCOMPARE(QDir(QFileInfo(crashed).path()).entryList(QDir::Files), files);
+        QCOMPARE(FileBytes(crashed), bytes);
+        QCOMPARE(FileBytes(crashed + QStringLiteral("-wal")), wal);
     }
 
     void missingDatabaseIsNotMade()
