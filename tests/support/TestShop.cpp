@@ -2,6 +2,7 @@
 
 #include "core/DbPassword.h"
 #include "core/Errors.h"
+#include "core/Passwords.h"
 #include "core/Schema.h"
 #include "core/ShopFolder.h"
 #include "support/UserDigests.h"
@@ -130,7 +131,9 @@ void WriteGoodBackup(const QString &file, bool version1)
     }
     RawExec(file, [&](QSqlDatabase &db) {
         SetTestUsers(db);
-        StoreDbPasswordDigest(db, ConfiguredDbPassword());
+        // The digest of the installation's password, made once (hashing costs).
+        static const QString digest = Passwords::Digest(ConfiguredDbPassword());
+        Run(db, QStringLiteral("INSERT OR REPLACE INTO DB_KEY (ID, DIGEST) VALUES (1, ?)"), {digest});
         Run(db, QStringLiteral("INSERT INTO BASE_KH (BM, NAME, CARDNO) VALUES ('K900', '备份会员', '9900')"));
         Run(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
     });
