@@ -442,16 +442,25 @@ bool Db::RegisterFunctions(sqlite3 *h)
            SQLITE_OK;
 }
 
-QSqlDatabase Db::Open(const QString &file, const QString &name, QString *error, const Admission &admit)
+namespace {
+// A shop database is opened only when it exists on a local disk.
+bool existsOnALocalDisk(const QString &file, QString *error)
 {
     if (!QFileInfo(file).isFile()) {
         if (error) *error = QStringLiteral("数据库文件不存在：") + file;
-        return {};
+        return false;
     }
-    if (const QString network = NetworkFileSystem(file); !network.isEmpty()) {
-        if (error) *error = NetworkFileSystemText(network);
-        return {};
+    if (const QString network = Db::NetworkFileSystem(file); !network.isEmpty()) {
+        if (error) *error = Db::NetworkFileSystemText(network);
+        return false;
     }
+    return true;
+}
+} // namespace
+
+QSqlDatabase Db::Open(const QString &file, const QString &name, QString *error, const Admission &admit)
+{
+    if (!existsOnALocalDisk(file, error)) return {};
     return openUri(file, name, "rw", true, error, admit);
 }
 
@@ -470,14 +479,7 @@ QSqlDatabase Db::Create(const QString &file, const QString &name, QString *error
 
 QSqlDatabase Db::OpenToReplace(const QString &file, const QString &name, QString *error)
 {
-    if (!QFileInfo(file).isFile()) {
-        if (error) *error = QStringLiteral("数据库文件不存在：") + file;
-        return {};
-    }
-    if (const QString network = NetworkFileSystem(file); !network.isEmpty()) {
-        if (error) *error = NetworkFileSystemText(network);
-        return {};
-    }
+    if (!existsOnALocalDisk(file, error)) return {};
     return openUri(file, name, "rw", false, error);
 }
 
