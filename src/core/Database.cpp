@@ -1,4 +1,5 @@
 #include "core/Database.h"
+#include "core/DatabaseFile.h"
 
 #include "core/CardExpiry.h"
 #include "core/Clock.h"

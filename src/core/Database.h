@@ -33,41 +33,10 @@ QSqlDatabase Create(const QString &file, const QString &connectionName, QString 
 // Closes and forgets a connection.
 void Close(const QString &connectionName);
 
-// Opens an existing database file for writing without the shop's checks and
-// without upgrading it: only to replace a damaged shop database (which the
-// checks refuse) by a checked backup through CopyInto.
-QSqlDatabase OpenToReplace(const QString &file, const QString &connectionName, QString *error);
-
 // Opens a file only to read it, as it lies on the disk: nothing is written to
 // it or beside it (no -wal or -shm), and no schema check is made. For
 // checking and restoring backup copies.
 QSqlDatabase OpenCopy(const QString &file, const QString &connectionName, QString *error);
-
-// A database file read as SQLite opens it for work, with the committed
-// contents of its -wal, and read-only: nothing is written to the database,
-// and no -wal or -shm file is made or removed beside it. A file without a
-// -wal (or with an empty one) is read as it lies; with a -wal and its -shm,
-// it is read in place as a reader; with a -wal but no -shm (which a reader
-// would have to make), a private copy of the two files is read instead and
-// removed afterwards. For the diagnosis of a database that does not open,
-// and for reading a damaged one.
-class AsOpened
-{
-public:
-    AsOpened(const QString &file, const QString &connectionName);
-    ~AsOpened();
-    AsOpened(const AsOpened &) = delete;
-    AsOpened &operator=(const AsOpened &) = delete;
-    // Invalid when the file cannot be opened; error() then says why.
-    const QSqlDatabase &db() const { return m_db; }
-    QString error() const { return m_error; }
-
-private:
-    QString m_name;
-    QString m_copyFolder; // the private copy's folder, removed at the end
-    QString m_error;
-    QSqlDatabase m_db;
-};
 
 // Replaces the whole database of `target` with the one of `source` through
 // SQLite's backup API, page by page in one write transaction of the target

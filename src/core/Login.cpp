@@ -1,6 +1,7 @@
 #include "core/Login.h"
 
 #include "core/Database.h"
+#include "core/DatabaseFile.h"
 #include "core/DbPassword.h"
 #include "core/ErrorLog.h"
 #include "core/Errors.h"

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Database.h"
+#include "core/DatabaseFile.h"
 #include "core/DbPassword.h"
 #include "core/ErrorLog.h"
 #include "core/Errors.h"

@@ -10,6 +10,7 @@
 #include "core/ShopFolder.h"
 #include "core/forms/Unit_Error.h"
 #include "core/forms/Unit_Login.h"
+#include "support/DamagedShop.h"
 #include "support/TestShop.h"
 
 #include <QClipboard>

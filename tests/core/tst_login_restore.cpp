@@ -8,6 +8,7 @@
 #include "core/Schema.h"
 #include "core/ShopFolder.h"
 #include "core/forms/Unit_Login.h"
+#include "support/DamagedShop.h"
 #include "support/TestShop.h"
 
 #include <QComboBox>

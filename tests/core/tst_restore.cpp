@@ -9,6 +9,7 @@
 #include "core/ShopFolder.h"
 #include "core/forms/Unit_Input_PWD.h"
 #include "core/forms/Unit_Restore.h"
+#include "support/DamagedShop.h"
 #include "support/TestShop.h"
 
 #include <QDir>
