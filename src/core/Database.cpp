@@ -1,4 +1,5 @@
 #include "core/Database.h"
+#include "core/DatabaseFile.h"
 
 #include "core/CardExpiry.h"
 #include "core/Clock.h"
@@ -10,8 +11,11 @@
 #include "core/Schema.h"
 #include "core/StoredForms.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QTemporaryDir>
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QSqlError>
@@ -439,16 +443,25 @@ bool Db::RegisterFunctions(sqlite3 *h)
            SQLITE_OK;
 }
 
-QSqlDatabase Db::Open(const QString &file, const QString &name, QString *error, const Admission &admit)
+namespace {
+// A shop database is opened only when it exists on a local disk.
+bool existsOnALocalDisk(const QString &file, QString *error)
 {
     if (!QFileInfo(file).isFile()) {
         if (error) *error = QStringLiteral("数据库文件不存在：") + file;
-        return {};
+        return false;
     }
-    if (const QString network = NetworkFileSystem(file); !network.isEmpty()) {
-        if (error) *error = NetworkFileSystemText(network);
-        return {};
+    if (const QString network = Db::NetworkFileSystem(file); !network.isEmpty()) {
+        if (error) *error = Db::NetworkFileSystemText(network);
+        return false;
     }
+    return true;
+}
+} // namespace
+
+QSqlDatabase Db::Open(const QString &file, const QString &name, QString *error, const Admission &admit)
+{
+    if (!existsOnALocalDisk(file, error)) return {};
     return openUri(file, name, "rw", true, error, admit);
 }
 
@@ -463,6 +476,12 @@ QSqlDatabase Db::Create(const QString &file, const QString &name, QString *error
         return {};
     }
     return openUri(file, name, "rwc", false, error);
+}
+
+QSqlDatabase Db::OpenToReplace(const QString &file, const QString &name, QString *error)
+{
+    if (!existsOnALocalDisk(file, error)) return {};
+    return openUri(file, name, "rw", false, error);
 }
 
 QSqlDatabase Db::OpenCopy(const QString &file, const QString &name, QString *error)
@@ -486,6 +505,58 @@ QSqlDatabase Db::OpenCopy(const QString &file, const QString &name, QString *err
         return {};
     }
     return db;
+}
+
+Db::AsOpened::AsOpened(const QString &file, const QString &connectionName) : m_name(connectionName)
+{
+    Close(m_name);
+    const QFileInfo info(file);
+    if (!info.isFile()) {
+        m_error = QStringLiteral("文件不存在：") + file;
+        return;
+    }
+    const QString wal = file + QStringLiteral("-wal");
+    const QString shm = file + QStringLiteral("-shm");
+    const bool hasWal = QFileInfo(wal).isFile() && QFileInfo(wal).size() > 0;
+    if (!hasWal) {
+        // The file is the whole database.
+        m_db = OpenCopy(file, m_name, &m_error);
+        return;
+    }
+    QString opened = info.absoluteFilePath();
+    if (!QFileInfo(shm).isFile()) {
+        // A reader would make the -shm beside the database: the two files
+        // are read in a folder of their own instead.
+        QTemporaryDir copy(QDir::temp().filePath(QStringLiteral("salon-read-XXXXXX")));
+        copy.setAutoRemove(false);
+        if (!copy.isValid()) {
+            m_error = copy.errorString();
+            return;
+        }
+        m_copyFolder = copy.path();
+        opened = copy.filePath(QStringLiteral("db"));
+        if (!QFile::copy(file, opened) || !QFile::copy(wal, opened + QStringLiteral("-wal"))) {
+            m_error = QStringLiteral("cannot copy the database to read it");
+            return;
+        }
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setDatabaseName(fileUri(opened, "ro"));
+    if (!db.open()) {
+        m_error = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        return;
+    }
+    m_db = db;
+}
+
+Db::AsOpened::~AsOpened()
+{
+    m_db = QSqlDatabase();
+    Close(m_name);
+    if (!m_copyFolder.isEmpty()) QDir(m_copyFolder).removeRecursively();
 }
 
 namespace {

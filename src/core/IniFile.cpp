@@ -100,9 +100,17 @@ bool Same(const QString &a, const QString &b)
 
 bool IsGb18030(const QByteArray &file)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(file);
-    return utf8.hasError();
+    // Line by line: a character cut at the end of a line (an editor or a
+    // copy that stopped short) is no sign of another encoding, and a key
+    // written later after that line must not turn the judgement round. Any
+    // other byte that is not UTF-8 makes the file GB18030.
+    for (const Line &line : Lines(file)) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8.decode(QByteArrayView(file).sliced(line.start, line.end - line.start));
+        if (utf8.hasError())
+            return true;
+    }
+    return false;
 }
 
 std::optional<QString> Value(const QByteArray &file, const QString &section, const QString &key)
@@ -119,7 +127,8 @@ std::optional<QString> Value(const QByteArray &file, const QString &section, con
     return std::nullopt;
 }
 
-QByteArray WithValue(const QByteArray &file, const QString &section, const QString &key, const QString &value)
+namespace {
+QByteArray Rewritten(const QByteArray &file, const QString &section, const QString &key, const QString &value)
 {
     const bool gb = IsGb18030(file);
     QString written = value;
@@ -162,6 +171,25 @@ QByteArray WithValue(const QByteArray &file, const QString &section, const QStri
         out += newline;
     out += '[' + Encode(section, gb) + ']' + newline + keyLine + newline;
     return out;
+}
+
+// A GB18030 file whose only bytes that are not UTF-8 were in the value just
+// replaced would read as UTF-8 from then on: a comment in GB18030 keeps the
+// file what it was, so that no other value reads differently.
+QByteArray KeepingEncoding(const QByteArray &before, QByteArray after)
+{
+    if (!IsGb18030(before) || IsGb18030(after))
+        return after;
+    const QByteArray newline = after.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    if (!after.isEmpty() && !after.endsWith('\n'))
+        after += newline;
+    return after + Encode(QStringLiteral("; 本文件的编码：GB18030"), true) + newline;
+}
+} // namespace
+
+QByteArray WithValue(const QByteArray &file, const QString &section, const QString &key, const QString &value)
+{
+    return KeepingEncoding(file, Rewritten(file, section, key, value));
 }
 
 } // namespace IniFile

@@ -1,6 +1,7 @@
 #include "core/Login.h"
 
 #include "core/Database.h"
+#include "core/DatabaseFile.h"
 #include "core/DbPassword.h"
 #include "core/ErrorLog.h"
 #include "core/Errors.h"
@@ -14,6 +15,7 @@
 #include "core/Unit_DM.h"
 #include "core/Users.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,14 +26,40 @@ const QString UserNameKey = QStringLiteral("UserName");
 
 // Where backups of the shop are: its DataBK, the backup folder and the
 // upload folder of its settings (when they can still be read).
-QStringList BackupFolders(TDM &dm)
+QStringList BackupFolders(const QStringList &set)
 {
-    QStringList folders{SettingsKeys::DefaultBackupFolder(), dm.GetTextParam(QStringLiteral("BKPATH")).trimmed(),
-                        Upload::Folder(dm)};
+    QStringList folders{SettingsKeys::DefaultBackupFolder()};
+    for (const QString &folder : set) folders.append(folder.trimmed());
     folders.removeAll(QString());
     folders.removeDuplicates();
     return folders;
 }
+
+QStringList BackupFolders(TDM &dm)
+{
+    try {
+        return BackupFolders({dm.GetTextParam(QStringLiteral("BKPATH")), Upload::Folder(dm)});
+    } catch (const AppError &e) {
+        ErrorLog::write(QStringLiteral("login: the backup folders cannot be read: ") + e.message());
+    }
+    return BackupFolders(QStringList());
+}
+
+// The same read from a database that is not connected.
+QStringList BackupFolders(const QSqlDatabase &db)
+{
+    QStringList set;
+    try {
+        QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT SVAL FROM BASE_SET WHERE ITEMS IN (?, ?)"),
+                               {QStringLiteral("BKPATH"), Upload::FolderKey});
+        while (q.next()) set.append(q.value(0).toString());
+    } catch (const AppError &e) {
+        ErrorLog::write(QStringLiteral("login: the backup folders cannot be read: ") + e.message());
+    }
+    return BackupFolders(set);
+}
+
+const QString DamagedConnection = QStringLiteral("login-damaged");
 } // namespace
 
 QString Login::FailureCause(const QString &file)
@@ -39,12 +67,13 @@ QString Login::FailureCause(const QString &file)
     const QString name = QStringLiteral("connect-cause");
     QString cause;
     {
-        // Read only, as a plain file: nothing of it is changed.
-        QString why;
-        const QSqlDatabase db = Db::OpenCopy(file, name, &why);
+        // Read as SQLite opens it for work (with what its -wal holds after a
+        // crash), read-only: nothing of it is changed.
+        const Db::AsOpened opened(file, name);
+        const QSqlDatabase &db = opened.db();
         QSqlQuery q(db);
         if (!db.isValid() || !q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
-            const QString error = db.isValid() ? q.lastError().text() : why;
+            const QString error = db.isValid() ? q.lastError().text() : opened.error();
             cause = error.contains(QLatin1String("malformed")) ? Backup::DamagedText : NotAShopText;
         } else if (!Backup::Damage(db).isEmpty()) {
             cause = Backup::DamagedText;
@@ -121,9 +150,28 @@ QString Login::ConnectionStatus(Connection connection)
 
 QStringList Login::UserNames(TDM &dm)
 {
+    return UserNames(dm.db());
+}
+
+QStringList Login::UserNames(const QSqlDatabase &db)
+{
     QStringList names;
-    QSqlQuery q = Db::Exec(dm.db(), QStringLiteral("SELECT NAME FROM BASE_USER WHERE NAME <> '' ORDER BY ID"));
+    QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT NAME FROM BASE_USER WHERE NAME <> '' ORDER BY ID"));
     while (q.next()) names.append(q.value(0).toString());
+    return names;
+}
+
+QStringList Login::UserNamesOfDamaged()
+{
+    QStringList names;
+    {
+        const Db::AsOpened view(ShopFolder::databaseFile(), DamagedConnection);
+        try {
+            if (view.db().isValid()) names = UserNames(view.db());
+        } catch (const AppError &e) {
+            ErrorLog::write(QStringLiteral("login: the users of the damaged database cannot be read: ") + e.message());
+        }
+    }
     return names;
 }
 
@@ -151,11 +199,13 @@ LoginAttempts::Result LoginAttempts::Press(const QString &name, const QString &p
         ShowInfo(EmptyText);
         return Result::EmptyInput;
     }
+    const int counted = m_count;
     if (CheckLogin(name, password) == 1) {
         setStatus(QString());
         return Result::LoggedIn;
     }
-    if (m_damaged) return Result::Damaged;
+    // The damage was said (a wrong password on it is a failed login).
+    if (m_damaged && m_count == counted) return Result::Damaged;
     if (m_count >= MaxAttempts) return Result::Ended;
     setStatus(FailedText);
     return Result::Failed;
@@ -163,21 +213,31 @@ LoginAttempts::Result LoginAttempts::Press(const QString &name, const QString &p
 
 int LoginAttempts::CheckLogin(const QString &name, const QString &password)
 {
+    if (m_damaged) return CheckDamagedLogin(name, password);
     m_loggedIn = false;
     setStatus(CheckingText);
     try {
-        if (const std::optional<int> found = Users::CheckPassword(m_dm.db(), Users::UserRef::ByName(name), password)) {
+        bool plain = false;
+        if (const std::optional<int> found = Users::MatchSecret(m_dm.db(), Users::UserRef::ByName(name),
+                                                                Users::Secret::Password, password, &plain)) {
             const int id = *found;
-            // A damaged database is found before the shop works on it.
+            // A damaged database is found before the shop works on it, and
+            // nothing is written to it.
             if (const QString damage = Backup::Damage(m_dm.db()); !damage.isEmpty()) {
                 ErrorLog::write(QStringLiteral("login: the database is damaged: ") + damage);
                 const QStringList folders = BackupFolders(m_dm);
+                QString qx;
+                try {
+                    qx = Db::Scalar(m_dm.db(), QStringLiteral("SELECT QX FROM BASE_USER WHERE ID = ?"), {id}).toString();
+                } catch (const AppError &e) {
+                    ErrorLog::write(QStringLiteral("login: the rights cannot be read: ") + e.message());
+                }
                 m_dm.Disconnect();
                 m_damaged = true;
-                setStatus(Backup::DamagedText);
-                ShowWarning(Backup::DamagedMessage(folders));
-                return 0;
+                return offerRestore(name, password, id, qx, folders);
             }
+            // A password stored before digests gets its digest now.
+            if (plain) Users::CheckPassword(m_dm.db(), Users::UserRef::ById(id), password);
             SqlQuery q(m_dm.db(), QStringLiteral("SELECT QX, SQX1, SQX2, SQX3, SQX4, SQX5, SQX6, SQX7, SQX8, NAME "
                                                  "FROM BASE_USER WHERE ID = ?"));
             q.add(id).exec();
@@ -206,4 +266,89 @@ int LoginAttempts::CheckLogin(const QString &name, const QString &password)
     }
     ++m_count;
     return m_loggedIn ? 1 : 0;
+}
+
+int LoginAttempts::CheckDamagedLogin(const QString &name, const QString &password)
+{
+    m_loggedIn = false;
+    setStatus(CheckingText);
+    std::optional<int> found;
+    QString qx;
+    QStringList folders;
+    bool read = false;
+    {
+        // Read as it lies, nothing written to it.
+        const Db::AsOpened view(ShopFolder::databaseFile(), DamagedConnection);
+        try {
+            if (!view.db().isValid()) throw AppError(view.error());
+            found = Users::MatchSecret(view.db(), Users::UserRef::ByName(name), Users::Secret::Password, password);
+            if (found)
+                qx = Db::Scalar(view.db(), QStringLiteral("SELECT QX FROM BASE_USER WHERE ID = ?"), {*found}).toString();
+            folders = BackupFolders(view.db());
+            read = true;
+        } catch (const AppError &e) {
+            ErrorLog::write(QStringLiteral("login: the users of the damaged database cannot be read: ") + e.message());
+        }
+    }
+    if (!read) {
+        // No password can be checked: the damage is said, nothing changes.
+        setStatus(Backup::DamagedText);
+        ShowWarning(Backup::DamagedMessage(BackupFolders(QStringList())));
+        return 0;
+    }
+    if (!found) {
+        ++m_count;
+        return 0;
+    }
+    return offerRestore(name, password, *found, qx, folders);
+}
+
+int LoginAttempts::offerRestore(const QString &name, const QString &password, int id, const QString &qx,
+                                const QStringList &folders)
+{
+    MenuRights rights;
+    rights.RightList = MenuRights::SplitRightList(qx);
+    rights.LoginID = id;
+    rights.TradeVariant = m_dm.TradeVariant;
+    const bool mayRestore = rights.MayRun(Restore::RightCaption);
+    const QString newest = Backup::NewestGood(folders);
+    const QString said = Backup::DamagedMessageNaming(newest);
+    setStatus(Backup::DamagedText);
+    if (!mayRestore || newest.isEmpty()) {
+        ErrorLog::write(QStringLiteral("login: no restore offered to ") + name
+                        + (mayRestore ? QStringLiteral(": no good backup") : QStringLiteral(": no restore right")));
+        ShowWarning(said);
+        return 0;
+    }
+    ErrorLog::write(QStringLiteral("login: the restore from ") + newest + QStringLiteral(" is offered to ") + name);
+    if (!AskYes(said + QLatin1Char('\n') + Restore::LoginQuestion)) {
+        ErrorLog::write(QStringLiteral("login: the restore was declined; nothing changed"));
+        return 0;
+    }
+    QString kept;
+    if (const QString failed = Restore::AtLogin(ShopFolder::databaseFile(), newest, &kept); !failed.isEmpty()) {
+        ShowWarning(Restore::FailedPrefix + failed);
+        return 0;
+    }
+    // The restored database is opened as any other: an older backup is
+    // brought up through the migrations, with its checked backup first.
+    m_damaged = false;
+    QString status;
+    if (Login::ConnectDatabase(m_dm, &status) != Login::Connection::Open) {
+        ErrorLog::write(QStringLiteral("login restore: the restored database does not open: ") + status);
+        m_damaged = status == Backup::DamagedText;
+        setStatus(status);
+        ShowWarning(Restore::FailedPrefix + status + QStringLiteral("（损坏的数据库文件已保存为 ")
+                    + QDir::toNativeSeparators(kept) + QStringLiteral("）"));
+        return 0;
+    }
+    Restore::Outcome outcome;
+    try {
+        Restore::Count(m_dm.db(), outcome);
+    } catch (const AppError &e) {
+        ErrorLog::write(QStringLiteral("login restore: ") + e.message());
+    }
+    ErrorLog::write(QStringLiteral("login restore: the shop opens on the restored database; the login goes on"));
+    ShowInfo(Restore::AtLoginDoneText(newest, kept, outcome));
+    return CheckLogin(name, password);
 }

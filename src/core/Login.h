@@ -1,4 +1,5 @@
 #pragma once
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -36,6 +37,10 @@ inline const QString WrongDbPasswordText = QStringLiteral("数据库连接失败
 // The login names of the user box, in ID order (users without a name left out).
 // Raises DbError.
 QStringList UserNames(TDM &dm);
+QStringList UserNames(const QSqlDatabase &db);
+// The same read from the shop's database file without writing to it, for a
+// damaged database that is not connected; empty when it cannot be read.
+QStringList UserNamesOfDamaged();
 
 // Set.ini [SYS] UserName: the name of the last successful login.
 QString LastUserName();
@@ -78,11 +83,29 @@ public:
     //
     // Before the user is admitted, SQLite's quick check reads the whole
     // database (too slow to make every start wait for it at the connection:
-    // about two seconds on the benchmark shop); a damaged database is said
-    // (Backup::DamagedMessage), its connection closed before anything is
-    // written to it, and Damaged() is true.
+    // about two seconds on the benchmark shop); a damaged database has its
+    // connection closed before anything is written to it (a password stored
+    // before digests is replaced by its digest only after the check), and
+    // Damaged() is true. Then the restore is offered (OfferRestore).
     int CheckLogin(const QString &name, const QString &password);
     bool Damaged() const { return m_damaged; }
+
+    // The connection found the shop's database damaged (the login window's
+    // status is Backup::DamagedText): the login reads the users from the
+    // file without writing to it, and a login offers the restore.
+    void SetDamaged() { m_damaged = true; }
+
+    // The login on a damaged database: the password is checked in the file
+    // without writing to it. A wrong pair counts as a failed login. For the
+    // administrator or a user holding the restore right (Restore::RightCaption)
+    // while a good backup exists, the damage is said with the newest good
+    // backup and Restore::LoginQuestion asked; on yes the backup is restored
+    // (Restore::AtLogin), the database connected again (an older backup
+    // brought up by the migrations), the shop told what was restored and
+    // where the damaged file is, and the login goes on on it. Otherwise the
+    // damage is said (Backup::DamagedMessage) and nothing changes. Each step
+    // goes to error.log. Returns as CheckLogin.
+    int CheckDamagedLogin(const QString &name, const QString &password);
 
     int Count() const { return m_count; }
     bool LoggedIn() const { return m_loggedIn; }
@@ -96,6 +119,10 @@ public:
 
 private:
     void setStatus(const QString &text);
+    // The offer of a restore to the user `id` (rights `qx`) who typed a
+    // right password on the damaged database; `folders` hold the backups.
+    int offerRestore(const QString &name, const QString &password, int id, const QString &qx,
+                     const QStringList &folders);
 
     TDM &m_dm;
     int m_count = 0;

@@ -16,7 +16,10 @@
 
 #include <algorithm>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,6 +136,74 @@ bool Backup::CopyDatabase(const QSqlDatabase &db, const QString &target, QString
     return true;
 }
 
+namespace {
+// Copies `from` to the new file `to` (never replacing one), written to the
+// disk and compared byte for byte before it counts.
+bool plainCopy(const QString &from, const QString &to, QString *error)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) return fail(error, in.errorString() + QStringLiteral(": ") + from);
+    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return fail(error, QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + to);
+    QFile out;
+    bool ok = out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    while (ok && !in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+    }
+    ok = ok && out.flush() && ::fsync(out.handle()) == 0;
+    out.close();
+    if (ok) {
+        // Read back: the copy holds exactly the bytes of the file.
+        QFile a(from), b(to);
+        ok = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.size() == b.size();
+        while (ok && !a.atEnd()) ok = a.read(1 << 20) == b.read(1 << 20);
+    }
+    if (!ok) {
+        QFile::remove(to);
+        return fail(error, QStringLiteral("cannot copy ") + from + QStringLiteral(" to ") + to);
+    }
+    return true;
+}
+} // namespace
+
+QString Backup::FreeTarget(const QString &folder, const QString &fileName)
+{
+    const QFileInfo name(fileName);
+    const QString base = name.completeBaseName();
+    const QString suffix = name.suffix().isEmpty() ? QString() : QLatin1Char('.') + name.suffix();
+    for (int n = 1;; ++n) {
+        const QString target = TargetIn(folder, n == 1 ? fileName : base + QStringLiteral("-%1").arg(n) + suffix);
+        if (!QFileInfo::exists(target) && !QFileInfo::exists(target + QStringLiteral("-wal"))
+            && !QFileInfo::exists(target + QStringLiteral("-shm")))
+            return target;
+    }
+}
+
+bool Backup::KeepAside(const QString &file, const QString &folder, const QString &fileName, QString *kept,
+                       QString *error)
+{
+    if (!QFileInfo(file).isFile()) return fail(error, QStringLiteral("文件不存在：") + file);
+    if (!QFileInfo(folder).isDir()) return fail(error, QStringLiteral("文件夹不存在：") + folder);
+    const QString wal = file + QStringLiteral("-wal");
+    const bool withWal = QFileInfo(wal).isFile() && QFileInfo(wal).size() > 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString target = FreeTarget(folder, fileName);
+        QString why;
+        if (!plainCopy(file, target, &why)) {
+            if (QFileInfo::exists(target)) continue; // taken meanwhile
+            return fail(error, why);
+        }
+        if (withWal && !plainCopy(wal, target + QStringLiteral("-wal"), &why)) {
+            QFile::remove(target);
+            return fail(error, why);
+        }
+        if (kept) *kept = target;
+        return true;
+    }
+    return fail(error, QStringLiteral("no free name for ") + fileName);
+}
+
 QString Backup::Damage(const QSqlDatabase &db)
 {
     QSqlQuery q;
@@ -165,7 +236,11 @@ QString Backup::NewestGood(const QStringList &folders)
 
 QString Backup::DamagedMessage(const QStringList &folders)
 {
-    const QString newest = NewestGood(folders);
+    return DamagedMessageNaming(NewestGood(folders));
+}
+
+QString Backup::DamagedMessageNaming(const QString &newest)
+{
     return DamagedText + QLatin1Char('\n')
          + (newest.isEmpty() ? QStringLiteral("没有找到完好的备份文件。")
                              : QStringLiteral("最新的完好备份：") + QDir::toNativeSeparators(newest));

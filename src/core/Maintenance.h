@@ -37,6 +37,22 @@ QString Refusal(const QSqlDatabase &db, const QString &target);
 // replace a good backup of the same name.
 bool CopyDatabase(const QSqlDatabase &db, const QString &target, QString *error = nullptr);
 
+// The file `fileName` in `folder`, or that name with "-2", "-3", ... before
+// its suffix when it is taken (by a file or a -wal or -shm of that name):
+// for copies that must never replace an earlier one.
+QString FreeTarget(const QString &folder, const QString &fileName);
+
+// Keeps a damaged database file aside as it is: a plain copy of its bytes
+// (and of its -wal, when that holds anything, as the copy's -wal) under the
+// name `fileName` in `folder`, or that name with "-2", "-3", ... before its
+// suffix when it is taken: no file is ever replaced. A damaged database
+// cannot be checked, so it is not copied through SQLite. The copy is
+// written to the disk and compared with the file before it counts. True
+// with the copy's path in *kept; false with the reason in *error (a copy
+// begun is then removed).
+bool KeepAside(const QString &file, const QString &folder, const QString &fileName, QString *kept,
+               QString *error = nullptr);
+
 // What SQLite's quick check finds wrong with the connection's database (its
 // first lines), or "" when the database is sound.
 QString Damage(const QSqlDatabase &db);
@@ -46,6 +62,8 @@ QString NewestGood(const QStringList &folders);
 // The message of a damaged shop database, naming the newest good backup of
 // the folders (or saying there is none).
 QString DamagedMessage(const QStringList &folders);
+// The same with the newest good backup already found ("" for none).
+QString DamagedMessageNaming(const QString &newestGood);
 inline const QString DamagedText = QStringLiteral("数据库文件已损坏，请从备份恢复。");
 } // namespace Backup
 

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Database.h"
+#include "core/DatabaseFile.h"
 #include "core/DbPassword.h"
 #include "core/ErrorLog.h"
 #include "core/Errors.h"
@@ -92,10 +93,30 @@ QString Restore::Run(TDM &dm, const QString &file, Outcome *outcome)
     // The shop's own DataBK is made when missing; a folder set in BKPATH
     // never is (an absent USB stick's path would fill the local disk).
     if (QDir(folder) == QDir(SettingsKeys::DefaultBackupFolder())) QDir().mkpath(folder);
-    done.preBackup = Backup::TargetIn(
-        folder, QStringLiteral("恢复前备份") + Backup::Stamp(Clock::now()) + QStringLiteral(".SDB"));
+    const QString preName = QStringLiteral("恢复前备份") + Backup::Stamp(Clock::now()) + QStringLiteral(".SDB");
+    // Never in the place of an earlier copy (two restores within a second).
+    done.preBackup = Backup::FreeTarget(folder, preName);
     QString why;
-    if (!Backup::CopyDatabase(dm.db(), done.preBackup, &why)) {
+    if (const QString damage = Backup::Damage(dm.db()); !damage.isEmpty()) {
+        // A damaged database cannot be checked, nor copied through SQLite:
+        // its file is kept aside as it is, under a name of its own, while no
+        // other program writes to it.
+        ErrorLog::write(QStringLiteral("restore: the database is damaged (") + damage
+                        + QStringLiteral("); its file is kept aside before the restore"));
+        done.damagedBefore = true;
+        bool kept = false;
+        try {
+            Transaction hold(dm.db());
+            kept = Backup::KeepAside(ShopFolder::databaseFile(), folder, preName, &done.preBackup, &why);
+        } catch (const DbError &e) {
+            why = e.message();
+        }
+        if (!kept) {
+            ErrorLog::write(QStringLiteral("restore: keeping the damaged database aside failed: ") + why);
+            return QStringLiteral("恢复前保存损坏的数据库文件失败（") + done.preBackup + QStringLiteral("），未恢复。");
+        }
+        ErrorLog::write(QStringLiteral("restore: the damaged database is kept as ") + done.preBackup);
+    } else if (!Backup::CopyDatabase(dm.db(), done.preBackup, &why)) {
         ErrorLog::write(QStringLiteral("restore: the backup before it failed: ") + why);
         return QStringLiteral("恢复前备份当前数据失败（") + done.preBackup + QStringLiteral("），未恢复。");
     }
@@ -117,15 +138,14 @@ QString Restore::Run(TDM &dm, const QString &file, Outcome *outcome)
     if (!Schema::Migrate(dm.db(), &why)) {
         ErrorLog::write(QStringLiteral("restore: the migration of ") + file + QStringLiteral(" failed: ") + why);
         QString back;
-        const CopyConnection before(done.preBackup);
+        // The copy before may be a damaged file kept aside with its -wal.
+        const Db::AsOpened before(done.preBackup, QStringLiteral("restore-before"));
         if (!before.db().isValid() || !Db::CopyInto(before.db(), dm.db(), &back))
             ErrorLog::write(QStringLiteral("restore: copying the data before it back failed: ") + back);
         return QStringLiteral("备份文件的数据库升级失败（") + why + QStringLiteral("），已恢复为恢复前的数据。");
     }
     if (const QString version = Schema::CheckVersion(dm.db()); !version.isEmpty()) return version;
-    done.members = Db::Scalar(dm.db(), QStringLiteral("SELECT COUNT(*) FROM BASE_KH")).toInt();
-    done.bills = Db::Scalar(dm.db(), QStringLiteral("SELECT COUNT(*) FROM XS_DAN")).toInt();
-    done.lastBillDay = Db::Scalar(dm.db(), QStringLiteral("SELECT MAX(RU_DATE) FROM XS_DAN")).toString().left(10);
+    Count(dm.db(), done);
     dm.LoadShopInfo();
     dm.LoadSysParams();
     dm.WriteLog(QStringLiteral("数据恢复：") + info.fileName());
@@ -133,13 +153,76 @@ QString Restore::Run(TDM &dm, const QString &file, Outcome *outcome)
     return {};
 }
 
+void Restore::Count(const QSqlDatabase &db, Outcome &outcome)
+{
+    outcome.members = Db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM BASE_KH")).toInt();
+    outcome.bills = Db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM XS_DAN")).toInt();
+    outcome.lastBillDay = Db::Scalar(db, QStringLiteral("SELECT MAX(RU_DATE) FROM XS_DAN")).toString().left(10);
+}
+
+namespace {
+// "会员 2 个，收银单 3 张，最后一张收银单在 yyyy-MM-dd".
+QString restoredFigures(const Restore::Outcome &outcome)
+{
+    QString text = QStringLiteral("会员 %1 个，收银单 %2 张").arg(outcome.members).arg(outcome.bills);
+    if (!outcome.lastBillDay.isEmpty()) text += QStringLiteral("，最后一张收银单在 ") + outcome.lastBillDay;
+    return text;
+}
+} // namespace
+
+QString Restore::AtLogin(const QString &file, const QString &backup, QString *kept)
+{
+    ErrorLog::write(QStringLiteral("login restore: replacing the damaged ") + file + QStringLiteral(" by ") + backup);
+    if (const QString bad = Backup::CheckFile(backup, true); !bad.isEmpty()) {
+        ErrorLog::write(QStringLiteral("login restore: the backup does not check: ") + bad);
+        return bad;
+    }
+    ErrorLog::write(QStringLiteral("login restore: the backup checks"));
+    const QFileInfo info(file);
+    const QString keptName = info.completeBaseName() + QStringLiteral("-损坏") + Backup::Stamp(Clock::now())
+                           + (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
+    QString why;
+    if (!Backup::KeepAside(file, info.absolutePath(), keptName, kept, &why)) {
+        ErrorLog::write(QStringLiteral("login restore: keeping the damaged database aside failed: ") + why);
+        return QStringLiteral("无法保存损坏的数据库文件（") + why + QStringLiteral("），未恢复。");
+    }
+    ErrorLog::write(QStringLiteral("login restore: the damaged database is kept as ") + *kept);
+    const QString name = QStringLiteral("login-restore");
+    bool copied = false;
+    {
+        const QSqlDatabase target = Db::OpenToReplace(file, name, &why);
+        const CopyConnection source(backup);
+        if (!target.isValid()) {
+        } else if (!source.db().isValid()) {
+            why = source.error();
+        } else {
+            copied = Db::CopyInto(source.db(), target, &why);
+        }
+    }
+    Db::Close(name);
+    if (!copied) {
+        ErrorLog::write(QStringLiteral("login restore: copying the backup in failed: ") + why);
+        return (why == QLatin1String("database is locked") ? ErrorPolicy::BusyText : why)
+             + QStringLiteral("（损坏的数据库文件已保存为 ") + QDir::toNativeSeparators(*kept) + QStringLiteral("）");
+    }
+    ErrorLog::write(QStringLiteral("login restore: the backup is copied in"));
+    return {};
+}
+
+QString Restore::AtLoginDoneText(const QString &backup, const QString &kept, const Outcome &outcome)
+{
+    return QStringLiteral("数据已从最新的完好备份 %1 恢复：").arg(QDir::toNativeSeparators(backup))
+         + restoredFigures(outcome) + QStringLiteral("。损坏的数据库文件已原样保存为 ")
+         + QDir::toNativeSeparators(kept) + QStringLiteral("。");
+}
+
 QString Restore::DoneText(const QString &file, const Outcome &outcome)
 {
-    QString text = QStringLiteral("数据恢复完成：已用备份文件 %1 恢复数据，会员 %2 个，收银单 %3 张")
-                       .arg(QFileInfo(file).fileName())
-                       .arg(outcome.members)
-                       .arg(outcome.bills);
-    if (!outcome.lastBillDay.isEmpty()) text += QStringLiteral("，最后一张收银单在 ") + outcome.lastBillDay;
+    QString text = QStringLiteral("数据恢复完成：已用备份文件 %1 恢复数据，").arg(QFileInfo(file).fileName())
+                 + restoredFigures(outcome);
+    if (outcome.damagedBefore)
+        return text + QStringLiteral("。恢复前已损坏的数据库文件已原样保存到 ") + outcome.preBackup
+             + QStringLiteral("（未经检查，不能用于恢复）。");
     return text + QStringLiteral("。恢复前的数据已备份到 ") + outcome.preBackup + QStringLiteral("。");
 }
 

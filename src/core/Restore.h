@@ -1,4 +1,5 @@
 #pragma once
+#include <QSqlDatabase>
 #include <QString>
 
 class TDM;
@@ -19,6 +20,7 @@ namespace Restore {
 struct Outcome
 {
     QString preBackup; // the copy of the database as it was before
+    bool damagedBefore = false; // the database was damaged: preBackup is a plain copy of its file
     int members = 0;
     int bills = 0;
     QString lastBillDay; // "yyyy-MM-dd", empty without bills
@@ -26,7 +28,9 @@ struct Outcome
 
 // Replaces the shop's database on the data module's connection with the
 // backup `file`: checks the file (Backup::CheckFile as a shop database),
-// backs the current database up into the backup folder first, then copies
+// backs the current database up into the backup folder first (a damaged
+// one, which cannot be checked, is kept there as a plain copy of its file,
+// Backup::KeepAside, named as the backup would be), then copies
 // the backup in through SQLite's backup API on the program's own connection,
 // migrates a backup of an older version (copying the data before back in
 // when that fails), checks the result, reloads the shop information and settings and logs the
@@ -35,6 +39,26 @@ QString Run(TDM &dm, const QString &file, Outcome *outcome = nullptr);
 
 // "数据恢复完成……": what was restored and where the previous data went.
 QString DoneText(const QString &file, const Outcome &outcome);
+
+// The members, bills and last bill day of a restored database (the counts
+// of an Outcome).
+void Count(const QSqlDatabase &db, Outcome &outcome);
+
+// Replaces the shop's damaged database `file`, at the login (no connection
+// of this program has it open), by the backup `backup`: checks the backup
+// (Backup::CheckFile as a shop database), keeps the damaged file beside it
+// as a plain copy (Backup::KeepAside, "<name>-损坏<stamp>.db"; never
+// deleted, never replaced), then copies the backup in through SQLite's
+// backup API on a connection of its own. Connecting afterwards brings a
+// backup of an older version up through the migrations, as for any older
+// database. Each step goes to error.log. Empty when done (the kept copy in
+// *kept), else the reason; before the copy-in, nothing is changed.
+QString AtLogin(const QString &file, const QString &backup, QString *kept);
+// What the shop is told after a restore at the login.
+QString AtLoginDoneText(const QString &backup, const QString &kept, const Outcome &outcome);
+inline const QString LoginQuestion = QStringLiteral("是否从最新的完好备份恢复？");
+// The right that allows a restore (the caption of its menu item).
+inline const QString RightCaption = QStringLiteral("数据恢复");
 
 inline const QString Question =
     QStringLiteral("恢复数据将用备份文件替换当前的全部数据（恢复前会自动备份当前数据）。您是否要恢复数据？");

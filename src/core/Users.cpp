@@ -61,6 +61,22 @@ bool nameTaken(const QSqlDatabase &db, const QString &name, const QVariant &id)
 
 std::optional<int> Users::CheckSecret(const QSqlDatabase &db, const UserRef &user, Secret secret, const QString &typed)
 {
+    bool plain = false;
+    const std::optional<int> found = MatchSecret(db, user, secret, typed, &plain);
+    if (found && plain) {
+        try {
+            Db::Exec(db, updateSecret(secret), {Passwords::Digest(typed), *found});
+        } catch (const AppError &e) {
+            ErrorLog::write(QStringLiteral("password check: the digest was not stored: ") + e.message());
+        }
+    }
+    return found;
+}
+
+std::optional<int> Users::MatchSecret(const QSqlDatabase &db, const UserRef &user, Secret secret, const QString &typed,
+                                      bool *plain)
+{
+    if (plain) *plain = false;
     if (typed.isEmpty()) return std::nullopt;
     std::optional<int> found;
     QString stored;
@@ -76,13 +92,7 @@ std::optional<int> Users::CheckSecret(const QSqlDatabase &db, const UserRef &use
             }
         }
     }
-    if (found && Passwords::NeedsUpgrade(stored)) {
-        try {
-            Db::Exec(db, updateSecret(secret), {Passwords::Digest(typed), *found});
-        } catch (const AppError &e) {
-            ErrorLog::write(QStringLiteral("password check: the digest was not stored: ") + e.message());
-        }
-    }
+    if (found && plain) *plain = Passwords::NeedsUpgrade(stored);
     return found;
 }
 

@@ -40,6 +40,11 @@ enum class Secret { Password, Answer };
 // by its digest; a failure to replace it is logged and does not refuse the
 // match. Raises DbError when the user cannot be read.
 std::optional<int> CheckSecret(const QSqlDatabase &db, const UserRef &user, Secret secret, const QString &typed);
+// The same check without writing anything (for a database that must not be
+// written to): a stored value not in digest form is compared but not
+// replaced; *plain (when given) says whether the match was such a value.
+std::optional<int> MatchSecret(const QSqlDatabase &db, const UserRef &user, Secret secret, const QString &typed,
+                               bool *plain = nullptr);
 // The login password: every check of a typed login password runs here.
 inline std::optional<int> CheckPassword(const QSqlDatabase &db, const UserRef &user, const QString &typed)
 {

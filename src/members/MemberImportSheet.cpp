@@ -275,8 +275,19 @@ std::optional<Sheet> ReadXls(const QString &file, Reading &reading)
     if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK
         || freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
         throw Refused{QStringLiteral("第一个工作表无法读取")};
+    // A sheet of the Excel 97-2003 format has at most 65,536 rows and 256
+    // columns: a size beyond them is a damaged file, not an empty sheet.
+    if (rows > XlsMaxRows || columns > XlsMaxColumns)
+        throw Refused{QStringLiteral(".xls 文件已损坏（工作表大小：%1 行 %2 列，超出 %3 行 %4 列）")
+                          .arg(rows)
+                          .arg(columns)
+                          .arg(XlsMaxRows)
+                          .arg(XlsMaxColumns)};
     const unsigned int lastColumn = std::min<unsigned int>(columns, unsigned(reading.columns));
-    for (unsigned int r = 0; r < rows; ++r) {
+    // Rows below the import's limit are read only to find a cell that would
+    // refuse the file; none lies below the format's own limit.
+    const unsigned int lastRow = std::min<unsigned int>(rows, XlsMaxRows);
+    for (unsigned int r = 0; r < lastRow; ++r) {
         for (unsigned int c = 0; c < lastColumn; ++c) {
             const int row = int(r) + 1, column = int(c) + 1;
             FreeXL_CellValue v;
@@ -856,7 +867,13 @@ public:
             fatIds.append(U32(file, 0x4C + 4 * i));
         quint32 difat = U32(file, 0x44);
         const quint32 perDifat = m_sectorSize / 4 - 1;
-        for (quint32 n = U32(file, 0x48); n > 0; --n) {
+        // Every count the header gives is bounded by what the file can hold:
+        // more extra allocation-table sectors than the file has sectors is
+        // a damaged header, refused before any of them is read.
+        const quint32 difatSectors = U32(file, 0x48);
+        if (difatSectors > m_sectors)
+            Damaged(QStringLiteral("分配表"));
+        for (quint32 n = difatSectors; n > 0; --n) {
             const qsizetype at = offset(difat);
             for (quint32 i = 0; i < perDifat && quint32(fatIds.size()) < fatSectors; ++i)
                 fatIds.append(U32(file, at + 4 * i));
@@ -1133,6 +1150,16 @@ void CheckWorkbook(const QByteArray &book)
         case 0x00D6:
             CheckString(r.data, 6, false, r.type, r.at);
             break;
+        case 0x0200: {
+            // The sheet's used range: first row, row after the last, first
+            // column, column after the last.
+            const quint32 firstRow = U32(r.data, 0), endRow = U32(r.data, 4);
+            const quint16 firstColumn = U16(r.data, 8), endColumn = U16(r.data, 10);
+            if (endRow > XlsMaxRows || endColumn > XlsMaxColumns || firstRow > endRow || firstColumn > endColumn)
+                Damaged(QStringLiteral("工作表大小（%1 行 %2 列），").arg(endRow).arg(endColumn)
+                        + RecordName(r.type, r.at));
+            break;
+        }
         case 0x00BD:
         case 0x00BE:
             if (r.data.size() % 2 != 0)

@@ -84,6 +84,9 @@ inline constexpr qint64 MaxXlsBytes = 64ll * 1024 * 1024;
 inline constexpr qsizetype MaxCells = 3000000;
 inline constexpr qsizetype MaxSharedChars = 16ll * 1024 * 1024;
 inline constexpr int MaxCellChars = 255;
+// The size of a sheet of the Excel 97-2003 format (.xls).
+inline constexpr unsigned int XlsMaxRows = 65536;
+inline constexpr unsigned int XlsMaxColumns = 256;
 inline const QString TooBigText = QStringLiteral("文件过大或已损坏。");
 // The reason given when a cell to be read lies beyond the row limit the
 // caller set; the caller says its limit in its own words.
@@ -113,9 +116,11 @@ std::optional<Sheet> ReadFirstSheet(const QString &file, QString *error = nullpt
 
 // Whether an .xls file may be handed to the .xls library: its compound
 // document is sound, its workbook stream is made of whole records of the
-// Excel 97-2003 format, and every string and fixed-size record holds the
-// bytes it claims. Empty when it may; else the reason (NotASheetText for a
-// file that is no compound document at all).
+// Excel 97-2003 format, every string and fixed-size record holds the bytes
+// it claims, every count in the file is within what the file can hold, and
+// the sheet's size is within the format's (XlsMaxRows, XlsMaxColumns).
+// Empty when it may; else the reason (NotASheetText for a file that is no
+// compound document at all).
 std::optional<QString> XlsRefusal(const QByteArray &file);
 
 } // namespace MemberImportSheet

@@ -10,6 +10,7 @@
 #include "core/ShopFolder.h"
 #include "core/forms/Unit_Error.h"
 #include "core/forms/Unit_Login.h"
+#include "support/DamagedShop.h"
 #include "support/TestShop.h"
 
 #include <QClipboard>
@@ -124,6 +125,7 @@ private Q_SLOTS:
     // A shop database with a damaged page is found at the login, before the
     // user works on it: said with the newest good backup named, the login
     // refused, the connection closed and not a byte of the file changed.
+    // The administrator is offered the restore; answered no, nothing changes.
     void damagedDatabaseIsRefusedAtTheLogin_data()
     {
         QTest::addColumn<bool>("goodBackup");
@@ -135,67 +137,45 @@ private Q_SLOTS:
         QFETCH(bool, goodBackup);
         TempShop shop;
         const QString file = ShopFolder::databaseFile();
-        QDir().mkpath(QFileInfo(file).path());
-        QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-damaged-page10.db.gz"), file));
         // Brought to this program's version beside its damage (an index page),
         // so that it opens and the damage is found at the login.
-        {
-            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-            raw.setDatabaseName(file);
-            QVERIFY(raw.open());
-            QSqlQuery q(raw);
-            for (const Schema::Migration &m : Schema::Migrations()) {
-                QString sql = QString::fromUtf8(m.sql);
-                sql.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
-                for (const QString &statement : sql.split(QLatin1Char(';')))
-                    if (!statement.trimmed().isEmpty())
-                        QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
-            }
-            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version())));
-            q.finish();
-            raw.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        WriteDamagedShop(file, true);
         const QString backup = shop.file(QStringLiteral("DataBK/重要数据备份20240101-10240000.SDB"));
-        if (goodBackup) {
-            QDir().mkpath(QFileInfo(backup).path());
-            QFile::copy(TestShop::templateFile(), backup);
-            QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner);
-            {
-                QString why;
-                const QSqlDatabase db = Db::Open(backup, QStringLiteral("backup"), &why);
-                QVERIFY2(db.isValid(), qPrintable(why));
-                StoreDbPasswordDigest(db, ConfiguredDbPassword());
-                QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-            }
-            Db::Close(QStringLiteral("backup"));
-        }
+        if (goodBackup) WriteGoodBackup(backup, false);
         const QByteArray before = FileBytes(file);
 
         ScriptedMsg msg;
+        msg.defaultAnswer = false;
         TDM dm;
         DM = &dm;
         {
             TForm_Login window;
             window.show();
             child<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("admin"));
-            child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin"));
+            child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
             window.PressLogin();
             QCOMPARE(child<QLabel>(window, "Panel_st")->text(), QStringLiteral("数据库文件已损坏，请从备份恢复。"));
-            QVERIFY(!child<QPushButton>(window, "Btn_Login")->isEnabled());
+            // A login that may restore is still taken.
+            QVERIFY(child<QPushButton>(window, "Btn_Login")->isEnabled());
             QVERIFY(child<QPushButton>(window, "Btn_Exit")->isEnabled());
             QVERIFY(window.isVisible());
+            QVERIFY(!window.LoggedIn());
         }
         DM = nullptr;
         QVERIFY(!dm.Connected());
-        QCOMPARE(msg.texts(), QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n")
-                                          + (goodBackup ? QStringLiteral("最新的完好备份：") + backup
-                                                        : QStringLiteral("没有找到完好的备份文件。"))});
+        const QString said = QStringLiteral("数据库文件已损坏，请从备份恢复。\n")
+                           + (goodBackup ? QStringLiteral("最新的完好备份：") + backup
+                                         : QStringLiteral("没有找到完好的备份文件。"));
+        QCOMPARE(msg.texts(), QStringList{goodBackup ? said + QStringLiteral("\n是否从最新的完好备份恢复？") : said});
         QCOMPARE(FileBytes(file), before);
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QStringLiteral("Veve.db")});
+        QCOMPARE(QDir(shop.file(QStringLiteral("DataBK"))).entryList(QDir::Files),
+                 goodBackup ? QStringList{QFileInfo(backup).fileName()} : QStringList());
         QFile log(ErrorLog::filePath());
         QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(log.readAll().contains("login: the database is damaged"));
+        const QByteArray logged = log.readAll();
+        QVERIFY(logged.contains("login: the database is damaged"));
+        QVERIFY(logged.contains(goodBackup ? "login: the restore was declined" : "login: no restore offered to admin"));
     }
 
     void missingDatabaseIsNotMade()

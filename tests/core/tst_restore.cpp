@@ -9,10 +9,12 @@
 #include "core/ShopFolder.h"
 #include "core/forms/Unit_Input_PWD.h"
 #include "core/forms/Unit_Restore.h"
+#include "support/DamagedShop.h"
 #include "support/TestShop.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 // A shop whose database records the installation's password, with one member.
@@ -178,6 +180,72 @@ private Q_SLOTS:
             QCOMPARE(shop.members(), QStringList{QStringLiteral("甲")});
         }
         QCOMPARE(shop.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    // "数据恢复" on a damaged database: the copy before the restore is a plain
+    // copy of the damaged file kept aside (it cannot be checked), and the
+    // restore goes on as for a sound one.
+    void restoreOverADamagedDatabase()
+    {
+        TempShop shop;
+        FixedClock clock(QStringLiteral("2024-03-01 09:05:07"));
+        const QString file = ShopFolder::databaseFile();
+        WriteDamagedShop(file, true);
+        const QString good = shop.file(QStringLiteral("bk/good.SDB"));
+        WriteGoodBackup(good, false);
+        const QByteArray damaged = readFile(file);
+        TDM dm;
+        QString why;
+        QVERIFY2(dm.Connect(&why), qPrintable(why));
+        DM = &dm;
+        dm.CurUser = QStringLiteral("admin");
+        QVERIFY(!Backup::Damage(dm.db()).isEmpty());
+
+        ScriptedMsg msg;
+        SetAuthorisationHook([](int) { return true; });
+        ChooseRestoreFile = [&](QWidget *, const QString &) { return good; };
+        RunRestore(nullptr);
+        ChooseRestoreFile = nullptr;
+        SetAuthorisationHook({});
+
+        const QString kept = Backup::Folder(dm) + QStringLiteral("/恢复前备份20240301-09240507.SDB");
+        QCOMPARE(msg.texts(), QStringList({Restore::Question,
+                                           QStringLiteral("数据恢复完成：已用备份文件 good.SDB 恢复数据，会员 1 个，收银单 0 张。"
+                                                          "恢复前已损坏的数据库文件已原样保存到 ")
+                                               + kept + QStringLiteral("（未经检查，不能用于恢复）。")}));
+        QCOMPARE(readFile(kept), damaged);
+        QCOMPARE(Db::Scalar(dm.db(), QStringLiteral("SELECT NAME FROM BASE_KH")).toString(), QStringLiteral("备份会员"));
+        QCOMPARE(Backup::Damage(dm.db()), QString());
+        QCOMPARE(Db::Scalar(dm.db(), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        // A second restore within the same second keeps the first copy.
+        Restore::Outcome second;
+        QCOMPARE(Restore::Run(dm, good, &second), QString());
+        QCOMPARE(readFile(kept), damaged);
+        QCOMPARE(second.preBackup, Backup::Folder(dm) + QStringLiteral("/恢复前备份20240301-09240507-2.SDB"));
+        QVERIFY(!second.damagedBefore);
+        QCOMPARE(Backup::CheckFile(second.preBackup, true), QString());
+        DM = nullptr;
+        dm.Disconnect();
+    }
+
+    // Keeping a damaged file aside never replaces a file: a taken name gets
+    // the next number, and a -wal that holds pages goes with the copy.
+    void keepAside()
+    {
+        QTemporaryDir dir;
+        const QString file = writeFile(dir.filePath(QStringLiteral("Veve.db")), "damaged pages");
+        writeFile(file + QStringLiteral("-wal"), "frames of the day");
+        const QString taken = writeFile(dir.filePath(QStringLiteral("k.db")), "an older copy");
+        QString kept, error;
+        QVERIFY2(Backup::KeepAside(file, dir.path(), QStringLiteral("k.db"), &kept, &error), qPrintable(error));
+        QCOMPARE(kept, dir.filePath(QStringLiteral("k-2.db")));
+        QCOMPARE(readFile(kept), QByteArray("damaged pages"));
+        QCOMPARE(readFile(kept + QStringLiteral("-wal")), QByteArray("frames of the day"));
+        QCOMPARE(readFile(taken), QByteArray("an older copy"));
+        QVERIFY2(Backup::KeepAside(file, dir.path(), QStringLiteral("k.db"), &kept, &error), qPrintable(error));
+        QCOMPARE(kept, dir.filePath(QStringLiteral("k-3.db")));
+        QVERIFY(!Backup::KeepAside(file, dir.filePath(QStringLiteral("none")), QStringLiteral("k.db"), &kept, &error));
+        QCOMPARE(readFile(file), QByteArray("damaged pages"));
     }
 
     void refusedRestoreChangesNothing()

@@ -109,6 +109,81 @@ private Q_SLOTS:
                  value.contains(QLatin1Char('\n')) ? QString(value).replace(QLatin1Char('\n'), QLatin1Char(' ')) : value);
     }
 
+    // Writing one key never changes how the other values read: a UTF-8
+    // file whose last character is cut stays UTF-8 once a key is added after
+    // it, and a GB18030 file whose only GB18030 bytes were in the value just
+    // replaced stays GB18030.
+    void otherValuesReadAlikeAfterAWrite_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QFile f(TestSupport::OutsideFile(QStringLiteral("set-ini-utf8-cut-last-char.ini")));
+        if (!f.open(QIODevice::ReadOnly))
+            qFatal("fixture missing");
+        const QByteArray cut = f.readAll();
+        QTest::newRow("cut last character, new section") << cut << "SYS" << "UserName" << QStringLiteral("张三");
+        QTest::newRow("cut last character, new key in its section") << cut << "PT" << "R" << QStringLiteral("1");
+        QTest::newRow("cut last character, key before it") << cut << "PT" << "L" << QStringLiteral("3");
+        QTest::newRow("cut character inside the file")
+            << QByteArray("[A]\nK=\xE5\xB0\x8F\xE7\xA5\r\nN=\xE7\xA4\xBA\n") << "A" << "M" << QStringLiteral("x");
+        QTest::newRow("GB18030 only in the value replaced")
+            << QByteArray("[A]\nK=" + Gb(QStringLiteral("张")) + "\nL=\xE5\xB0\x8F\n") << "A" << "K" << QStringLiteral("x");
+        QTest::newRow("GB18030 file, ASCII value") << Fixture() << "DB" << "Password" << QStringLiteral("KT5813");
+    }
+    void otherValuesReadAlikeAfterAWrite()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QByteArray written = IniFile::WithValue(file, section, key, value);
+        QCOMPARE(IniFile::IsGb18030(written), IniFile::IsGb18030(file));
+        QCOMPARE(IniFile::Value(written, section, key).value_or(QStringLiteral("<none>")), value);
+        // Every other key of the file reads as before.
+        QString current;
+        for (const QByteArray &raw : file.split('\n')) {
+            const QByteArray line = raw.trimmed();
+            if (line.startsWith('[')) {
+                current = QString::fromLatin1(line.mid(1, line.indexOf(']') - 1));
+                continue;
+            }
+            const qsizetype equals = line.indexOf('=');
+            if (equals <= 0)
+                continue;
+            const QString name = QString::fromLatin1(line.left(equals));
+            if (current.compare(section, Qt::CaseInsensitive) == 0 && name.compare(key, Qt::CaseInsensitive) == 0)
+                continue;
+            QCOMPARE(IniFile::Value(written, current, name), IniFile::Value(file, current, name));
+        }
+    }
+
+    // The cut file in the shop: the login's write of the user name leaves
+    // the shop's name and every other value as they read before.
+    void cutLastCharacterInTheShop()
+    {
+        TempShop shop;
+        QFile source(TestSupport::OutsideFile(QStringLiteral("set-ini-utf8-cut-last-char.ini")));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray fixture = source.readAll();
+        QFile f(ShopFolder::iniFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(fixture);
+        f.close();
+        QCOMPARE(ReadIni(QStringLiteral("SYSTEM"), QStringLiteral("D4")), QStringLiteral("示范美发店"));
+        const QString margin = ReadIni(QStringLiteral("PT"), QStringLiteral("T"));
+        // The cut character reads as replacement characters after "小".
+        QVERIFY(margin.startsWith(QStringLiteral("小\uFFFD")));
+        WriteIni(QStringLiteral("SYS"), QStringLiteral("UserName"), QStringLiteral("admin"));
+        QCOMPARE(ReadIni(QStringLiteral("SYSTEM"), QStringLiteral("D4")), QStringLiteral("示范美发店"));
+        QCOMPARE(ReadIni(QStringLiteral("PT"), QStringLiteral("T")), margin);
+        QCOMPARE(ReadIni(QStringLiteral("DB"), QStringLiteral("Password")), QStringLiteral("KT5813"));
+        QCOMPARE(ReadIni(QStringLiteral("SYS"), QStringLiteral("UserName")), QStringLiteral("admin"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray(fixture + "\n[SYS]\nUserName=admin\n"));
+    }
+
     // The shop's Set.ini through the program's readers: the database
     // password with a comma is read whole, and a write at login changes only
     // its own key.

@@ -284,6 +284,12 @@ private Q_SLOTS:
                                                  << "第 1 行 B 列的数值“-1e400”无法读取";
         QTest::newRow(".xls whose string claims more than its record")
             << "xls-freexl-overread.xls" << ".xls 文件已损坏";
+        // Counts beyond what the file can hold are refused at once, before
+        // anything loops over them.
+        QTest::newRow(".xls claiming billions of allocation-table sectors")
+            << "xls-extra-sector-count.xls" << ".xls 文件已损坏（分配表）";
+        QTest::newRow(".xls sheet of 4294967295 rows and no columns")
+            << "xls-row-count-4294967295.xls" << "工作表大小（4294967295 行 0 列）";
     }
     void damagedSheets()
     {
@@ -393,6 +399,24 @@ private Q_SLOTS:
         chain.replace(512 + 8, 4, Le(9999, 4));
         QTest::newRow("sector chain out of the file") << chain << "扇区";
         QTest::newRow("the damaged file from outside") << QByteArray() << ".xls 文件已损坏";
+        QByteArray difat = CompoundFile(Workbook({}, {}));
+        difat.replace(0x48, 4, Le(0xFFFFFFFE, 4));
+        QTest::newRow("extra allocation-table sectors beyond the file") << difat << "分配表";
+        difat.replace(0x48, 4, Le(quint32(difat.size() / 512), 4));
+        QTest::newRow("one extra allocation-table sector too many") << difat << "分配表";
+        const auto dimension = [](quint32 firstRow, quint32 endRow, quint16 firstColumn, quint16 endColumn) {
+            return Record(0x0200, Le(firstRow, 4) + Le(endRow, 4) + Le(firstColumn, 2) + Le(endColumn, 2) + Le(0, 2));
+        };
+        QTest::newRow("sheet of the largest size") << CompoundFile(Workbook({}, dimension(0, 65536, 0, 256)))
+                                                   << QString();
+        QTest::newRow("rows beyond the format")
+            << CompoundFile(Workbook({}, dimension(0, 0xFFFFFFFF, 0, 0))) << "工作表大小（4294967295 行 0 列）";
+        QTest::newRow("one row beyond the format")
+            << CompoundFile(Workbook({}, dimension(0, 65537, 0, 13))) << "工作表大小（65537 行 13 列）";
+        QTest::newRow("columns beyond the format")
+            << CompoundFile(Workbook({}, dimension(0, 10, 0, 257))) << "工作表大小（10 行 257 列）";
+        QTest::newRow("first row after the last") << CompoundFile(Workbook({}, dimension(9, 3, 0, 13)))
+                                                  << "工作表大小";
     }
     void xlsStructure()
     {

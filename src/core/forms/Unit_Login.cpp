@@ -2,6 +2,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/Errors.h"
+#include "core/Maintenance.h"
 #include "core/ShopFolder.h"
 #include "core/TradeVariant.h"
 #include "core/Unit_DM.h"
@@ -38,6 +39,9 @@ TForm_Login::TForm_Login(QWidget *parent)
     QString status;
     const Login::Connection connection = Login::ConnectDatabase(*DM, &status);
     m_connected = connection == Login::Connection::Open;
+    // A damaged database still takes a login: the administrator (or a user
+    // holding the restore right) can restore the newest good backup there.
+    if (status == Backup::DamagedText) m_attempts.SetDamaged();
     ui->Panel_st->setText(status);
 }
 
@@ -102,11 +106,15 @@ void TForm_Login::showEvent(QShowEvent *event)
     ui->Ed_Pwd->clear();
     ui->Ed_Pwd->setFocus();
     m_attempts.Reset();
-    if (!m_connected) return;
+    fillUsers();
+}
 
+void TForm_Login::fillUsers()
+{
+    if (!m_connected && !m_attempts.Damaged()) return;
     ui->Cb_User->clear();
     try {
-        ui->Cb_User->addItems(Login::UserNames(*DM));
+        ui->Cb_User->addItems(m_connected ? Login::UserNames(*DM) : Login::UserNamesOfDamaged());
     } catch (const DbError &e) {
         ErrorLog::write(QStringLiteral("login: ") + e.message());
     }
@@ -119,7 +127,15 @@ void TForm_Login::showEvent(QShowEvent *event)
 void TForm_Login::PressLogin()
 {
     if (!ui->Btn_Login->isEnabled()) return;
-    switch (m_attempts.Press(ui->Cb_User->currentText(), ui->Ed_Pwd->text())) {
+    const QString name = ui->Cb_User->currentText();
+    const LoginAttempts::Result result = m_attempts.Press(name, ui->Ed_Pwd->text());
+    // A restore at the login connects the restored database.
+    if (!m_connected && DM->Connected()) {
+        m_connected = true;
+        fillUsers();
+        ui->Cb_User->setEditText(name);
+    }
+    switch (result) {
     case LoginAttempts::Result::EmptyInput:
         ui->Cb_User->setFocus();
         break;
@@ -134,9 +150,11 @@ void TForm_Login::PressLogin()
         reject();
         break;
     case LoginAttempts::Result::Damaged:
-        // The connection is closed: only "退出" is left.
+        // The connection is closed and nothing is written to the database;
+        // a login that may restore it is still taken.
         m_connected = false;
-        ui->Btn_Login->setEnabled(false);
+        ui->Ed_Pwd->clear();
+        ui->Btn_Login->setEnabled(true);
         break;
     }
 }

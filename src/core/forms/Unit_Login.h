@@ -37,6 +37,8 @@ protected:
 private:
     void setBanner();
     void findPassword();
+    // The user box from the database (the damaged one read without writing).
+    void fillUsers();
 
     Ui::TForm_Login *ui;
     LoginAttempts m_attempts;
