@@ -603,7 +603,15 @@ QString ListModel::widestText(int column, const std::function<double(const QStri
         const double width = measure(text);
         if (width > most) most = width, widest = text;
     };
-    for (const qint32 record : m_order) consider(cellText(recordRow(record), column));
+    // A cell that holds the same value as the row before it shows the same
+    // text: a report lists a name or a day on many rows in a run.
+    const int field = m_columns[column].compute ? -1 : m_columnField.value(column, -1);
+    qint32 previous = -1;
+    for (const qint32 record : m_order) {
+        if (field < 0 || previous < 0 || !m_store->sameCell(previous, record, field))
+            consider(cellText(recordRow(record), column));
+        previous = record;
+    }
     consider(footerText(column));
     return widest;
 }

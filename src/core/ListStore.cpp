@@ -226,6 +226,28 @@ bool ListStore::isNull(qint32 record, int field) const
     return false;
 }
 
+bool ListStore::sameCell(qint32 a, qint32 b, int field) const
+{
+    const Block &x = block(a), &y = block(b);
+    const qsizetype sa = slot(a, field), sb = slot(b, field);
+    const Kind k = Kind(x.kinds[sa]);
+    if (k != Kind(y.kinds[sb])) return false;
+    switch (k) {
+    case Invalid:
+    case Null:
+        return true;
+    case Int:
+    case Real:
+        return x.cells[sa] == y.cells[sb];
+    case Text:
+    case Blob:
+        return bytesOf(x.cells[sa]) == bytesOf(y.cells[sb]);
+    case Other:
+        return false;
+    }
+    return false;
+}
+
 bool ListStore::number(qint32 record, int field, double *out) const
 {
     const Block &b = block(record);

@@ -52,6 +52,9 @@ public:
     // The cell as QVariant::toString() gives it.
     QString toString(qint32 record, int field) const;
     bool isNull(qint32 record, int field) const;
+    // Whether two records hold the same value in the field: the same kind and
+    // the same number or bytes (values kept as given compare as QVariants).
+    bool sameCell(qint32 a, qint32 b, int field) const;
 
     State state(qint32 record) const { return State(m_states[size_t(record)]); }
     void setState(qint32 record, State state) { m_states[size_t(record)] = quint8(state); }
