@@ -115,6 +115,42 @@ void AddReportEntries(std::vector<Entry> &entries, const QSqlDatabase &db)
         }
     }
 
+    // The largest lists of the catalogue as lists: over a year and over the
+    // shop's five years, each run into a model of its own that is dropped
+    // afterwards (its memory is the entry's), the rows handed to the view and
+    // the footers summed, beside the floor of its own statement.
+    const QList<Period> longPeriods = {
+        {"year", last.addYears(-1).addDays(1), last},
+        {"five years", last.addYears(-5).addDays(1), last},
+    };
+    for (const int no : {33, 53, 41}) {
+        const Reports::ReportDef &def = Reports::Find(no);
+        if (!def.build) continue;
+        for (const Period &p : longPeriods) {
+            const QString name = QStringLiteral("list: report %1 %2 %3").arg(no).arg(QString::fromLatin1(p.name), def.title.left(12));
+            const Reports::Prepared prepared = Reports::Prepare(*DM, no, ConditionsFor(def, p, card, item));
+            if (!prepared.ok) {
+                entries.push_back({name, {}, {}, {}, QStringLiteral("refused: ") + prepared.message});
+                continue;
+            }
+            const Reports::Statement st = prepared.statement;
+            const QStringList sums = def.footerSums;
+            auto totals = std::make_shared<BenchFloor::Totals>();
+            auto counted = std::make_shared<bool>(false);
+            entries.push_back({name,
+                               [st, sums, totals, counted](const QSqlDatabase &db) {
+                                   ReportModel model(db);
+                                   model.load(st, 50, sums);
+                                   model.fetchAll();
+                                   for (int c = 0; c < model.columnCount(); ++c) model.footerText(c);
+                                   if (!*counted) *totals = TotalsOf(model), *counted = true;
+                                   return model.rowCountLoaded();
+                               },
+                               {},
+                               [totals] { return *totals; }});
+        }
+    }
+
     // The manager's dashboard of the day with the most settled bills.
     QSqlQuery busiest = Db::Exec(db, QStringLiteral("SELECT substr(RU_DATE, 1, 10), COUNT(*) FROM XS_DAN "
                                                     "WHERE DSTATUS = '1002' GROUP BY 1 ORDER BY 2 DESC LIMIT 1"));

@@ -3,6 +3,7 @@
 #include "core/Maintenance.h"
 
 #include "cashier/LinePricing.h"
+#include "cashier/BillQuery.h"
 #include "cashier/CashierDesk.h"
 #include "cashier/CommissionRecalc.h"
 #include "cashier/PaymentModel.h"
@@ -24,6 +25,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlRecord>
 #include <QRandomGenerator>
@@ -213,6 +215,32 @@ Timing timed(F &&work)
     t.start();
     work();
     return {double(t.nsecsElapsed()) / 1e6, threadCpuMs() - cpu};
+}
+
+// The resident size and its peak (VmRSS, VmHWM) in MB.
+struct Resident
+{
+    double now = 0, peak = 0;
+};
+Resident resident()
+{
+    Resident r;
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return r;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        auto mb = [&line] { return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0; };
+        if (line.startsWith("VmRSS:")) r.now = mb();
+        if (line.startsWith("VmHWM:")) r.peak = mb();
+    }
+    return r;
+}
+
+// Starts a new peak at the present resident size (Linux: clear_refs 5), so
+// that an entry's peak is not hidden by an earlier one's.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
 // The value below which `share` of the values lie (nearest rank).
@@ -631,6 +659,19 @@ std::vector<BenchRunner::Entry> BenchRunner::Entries(const QSqlDatabase &db)
     entries.push_back({QStringLiteral("member list opening (MemberSearch)"),
                        [](const QSqlDatabase &db) { return openList(db, MemberSearch::ListStatement()); },
                        {}});
+    // The customer bill query over the shop's five years: every walk-in bill
+    // ("散客" needs no value), read into its list with the footers summed.
+    entries.push_back({QStringLiteral("list: bill query, walk-ins of five years (BillQuery)"),
+                       [cashierDay](const QSqlDatabase &db) {
+                           ListModel model(db, QStringLiteral("XS_DAN"));
+                           BillQuery::SetupBillList(model);
+                           BillQuery::LoadBills(model, BillQuery::BillStatement(BillQuery::Criterion::WalkIn, {},
+                                                                                cashierDay.addYears(-5).addDays(1),
+                                                                                cashierDay));
+                           for (int c = 0; c < model.columnCount(); ++c) model.footerText(c);
+                           return model.rowCount();
+                       },
+                       {}});
     // The phone typed one key at a time; each key runs the list's search.
     entries.push_back({QStringLiteral("member search per keystroke (MemberSearch)"),
                        [tel](const QSqlDatabase &db) {
@@ -743,6 +784,8 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
                         recorded.push_back({sql, values});
                     });
                     Clock::setFixed(evening);
+                    resetPeak();
+                    const Resident before = resident();
                     try {
                         r.rows = e.run(db);
                     } catch (...) {
@@ -750,6 +793,8 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
                         throw;
                     }
                     Db::SetRecorder({});
+                    r.peakMb = resident().peak;
+                    r.growthMb = std::max(0.0, r.peakMb - before.now);
                     if (e.undo) e.undo(db);
                     if (qEnvironmentVariableIsSet("BENCH_PRINT_SQL"))
                         for (const Statement &st : recorded) std::fprintf(stderr, "%s\n", qPrintable(st.sql));
@@ -829,7 +874,7 @@ double ratio(double app, double floor)
 
 QString BenchRunner::TableLine(const Result &r)
 {
-    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10\n")
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12\n")
         .arg(r.name, -64)
         .arg(r.appMedian, 9, 'f', 2)
         .arg(r.appCpu, 9, 'f', 2)
@@ -838,13 +883,15 @@ QString BenchRunner::TableLine(const Result &r)
         .arg(ratio(r.appCpu, r.floorCpu), 7, 'f', 2)
         .arg(r.rows, 7)
         .arg(r.appP95, 9, 'f', 2)
+        .arg(r.peakMb, 8, 'f', 1)
+        .arg(r.growthMb, 8, 'f', 1)
         .arg(r.floorKind, -5)
         .arg(r.check);
 }
 
 QString BenchRunner::Table(const std::vector<Result> &results)
 {
-    QString out = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10\n")
+    QString out = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12\n")
                       .arg(QStringLiteral("entry"), -64)
                       .arg(QStringLiteral("app ms"), 9)
                       .arg(QStringLiteral("app cpu"), 9)
@@ -853,6 +900,8 @@ QString BenchRunner::Table(const std::vector<Result> &results)
                       .arg(QStringLiteral("ratio"), 7)
                       .arg(QStringLiteral("rows"), 7)
                       .arg(QStringLiteral("app p95"), 9)
+                      .arg(QStringLiteral("peak MB"), 8)
+                      .arg(QStringLiteral("+MB"), 8)
                       .arg(QStringLiteral("floor"), -5)
                       .arg(QStringLiteral("check"));
     for (const Result &r : results) out += TableLine(r);
@@ -862,19 +911,23 @@ QString BenchRunner::Table(const std::vector<Result> &results)
                           "month's commissions recomputed under 1 s; a list grid within 3x stepping its statement "
                           "in C. floor: \"hand\" a statement written by hand with SQLite's built-ins for the same "
                           "rows, \"rule\" the entry's own statements with the program's functions rewritten into "
-                          "built-ins. Nothing here asserts a time.\n");
+                          "built-ins. peak MB: the process's resident peak during the entry's first run; +MB: that "
+                          "peak less the resident size before the run (what the entry took); run an entry alone "
+                          "(--filter) for figures that no earlier entry's memory disturbs. The lists (\"list: \") "
+                          "aim at 1.5x the CPU of their own statement and about 300 bytes a row beyond their texts. "
+                          "Nothing here asserts a time.\n");
     return out;
 }
 
 QString BenchRunner::Csv(const std::vector<Result> &results)
 {
     QString out = QStringLiteral("name,app_ms,app_cpu_ms,floor_ms,floor_cpu_ms,ratio,rows,app_p95_ms,app_worst_ms,"
-                                 "floor_p95_ms,floor_worst_ms,floor,check\n");
+                                 "floor_p95_ms,floor_worst_ms,peak_mb,growth_mb,floor,check\n");
     auto quoted = [](QString text) -> QString {
         return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
     };
     for (const Result &r : results)
-        out += QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13\n")
+        out += QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15\n")
                    .arg(quoted(r.name))
                    .arg(r.appMedian, 0, 'f', 3)
                    .arg(r.appCpu, 0, 'f', 3)
@@ -886,6 +939,8 @@ QString BenchRunner::Csv(const std::vector<Result> &results)
                    .arg(r.appWorst, 0, 'f', 3)
                    .arg(r.floorP95, 0, 'f', 3)
                    .arg(r.floorWorst, 0, 'f', 3)
+                   .arg(r.peakMb, 0, 'f', 1)
+                   .arg(r.growthMb, 0, 'f', 1)
                    .arg(r.floorKind)
                    .arg(quoted(r.check));
     return out;

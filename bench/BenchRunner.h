@@ -60,6 +60,10 @@ struct Result
     double appMedian = 0, appCpu = 0, appP95 = 0, appWorst = 0;
     double floorMedian = 0, floorCpu = 0, floorP95 = 0, floorWorst = 0;
     int rows = 0;
+    // Resident memory of the first run, in MB: the process's peak during it
+    // (VmHWM, reset before the run where the system lets it), and that peak
+    // less the resident size before it: what the entry itself took.
+    double peakMb = 0, growthMb = 0;
     // "hand" when the floor was written by hand, "rule" when it is the
     // entry's statements rewritten, "-" without a floor.
     QString floorKind = QStringLiteral("-");

@@ -52,20 +52,20 @@ bool sameValue(const QVariant &a, const QVariant &b)
 
 QVariant ListRow::get(const QString &field) const
 {
-    const int i = m_fields->value(field.toUpper(), -1);
-    return i < 0 ? QVariant() : m_values.value(i);
+    const int i = m_store->fieldIndex(field.toUpper());
+    return i < 0 ? QVariant() : m_store->value(m_record, i);
 }
 
 void ListRow::set(const QString &field, const QVariant &value)
 {
-    const int i = m_fields->value(field.toUpper(), -1);
-    if (i >= 0) m_values[i] = value;
+    const int i = m_store->fieldIndex(field.toUpper());
+    if (i >= 0) m_store->setValue(m_record, i, value);
 }
 
 QVariant ListRow::original(const QString &field) const
 {
-    const int i = m_fields->value(field.toUpper(), -1);
-    return i < 0 ? QVariant() : m_original.value(i);
+    const int i = m_store->fieldIndex(field.toUpper());
+    return i < 0 ? QVariant() : m_store->original(m_record, i);
 }
 
 // ---- ListColumn --------------------------------------------------------------------
@@ -125,7 +125,7 @@ void ListModel::setColumns(QList<ListColumn> columns)
 void ListModel::indexColumns()
 {
     m_columnField.clear();
-    for (const ListColumn &c : m_columns) m_columnField << (c.compute ? -1 : m_fields->value(c.field.toUpper(), -1));
+    for (const ListColumn &c : m_columns) m_columnField << (c.compute ? -1 : m_store->fieldIndex(c.field.toUpper()));
 }
 
 QVariant ListModel::cellValue(const ListRow &row, int column) const
@@ -133,7 +133,7 @@ QVariant ListModel::cellValue(const ListRow &row, int column) const
     const ListColumn &c = m_columns[column];
     if (c.compute) return c.compute(row);
     const int i = m_columnField.value(column, -1);
-    return i < 0 ? QVariant() : row.m_values.value(i);
+    return i < 0 ? QVariant() : row.m_store->value(row.m_record, i);
 }
 
 void ListModel::setQuery(const QString &sql, const QVariantList &values)
@@ -154,35 +154,21 @@ void ListModel::setQuery(const QString &sql, const QVariantList &values)
     }
     if (!ok) throw DbError(query.lastError().text(), sql);
     const QSqlRecord rec = query.record();
-    auto fields = std::make_shared<QHash<QString, int>>();
     QStringList fieldNames;
-    for (int i = 0; i < rec.count(); ++i) {
-        fields->insert(rec.fieldName(i).toUpper(), i);
-        fieldNames << rec.fieldName(i);
-    }
-    const int width = int(fieldNames.size());
-    QList<ListRow> read;
-    auto append = [&](auto &&cell) {
-        ListRow row;
-        row.m_fields = fields;
-        row.m_values = QVariantList(width);
-        for (int i = 0; i < width; ++i) row.m_values[i] = cell(i);
-        row.m_original = row.m_values;
-        read.append(std::move(row));
-    };
-    // The first row comes through the driver, which has stepped to it while
-    // executing and serves it from its cache without stepping again. The rest
-    // are stepped here on the driver's statement and read straight from it:
-    // the driver would copy every cell through a cache of its own first.
+    for (int i = 0; i < rec.count(); ++i) fieldNames << rec.fieldName(i);
+    auto store = std::make_shared<ListStore>(fieldNames);
+    // Every row is read straight from the driver's statement into the store,
+    // each value once, as SQLite hands it over. The driver has stepped to
+    // the first row while executing and serves it from its cache: the
+    // statement still stands on it, so it is read from there too.
     const QVariant handle = query.result() ? query.result()->handle() : QVariant();
     sqlite3_stmt *st = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0
                            ? *static_cast<sqlite3_stmt *const *>(handle.constData())
                            : nullptr;
     if (query.next()) {
-        append([&query](int i) { return query.value(i); });
         if (st) {
-            int rc;
-            while ((rc = sqlite3_step(st)) == SQLITE_ROW) append([st](int i) { return Db::ColumnValue(st, i); });
+            int rc = SQLITE_ROW;
+            for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) store->addRow(st);
             if (rc != SQLITE_DONE) {
                 // Worded as the driver words a failed step.
                 const QSqlError error(QStringLiteral("Unable to fetch row"),
@@ -192,44 +178,41 @@ void ListModel::setQuery(const QString &sql, const QVariantList &values)
                 throw DbError(error.text(), sql, error.nativeErrorCode());
             }
         } else {
-            while (query.next()) append([&query](int i) { return query.value(i); });
+            do {
+                const qint32 record = store->addRecord();
+                for (int i = 0; i < store->width(); ++i) store->setValue(record, i, query.value(i));
+            } while (query.next());
         }
     }
     if (query.lastError().isValid()) throw DbError(query.lastError().text(), sql);
     query.finish();
-    adopt(sql, values, fieldNames, fields, std::move(read));
+    adopt(sql, values, std::move(store));
 }
 
 void ListModel::setRows(const QStringList &fieldNames, const QList<QVariantList> &rows)
 {
-    auto fields = std::make_shared<QHash<QString, int>>();
-    for (int i = 0; i < fieldNames.size(); ++i) fields->insert(fieldNames[i].toUpper(), i);
-    QList<ListRow> read;
+    auto store = std::make_shared<ListStore>(fieldNames);
     for (const QVariantList &values : rows) {
-        ListRow row;
-        row.m_fields = fields;
-        row.m_values = values;
-        row.m_values.resize(fieldNames.size());
-        row.m_original = row.m_values;
-        read.append(std::move(row));
+        const qint32 record = store->addRecord();
+        for (int i = 0; i < fieldNames.size() && i < values.size(); ++i) store->setValue(record, i, values[i]);
     }
-    adopt(QString(), {}, fieldNames, fields, std::move(read));
+    adopt(QString(), {}, std::move(store));
 }
 
-void ListModel::adopt(const QString &sql, const QVariantList &values, const QStringList &fieldNames,
-                      std::shared_ptr<QHash<QString, int>> fields, QList<ListRow> read)
+void ListModel::adopt(const QString &sql, const QVariantList &values, std::shared_ptr<ListStore> store)
 {
     beginResetModel();
     m_sql = sql;
     m_values = values;
-    m_rows.clear();
+    m_store = std::move(store);
+    m_order.clear();
+    m_order.shrink_to_fit();
+    m_order.resize(size_t(m_store->size()));
+    std::iota(m_order.begin(), m_order.end(), 0);
+    m_shown = 0;
     m_deleted.clear();
-    m_unshown = std::move(read);
-    m_unshownAt = 0;
     m_editing = -1;
     m_refused = -1;
-    m_fieldNames = fieldNames;
-    m_fields = fields;
     indexColumns();
     fetchChunk(FetchChunk);
     endResetModel();
@@ -242,24 +225,9 @@ void ListModel::reload()
     setQuery(m_sql, m_values);
 }
 
-ListRow ListModel::makeRow() const
-{
-    ListRow row;
-    row.m_fields = m_fields;
-    row.m_values = QVariantList(m_fieldNames.size());
-    row.m_original = row.m_values;
-    return row;
-}
-
 void ListModel::fetchChunk(int count)
 {
-    const qsizetype end = qMin(m_unshown.size(), m_unshownAt + qsizetype(count));
-    m_rows.reserve(m_rows.size() + (end - m_unshownAt));
-    for (; m_unshownAt < end; ++m_unshownAt) m_rows.append(std::move(m_unshown[m_unshownAt]));
-    if (m_unshownAt >= m_unshown.size()) {
-        m_unshown.clear();
-        m_unshownAt = 0;
-    }
+    m_shown = qMin(qsizetype(m_order.size()), m_shown + qsizetype(count));
 }
 
 bool ListModel::canFetchMore(const QModelIndex &parent) const
@@ -276,8 +244,8 @@ void ListModel::fetchMore(const QModelIndex &parent)
 void ListModel::showMore(int count)
 {
     if (allFetched()) return;
-    const int before = int(m_rows.size());
-    const int more = int(qMin(qsizetype(count), m_unshown.size() - m_unshownAt));
+    const int before = int(m_shown);
+    const int more = int(qMin(qsizetype(count), qsizetype(m_order.size()) - m_shown));
     beginInsertRows({}, before, before + more - 1);
     fetchChunk(more);
     endInsertRows();
@@ -292,8 +260,8 @@ void ListModel::fetchAll()
 
 void ListModel::markChanged(int r)
 {
-    ListRow &row = m_rows[r];
-    if (row.m_state == ListRow::State::Clean) row.m_state = ListRow::State::Modified;
+    const qint32 record = recordOf(r);
+    if (m_store->state(record) == ListStore::State::Clean) m_store->setState(record, ListStore::State::Modified);
     m_editing = r;
     Q_EMIT dataChanged(index(r, 0), index(r, columnCount() - 1));
     Q_EMIT footersChanged();
@@ -301,11 +269,16 @@ void ListModel::markChanged(int r)
 
 void ListModel::setValue(int r, const QString &field, const QVariant &value)
 {
-    if (r < 0 || r >= m_rows.size()) return;
+    if (r < 0 || r >= rowCount()) return;
     if (m_editing >= 0 && m_editing != r && !post()) return;
     fetchAll();
-    if (sameValue(m_rows[r].get(field), value) && m_rows[r].get(field).isNull() == value.isNull()) return;
-    m_rows[r].set(field, value);
+    const QVariant held = rowAt(r).get(field);
+    if (sameValue(held, value) && held.isNull() == value.isNull()) return;
+    const qint32 record = recordOf(r);
+    // The values as loaded are kept from the first change on: a row that
+    // was never changed holds them once.
+    if (m_store->state(record) == ListStore::State::Clean) m_store->keepOriginal(record);
+    rowAt(r).set(field, value);
     markChanged(r);
 }
 
@@ -313,24 +286,41 @@ int ListModel::append()
 {
     if (m_editing >= 0 && !post()) return -1;
     fetchAll();
-    ListRow row = makeRow();
-    row.m_state = ListRow::State::New;
+    const qint32 record = m_store->addRecord(ListStore::State::New);
+    ListRow row = recordRow(record);
     if (initNew) initNew(row);
-    const int r = int(m_rows.size());
+    const int r = int(m_order.size());
     beginInsertRows({}, r, r);
-    m_rows.append(std::move(row));
+    m_order.push_back(record);
+    m_shown = qsizetype(m_order.size());
     endInsertRows();
     m_editing = r;
     Q_EMIT footersChanged();
     return r;
 }
 
+void ListModel::dropRow(int r)
+{
+    beginRemoveRows({}, r, r);
+    m_order.erase(m_order.begin() + r);
+    if (m_shown > r) --m_shown;
+    endRemoveRows();
+}
+
+void ListModel::restoreRow(int r)
+{
+    const qint32 record = recordOf(r);
+    m_store->restoreOriginal(record);
+    m_store->setState(record, ListStore::State::Clean);
+    Q_EMIT dataChanged(index(r, 0), index(r, columnCount() - 1));
+}
+
 bool ListModel::valueTaken(const QString &field, const QVariant &value, int exceptRow) const
 {
     const QString text = value.toString().trimmed();
-    for (int r = 0; r < m_rows.size(); ++r) {
+    for (int r = 0; r < rowCount(); ++r) {
         if (r == exceptRow) continue;
-        const QVariant v = m_rows[r].get(field);
+        const QVariant v = rowAt(r).get(field);
         if (v.isNull()) continue;
         if (v.toString().trimmed().compare(text, Qt::CaseInsensitive) == 0) return true;
     }
@@ -340,16 +330,13 @@ bool ListModel::valueTaken(const QString &field, const QVariant &value, int exce
 std::optional<qint64> ListModel::maxNumber(const QString &field) const
 {
     std::optional<qint64> best;
-    for (const ListRow &row : m_rows) {
+    auto consider = [&](const ListRow &row) {
         bool ok = false;
         const qint64 n = row.get(field).toString().trimmed().toLongLong(&ok);
         if (ok && (!best || n > *best)) best = n;
-    }
-    for (const ListRow &row : m_deleted) {
-        bool ok = false;
-        const qint64 n = row.get(field).toString().trimmed().toLongLong(&ok);
-        if (ok && (!best || n > *best)) best = n;
-    }
+    };
+    for (int r = 0; r < rowCount(); ++r) consider(rowAt(r));
+    for (const qint32 record : m_deleted) consider(recordRow(record));
     return best;
 }
 
@@ -358,7 +345,7 @@ std::optional<qint64> ListModel::maxNumber(const QString &field) const
 bool ListModel::runCheck(int r)
 {
     if (!check) return true;
-    const QString message = check(m_rows[r], r);
+    const QString message = check(rowAt(r), r);
     if (message.isEmpty()) return true;
     m_refused = r;
     ShowInfo(message);
@@ -367,7 +354,8 @@ bool ListModel::runCheck(int r)
 
 void ListModel::writeRow(int r, QList<std::pair<int, QVariant>> *newKeys)
 {
-    ListRow &row = m_rows[r];
+    const qint32 record = recordOf(r);
+    const ListRow row = rowAt(r);
     // Only the table's own columns are written (a statement may join names in).
     static QHash<QString, QSet<QString>> tableColumns;
     if (!tableColumns.contains(m_table)) {
@@ -378,16 +366,18 @@ void ListModel::writeRow(int r, QList<std::pair<int, QVariant>> *newKeys)
     }
     const QSet<QString> &writable = tableColumns[m_table];
     const QString key = keyField.toUpper();
+    const QStringList &fieldNames = m_store->fieldNames();
 
-    if (row.m_state == ListRow::State::New) {
+    if (row.state() == ListRow::State::New) {
         QStringList names, marks;
         QVariantList values;
-        for (int i = 0; i < m_fieldNames.size(); ++i) {
-            const QString f = m_fieldNames[i].toUpper();
-            if (!writable.contains(f) || row.m_values[i].isNull()) continue;
-            names << m_fieldNames[i];
+        for (int i = 0; i < fieldNames.size(); ++i) {
+            const QString f = fieldNames[i].toUpper();
+            const QVariant v = m_store->value(record, i);
+            if (!writable.contains(f) || v.isNull()) continue;
+            names << fieldNames[i];
             marks << QStringLiteral("?");
-            values << row.m_values[i];
+            values << v;
         }
         const QString sql = names.isEmpty()
                                 ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
@@ -395,17 +385,17 @@ void ListModel::writeRow(int r, QList<std::pair<int, QVariant>> *newKeys)
                                       .arg(m_table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         QSqlQuery q = Db::Exec(m_db, sql, values);
         if (row.get(key).isNull()) newKeys->append({r, q.lastInsertId()});
-    } else if (row.m_state == ListRow::State::Modified) {
+    } else if (row.state() == ListRow::State::Modified) {
         QStringList sets;
         QVariantList values;
-        for (int i = 0; i < m_fieldNames.size(); ++i) {
-            const QString f = m_fieldNames[i].toUpper();
+        for (int i = 0; i < fieldNames.size(); ++i) {
+            const QString f = fieldNames[i].toUpper();
             if (!writable.contains(f) || f == key) continue;
-            if (sameValue(row.m_values[i], row.m_original[i]) &&
-                row.m_values[i].isNull() == row.m_original[i].isNull())
-                continue;
-            sets << m_fieldNames[i] + QStringLiteral(" = ?");
-            values << row.m_values[i];
+            const QVariant now = m_store->value(record, i);
+            const QVariant was = m_store->original(record, i);
+            if (sameValue(now, was) && now.isNull() == was.isNull()) continue;
+            sets << fieldNames[i] + QStringLiteral(" = ?");
+            values << now;
         }
         if (sets.isEmpty()) return;
         values << row.original(key);
@@ -422,10 +412,8 @@ void ListModel::deleteRowInDb(const ListRow &row)
 
 void ListModel::acceptWritten()
 {
-    for (ListRow &row : m_rows) {
-        row.m_original = row.m_values;
-        row.m_state = ListRow::State::Clean;
-    }
+    for (const qint32 record : m_order) m_store->setState(record, ListStore::State::Clean);
+    m_store->dropOriginals();
     m_deleted.clear();
     m_editing = -1;
 }
@@ -435,7 +423,7 @@ bool ListModel::post()
     m_refused = -1;
     if (m_editing < 0) return true;
     const int r = m_editing;
-    if (m_rows[r].m_state == ListRow::State::Clean) {
+    if (rowAt(r).state() == ListRow::State::Clean) {
         m_editing = -1;
         return true;
     }
@@ -452,10 +440,10 @@ bool ListModel::post()
         ShowWarning(QStringLiteral("保存失败：") + e.message());
         return false;
     }
-    ListRow &row = m_rows[r];
+    ListRow row = rowAt(r);
     for (const auto &[index, id] : newKeys) row.set(keyField, id);
-    row.m_original = row.m_values;
-    row.m_state = ListRow::State::Clean;
+    m_store->dropOriginal(recordOf(r));
+    m_store->setState(recordOf(r), ListStore::State::Clean);
     m_editing = -1;
     Q_EMIT dataChanged(index(r, 0), index(r, columnCount() - 1));
     return true;
@@ -463,32 +451,30 @@ bool ListModel::post()
 
 bool ListModel::remove(int r)
 {
-    if (r < 0 || r >= m_rows.size()) return false;
+    if (r < 0 || r >= rowCount()) return false;
     fetchAll();
     if (deleteCheck) {
-        const QString message = deleteCheck(m_rows[r]);
+        const QString message = deleteCheck(rowAt(r));
         if (!message.isEmpty()) {
             ShowInfo(message);
             return false;
         }
     }
-    const ListRow row = m_rows[r];
-    if (row.m_state != ListRow::State::New) {
+    const qint32 record = recordOf(r);
+    if (m_store->state(record) != ListStore::State::New) {
         if (m_mode == WriteMode::PerRow) {
             try {
-                deleteRowInDb(row);
+                deleteRowInDb(rowAt(r));
             } catch (const DbError &e) {
                 ShowWarning(QStringLiteral("删除失败：") + e.message());
                 return false;
             }
         } else {
-            m_deleted.append(row);
-            m_deleted.last().m_state = ListRow::State::Deleted;
+            m_deleted.append(record);
+            m_store->setState(record, ListStore::State::Deleted);
         }
     }
-    beginRemoveRows({}, r, r);
-    m_rows.removeAt(r);
-    endRemoveRows();
+    dropRow(r);
     if (m_editing == r) m_editing = -1;
     else if (m_editing > r) --m_editing;
     Q_EMIT footersChanged();
@@ -497,7 +483,7 @@ bool ListModel::remove(int r)
 
 bool ListModel::removeAsk(int r)
 {
-    if (r < 0 || r >= m_rows.size()) return false;
+    if (r < 0 || r >= rowCount()) return false;
     if (!AskYes(deleteQuestion)) return false;
     return remove(r);
 }
@@ -506,16 +492,16 @@ bool ListModel::save()
 {
     if (m_mode == WriteMode::PerRow) return post();
     if (!post()) return false;
-    for (int r = 0; r < m_rows.size(); ++r) {
-        if (m_rows[r].m_state == ListRow::State::Clean) continue;
+    for (int r = 0; r < rowCount(); ++r) {
+        if (rowAt(r).state() == ListRow::State::Clean) continue;
         if (!runCheck(r)) return false;
     }
     if (!hasPendingChanges()) return true;
     QList<std::pair<int, QVariant>> newKeys;
     try {
         Transaction t(m_db);
-        for (const ListRow &row : m_deleted) deleteRowInDb(row);
-        for (int r = 0; r < m_rows.size(); ++r) {
+        for (const qint32 record : m_deleted) deleteRowInDb(recordRow(record));
+        for (int r = 0; r < rowCount(); ++r) {
             m_refused = r;
             writeRow(r, &newKeys);
         }
@@ -525,9 +511,9 @@ bool ListModel::save()
         ShowWarning(QStringLiteral("保存失败：") + e.message());
         return false;
     }
-    for (const auto &[r, id] : newKeys) m_rows[r].set(keyField, id);
+    for (const auto &[r, id] : newKeys) rowAt(r).set(keyField, id);
     acceptWritten();
-    if (!m_rows.isEmpty()) Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, columnCount() - 1));
+    if (rowCount() > 0) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     return true;
 }
 
@@ -542,32 +528,21 @@ void ListModel::cancel()
     if (m_editing < 0) return;
     const int r = m_editing;
     m_editing = -1;
-    if (m_rows[r].m_state == ListRow::State::New) {
-        beginRemoveRows({}, r, r);
-        m_rows.removeAt(r);
-        endRemoveRows();
-    } else {
-        m_rows[r].m_values = m_rows[r].m_original;
-        m_rows[r].m_state = ListRow::State::Clean;
-        Q_EMIT dataChanged(index(r, 0), index(r, columnCount() - 1));
-    }
+    if (rowAt(r).state() == ListRow::State::New) dropRow(r);
+    else restoreRow(r);
     Q_EMIT footersChanged();
 }
 
 void ListModel::cancelRow(int r)
 {
     m_refused = -1;
-    if (r < 0 || r >= m_rows.size()) return;
+    if (r < 0 || r >= rowCount()) return;
     if (m_editing == r) m_editing = -1;
-    if (m_rows[r].m_state == ListRow::State::New) {
-        beginRemoveRows({}, r, r);
-        m_rows.removeAt(r);
-        endRemoveRows();
+    if (rowAt(r).state() == ListRow::State::New) {
+        dropRow(r);
         if (m_editing > r) --m_editing;
     } else {
-        m_rows[r].m_values = m_rows[r].m_original;
-        m_rows[r].m_state = ListRow::State::Clean;
-        Q_EMIT dataChanged(index(r, 0), index(r, columnCount() - 1));
+        restoreRow(r);
     }
     Q_EMIT footersChanged();
 }
@@ -575,8 +550,8 @@ void ListModel::cancelRow(int r)
 bool ListModel::hasPendingChanges() const
 {
     if (!m_deleted.isEmpty()) return true;
-    return std::any_of(m_rows.begin(), m_rows.end(),
-                       [](const ListRow &row) { return row.m_state != ListRow::State::Clean; });
+    return std::any_of(m_order.begin(), m_order.end(),
+                       [this](qint32 record) { return m_store->state(record) != ListStore::State::Clean; });
 }
 
 // ---- footers and output ----------------------------------------------------------------
@@ -597,12 +572,16 @@ QString ListModel::footerText(int column) const
     case ListColumn::Footer::Text:
         return c.footerText;
     case ListColumn::Footer::Count:
-        return QString::number(m_rows.size() + (m_unshown.size() - m_unshownAt));
+        return QString::number(m_order.size());
     case ListColumn::Footer::Sum: {
+        // Every row read, handed to the view or not.
         double sum = 0;
-        auto add = [&](const ListRow &row) { sum += (c.compute ? c.compute(row) : row.get(c.field)).toDouble(); };
-        for (const ListRow &row : m_rows) add(row);
-        for (qsizetype i = m_unshownAt; i < m_unshown.size(); ++i) add(m_unshown[i]);
+        const int field = m_columnField.value(column, -1);
+        if (c.compute) {
+            for (const qint32 record : m_order) sum += c.compute(recordRow(record)).toDouble();
+        } else if (field >= 0) {
+            for (const qint32 record : m_order) sum += m_store->toDouble(record, field);
+        }
         if (!c.numberFormat.isEmpty()) return Jet::Format(sum, c.numberFormat).toString();
         return Rounding::Text2(sum);
     }
@@ -612,7 +591,7 @@ QString ListModel::footerText(int column) const
 
 QString ListModel::displayText(int r, int column) const
 {
-    return cellText(m_rows[r], column);
+    return cellText(rowAt(r), column);
 }
 
 QString ListModel::widestText(int column, const std::function<double(const QString &)> &measure) const
@@ -625,8 +604,15 @@ QString ListModel::widestText(int column, const std::function<double(const QStri
         const double width = measure(text);
         if (width > most) most = width, widest = text;
     };
-    for (const ListRow &row : m_rows) consider(cellText(row, column));
-    for (qsizetype i = m_unshownAt; i < m_unshown.size(); ++i) consider(cellText(m_unshown[i], column));
+    // A cell that holds the same value as the row before it shows the same
+    // text: a report lists a name or a day on many rows in a run.
+    const int field = m_columns[column].compute ? -1 : m_columnField.value(column, -1);
+    qint32 previous = -1;
+    for (const qint32 record : m_order) {
+        if (field < 0 || previous < 0 || !m_store->sameCell(previous, record, field))
+            consider(cellText(recordRow(record), column));
+        previous = record;
+    }
     consider(footerText(column));
     return widest;
 }
@@ -668,8 +654,10 @@ GridSnapshot ListModel::snapshot()
         s.numeric << (c.decimals >= 0);
         s.widths << c.width;
     }
-    for (int r = 0; r < m_rows.size(); ++r) {
+    s.rows.reserve(rowCount());
+    for (int r = 0; r < rowCount(); ++r) {
         QStringList texts;
+        texts.reserve(m_columns.size());
         for (int c = 0; c < m_columns.size(); ++c) texts << displayText(r, c);
         s.rows << texts;
     }
@@ -685,7 +673,7 @@ GridSnapshot ListModel::snapshot()
 
 int ListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_shown);
 }
 
 int ListModel::columnCount(const QModelIndex &parent) const
@@ -695,14 +683,14 @@ int ListModel::columnCount(const QModelIndex &parent) const
 
 QVariant ListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size()) return {};
+    if (!index.isValid() || index.row() >= rowCount()) return {};
     const ListColumn &c = m_columns[index.column()];
-    const ListRow &row = m_rows[index.row()];
+    const ListRow row = rowAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return c.check ? QVariant() : QVariant(displayText(index.row(), index.column()));
     case Qt::EditRole:
-        return c.compute ? c.compute(row) : row.get(c.field);
+        return cellValue(row, index.column());
     case Qt::CheckStateRole:
         if (!c.check) return {};
         return sameValue(row.get(c.field), c.check->first) ? Qt::Checked : Qt::Unchecked;
@@ -742,7 +730,7 @@ bool ListModel::setData(const QModelIndex &index, const QVariant &value, int rol
                 ShowInfo(DateUtil::BadDateText);
                 return false;
             }
-            const QVariant held = m_rows[index.row()].get(c.field);
+            const QVariant held = rowAt(index.row()).get(c.field);
             const QDateTime was = DateUtil::Parse(held);
             // The same day typed again keeps the stored time of day.
             v = was.isValid() && was.date() == day ? held : QVariant(DateUtil::ToDb(day));
@@ -777,25 +765,65 @@ void ListModel::sort(int column, Qt::SortOrder order)
     fetchAll();
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // Sorted through the rows' old positions, so that the current cell, the
-    // selection and every other kept index move with their record.
-    QList<int> positions(m_rows.size());
-    std::iota(positions.begin(), positions.end(), 0);
-    std::stable_sort(positions.begin(), positions.end(), [&](int ia, int ib) {
-        const QVariant va = cellValue(m_rows[ia], column);
-        const QVariant vb = cellValue(m_rows[ib], column);
-        double x = 0, y = 0;
-        if (isNumber(va, &x) && isNumber(vb, &y)) return order == Qt::DescendingOrder ? y < x : x < y;
-        return order == Qt::DescendingOrder ? vb.toString().localeAwareCompare(va.toString()) < 0
-                                            : va.toString().localeAwareCompare(vb.toString()) < 0;
-    });
-    QList<ListRow> sorted;
-    sorted.reserve(m_rows.size());
-    QList<int> newRowOf(m_rows.size());
-    for (int n = 0; n < positions.size(); ++n) {
-        sorted.append(std::move(m_rows[positions[n]]));
-        newRowOf[positions[n]] = n;
+    // selection and every other kept index move with their record. Two cells
+    // compare as numbers when both read as numbers, else as texts in the
+    // locale's order; each cell is read once, and each distinct text is
+    // ranked once, before the rows are sorted.
+    const auto n = qsizetype(m_order.size());
+    struct Key
+    {
+        double x = 0;
+        qint32 rank = 0;
+        bool number = false;
+    };
+    std::vector<Key> keys(static_cast<size_t>(n));
+    const ListColumn &c = m_columns[column];
+    const int field = c.compute ? -1 : m_columnField.value(column, -1);
+    auto cell = [&](qsizetype i) { return cellValue(recordRow(m_order[size_t(i)]), column); };
+    bool allNumbers = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        Key &k = keys[size_t(i)];
+        k.number = field >= 0 ? m_store->number(m_order[size_t(i)], field, &k.x) : isNumber(cell(i), &k.x);
+        allNumbers = allNumbers && k.number;
     }
-    m_rows = std::move(sorted);
+    if (!allNumbers) {
+        QHash<QString, qint32> distinct;
+        QStringList texts;
+        for (qsizetype i = 0; i < n; ++i) {
+            const QString text = field >= 0 ? m_store->toString(m_order[size_t(i)], field) : cell(i).toString();
+            auto it = distinct.constFind(text);
+            if (it == distinct.cend()) {
+                it = distinct.insert(text, qint32(texts.size()));
+                texts << text;
+            }
+            keys[size_t(i)].rank = *it;
+        }
+        std::vector<qint32> byText(static_cast<size_t>(texts.size()));
+        std::iota(byText.begin(), byText.end(), 0);
+        std::sort(byText.begin(), byText.end(),
+                  [&](qint32 a, qint32 b) { return texts[a].localeAwareCompare(texts[b]) < 0; });
+        std::vector<qint32> rankOf(byText.size());
+        qint32 rank = 0;
+        for (size_t k = 0; k < byText.size(); ++k) {
+            if (k > 0 && texts[byText[k - 1]].localeAwareCompare(texts[byText[k]]) < 0) ++rank;
+            rankOf[size_t(byText[k])] = rank;
+        }
+        for (Key &k : keys) k.rank = rankOf[size_t(k.rank)];
+    }
+    auto less = [](const Key &a, const Key &b) { return a.number && b.number ? a.x < b.x : a.rank < b.rank; };
+    std::vector<qint32> positions(static_cast<size_t>(n));
+    std::iota(positions.begin(), positions.end(), 0);
+    std::stable_sort(positions.begin(), positions.end(), [&](qint32 ia, qint32 ib) {
+        return order == Qt::DescendingOrder ? less(keys[size_t(ib)], keys[size_t(ia)])
+                                            : less(keys[size_t(ia)], keys[size_t(ib)]);
+    });
+    std::vector<qint32> sorted(static_cast<size_t>(n));
+    QList<int> newRowOf(n);
+    for (qsizetype k = 0; k < n; ++k) {
+        sorted[size_t(k)] = m_order[size_t(positions[size_t(k)])];
+        newRowOf[positions[size_t(k)]] = int(k);
+    }
+    m_order = std::move(sorted);
     if (m_editing >= 0) m_editing = newRowOf[m_editing];
     if (m_refused >= 0 && m_refused < newRowOf.size()) m_refused = newRowOf[m_refused];
     const QModelIndexList kept = persistentIndexList();

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/GridData.h"
+#include "core/ListStore.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -7,12 +8,15 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
+#include <vector>
 #include <functional>
 #include <memory>
 #include <optional>
 
 // One row of a list: the values of every field of the statement, with the
-// values as loaded, so that only changed fields are written.
+// values as loaded, so that only changed fields are written. A light view of
+// a record of the list's store: copied freely, valid while the list holds
+// the rows it was taken from.
 class ListRow
 {
 public:
@@ -20,16 +24,15 @@ public:
 
     QVariant get(const QString &field) const;
     void set(const QString &field, const QVariant &value);
-    bool has(const QString &field) const { return m_fields->contains(field.toUpper()); }
+    bool has(const QString &field) const { return m_store->fieldIndex(field.toUpper()) >= 0; }
     QVariant original(const QString &field) const;
-    State state() const { return m_state; }
+    State state() const { return State(m_store->state(m_record)); }
 
 private:
     friend class ListModel;
-    std::shared_ptr<QHash<QString, int>> m_fields; // upper-case field -> index
-    QVariantList m_values;
-    QVariantList m_original;
-    State m_state = State::Clean;
+    ListRow(ListStore *store, qint32 record) : m_store(store), m_record(record) {}
+    ListStore *m_store;
+    qint32 m_record;
 };
 
 // A column of a list grid.
@@ -114,15 +117,15 @@ public:
     // list of values per row, in the fields' order. Drops pending edits.
     void setRows(const QStringList &fieldNames, const QList<QVariantList> &rows);
     // The fields of the statement, in its order.
-    const QStringList &fieldNames() const { return m_fieldNames; }
+    const QStringList &fieldNames() const { return m_store->fieldNames(); }
     void reload();
     void fetchAll();
-    bool allFetched() const { return m_unshownAt >= m_unshown.size(); }
+    bool allFetched() const { return m_shown >= qsizetype(m_order.size()); }
 
     // ---- rows --------------------------------------------------------------------------
-    int rowCountLoaded() const { return int(m_rows.size()); }
-    const ListRow &row(int r) const { return m_rows[r]; }
-    QVariant value(int r, const QString &field) const { return m_rows[r].get(field); }
+    int rowCountLoaded() const { return int(m_shown); }
+    ListRow row(int r) const { return rowAt(r); }
+    QVariant value(int r, const QString &field) const { return rowAt(r).get(field); }
     // Changes a field of a row; the row becomes the row in edit.
     void setValue(int r, const QString &field, const QVariant &value);
     // Appends a new row (filled by initNew); it becomes the row in edit.
@@ -189,11 +192,17 @@ private:
     void deleteRowInDb(const ListRow &row);
     void markChanged(int r);
     void fetchChunk(int count);
-    void adopt(const QString &sql, const QVariantList &values, const QStringList &fieldNames,
-               std::shared_ptr<QHash<QString, int>> fields, QList<ListRow> read);
+    void adopt(const QString &sql, const QVariantList &values, std::shared_ptr<ListStore> store);
     void showMore(int count);
-    ListRow makeRow() const;
     void acceptWritten();
+    // The view of a row of the list, and of a record of the store.
+    ListRow rowAt(int r) const { return ListRow(m_store.get(), m_order[size_t(r)]); }
+    ListRow recordRow(qint32 record) const { return ListRow(m_store.get(), record); }
+    qint32 recordOf(int r) const { return m_order[size_t(r)]; }
+    // Takes a row out of the list (its record stays in the store).
+    void dropRow(int r);
+    // The changed row takes its loaded values again.
+    void restoreRow(int r);
     // The statement's field of each column, for reading cells without a lookup.
     void indexColumns();
     QVariant cellValue(const ListRow &row, int column) const;
@@ -205,13 +214,14 @@ private:
     WriteMode m_mode = WriteMode::Batch;
     QString m_sql;
     QVariantList m_values;
-    QList<ListRow> m_unshown; // rows read and not yet handed to the view, from m_unshownAt on
-    qsizetype m_unshownAt = 0;
-    std::shared_ptr<QHash<QString, int>> m_fields = std::make_shared<QHash<QString, int>>();
-    QStringList m_fieldNames;
+    // Every value read, and every row added since.
+    std::shared_ptr<ListStore> m_store = std::make_shared<ListStore>();
+    // The records of the list in its order (deleted rows leave it); the first
+    // m_shown of them are handed to the view, the rest as it scrolls.
+    std::vector<qint32> m_order;
+    qsizetype m_shown = 0;
     QList<int> m_columnField; // per column: index of its field, -1 when none or computed
-    QList<ListRow> m_rows;    // shown rows (deleted rows leave this list)
-    QList<ListRow> m_deleted; // pending deletions (Batch)
+    QList<qint32> m_deleted;  // records of the pending deletions (Batch)
     int m_editing = -1;
     int m_refused = -1;
 };

@@ -2,6 +2,7 @@
 // footers and fetching rows as they are shown.
 #include "core/Errors.h"
 #include "core/ListModel.h"
+#include "core/Rounding.h"
 #include "core/ShopFolder.h"
 #include "support/TestShop.h"
 
@@ -249,6 +250,193 @@ private Q_SLOTS:
         }
         QCOMPARE(r, 3);
         QCOMPARE(f.model.rowCountLoaded(), 3);
+    }
+
+    // Every kind of value, as the driver gives it, read back from the list's
+    // store: from the driver's first row, from the rows stepped after it, and
+    // handed in by setRows. A number read from a cell and its text are those
+    // of the driver's QVariant.
+    void everyKindAsTheDriverGivesIt_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::newRow("integer") << "42";
+        QTest::newRow("negative integer") << "-7";
+        QTest::newRow("largest integer") << "9223372036854775807";
+        QTest::newRow("real") << "2.5";
+        QTest::newRow("real with a binary tail") << "0.1 + 0.2";
+        QTest::newRow("negative zero") << "-0.0";
+        QTest::newRow("large real") << "1e300";
+        QTest::newRow("text") << "'abc'";
+        QTest::newRow("chinese text") << "'洗剪吹'";
+        QTest::newRow("number as text") << "' 12.50 '";
+        QTest::newRow("number with exponent as text") << "'1e3'";
+        QTest::newRow("grouped number as text") << "'1,000'";
+        QTest::newRow("full-width digits") << "'１２'";
+        QTest::newRow("empty text") << "''";
+        QTest::newRow("long text") << "printf('%.300000c', 'x')";
+        QTest::newRow("blob") << "x'01ff'";
+        QTest::newRow("text as blob") << "CAST('12' AS BLOB)";
+        QTest::newRow("empty blob") << "x''";
+        QTest::newRow("null") << "NULL";
+    }
+    void everyKindAsTheDriverGivesIt()
+    {
+        QFETCH(QString, expression);
+        ListFixture f;
+        // The value in the first row (through the driver) and the third
+        // (stepped after it).
+        const QString sql = QStringLiteral("SELECT %1 AS A, 1 AS K UNION ALL SELECT 'x', 2 UNION ALL SELECT %1, 3 "
+                                           "ORDER BY K").arg(expression);
+        f.model.setColumns({ListColumn::Text(QStringLiteral("A"), QStringLiteral("值")).sum()});
+        f.model.setQuery(sql);
+        QSqlQuery q(f.db());
+        q.setForwardOnly(true);
+        QVERIFY(q.exec(sql));
+        QList<QVariantList> driver;
+        while (q.next()) driver << QVariantList{q.value(0), q.value(1)};
+        QCOMPARE(driver.size(), 3);
+        ListModel handed(f.db(), QStringLiteral("T"));
+        handed.setColumns(f.model.columns());
+        handed.setRows({QStringLiteral("A"), QStringLiteral("K")}, driver);
+        double sum = 0;
+        for (int r = 0; r < 3; ++r) {
+            const QVariant want = driver[r][0];
+            sum += want.toDouble();
+            for (ListModel *m : {&f.model, &handed}) {
+                const QVariant got = m->value(r, QStringLiteral("A"));
+                QCOMPARE(got.metaType(), want.metaType());
+                QCOMPARE(got.isNull(), want.isNull());
+                QCOMPARE(got, want);
+                QCOMPARE(got.toString().isNull(), want.toString().isNull());
+                QCOMPARE(got.toByteArray().isNull(), want.toByteArray().isNull());
+                QCOMPARE(m->displayText(r, 0), want.isNull() ? QString() : want.toString());
+            }
+        }
+        QCOMPARE(f.model.footerText(0), Rounding::Text2(sum));
+        QCOMPARE(handed.footerText(0), Rounding::Text2(sum));
+    }
+
+    // Values of other shapes handed in (computed results, a row's fields
+    // set by a window) read back as they were given.
+    void valuesHandedInReadBackAsGiven_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("no value") << QVariant();
+        QTest::newRow("int") << QVariant(7);
+        QTest::newRow("bool") << QVariant(true);
+        QTest::newRow("date") << QVariant(QDate(2024, 3, 15));
+        QTest::newRow("null text in a value") << QVariant(QString());
+        QTest::newRow("null text as the driver's NULL") << QVariant(QMetaType::fromType<QString>());
+        QTest::newRow("null int") << QVariant(QMetaType::fromType<int>());
+        QTest::newRow("empty bytes") << QVariant(QByteArray(""));
+        QTest::newRow("no bytes") << QVariant(QByteArray());
+        QTest::newRow("lone surrogate") << QVariant(QString(QChar(0xd800)));
+        QTest::newRow("string list") << QVariant(QStringList{QStringLiteral("a")});
+    }
+    void valuesHandedInReadBackAsGiven()
+    {
+        QFETCH(QVariant, value);
+        ListFixture f;
+        f.model.setRows({QStringLiteral("A")}, {{value}, {QStringLiteral("x")}, {value}});
+        for (int r : {0, 2}) {
+            const QVariant got = f.model.value(r, QStringLiteral("A"));
+            QCOMPARE(got.metaType(), value.metaType());
+            QCOMPARE(got.isNull(), value.isNull());
+            QCOMPARE(got, value);
+            if (value.typeId() == QMetaType::QString) QCOMPARE(got.toString().isNull(), value.toString().isNull());
+            if (value.typeId() == QMetaType::QByteArray)
+                QCOMPARE(got.toByteArray().isNull(), value.toByteArray().isNull());
+        }
+        // A row set by a window keeps the value's shape too.
+        f.model.setQuery(QStringLiteral("SELECT * FROM T ORDER BY BM"));
+        f.model.setValue(1, QStringLiteral("AMT"), value);
+        const QVariant got = f.model.value(1, QStringLiteral("AMT"));
+        QCOMPARE(got.metaType(), value.metaType());
+        QCOMPARE(got, value);
+    }
+
+    // A changed row keeps its loaded values until it is written or dropped;
+    // an unchanged row holds its values once.
+    void loadedValuesOfChangedRows()
+    {
+        ListFixture f;
+        ScriptedMsg msg;
+        f.model.setValue(1, QStringLiteral("NAME"), QStringLiteral("修眉"));
+        f.model.setValue(1, QStringLiteral("AMT"), 5.5);
+        QCOMPARE(f.model.row(1).state(), ListRow::State::Modified);
+        QCOMPARE(f.model.row(1).original(QStringLiteral("NAME")).toString(), QStringLiteral("剪发"));
+        QCOMPARE(f.model.row(1).original(QStringLiteral("AMT")).toDouble(), 20.2);
+        QCOMPARE(f.model.row(0).original(QStringLiteral("NAME")).toString(), QStringLiteral("洗发"));
+        QCOMPARE(f.model.footerText(2), QStringLiteral("15.80"));
+        f.model.cancelRow(1);
+        QCOMPARE(f.model.row(1).state(), ListRow::State::Clean);
+        QCOMPARE(f.model.value(1, QStringLiteral("NAME")).toString(), QStringLiteral("剪发"));
+        QCOMPARE(f.model.value(1, QStringLiteral("AMT")).toDouble(), 20.2);
+        QCOMPARE(f.model.footerText(2), QStringLiteral("30.50"));
+        // Changed, saved and changed again: the loaded values are the saved ones.
+        f.model.setValue(1, QStringLiteral("NAME"), QStringLiteral("修眉"));
+        QVERIFY(f.model.save());
+        f.model.setValue(1, QStringLiteral("NAME"), QStringLiteral("修甲"));
+        QCOMPARE(f.model.row(1).original(QStringLiteral("NAME")).toString(), QStringLiteral("修眉"));
+        QVERIFY(f.model.save());
+        QCOMPARE(f.names(), QStringList({"洗发", "修甲", "烫发"}));
+        // A deleted row is deleted by its key as loaded; the highest number
+        // counts it while the deletion is pending.
+        QCOMPARE(f.model.maxNumber(QStringLiteral("BM")), std::optional<qint64>(1002));
+        QVERIFY(f.model.remove(2));
+        QCOMPARE(f.model.maxNumber(QStringLiteral("BM")), std::optional<qint64>(1002));
+        QVERIFY(f.model.valueTaken(QStringLiteral("NAME"), QStringLiteral("修甲"), 0));
+        QVERIFY(!f.model.valueTaken(QStringLiteral("NAME"), QStringLiteral("烫发"), 0));
+        QVERIFY(f.model.save());
+        QCOMPARE(f.names(), QStringList({"洗发", "修甲"}));
+    }
+
+    // Sorting orders numbers as numbers and everything else as text in the
+    // locale's order, as two cells compare; the current record moves with it.
+    void sortComparesCellsAsBefore_data()
+    {
+        QTest::addColumn<QString>("values");
+        QTest::newRow("numbers") << "3|10|-1|2.5|10";
+        QTest::newRow("numbers as text") << "'3'|'10'|'2.5'|' 7 '";
+        QTest::newRow("texts") << "'洗发'|'b'|'A'|'剪发'|''|'a'";
+        QTest::newRow("numbers and texts") << "3|'x'|10|NULL|'2'|''|1.5";
+        QTest::newRow("nulls") << "NULL|1|NULL|0";
+    }
+    void sortComparesCellsAsBefore()
+    {
+        QFETCH(QString, values);
+        ListFixture f;
+        QStringList selects;
+        const QStringList parts = values.split(QLatin1Char('|'));
+        for (int i = 0; i < parts.size(); ++i) selects << QStringLiteral("SELECT %1 AS V, %2 AS ID").arg(parts[i]).arg(i);
+        f.model.setColumns({ListColumn::Text(QStringLiteral("V"), QStringLiteral("值")),
+                            ListColumn::Text(QStringLiteral("ID"), QStringLiteral("号"))});
+        f.model.setQuery(selects.join(QStringLiteral(" UNION ALL ")));
+        QSqlQuery q(f.db());
+        QVERIFY(q.exec(selects.join(QStringLiteral(" UNION ALL "))));
+        QList<std::pair<QVariant, int>> cells;
+        while (q.next()) cells.append({q.value(0), q.value(1).toInt()});
+        // Two cells compare as numbers when both are, else as texts.
+        auto less = [](const QVariant &a, const QVariant &b) {
+            bool okA = false, okB = false;
+            const double x = a.toDouble(&okA), y = b.toDouble(&okB);
+            if (okA && !a.isNull() && okB && !b.isNull()) return x < y;
+            return a.toString().localeAwareCompare(b.toString()) < 0;
+        };
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            QList<std::pair<QVariant, int>> want = cells;
+            std::stable_sort(want.begin(), want.end(), [&](const auto &a, const auto &b) {
+                return order == Qt::AscendingOrder ? less(a.first, b.first) : less(b.first, a.first);
+            });
+            f.model.reload();
+            const QPersistentModelIndex current = f.model.index(1, 0);
+            f.model.sort(0, order);
+            QList<int> got, expected;
+            for (int r = 0; r < f.model.rowCount(); ++r) got << f.model.value(r, QStringLiteral("ID")).toInt();
+            for (const auto &c : want) expected << c.second;
+            QCOMPARE(got, expected);
+            QCOMPARE(f.model.value(current.row(), QStringLiteral("ID")).toInt(), 1);
+        }
     }
 
     // A statement that fails after its first row raises, and the list stays
