@@ -309,7 +309,7 @@ private Q_SLOTS:
                 QCOMPARE(got, want);
                 QCOMPARE(got.toString().isNull(), want.toString().isNull());
                 QCOMPARE(got.toByteArray().isNull(), want.toByteArray().isNull());
-                QCOMPARE(m->displayText(r, 0), want.isNull() ? QString() : want.toString());
+                QCOMPARE(m->displayText(r, 0), Rounding::ShownText(want));
             }
         }
         QCOMPARE(f.model.footerText(0), Rounding::Text2(sum));
