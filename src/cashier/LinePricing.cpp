@@ -143,7 +143,7 @@ void LinePricing::showTotal(const BillRow &line) const
     const QVariant total = line.value("CP_HJ");
     ShowPoleDisplay(DM->GetSysParam(QStringLiteral("PX_COM"), QStringLiteral("COM1")),
                     DM->GetSysParam(QStringLiteral("PX_RATE"), QStringLiteral("2400")), QStringLiteral("1"),
-                    total.isNull() ? QString() : Rounding::PlainText(total.toDouble()));
+                    Rounding::NumberEditText(total));
 }
 
 LinePricing::Result LinePricing::PriceServiceLine(SalesBill &bill, int index, const QString &code, const Card *card)

@@ -144,7 +144,7 @@ QVariant IncomeExpense::RecordModel::data(const QModelIndex &index, int role) co
     if (index.isValid() && index.column() == AmountColumn && index.row() < rowCount()) {
         const QVariant v = value(index.row(), QStringLiteral("SZ_MONEY"));
         // Typed as text, so the cell's own check sees what was typed.
-        if (role == Qt::EditRole) return v.isNull() ? QString() : Rounding::PlainText(v.toDouble());
+        if (role == Qt::EditRole) return Rounding::NumberEditText(v);
         if (role == Qt::DisplayRole) {
             const QString text = displayText(index.row(), index.column());
             return text.isEmpty() ? text : QStringLiteral("￥") + text;

@@ -421,7 +421,7 @@ QVariant LineModel::data(const QModelIndex &index, int role) const
         // Number and date cells are typed as text, so their checks see what was typed.
         if (field == F_COU || field == F_JG) {
             const QVariant v = value(index.row(), field);
-            return v.isNull() ? QString() : Rounding::PlainText(v.toDouble());
+            return Rounding::NumberEditText(v);
         }
         if (field == F_SC) {
             const QDateTime when = DateUtil::Parse(value(index.row(), field));

@@ -256,3 +256,8 @@ QString Rounding::ShownText(const QVariant &value, const QString &format)
         return value.toString();
     }
 }
+
+QString Rounding::NumberEditText(const QVariant &value)
+{
+    return value.isNull() ? QString() : PlainText(value.toDouble());
+}

@@ -79,4 +79,8 @@ QString PlainText(double value);
 // 219.60000000000002 shows "219.6" and 1e15 "1000000000000000"; a whole
 // number shows its digits, a text stands as it is, a null value is empty.
 QString ShownText(const QVariant &value, const QString &format = {});
+
+// The text a stored number is edited as: empty for a null value, else the
+// value read as a number in PlainText (a stored text "12.50" edits as 12.5).
+QString NumberEditText(const QVariant &value);
 } // namespace Rounding

@@ -281,7 +281,7 @@ std::optional<TicketJob> JournalTicket(const QSqlDatabase &db, const QVariant &j
     for (int i = 0; i < 4; ++i) {
         payment.staff[i] = q.value(10 + i).toString();
         const QVariant share = q.value(14 + i);
-        payment.shares[i] = share.isNull() ? QString() : Rounding::PlainText(share.toDouble());
+        payment.shares[i] = Rounding::NumberEditText(share);
     }
     const qint64 balance = opening ? centsOf(q.value(5)) : centsOf(q.value(5)) + centsOf(q.value(6));
     return SaleTicket(db, opening, q.value(2).toString(), q.value(3).toString(), q.value(1).toString(),

@@ -139,7 +139,7 @@ QVariant Rewards::RuleModel::data(const QModelIndex &index, int role) const
     if (role == Qt::EditRole && index.column() == AmountColumn) {
         // Typed as text, so the cell's own check sees what was typed.
         const QVariant v = value(index.row(), QStringLiteral("JF_MONEY"));
-        return v.isNull() ? QString() : Rounding::PlainText(v.toDouble());
+        return Rounding::NumberEditText(v);
     }
     return ListModel::data(index, role);
 }

@@ -55,11 +55,6 @@ QString day(const QVariant &v)
     return t.isValid() ? DateUtil::Caption(t.date()) : QString();
 }
 
-QString plain(const QVariant &v)
-{
-    return v.isNull() ? QString() : Rounding::PlainText(v.toDouble());
-}
-
 const QStringList PanelCaptions{
     QStringLiteral("会员姓名："), QStringLiteral("会员性别："),   QStringLiteral("联系电话："),
     QStringLiteral("身份证号："), QStringLiteral("会员积分："),   QStringLiteral("登记日期："),
@@ -289,7 +284,7 @@ void TForm_HY_CK::showCard()
                             c.sexWord,
                             c.tel,
                             c.idCard,
-                            plain(c.points),
+                            Rounding::NumberEditText(c.points),
                             day(c.registeredAt),
                             yuan(c.spent),
                             day(c.lastSale),
@@ -299,11 +294,11 @@ void TForm_HY_CK::showCard()
                             kind,
                             money(c.balance),
                             money(c.debt),
-                            plain(c.serviceDiscount),
-                            plain(c.productDiscount),
-                            plain(c.servicePoints),
-                            plain(c.productPoints),
-                            plain(c.depositPoints)};
+                            Rounding::NumberEditText(c.serviceDiscount),
+                            Rounding::NumberEditText(c.productDiscount),
+                            Rounding::NumberEditText(c.servicePoints),
+                            Rounding::NumberEditText(c.productPoints),
+                            Rounding::NumberEditText(c.depositPoints)};
     for (int i = 0; i < m_valueOrder.size() && i < texts.size(); ++i) m_values[m_valueOrder[i]]->setText(texts[i]);
 }
 

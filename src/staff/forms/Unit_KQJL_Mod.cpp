@@ -49,7 +49,7 @@ TForm_KQJL_MOD::TForm_KQJL_MOD(ListModel *model, int row, const AttendanceRecord
     validator->setLocale(QLocale::c());
     m_fine->setValidator(validator);
     const QVariant fine = model->value(row, QStringLiteral("FKM"));
-    m_fine->setText(fine.isNull() ? QString() : Rounding::PlainText(fine.toDouble()));
+    m_fine->setText(Rounding::NumberEditText(fine));
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("考勤员工："), m_employee);
