@@ -150,6 +150,27 @@ void MoveStock(const QSqlDatabase &db, const QString &number, Move move)
     }
 }
 
+// Audit (from NotAudited to Audited) and its cancellation: in one
+// transaction the head and pending lines, the auditor and the status, and for
+// a stock-in or stock-out the stock of its lines, in (audit) or out. On
+// success `written` holds the new status and auditor; false when refused.
+bool WriteAndSwitch(Head &shown, Head &written, LineModel &lines, const QString &from, const QString &to)
+{
+    const QSqlDatabase db = lines.database();
+    const bool audit = to == Audited;
+    if (!WriteShown(db, shown, [&] {
+            if (!WriteDocument(db, written, lines)) return false;
+            if (!SwitchStatus(db, written, from, to)) return false;
+            if (written.DLB == StockIn) MoveStock(db, written.RU_DNO, audit ? Move::AuditIn : Move::Take);
+            else if (written.DLB == StockOut) MoveStock(db, written.RU_DNO, audit ? Move::Take : Move::Add);
+            return true;
+        }))
+        return false;
+    written.DSTATUS = to;
+    written.RU_SH = DM->CurUser;
+    return true;
+}
+
 // A whole number of a quantity cell, or a number of a price cell, as typed.
 std::optional<double> NumberOf(const QString &text, bool whole)
 {
@@ -514,18 +535,8 @@ bool Audit(Head &head, LineModel &lines)
                                     : QStringLiteral("您是否确定审核过账此单据?")))
         return false;
 
-    const QSqlDatabase db = lines.database();
     Head written = head;
-    if (!WriteShown(db, head, [&] {
-            if (!WriteDocument(db, written, lines)) return false;
-            if (!SwitchStatus(db, written, NotAudited, Audited)) return false;
-            if (kind == StockIn) MoveStock(db, written.RU_DNO, Move::AuditIn);
-            else if (kind == StockOut) MoveStock(db, written.RU_DNO, Move::Take);
-            return true;
-        }))
-        return false;
-    written.DSTATUS = Audited;
-    written.RU_SH = DM->CurUser;
+    if (!WriteAndSwitch(head, written, lines, NotAudited, Audited)) return false;
     if (written.RU_DNO != head.RU_DNO) ShowInfo(TDM::RenumberedText(head.RU_DNO, written.RU_DNO));
     head = written;
     ShowInfo(QStringLiteral("审核完毕"));
@@ -537,19 +548,8 @@ bool CancelAudit(Head &head, LineModel &lines)
     if (head.isNew() || !head.audited()) return false;
     if (!AskYes(QStringLiteral("此单据已经审核过账，您是否确定取消审核此单据?"))) return false;
     if (!lines.post()) return false;
-    const QSqlDatabase db = lines.database();
-    const Kind kind = Kind(head.DLB);
     Head written = head;
-    if (!WriteShown(db, head, [&] {
-            if (!WriteDocument(db, written, lines)) return false;
-            if (!SwitchStatus(db, written, Audited, NotAudited)) return false;
-            if (kind == StockIn) MoveStock(db, written.RU_DNO, Move::Take);
-            else if (kind == StockOut) MoveStock(db, written.RU_DNO, Move::Add);
-            return true;
-        }))
-        return false;
-    written.DSTATUS = NotAudited;
-    written.RU_SH = DM->CurUser;
+    if (!WriteAndSwitch(head, written, lines, Audited, NotAudited)) return false;
     head = written;
     return true;
 }

@@ -47,6 +47,17 @@ struct Shop : TestShop
         if (!Save(h, model)) qFatal("document not saved");
         return h;
     }
+    // A stocktaking of P1 (book 10) counted as typed, saved and audited, its
+    // lines loaded into `lines`.
+    Head auditedCount(LineModel &lines, const QString &counted)
+    {
+        Head h = NewHead(Stocktaking, false);
+        lines.load(h.RU_DNO);
+        lines.addProducts({QStringLiteral("P1")}, h.RU_DNO);
+        lines.setNumberText(0, QStringLiteral("CP_COU"), counted);
+        if (!Save(h, lines) || !Audit(h, lines)) qFatal("stocktaking not audited");
+        return h;
+    }
 };
 
 QVariant V(int n) { return n; }
@@ -415,13 +426,15 @@ private Q_SLOTS:
         QFETCH(QString, action);
         Shop shop;
         const Kind kind = action == QLatin1String("adjust") ? Stocktaking : StockIn;
-        Head h = NewHead(kind, false);
         LineModel lines(shop.db(), kind, shop.picks);
-        lines.load(h.RU_DNO);
-        lines.addProducts({QStringLiteral("P1")}, h.RU_DNO);
-        lines.setNumberText(0, QStringLiteral("CP_COU"), QStringLiteral("3"));
-        QVERIFY(Save(h, lines));
-        if (action == QLatin1String("cancel audit") || action == QLatin1String("adjust")) QVERIFY(Audit(h, lines));
+        Head h;
+        if (kind == Stocktaking) {
+            h = shop.auditedCount(lines, QStringLiteral("13"));
+        } else {
+            h = shop.document(StockIn, {{QStringLiteral("P1"), V(3)}});
+            lines.load(h.RU_DNO);
+            if (action == QLatin1String("cancel audit")) QVERIFY(Audit(h, lines));
+        }
         const int stock = shop.stock(QStringLiteral("P1")).toInt();
         // The window still shows the document, with a line added and not yet saved.
         if (action == QLatin1String("save")) {
@@ -614,13 +627,8 @@ private Q_SLOTS:
         QFETCH(QString, elsewhere);
         QFETCH(QString, notice);
         Shop shop;
-        Head h = NewHead(Stocktaking, false);
         LineModel lines(shop.db(), Stocktaking, shop.picks);
-        lines.load(h.RU_DNO);
-        lines.addProducts({QStringLiteral("P1")}, h.RU_DNO);
-        lines.setNumberText(0, QStringLiteral("CP_COU"), QStringLiteral("12"));
-        QVERIFY(Save(h, lines));
-        QVERIFY(Audit(h, lines));
+        Head h = shop.auditedCount(lines, QStringLiteral("12"));
         Head shown = h;
         if (elsewhere == QLatin1String("adjusted"))
             QVERIFY(Adjust(h, lines));
