@@ -2,6 +2,7 @@
 
 #include "cashier/LinePricing.h"
 #include "cashier/SaleCommission.h"
+#include "core/BillStamp.h"
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/ErrorLog.h"
@@ -10,6 +11,7 @@
 #include "core/Rounding.h"
 
 #include <QHash>
+#include <QSet>
 #include <QVariant>
 #include <optional>
 #include <vector>
@@ -24,17 +26,21 @@ const char *const LinesSql =
     "SELECT C.ID, C.DNO, C.BM, C.TC_MAN1, C.TC_MAN2, C.TC_MAN3, C.TC_KD1, C.TC_KD2, C.TC_KD3, "
     "C.ZW1, C.ZW2, C.ZW3, C.TC1, C.TC2, C.TC3, C.CP_COU, C.CP_JG, C.CP_YH, C.CP_HJ, D.KH_TYPE, "
     "COALESCE((SELECT K.HYCARD FROM BASE_KH K WHERE D.CARDNO <> '' AND K.CARDNO = D.CARDNO "
-    "ORDER BY K.ID LIMIT 1), '') "
+    "ORDER BY K.ID LIMIT 1), ''), D.ID "
     "FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO "
     "WHERE D.DSTATUS = '1002' AND D.RU_DATE >= ? AND D.RU_DATE < ? AND C.CP_LB = '1001' "
     "ORDER BY D.RU_DATE, C.ID";
 const char *const ConsumablesSql =
     "SELECT SUM(CP_COU * CP_JG) FROM XS_XHS WHERE DNO = ? AND XMBM = ? AND LY_BM = ?";
-const char *const WriteSql = "UPDATE XS_CPS SET TC1 = ?, TC2 = ?, TC3 = ? WHERE ID = ?";
+// Writes a line whose amounts change (compared as the REAL columns store
+// them), so that the count of rows changed says whether its bill changed.
+const char *const WriteSql = "UPDATE XS_CPS SET TC1 = ?, TC2 = ?, TC3 = ? "
+                             "WHERE ID = ? AND (TC1 IS NOT ? OR TC2 IS NOT ? OR TC3 IS NOT ?)";
 
 struct Line
 {
     QVariant id;
+    qint64 billId = 0;
     QString bill, service;
     QString employee[3], position[3];
     bool requested[3] = {false, false, false};
@@ -63,6 +69,7 @@ std::vector<Line> ReadLines(const QSqlDatabase &db, const QDate &from, const QDa
                                   q.value(18).toDouble()};
                      l.member = q.value(19).toString() == Member;
                      l.cardType = q.value(20).toString();
+                     l.billId = q.value(21).toLongLong();
                      lines.push_back(std::move(l));
                  });
     return lines;
@@ -84,6 +91,8 @@ int CommissionRecalc::Run(const QSqlDatabase &db, const QDate &from, const QDate
     // is looked up once.
     QHash<QString, std::optional<SaleCommission::Rule>> found;
     const QString write = QString::fromUtf8(WriteSql);
+    // The bills whose commissions changed: their change stamps go up once.
+    QSet<qint64> changedBills;
     for (int i = 0; i < total; ++i) {
         Line &l = lines[size_t(i)];
         for (int n = 0; n < 3; ++n) {
@@ -106,9 +115,11 @@ int CommissionRecalc::Run(const QSqlDatabase &db, const QDate &from, const QDate
                         .toDouble();
             l.amount[n] = Rounding::Text2(SaleCommission::Amount(**it, l.requested[n], l.figures, m, settings));
         }
-        Db::KeptChange(db, write, {l.amount[0], l.amount[1], l.amount[2], l.id});
+        if (Db::KeptChange(db, write, {l.amount[0], l.amount[1], l.amount[2], l.id, l.amount[0], l.amount[1], l.amount[2]}) == 1)
+            changedBills.insert(l.billId);
         if (progress && ((i + 1) % ProgressStep == 0 || i + 1 == total)) progress(i + 1, total);
     }
+    for (const qint64 bill : std::as_const(changedBills)) BillStamp::RaiseById(db, bill);
     transaction.commit();
     return total;
 }

@@ -15,6 +15,8 @@
 // card's own type at the slot's position, then its type or every type at
 // every position; then the position rules.
 //
+// A bill whose amounts change has its change stamp raised in the run, so a
+// counter that holds it refuses its stale write and reads the new amounts.
 // The whole run is one transaction: an error leaves every line as it was.
 namespace CommissionRecalc {
 inline const QString FirstQuestion = QStringLiteral("您是否要重新生成前台员工提成信息 ? ");

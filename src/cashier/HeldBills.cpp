@@ -1,10 +1,12 @@
 #include "cashier/HeldBills.h"
 
+#include "cashier/SalesBill.h"
 #include "core/BillStamp.h"
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/JetFunctions.h"
 #include "core/ListModel.h"
+#include "core/Msg.h"
 #include "core/Rounding.h"
 #include "core/Unit_DM.h"
 
@@ -151,7 +153,7 @@ double BillMerge::Total() const
 namespace {
 const QString CorrectionFields = QStringLiteral(
     "SELECT ID, DNO, RU_DATE, M_SDNO, DSTATUS, KH_TYPE, M_HJ, KH_NAME, M_YH, M_YS, M_XJ, M_HY, M_XY, M_DJ, M_JF, "
-    "M_DX, M_MD, M_KQ, RU_MAN FROM XS_DAN WHERE ");
+    "M_DX, M_MD, M_KQ, RU_MAN, VER FROM XS_DAN WHERE ");
 }
 
 BillQuery::Statement BillCorrection::ByManualNo(const QString &typed)
@@ -189,10 +191,16 @@ void BillCorrection::SetupList(ListModel &model)
                       ListColumn::Text(QStringLiteral("RU_MAN"), QStringLiteral("操作员"), 70).ro()});
     model.setWriteMode(ListModel::WriteMode::Batch);
     // A corrected bill is a changed bill: a counter that holds it refuses its
-    // stale write (a held bill's manual number may have changed here).
+    // stale write (a held bill's manual number may have changed here). And
+    // the other way round: a bill changed or removed elsewhere since it was
+    // listed refuses this save, which would overwrite its columns.
     const QSqlDatabase db = model.database();
     model.updated = [db](const ListRow &row) {
-        BillStamp::RaiseById(db, row.original(QStringLiteral("ID")));
+        const QVariant id = row.original(QStringLiteral("ID"));
+        if (BillStamp::RaiseIfUnchanged(db, id, row.original(QStringLiteral("VER")))) return;
+        const QString billNo = row.original(QStringLiteral("DNO")).toString();
+        const bool gone = !Db::Scalar(db, QStringLiteral("SELECT 1 FROM XS_DAN WHERE ID = ?"), {id}).isValid();
+        throw BillChanged(gone ? GoneText(billNo) : ChangedText(billNo));
     };
     ListModel *list = &model;
     model.check = [list](const ListRow &row, int index) -> QString {
@@ -235,10 +243,36 @@ void BillCorrection::SetManualNo(ListModel &model, int row, const QString &typed
     model.setValue(row, QStringLiteral("M_SDNO"), number);
 }
 
-bool BillCorrection::Save(ListModel &model)
+QString BillCorrection::ChangedText(const QString &billNo)
 {
-    if (!model.save()) return false;
+    return QStringLiteral("收银单“") + billNo + QStringLiteral("”已经被其他收银台修改，修改没有保存，已重新读取。");
+}
+
+QString BillCorrection::GoneText(const QString &billNo)
+{
+    return QStringLiteral("收银单“") + billNo + QStringLiteral("”已经不存在，修改没有保存，已重新读取。");
+}
+
+bool BillCorrection::Save(ListModel &model, int *showRow)
+{
+    if (showRow) *showRow = -1;
+    QString refusal;
+    QVariant refusedId;
+    try {
+        if (!model.save()) {
+            if (showRow) *showRow = model.refusedRow();
+            return false;
+        }
+    } catch (const BillChanged &e) {
+        // Nothing was written. Said once the write's transaction has ended.
+        refusal = e.message();
+        refusedId = model.value(model.refusedRow(), QStringLiteral("ID"));
+    }
     model.reload();
     model.fetchAll();
-    return true;
+    if (refusal.isEmpty()) return true;
+    for (int r = 0; showRow && r < model.rowCountLoaded(); ++r)
+        if (model.value(r, QStringLiteral("ID")) == refusedId) *showRow = r;
+    ShowWarning(refusal);
+    return false;
 }

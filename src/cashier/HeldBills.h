@@ -108,9 +108,14 @@ void SetDay(ListModel &model, int row, const QDate &day);
 void SetManualNo(ListModel &model, int row, const QString &typed);
 
 // Writes every changed row in one transaction, each bill's change stamp
-// raised with it, and reads the list again;
-// false (the message shown, the changes still pending) when refused or
-// when the write failed.
-bool Save(ListModel &model);
+// raised with it, and reads the list again. False with the message shown
+// when refused or when the write failed: the changes stay pending and
+// *showRow is the refused row. A bill changed (its stamp moved) or removed
+// elsewhere since the list was read refuses the whole save, naming the bill
+// (ChangedText, GoneText); the list is then read again, the changes dropped,
+// and *showRow is that bill's row (-1 when it is gone).
+bool Save(ListModel &model, int *showRow = nullptr);
 QString UsedNumberText(const QString &manualNo);
+QString ChangedText(const QString &billNo);
+QString GoneText(const QString &billNo);
 } // namespace BillCorrection

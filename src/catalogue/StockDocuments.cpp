@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <cmath>
+#include <functional>
 
 namespace StockDocuments {
 namespace {
@@ -66,13 +67,38 @@ QVariant InsertHead(const QSqlDatabase &db, const Head &h)
     return id.isNull() ? q.lastInsertId() : id;
 }
 
+// Raised inside a write that finds the shown document no longer stored.
+struct DocumentGone
+{
+};
+
+// Runs a write of a shown document in one transaction; false, nothing
+// written, when `work` refuses. A document found deleted elsewhere is marked
+// gone and said so once the transaction has ended: a notice waiting for its
+// answer must not keep the other machines from writing.
+bool WriteShown(const QSqlDatabase &db, Head &shown, const std::function<bool()> &work)
+{
+    try {
+        Transaction t(db);
+        if (!work()) return false;
+        t.commit();
+        return true;
+    } catch (const DocumentGone &) {
+    }
+    shown.gone = true;
+    ShowInfo(GoneText);
+    return false;
+}
+
 // Writes the head group's fields of a stored head (not its status).
 void UpdateHead(const QSqlDatabase &db, const Head &h)
 {
-    Db::Exec(db,
-             QStringLiteral("UPDATE JXC_DAN SET RU_DATE = ?, RU_DTYPE = ?, RU_CK = ?, RU_MAN = ?, RU_MEMO = ? WHERE ID = ?"),
-             {TextOrNull(h.RU_DATE), TextOrNull(h.RU_DTYPE), TextOrNull(h.RU_CK), TextOrNull(h.RU_MAN),
-              TextOrNull(h.RU_MEMO), h.id});
+    if (Db::Change(db,
+                   QStringLiteral("UPDATE JXC_DAN SET RU_DATE = ?, RU_DTYPE = ?, RU_CK = ?, RU_MAN = ?, RU_MEMO = ? "
+                                  "WHERE ID = ?"),
+                   {TextOrNull(h.RU_DATE), TextOrNull(h.RU_DTYPE), TextOrNull(h.RU_CK), TextOrNull(h.RU_MAN),
+                    TextOrNull(h.RU_MEMO), h.id}) != 1)
+        throw DocumentGone{}; // its lines are not written either
 }
 
 // Writes the head and the pending lines inside the caller's transaction.
@@ -122,6 +148,27 @@ void MoveStock(const QSqlDatabase &db, const QString &number, Move move)
         if (q.value(1).isNull()) continue;
         Db::Exec(db, sql, {q.value(1).toLongLong(), q.value(0).toString()});
     }
+}
+
+// Audit (from NotAudited to Audited) and its cancellation: in one
+// transaction the head and pending lines, the auditor and the status, and for
+// a stock-in or stock-out the stock of its lines, in (audit) or out. On
+// success `written` holds the new status and auditor; false when refused.
+bool WriteAndSwitch(Head &shown, Head &written, LineModel &lines, const QString &from, const QString &to)
+{
+    const QSqlDatabase db = lines.database();
+    const bool audit = to == Audited;
+    if (!WriteShown(db, shown, [&] {
+            if (!WriteDocument(db, written, lines)) return false;
+            if (!SwitchStatus(db, written, from, to)) return false;
+            if (written.DLB == StockIn) MoveStock(db, written.RU_DNO, audit ? Move::AuditIn : Move::Take);
+            else if (written.DLB == StockOut) MoveStock(db, written.RU_DNO, audit ? Move::Take : Move::Add);
+            return true;
+        }))
+        return false;
+    written.DSTATUS = to;
+    written.RU_SH = DM->CurUser;
+    return true;
 }
 
 // A whole number of a quantity cell, or a number of a price cell, as typed.
@@ -458,9 +505,7 @@ bool Save(Head &head, LineModel &lines)
     if (!lines.post()) return false;
     const QSqlDatabase db = lines.database();
     Head written = head;
-    Transaction t(db);
-    if (!WriteDocument(db, written, lines)) return false;
-    t.commit();
+    if (!WriteShown(db, head, [&] { return WriteDocument(db, written, lines); })) return false;
     if (written.RU_DNO != head.RU_DNO) ShowInfo(TDM::RenumberedText(head.RU_DNO, written.RU_DNO));
     head = written;
     return true;
@@ -490,16 +535,8 @@ bool Audit(Head &head, LineModel &lines)
                                     : QStringLiteral("您是否确定审核过账此单据?")))
         return false;
 
-    const QSqlDatabase db = lines.database();
     Head written = head;
-    Transaction t(db);
-    if (!WriteDocument(db, written, lines)) return false;
-    if (!SwitchStatus(db, written, NotAudited, Audited)) return false;
-    if (kind == StockIn) MoveStock(db, written.RU_DNO, Move::AuditIn);
-    else if (kind == StockOut) MoveStock(db, written.RU_DNO, Move::Take);
-    t.commit();
-    written.DSTATUS = Audited;
-    written.RU_SH = DM->CurUser;
+    if (!WriteAndSwitch(head, written, lines, NotAudited, Audited)) return false;
     if (written.RU_DNO != head.RU_DNO) ShowInfo(TDM::RenumberedText(head.RU_DNO, written.RU_DNO));
     head = written;
     ShowInfo(QStringLiteral("审核完毕"));
@@ -511,17 +548,8 @@ bool CancelAudit(Head &head, LineModel &lines)
     if (head.isNew() || !head.audited()) return false;
     if (!AskYes(QStringLiteral("此单据已经审核过账，您是否确定取消审核此单据?"))) return false;
     if (!lines.post()) return false;
-    const QSqlDatabase db = lines.database();
-    const Kind kind = Kind(head.DLB);
     Head written = head;
-    Transaction t(db);
-    if (!WriteDocument(db, written, lines)) return false;
-    if (!SwitchStatus(db, written, Audited, NotAudited)) return false;
-    if (kind == StockIn) MoveStock(db, written.RU_DNO, Move::Take);
-    else if (kind == StockOut) MoveStock(db, written.RU_DNO, Move::Add);
-    t.commit();
-    written.DSTATUS = NotAudited;
-    written.RU_SH = DM->CurUser;
+    if (!WriteAndSwitch(head, written, lines, Audited, NotAudited)) return false;
     head = written;
     return true;
 }
@@ -600,16 +628,15 @@ bool Adjust(Head &stocktaking, LineModel &lines)
     // transaction has ended: a notice waiting for an answer must not keep
     // the other counters from writing.
     QString storedRefusal;
-    {
-        Transaction t(db);
+    const bool done = WriteShown(db, stocktaking, [&] {
         // Both numbers as they stand before the run, taken inside its write.
         const QString inNo = DM->ClaimDanNo(StockIn, DM->GetNewDanNo(StockIn));
         const QString outNo = DM->ClaimDanNo(StockOut, DM->GetNewDanNo(StockOut));
-        // The stored head decides: another counter may have adjusted it, or
-        // cancelled its audit, since it was shown.
-        SqlQuery stored(db, QStringLiteral("SELECT DSTATUS, RK_DNO, CK_DNO FROM JXC_DAN WHERE ID = ?"));
-        stored.add(stocktaking.id).exec();
-        if (!stored.next()) return false;
+        // The stored head decides: another counter may have deleted it,
+        // adjusted it or cancelled its audit since it was shown.
+        const QVariantList stored =
+            Db::KeptValues(db, QStringLiteral("SELECT DSTATUS, RK_DNO, CK_DNO FROM JXC_DAN WHERE ID = ?"), {stocktaking.id});
+        if (stored.isEmpty()) throw DocumentGone{};
         if (stored.value(0).toString() != Audited || !stored.value(1).toString().isEmpty() ||
             !stored.value(2).toString().isEmpty()) {
             // The shown head takes what is stored, so the window offers no second run.
@@ -617,24 +644,22 @@ bool Adjust(Head &stocktaking, LineModel &lines)
             stocktaking.RK_DNO = stored.value(1).toString();
             stocktaking.CK_DNO = stored.value(2).toString();
             storedRefusal = stocktaking.audited() ? AdjustedText : QStringLiteral("请先审核单据。");
-        } else {
-            if (!surplus.isEmpty()) {
-                write(StockIn, inNo, surplus);
-                written.RK_DNO = inNo;
-            }
-            if (!shortage.isEmpty()) {
-                write(StockOut, outNo, shortage);
-                written.CK_DNO = outNo;
-            }
-            Db::Exec(db, QStringLiteral("UPDATE JXC_DAN SET RK_DNO = ?, CK_DNO = ? WHERE ID = ?"),
-                     {TextOrNull(written.RK_DNO), TextOrNull(written.CK_DNO), written.id});
-            t.commit();
+            return false;
         }
-    }
-    if (!storedRefusal.isEmpty()) {
-        ShowInfo(storedRefusal);
-        return false;
-    }
+        if (!surplus.isEmpty()) {
+            write(StockIn, inNo, surplus);
+            written.RK_DNO = inNo;
+        }
+        if (!shortage.isEmpty()) {
+            write(StockOut, outNo, shortage);
+            written.CK_DNO = outNo;
+        }
+        Db::Exec(db, QStringLiteral("UPDATE JXC_DAN SET RK_DNO = ?, CK_DNO = ? WHERE ID = ?"),
+                 {TextOrNull(written.RK_DNO), TextOrNull(written.CK_DNO), written.id});
+        return true;
+    });
+    if (!storedRefusal.isEmpty()) ShowInfo(storedRefusal);
+    if (!done) return false;
     stocktaking = written;
     if (!surplus.isEmpty()) ShowInfo(QStringLiteral("盘库入库单已经生成请到入库操作里面审核 。"));
     if (!shortage.isEmpty()) ShowInfo(QStringLiteral("盘库出库单已经生成请到出库操作里面审核 。"));

@@ -36,9 +36,15 @@ struct Head
     QString RU_DATE; // stored text "yyyy-MM-dd HH:mm:ss"
     QString RU_DTYPE, RU_CK, RU_OPT, RU_SH, RU_MAN, RU_MEMO, DY_DNO, RK_DNO, CK_DNO;
 
+    // Set by a write that found the document deleted at another machine
+    // since it was shown: nothing was written and GoneText was said; the
+    // window reads its list again.
+    bool gone = false;
+
     bool isNew() const { return id.isNull(); }
     bool audited() const { return DSTATUS == Audited; }
 };
+inline const QString GoneText = QStringLiteral("此单据已经被删除。");
 
 // The number label, the window caption and the lines tab of a kind.
 QString Caption(Kind kind);      // "产品入库", "产品出库", "库存盘点"
@@ -129,6 +135,9 @@ private:
 // Why the head may not be written (stocktaking: no warehouse, no lines);
 // empty when it may.
 QString WriteRefusal(const Head &head, LineModel &lines);
+// The writes below refuse a stored document that was deleted at another
+// machine since it was shown (Head::gone).
+
 // "保存": writes the head (a new one with its ID from the data module's
 // numbering) and the pending lines in one transaction. False, with the
 // message shown, when refused or when the database failed.

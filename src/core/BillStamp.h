@@ -19,4 +19,9 @@ void RaiseById(const QSqlDatabase &db, const QVariant &billId);
 // Raises the stamp of the bill that holds the sales line (XS_CPS ID).
 // Raises DbError.
 void RaiseForLine(const QSqlDatabase &db, const QVariant &lineId);
+// For a window that writes a bill it listed earlier: raises the stamp of the
+// bill with that ID only while it still carries `stamp`, the one read with
+// it. False when the bill was changed (its stamp moved) or removed since; the
+// caller then refuses its write. Raises DbError.
+bool RaiseIfUnchanged(const QSqlDatabase &db, const QVariant &billId, const QVariant &stamp);
 } // namespace BillStamp

@@ -105,7 +105,8 @@ public:
     std::function<QColor(const ListRow &row)> rowColor;
     // Runs right after a stored row's changes were written (Batch: inside
     // save's transaction), for a write that goes with them; a DbError it
-    // raises refuses the write as the row's own would.
+    // raises refuses the write as the row's own would. Any other error it
+    // raises leaves save() to the caller: nothing written, edits pending.
     std::function<void(const ListRow &row)> updated;
 
     // ---- loading ---------------------------------------------------------------------

@@ -1,10 +1,12 @@
 // A bill changed by a window other than the cashier (a follow-up mark, a
 // repayment or its cancellation, a card replacement, the date and manual
-// number correction) is a changed bill: a counter that holds it as it was
-// read refuses its stale write, as it does after another counter's edit, and
-// the other window's change stands.
+// number correction, the recalculation of commissions) is a changed bill: a
+// counter that holds it as it was read refuses its stale write, as it does
+// after another counter's edit, and the other window's change stands. The
+// correction window in turn refuses to save a bill changed since it listed it.
 #include "care/Debts.h"
 #include "care/FollowUps.h"
+#include "cashier/CommissionRecalc.h"
 #include "cashier/HeldBills.h"
 #include "cashier/SalesBill.h"
 #include "core/Database.h"
@@ -100,6 +102,8 @@ private Q_SLOTS:
                                         << "2024-05-03 11:00:00";
         QTest::newRow("manual number corrected") << "manual number corrected" << "B2"
                                                  << "SELECT M_SDNO FROM XS_DAN WHERE DNO = 'B2'" << "S7";
+        QTest::newRow("commissions recalculated") << "commissions recalculated" << "B1" << "SELECT TC1 FROM XS_CPS"
+                                                  << "15";
     }
     void otherWriterRefusesStaleWrite()
     {
@@ -110,6 +114,13 @@ private Q_SLOTS:
         Shop shop;
         if (writer == QLatin1String("repayment cancelled"))
             QCOMPARE(Debts::Repay(shop.db(), debtOfB1(100), cash(30), QStringLiteral("admin")), Debts::RepayResult::Done);
+        if (writer == QLatin1String("commissions recalculated")) {
+            // The cut's rule now pays 15 for every position; E1 cut at sale as a stylist for 99.
+            shop.exec(QStringLiteral("INSERT INTO BASE_FW (BM, NAME) VALUES ('F1', '剪发')"));
+            shop.exec(QStringLiteral("INSERT INTO YG_TC_SET (LB, BM, YBM, FTC, FTCFS, FDK, FDKFS) VALUES "
+                                     "(1, 'F1', '0', 15, '1001', 15, '1001')"));
+            shop.exec(QStringLiteral("UPDATE XS_CPS SET TC_MAN1 = 'E1', ZW1 = '1001', TC1 = 99"));
+        }
 
         // The counter holds the bill, on its own connection, as the cashier reads it.
         QString why;
@@ -133,6 +144,8 @@ private Q_SLOTS:
             correct(shop, QStringLiteral("S2"), [](ListModel &m) { BillCorrection::SetDay(m, 0, QDate(2024, 5, 3)); });
         } else if (writer == QLatin1String("manual number corrected")) {
             correct(shop, QStringLiteral("S2"), [](ListModel &m) { BillCorrection::SetManualNo(m, 0, QStringLiteral("S7")); });
+        } else if (writer == QLatin1String("commissions recalculated")) {
+            QCOMPARE(CommissionRecalc::Run(shop.db(), QDate(2024, 5, 1), QDate(2024, 5, 1)), 1);
         }
         if (QTest::currentTestFailed()) return;
         QCOMPARE(shop.stamp(bill), before + 1);
@@ -156,12 +169,84 @@ private Q_SLOTS:
         // Read again, the bill takes the counter's change on top of the other one.
         held = SalesBill::Load(counter, bill);
         QVERIFY(held);
+        if (writer == QLatin1String("commissions recalculated"))
+            QCOMPARE(held->line(SalesBill::Service, 0).value("TC1").toDouble(), 15.0);
         QVERIFY(held->head().set("RU_MEMO", QStringLiteral("改过")));
         held->Write(counter);
         QCOMPARE(shop.scalar(written).toString(), expected);
         QCOMPARE(shop.scalar(QStringLiteral("SELECT RU_MEMO FROM XS_DAN WHERE DNO = ?"), {bill}).toString(),
                  QStringLiteral("改过"));
         held.reset();
+        counter = QSqlDatabase();
+        Db::Close(QStringLiteral("counter"));
+    }
+
+    // The correction window listed a bill that a counter changed, or deleted,
+    // since: its save is refused with a word naming the bill, writes none of
+    // its rows, and the list is read again with the bill as stored; corrected
+    // again from there, the save goes through and keeps the counter's change.
+    void staleCorrectionRefused_data()
+    {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::newRow("held again at a counter") << "held";
+        QTest::newRow("deleted at a counter") << "deleted";
+    }
+    void staleCorrectionRefused()
+    {
+        QFETCH(QString, elsewhere);
+        Shop shop;
+        shop.exec(QStringLiteral("INSERT INTO XS_DAN (DNO, M_SDNO, DSTATUS, KH_TYPE, M_HJ, M_YS, RU_MAN, RU_DATE) VALUES "
+                                 "('B3', 'S3', '1001', '1002', 20, 20, 'admin', '2024-05-02 12:00:00')"));
+        ListModel bills(shop.db(), QStringLiteral("XS_DAN"));
+        BillCorrection::SetupList(bills);
+        BillCorrection::Load(bills, BillCorrection::ByDay(QDate(2024, 5, 2)));
+        QCOMPARE(bills.rowCountLoaded(), 2);
+        QCOMPARE(bills.value(1, QStringLiteral("DNO")).toString(), QStringLiteral("B3"));
+        BillCorrection::SetManualNo(bills, 0, QStringLiteral("S7"));
+        BillCorrection::SetManualNo(bills, 1, QStringLiteral("S8"));
+
+        // A counter on its own connection changes B3 meanwhile.
+        QString why;
+        QSqlDatabase counter = Db::Open(ShopFolder::databaseFile(), QStringLiteral("counter"), &why);
+        QVERIFY2(counter.isValid(), qPrintable(why));
+        const bool gone = elsewhere == QLatin1String("deleted");
+        if (gone) {
+            Db::Exec(counter, QStringLiteral("DELETE FROM XS_DAN WHERE DNO = 'B3'"));
+        } else {
+            std::optional<SalesBill> held = SalesBill::Load(counter, QStringLiteral("B3"));
+            QVERIFY(held);
+            QVERIFY(held->head().set("M_SDNO", QStringLiteral("S5")));
+            held->Write(counter);
+        }
+        const qint64 stamp = shop.stamp(QStringLiteral("B3"));
+
+        int shown = -2;
+        QVERIFY(!BillCorrection::Save(bills, &shown));
+        QCOMPARE(shop.msg.last(), gone ? BillCorrection::GoneText(QStringLiteral("B3"))
+                                       : BillCorrection::ChangedText(QStringLiteral("B3")));
+        QCOMPARE(shop.msg.shown.last().kind, QStringLiteral("warning"));
+        // Nothing of the save was written: not the stale row, not the row before it.
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT GROUP_CONCAT(M_SDNO || ':' || VER) FROM "
+                                            "(SELECT M_SDNO, VER FROM XS_DAN WHERE DNO IN ('B2', 'B3') ORDER BY DNO)"))
+                     .toString(),
+                 gone ? QStringLiteral("S2:0") : QStringLiteral("S2:0,S5:%1").arg(stamp));
+        // The list as stored, the refused bill shown.
+        QVERIFY(!bills.hasPendingChanges());
+        QCOMPARE(bills.rowCountLoaded(), gone ? 1 : 2);
+        QCOMPARE(shown, gone ? -1 : 1);
+        if (!gone) QCOMPARE(bills.value(shown, QStringLiteral("M_SDNO")).toString(), QStringLiteral("S5"));
+
+        // Corrected again from what is stored: written, the counter's change kept.
+        BillCorrection::SetDay(bills, 0, QDate(2024, 5, 4));
+        if (!gone) BillCorrection::SetDay(bills, 1, QDate(2024, 5, 3));
+        QVERIFY(BillCorrection::Save(bills));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT RU_DATE FROM XS_DAN WHERE DNO = 'B2'")).toString(),
+                 QStringLiteral("2024-05-04 11:00:00"));
+        if (!gone) {
+            QCOMPARE(shop.scalar(QStringLiteral("SELECT RU_DATE || ' ' || M_SDNO FROM XS_DAN WHERE DNO = 'B3'")).toString(),
+                     QStringLiteral("2024-05-03 12:00:00 S5"));
+            QCOMPARE(shop.stamp(QStringLiteral("B3")), stamp + 1);
+        }
         counter = QSqlDatabase();
         Db::Close(QStringLiteral("counter"));
     }

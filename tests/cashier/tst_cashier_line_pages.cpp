@@ -8,6 +8,7 @@
 #include "core/Rounding.h"
 #include "core/Unit_DM.h"
 #include "core/forms/ListGrid.h"
+#include "core/forms/Unit_LX_LR.h"
 #include "support/CashierRows.h"
 #include "support/CashierSetup.h"
 #include "support/TestShop.h"
@@ -17,6 +18,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -130,6 +132,82 @@ private Q_SLOTS:
         for (QAbstractButton *b : w.findChildren<QAbstractButton *>())
             if (b->text() == QStringLiteral("简码")) b->click();
         QVERIFY(quick->isReadOnly());
+    }
+
+    // The boxes the cashier empties all day long keep no history of what was
+    // typed or scanned: nothing is held for undoing, and Ctrl+Z brings no
+    // earlier code back.
+    void emptiedBoxesKeepNoHistory_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("quick entry, product found") << "found";
+        QTest::newRow("quick entry, unknown code") << "unknown";
+        QTest::newRow("quick entry, mode chosen") << "mode";
+        QTest::newRow("pinyin pop-up shown again") << "popup";
+        QTest::newRow("query value, today's bills") << "today";
+        QTest::newRow("card entry, no such card") << "card";
+    }
+    void emptiedBoxesKeepNoHistory()
+    {
+        QFETCH(QString, box);
+        TestShop shop;
+        FixedClock clock(Now);
+        ScriptedMsg msg;
+        CashierRows::Fill(shop);
+        shop.exec("UPDATE BASE_CP SET FTM = '6901' WHERE BM = 'P01'");
+        TForm_LXLR popup;
+        Form_LXLR = &popup;
+        const auto forget = qScopeGuard([] { Form_LXLR = nullptr; });
+        TForm_QT_SY w;
+        w.show();
+        w.prepare();
+        w.button(QStringLiteral("开单[F2]"))->click();
+        QVERIFY(w.desk().bill());
+        QAbstractButton *shortCode = nullptr;
+        for (QAbstractButton *b : w.findChildren<QAbstractButton *>())
+            if (b->text() == QStringLiteral("简码")) shortCode = b;
+        QVERIFY(shortCode);
+
+        // The same box emptied twice over, as during a day.
+        QLineEdit *edit = nullptr;
+        for (const char *code : {"6901", "0000"}) {
+            if (box == QLatin1String("found") || box == QLatin1String("unknown")) {
+                edit = w.quickEntry();
+                QTest::keyClicks(edit, box == QLatin1String("found") ? QStringLiteral("6901") : QString::fromLatin1(code));
+                QTest::keyClick(edit, Qt::Key_Return);
+            } else if (box == QLatin1String("mode")) {
+                edit = w.quickEntry();
+                QTest::keyClicks(edit, QString::fromLatin1(code));
+                shortCode->click();
+                for (QAbstractButton *b : w.findChildren<QAbstractButton *>())
+                    if (b->text() == QStringLiteral("条码")) b->click();
+            } else if (box == QLatin1String("popup")) {
+                // "简码": a key on the quick entry opens the pop-up with it.
+                shortCode->click();
+                QTest::keyClick(w.quickEntry(), Qt::Key_X);
+                edit = popup.searchBox();
+                QCOMPARE(edit->text(), QStringLiteral("x"));
+                QTest::keyClicks(edit, QString::fromLatin1(code));
+                popup.hide();
+                popup.DropUnder(w.quickEntry(), 2);
+            } else if (box == QLatin1String("today")) {
+                edit = w.queryValue();
+                QTest::keyClicks(edit, QString::fromLatin1(code));
+                w.button(QStringLiteral("今日单据"))->click();
+            } else if (box == QLatin1String("card")) {
+                edit = w.cardEntry();
+                QTest::keyClicks(edit, QString::fromLatin1(code));
+                QTest::keyClick(edit, Qt::Key_Return);
+                QCOMPARE(msg.last(), CashierDesk::NoSuchCardText);
+            }
+            QVERIFY(edit);
+            QCOMPARE(edit->text(), QString());
+            QVERIFY(!edit->isUndoAvailable());
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(edit->text(), QString());
+        }
+        if (box == QLatin1String("found")) QCOMPARE(w.desk().bill()->lines(SalesBill::Product).size(), 2);
     }
 
     void cellsWriteThroughTheDesk()

@@ -210,6 +210,34 @@ private Q_SLOTS:
         QCOMPARE(Amounts(shop, id), amounts);
     }
 
+    // A bill whose amounts change has its change stamp raised once, however
+    // many of its lines change, so a counter holding it refuses its stale
+    // write; a bill whose amounts stay, and a second run, leave the stamps
+    // alone (no counter is refused for nothing).
+    void changedBillsAreStamped()
+    {
+        TestShop shop;
+        Fill(shop);
+        const qint64 line = AddBill(shop, "XS1", Walkin, "", Settled, Day, "F01", {"E01", "1001"}, {});
+        shop.exec("INSERT INTO XS_CPS (DNO, CP_LB, BM, CP_COU, CP_JG, CP_YH, CP_HJ, TC_MAN1, ZW1, TC1, TC2, TC3) "
+                  "SELECT DNO, CP_LB, BM, CP_COU, CP_JG, CP_YH, CP_HJ, TC_MAN1, ZW1, TC1, TC2, TC3 FROM XS_CPS "
+                  "WHERE ID = ?",
+                  {line});
+        // The perm has no rule: its amounts stay as stored (slot 3 is already 0).
+        AddBill(shop, "XS2", Walkin, "", Settled, Day, "F02", {"E01", "1001"}, {"E02", "1002"});
+        shop.exec("UPDATE XS_CPS SET TC3 = 0 WHERE DNO = 'XS2'");
+        auto stamps = [&shop] {
+            return shop.scalar("SELECT GROUP_CONCAT(DNO || ':' || VER) FROM (SELECT DNO, VER FROM XS_DAN ORDER BY DNO)")
+                .toString();
+        };
+        QCOMPARE(stamps(), QStringLiteral("XS1:0,XS2:0"));
+        QCOMPARE(CommissionRecalc::Run(shop.db(), From, To), 3);
+        QCOMPARE(stamps(), QStringLiteral("XS1:1,XS2:0"));
+        QCOMPARE(Amounts(shop, line), (QStringList{"10.00", "0.00", "0.00"}));
+        QCOMPARE(CommissionRecalc::Run(shop.db(), From, To), 3);
+        QCOMPARE(stamps(), QStringLiteral("XS1:1,XS2:0"));
+    }
+
     // The questions, the messages, progress; Cancel changes nothing.
     void generate()
     {

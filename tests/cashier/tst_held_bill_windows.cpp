@@ -1,5 +1,6 @@
 // The held-bill picker, the merge dialog and the date correction window:
 // their enabling, messages and what their buttons hand back or write.
+#include "cashier/HeldBills.h"
 #include "cashier/forms/Unit_HD.h"
 #include "cashier/forms/Unit_QTSY_MOD.h"
 #include "cashier/forms/Unit_TD.h"
@@ -190,6 +191,37 @@ private Q_SLOTS:
         w.save();
         QCOMPARE(shop.scalar(QStringLiteral("SELECT M_SDNO FROM XS_DAN WHERE DNO = 'XS2026060200000001'")).toString(),
                  QStringLiteral("A17"));
+        SetAuthorisationHook({});
+    }
+
+    // A bill changed at a counter after the window listed it: "保存" is
+    // refused with a word, and the window shows the list as stored, with
+    // the refused bill current and its stored values in the editors.
+    void correctionRefusesAStaleSave()
+    {
+        TestShop shop;
+        FixedClock clock(QStringLiteral("2026-06-02 12:00:00"));
+        ScriptedMsg msg;
+        fill(shop);
+        SetAuthorisationHook([](int) { return true; });
+        TForm_QTSY_MOD w;
+        w.byDay()->setChecked(true);
+        w.search();
+        w.grid()->setCurrentRow(1);
+        QCOMPARE(w.numberEditor()->text(), QStringLiteral("A2"));
+        w.dateEditor()->setDate(QDate(2026, 5, 28));
+        w.grid()->setCurrentRow(3);
+        shop.exec(QStringLiteral("UPDATE XS_DAN SET M_SDNO = 'A9', VER = VER + 1 WHERE M_SDNO = 'A2'"));
+
+        w.save();
+        QCOMPARE(msg.last(), BillCorrection::ChangedText(QStringLiteral("XS2026060200000002")));
+        QVERIFY(!w.model()->hasPendingChanges());
+        QCOMPARE(w.grid()->currentRow(), 1);
+        QCOMPARE(w.numberEditor()->text(), QStringLiteral("A9"));
+        QCOMPARE(w.dateEditor()->date(), QDate(2026, 6, 2));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT RU_DATE FROM XS_DAN WHERE M_SDNO = 'A9'")).toString(),
+                 QStringLiteral("2026-06-02 09:40:00"));
+        grab(w, "qtsy_mod_stale");
         SetAuthorisationHook({});
     }
 

@@ -242,6 +242,38 @@ private Q_SLOTS:
         QVERIFY(!w.button(QStringLiteral("调帐"))->isEnabled());
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM JXC_DAN WHERE DY_DNO = ?"), {w.head().RU_DNO}).toInt(), 1);
     }
+
+    // A stocktaking deleted at another machine while the window shows it:
+    // "调帐" says so, writes nothing, and the window reads its list again.
+    void adjustmentOfADeletedStocktaking()
+    {
+        Shop shop;
+        TForm_KC_PD w;
+        for (const char *counted : {"12", "8"}) {
+            w.newDocument();
+            w.addLines({QStringLiteral("P1")});
+            w.lines()->setNumberText(0, QStringLiteral("CP_COU"), QString::fromLatin1(counted));
+            w.saveDocument();
+            w.auditDocument();
+        }
+        QCOMPARE(w.history()->rowCount(), 2);
+        const Head kept = HeadOf(w.history()->row(1));
+        w.moveTo(0);
+        const Head deleted = w.head();
+        QVERIFY(w.button(QStringLiteral("调帐"))->isEnabled());
+        // Its audit cancelled and the document deleted there.
+        shop.exec(QStringLiteral("DELETE FROM JXC_DAN WHERE ID = ?"), {deleted.id});
+        shop.exec(QStringLiteral("DELETE FROM JXC_CPS WHERE CP_DNO = ?"), {deleted.RU_DNO});
+
+        shop.msg.clear();
+        w.adjustDocument();
+        QCOMPARE(shop.msg.texts(), QStringList{GoneText});
+        QCOMPARE(w.history()->rowCount(), 1);
+        QCOMPARE(w.head().RU_DNO, kept.RU_DNO);
+        QVERIFY(!w.head().gone);
+        QCOMPARE(w.lines()->value(0, QStringLiteral("CP_COU")).toInt(), 8);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM JXC_DAN WHERE DY_DNO IS NOT NULL")).toInt(), 0);
+    }
 };
 
 SALON_TEST_MAIN(TestStockDocumentWindows)

@@ -47,6 +47,17 @@ struct Shop : TestShop
         if (!Save(h, model)) qFatal("document not saved");
         return h;
     }
+    // A stocktaking of P1 (book 10) counted as typed, saved and audited, its
+    // lines loaded into `lines`.
+    Head auditedCount(LineModel &lines, const QString &counted)
+    {
+        Head h = NewHead(Stocktaking, false);
+        lines.load(h.RU_DNO);
+        lines.addProducts({QStringLiteral("P1")}, h.RU_DNO);
+        lines.setNumberText(0, QStringLiteral("CP_COU"), counted);
+        if (!Save(h, lines) || !Audit(h, lines)) qFatal("stocktaking not audited");
+        return h;
+    }
 };
 
 QVariant V(int n) { return n; }
@@ -398,6 +409,55 @@ private Q_SLOTS:
         QCOMPARE(shop.scalar(QStringLiteral("SELECT GROUP_CONCAT(CP_DNO) FROM JXC_CPS")).toString(), done.RU_DNO);
     }
 
+    // A document deleted at another machine since it was shown: each write
+    // from the stale window says so, marks the shown head gone for the window
+    // to read its list again, and writes nothing (no line left without its
+    // head for a later document of the same number to take, no stock moved).
+    void writeOfADocumentDeletedElsewhere_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("save") << "save";
+        QTest::newRow("audit") << "audit";
+        QTest::newRow("cancel audit") << "cancel audit";
+        QTest::newRow("adjustment") << "adjust";
+    }
+    void writeOfADocumentDeletedElsewhere()
+    {
+        QFETCH(QString, action);
+        Shop shop;
+        const Kind kind = action == QLatin1String("adjust") ? Stocktaking : StockIn;
+        LineModel lines(shop.db(), kind, shop.picks);
+        Head h;
+        if (kind == Stocktaking) {
+            h = shop.auditedCount(lines, QStringLiteral("13"));
+        } else {
+            h = shop.document(StockIn, {{QStringLiteral("P1"), V(3)}});
+            lines.load(h.RU_DNO);
+            if (action == QLatin1String("cancel audit")) QVERIFY(Audit(h, lines));
+        }
+        const int stock = shop.stock(QStringLiteral("P1")).toInt();
+        // The window still shows the document, with a line added and not yet saved.
+        if (action == QLatin1String("save")) {
+            lines.addProducts({QStringLiteral("P3")}, h.RU_DNO);
+            h.RU_MEMO = QStringLiteral("改过");
+        }
+
+        shop.exec(QStringLiteral("DELETE FROM JXC_DAN WHERE ID = ?"), {h.id});
+        shop.exec(QStringLiteral("DELETE FROM JXC_CPS WHERE CP_DNO = ?"), {h.RU_DNO});
+        shop.msg.clear();
+        bool written = true;
+        if (action == QLatin1String("save")) written = Save(h, lines);
+        else if (action == QLatin1String("audit")) written = Audit(h, lines);
+        else if (action == QLatin1String("cancel audit")) written = CancelAudit(h, lines);
+        else written = Adjust(h, lines);
+        QVERIFY(!written);
+        QVERIFY(h.gone);
+        QCOMPARE(shop.msg.last(), GoneText);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM JXC_DAN")).toInt(), 0);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM JXC_CPS")).toInt(), 0);
+        QCOMPARE(shop.stock(QStringLiteral("P1")).toInt(), stock);
+    }
+
     void history()
     {
         Shop shop;
@@ -551,33 +611,31 @@ private Q_SLOTS:
         QCOMPARE(shop.stock(QStringLiteral("P3")).toInt(), 0);
     }
 
-    // A run refused by what is stored (adjusted, or its audit cancelled, at
-    // another counter since it was shown) says so only once its write has
+    // A run refused by what is stored (adjusted, its audit cancelled, or
+    // deleted at another counter since it was shown) says so only once its write has
     // ended: while the notice waits for its answer, another counter writes.
     void refusalNoticeLeavesOthersFreeToWrite_data()
     {
-        QTest::addColumn<bool>("adjustedElsewhere");
+        QTest::addColumn<QString>("elsewhere");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("adjusted elsewhere") << true << AdjustedText;
-        QTest::newRow("audit cancelled elsewhere") << false << QStringLiteral("请先审核单据。");
+        QTest::newRow("adjusted elsewhere") << "adjusted" << AdjustedText;
+        QTest::newRow("audit cancelled elsewhere") << "cancelled" << QStringLiteral("请先审核单据。");
+        QTest::newRow("deleted elsewhere") << "deleted" << GoneText;
     }
     void refusalNoticeLeavesOthersFreeToWrite()
     {
-        QFETCH(bool, adjustedElsewhere);
+        QFETCH(QString, elsewhere);
         QFETCH(QString, notice);
         Shop shop;
-        Head h = NewHead(Stocktaking, false);
         LineModel lines(shop.db(), Stocktaking, shop.picks);
-        lines.load(h.RU_DNO);
-        lines.addProducts({QStringLiteral("P1")}, h.RU_DNO);
-        lines.setNumberText(0, QStringLiteral("CP_COU"), QStringLiteral("12"));
-        QVERIFY(Save(h, lines));
-        QVERIFY(Audit(h, lines));
+        Head h = shop.auditedCount(lines, QStringLiteral("12"));
         Head shown = h;
-        if (adjustedElsewhere)
+        if (elsewhere == QLatin1String("adjusted"))
             QVERIFY(Adjust(h, lines));
-        else
+        else if (elsewhere == QLatin1String("cancelled"))
             shop.exec(QStringLiteral("UPDATE JXC_DAN SET DSTATUS = '1001' WHERE ID = ?"), {h.id});
+        else
+            shop.exec(QStringLiteral("DELETE FROM JXC_DAN WHERE ID = ?"), {h.id});
         const int documents = shop.scalar(QStringLiteral("SELECT COUNT(*) FROM JXC_DAN")).toInt();
 
         QString why;
@@ -601,7 +659,8 @@ private Q_SLOTS:
         // Nothing of the run was written; the shown head takes what is stored.
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM JXC_DAN")).toInt(), documents);
         QCOMPARE(shown.RK_DNO, h.RK_DNO);
-        QCOMPARE(shown.audited(), adjustedElsewhere);
+        QCOMPARE(shown.audited(), elsewhere != QLatin1String("cancelled"));
+        QCOMPARE(shown.gone, elsewhere == QLatin1String("deleted"));
         other = QSqlDatabase();
         Db::Close(QStringLiteral("other counter"));
     }

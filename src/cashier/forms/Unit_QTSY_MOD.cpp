@@ -131,8 +131,10 @@ void TForm_QTSY_MOD::save()
         if (!m_model->hasPendingChanges()) return;
         if (!AskAuthorisation(0, this)) return;
         const int row = grid()->currentRow();
-        if (!BillCorrection::Save(*m_model)) {
-            if (m_model->refusedRow() >= 0) grid()->setCurrentRow(m_model->refusedRow());
+        int refused = -1;
+        if (!BillCorrection::Save(*m_model, &refused)) {
+            if (refused >= 0) grid()->setCurrentRow(refused);
+            showCurrent();
             return;
         }
         if (row >= 0 && row < m_model->rowCountLoaded()) grid()->setCurrentRow(row);

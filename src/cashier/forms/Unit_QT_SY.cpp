@@ -20,6 +20,7 @@
 #include "core/TradeVariant.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Entries.h"
+#include "core/forms/Inputs.h"
 #include "core/forms/Keyboard.h"
 #include "core/forms/ListGrid.h"
 #include "core/forms/MainEntries.h"
@@ -674,7 +675,7 @@ QWidget *TForm_QT_SY::buildQueryPanel()
         m_from->setDate(Clock::today());
         m_to->setDate(Clock::today());
         m_criterion->setCurrentIndex(0);
-        m_value->clear();
+        Inputs::Empty(m_value);
         run([this] { m_desk->TodaysBills(); });
     });
     return panel;

@@ -76,6 +76,8 @@ public:
     // The bill's service lines beside the consumables.
     QListWidget *consumableServices() const { return m_useServices; }
     QLineEdit *quickEntry() const { return m_quick; }
+    // The value box of the bill query ("值：").
+    QLineEdit *queryValue() const { return m_value; }
     QToolButton *permButton() const { return m_perm; }
     QLabel *memberField(const QString &column) const { return m_memberFields.value(column); }
 

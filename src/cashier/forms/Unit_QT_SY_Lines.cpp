@@ -7,6 +7,7 @@
 #include "cashier/forms/Unit_YCForm.h"
 #include "core/ErrorLog.h"
 #include "core/Unit_DM.h"
+#include "core/forms/Inputs.h"
 #include "core/forms/ListGrid.h"
 #include "core/forms/Unit_LX_LR.h"
 #include "core/forms/Unit_SYG.h"
@@ -354,7 +355,7 @@ QWidget *TForm_QT_SY::buildLineEntryBar()
     // "条码" types into the edit, "简码" picks through the pop-up.
     auto mode = [this](bool bar) {
         m_quick->setReadOnly(!bar);
-        m_quick->clear();
+        Inputs::Empty(m_quick);
         m_quick->setFocus();
     };
     connect(barCode, &QRadioButton::toggled, this, [mode](bool on) {
@@ -376,7 +377,7 @@ bool TForm_QT_SY::quickEntryKey(QKeyEvent *key)
 {
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         const QString text = m_quick->text();
-        m_quick->clear();
+        Inputs::Empty(m_quick);
         run([this, text] { m_desk->QuickEntry(m_byBarCode->isChecked(), text); });
         m_quick->setFocus();
         return true;

@@ -398,7 +398,8 @@ bool StockDocumentWindow::runWrite(const std::function<bool()> &work)
         reloadHistory(m_head.id);
         return false;
     }
-    if (done) reloadHistory(m_head.id);
+    // Written, or found deleted at another machine: the list as stored.
+    if (done || m_head.gone) reloadHistory(m_head.id);
     else updateButtons();
     return done;
 }

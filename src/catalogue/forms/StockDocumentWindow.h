@@ -87,7 +87,8 @@ protected:
     virtual void updateButtons();
     // Starts a new document (the stock-in window's return mode sets the kind).
     void startNew(bool returnMode);
-    // Writes the head and lines; a failure reloads the shown document.
+    // Writes the head and lines; a failure reloads the shown document, and a
+    // document found deleted elsewhere the list.
     bool runWrite(const std::function<bool()> &work);
     void reloadHistory(const QVariant &keepId);
     void addToolButton(const QString &text, std::function<void()> action);

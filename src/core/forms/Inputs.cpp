@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 QDateEdit *Inputs::DateBox(QWidget *parent, const QString &format)
@@ -53,4 +54,10 @@ void Inputs::AddDateRange(QBoxLayout *row, QDateEdit *from, QDateEdit *to, QWidg
     row->addSpacing(12);
     row->addWidget(new QLabel(QStringLiteral("结束日期："), labelParent));
     row->addWidget(to);
+}
+
+void Inputs::Empty(QLineEdit *box)
+{
+    // setText() starts a new history; clear() adds to it.
+    box->setText(QString());
 }

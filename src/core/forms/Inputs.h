@@ -8,6 +8,7 @@ class QBoxLayout;
 class QDateEdit;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -24,4 +25,9 @@ QHBoxLayout *ButtonRow(QWidget *parent, const QStringList &captions, QList<QPush
 // "起始日期：" from, "结束日期：" to on a row of query conditions, the
 // captions made with labelParent.
 void AddDateRange(QBoxLayout *row, QDateEdit *from, QDateEdit *to, QWidget *labelParent);
+// Empties a box together with its undo history. QLineEdit::clear() is an
+// undoable edit: a box emptied after every scanned or typed code would keep
+// each code for as long as its window is open, and Ctrl+Z would bring the
+// earlier codes back.
+void Empty(QLineEdit *box);
 } // namespace Inputs

@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "core/Pickers.h"
 #include "core/Unit_DM.h"
+#include "core/forms/Inputs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -116,7 +117,8 @@ void TForm_LXLR::ShowLookup(int x, int y, QLineEdit *target, int mode)
         windowHandle()->setTransientParent(owner);
     }
     move(x + 4, y + 24);
-    m_search->clear();
+    // Shown all day long: the codes searched before are not kept.
+    Inputs::Empty(m_search);
     show();
     raise();
     activateWindow();
