@@ -170,6 +170,10 @@ private Q_SLOTS:
         QTest::newRow("text") << QVariant(QStringLiteral("洗发")) << false << "洗发";
         QTest::newRow("null") << QVariant(QMetaType::fromType<double>()) << false << "";
         QTest::newRow("money") << QVariant(158.4 + 61.2) << true << "219.60";
+        QTest::newRow("money, half a cent") << QVariant(2.675) << true << "2.68";
+        QTest::newRow("money stored as text") << QVariant(QStringLiteral(" 12.5")) << true << "12.50";
+        QTest::newRow("money cell that is no number") << QVariant(QStringLiteral("赠送")) << true << "赠送";
+        QTest::newRow("money, null") << QVariant(QMetaType::fromType<double>()) << true << "";
     }
     void cellText()
     {
