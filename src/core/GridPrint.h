@@ -1,5 +1,6 @@
 #pragma once
 #include "core/GridData.h"
+#include "core/PrintFont.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -29,7 +30,7 @@ public:
     struct Options
     {
         QMarginsF marginsMm;   // left, top, right, bottom in millimetres
-        QFont font = QFont(QStringLiteral("SimSun"), 9);
+        QFont font = QFont(PrintFont::GridFamily, 9);
         bool fitToWidth = true;    // the table is made as wide as the page
         bool scaleWhole = true;    // fitting scales the whole table; false: it changes column widths
         bool optimalWidths = true; // widths from the contents; false: the grid's screen widths

@@ -8,6 +8,11 @@ namespace PrintFont {
 // The Chinese font the program is installed with (Debian's fonts-wqy-microhei).
 inline const QString ChineseFamily = QStringLiteral("WenQuanYi Micro Hei");
 
+// The print font of the grids, by the name the page setup shows. Where no
+// such font is installed (a Linux machine) the Chinese font below prints
+// the whole page, its digits and Latin letters too.
+inline const QString GridFamily = QStringLiteral("宋体");
+
 // The font asked for, falling back to ChineseFamily where that family is not
 // installed or lacks a character (宋体 is not on a Linux machine). Left to
 // itself, Qt would fall back to whatever font the machine's fontconfig

@@ -16,7 +16,8 @@ QString DecimalText(double value, int decimals, Tie tie);
 // Jet's ROUND(x, n): ties go to the even digit (2.5 -> 2, 3.5 -> 4, 0.125 -> 0.12).
 double JetRound(double value, int decimals = 0);
 
-// Two decimals, ties away from zero, as text ("#0.00").
+// Two decimals, ties away from zero, as text: the text ShownText gives a
+// number with MoneyFormat, without reading the format each time.
 QString Text2(double value);
 } // namespace Rounding
 
@@ -72,9 +73,16 @@ double RoundByDivision(double value, int decimals);
 // after a whole number: 370, 12.5, -0.05; 0.1 + 0.2 reads 0.3.
 QString PlainText(double value);
 
+// The format of money wherever it is shown or printed: two decimals, a
+// half cent away from zero on the amount read at 15 significant digits, so
+// a stored 2.675 (2.67499999... in binary) is "2.68" in a grid, its footer,
+// an export, a print and on a ticket alike.
+inline const QString MoneyFormat = QStringLiteral("#0.00");
+
 // The one way a stored value becomes text on screen, on paper, in text
 // exports, tickets and tool output. With a number `format` ("#0.00", "0",
-// "#,##0.00") a number is written by it, as FORMAT writes it. Otherwise a
+// "#,##0.00") a number is written by it, as FORMAT writes it: every number
+// format rounds a half away from zero, as MoneyFormat does. Otherwise a
 // floating-point value reads as PlainText gives it, so a stored
 // 219.60000000000002 shows "219.6" and 1e15 "1000000000000000"; a whole
 // number shows its digits, a text stands as it is, a null value is empty.

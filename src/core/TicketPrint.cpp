@@ -79,6 +79,45 @@ TicketJob TicketJob::Repayment(const QString &cardNo, const QString &customerNam
 
 namespace TicketPrint {
 
+namespace {
+// The kinds of notice said in this run.
+bool saidNoPrinter = false;
+bool saidOtherPrinter = false;
+
+QString native(const QString &file)
+{
+    return QDir::toNativeSeparators(file);
+}
+} // namespace
+
+TicketNotice Notice(const TicketDelivery &delivery)
+{
+    TicketNotice n;
+    if (!delivery.failedFile.isEmpty()) {
+        n.status = S("本机没有打印机，票据也无法保存为文件：") + native(delivery.failedFile);
+        n.message = n.status;
+    } else if (!delivery.files.isEmpty()) {
+        QStringList files;
+        for (const QString &f : delivery.files) files << native(f);
+        n.status = S("本机没有打印机，票据已保存为文件：") + files.join(S("、"));
+        if (!saidNoPrinter)
+            n.message = n.status + S("\n本次运行中以后的票据同样保存在该文件夹，不再逐张提示。");
+        saidNoPrinter = true;
+    } else if (!delivery.missingPrinter.isEmpty()) {
+        const QString used = delivery.usedPrinter.isEmpty() ? QString() : S("“") + delivery.usedPrinter + S("”");
+        n.status = S("票据打印机“") + delivery.missingPrinter + S("”未安装，票据已由默认打印机") + used + S("打印。");
+        if (!saidOtherPrinter)
+            n.message = n.status + S("\n本次运行中以后的票据同样由默认打印机打印，不再逐张提示。");
+        saidOtherPrinter = true;
+    }
+    return n;
+}
+
+void ForgetNotices()
+{
+    saidNoPrinter = saidOtherPrinter = false;
+}
+
 QString TemplateFolder()
 {
     return ShopFolder::file(QStringLiteral("Rpt"));

@@ -62,7 +62,31 @@ struct TicketPlan
     int feedCount = 0;
 };
 
+// Where a ticket went when it did not go to the printer the settings name.
+struct TicketDelivery
+{
+    QStringList files;      // PDF files written in its place: the machine has no printer
+    QString failedFile;     // the PDF file that could not be written
+    QString missingPrinter; // the ticket printer (SPRINT) named but not installed
+    QString usedPrinter;    // the printer it went to instead
+};
+
+// What the counter is told about a delivery. The first notice of each kind
+// in a program run is a message; every notice is a line for the window's
+// status line, which a window without one leaves.
+struct TicketNotice
+{
+    QString message; // empty: nothing to show in a message
+    QString status;  // empty: the ticket went where the settings say
+};
+
 namespace TicketPrint {
+// The notice for a delivery (none when it went where the settings say). A
+// ticket that could not be written is said every time.
+TicketNotice Notice(const TicketDelivery &delivery);
+// Forgets which kinds of notice were said, as at the start of a run.
+void ForgetNotices();
+
 // The folder of the templates: Rpt in the shop folder.
 QString TemplateFolder();
 QString TemplatePath(const QString &file);

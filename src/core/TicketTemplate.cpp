@@ -366,14 +366,8 @@ QString Substitute(const QString &text, const QHash<QString, QString> &variables
 
 QString CellText(const QVariant &value, bool money)
 {
-    if (!value.isValid() || value.isNull()) return QString();
-    if (money) {
-        bool ok = false;
-        const double v = value.toDouble(&ok);
-        if (ok) return QString::number(v, 'f', 2);
-        return value.toString();
-    }
-    return Rounding::ShownText(value);
+    // Money as every grid, footer and print shows the same figure.
+    return Rounding::ShownText(value, money ? Rounding::MoneyFormat : QString());
 }
 
 References Referenced(const Template &tmpl)

@@ -398,7 +398,7 @@ QString Performance::PeriodLine(const QDate &from, const QDate &to)
 QString Performance::TicketValueText(const QString &name, double value)
 {
     if (name.endsWith(QStringLiteral("客数"))) return QString::number(qRound64(value));
-    return QString::number(value, 'f', 2);
+    return Rounding::Text2(value);
 }
 
 TicketJob Performance::TicketJobFor(const QString &employeeName, const QDate &from, const QDate &to,

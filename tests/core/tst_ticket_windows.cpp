@@ -169,6 +169,59 @@ private Q_SLOTS:
         const QString body = QString::fromLatin1(pdf.readAll());
         QCOMPARE(body.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))), 4); // two pages, two copies
     }
+
+    // Every window that prints a ticket through the sequence (card tickets,
+    // repayments, receipts) tells where it went: a message naming the file
+    // the first time in the run, then only the notice for a status line.
+    void noPrinterSaidOnce()
+    {
+        if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("this machine has a printer");
+        TestShop shop;
+        ScriptedMsg msg;
+        TicketPrint::ForgetNotices();
+        writeTemplate(QStringLiteral("hk.fr3"), Ticket2);
+        const TicketJob job = TicketJob::Repayment(QStringLiteral("K1"), QStringLiteral("王"), QStringLiteral("￥1"),
+                                                   QStringLiteral("￥1"), QStringLiteral("￥0"));
+        const QString prefix = QStringLiteral("本机没有打印机，票据已保存为文件：");
+        const TicketOutput::Result first = TicketOutput::Print(job);
+        QCOMPARE(first.files.size(), 1);
+        QCOMPARE(msg.shown.size(), 1);
+        QVERIFY2(msg.last().startsWith(prefix + QDir::toNativeSeparators(first.files.first())), qPrintable(msg.last()));
+        QCOMPARE(first.notice.status, prefix + QDir::toNativeSeparators(first.files.first()));
+
+        QLabel status;
+        const TicketOutput::Result second = TicketOutput::Print(job, nullptr, &status);
+        QCOMPARE(msg.shown.size(), 1);
+        QCOMPARE(second.files.size(), 1);
+        QCOMPARE(status.text(), prefix + QDir::toNativeSeparators(second.files.first()));
+    }
+
+    // "打印" in the ticket preview (the affiliated-card ticket) says it the
+    // same way, on the preview's status line.
+    void previewPrintWithoutPrinter()
+    {
+        if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("this machine has a printer");
+        TestShop shop;
+        ScriptedMsg msg;
+        TicketPrint::ForgetNotices();
+        writeTemplate(QStringLiteral("fs.fr3"), Ticket2);
+        const TicketPlan plan =
+            TicketPrint::Prepare(TicketJob::AffiliatedCard(QStringLiteral("F01"), {}, {}, {}, QStringLiteral("K1")));
+        TForm_TicketPreview preview(plan.ticket);
+        preview.print();
+        preview.print();
+        QCOMPARE(msg.shown.size(), 1);
+        const QString prefix = QStringLiteral("本机没有打印机，票据已保存为文件：");
+        QVERIFY2(msg.last().startsWith(prefix), qPrintable(msg.last()));
+        bool shown = false;
+        for (QLabel *label : preview.findChildren<QLabel *>()) {
+            if (!label->text().startsWith(prefix)) continue;
+            shown = true;
+            QVERIFY(QFileInfo::exists(label->text().mid(prefix.size())));
+            QVERIFY(label->text() != msg.last().section(QLatin1Char('\n'), 0, 0)); // the second file
+        }
+        QVERIFY(shown);
+    }
 };
 
 SALON_TEST_MAIN(TestTicketWindows)

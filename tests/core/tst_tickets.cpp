@@ -170,6 +170,10 @@ private Q_SLOTS:
         QTest::newRow("text") << QVariant(QStringLiteral("洗发")) << false << "洗发";
         QTest::newRow("null") << QVariant(QMetaType::fromType<double>()) << false << "";
         QTest::newRow("money") << QVariant(158.4 + 61.2) << true << "219.60";
+        QTest::newRow("money, half a cent") << QVariant(2.675) << true << "2.68";
+        QTest::newRow("money stored as text") << QVariant(QStringLiteral(" 12.5")) << true << "12.50";
+        QTest::newRow("money cell that is no number") << QVariant(QStringLiteral("赠送")) << true << "赠送";
+        QTest::newRow("money, null") << QVariant(QMetaType::fromType<double>()) << true << "";
     }
     void cellText()
     {
@@ -450,6 +454,60 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, value);
         QCOMPARE(TicketPrint::WholeNumber(text), value);
+    }
+
+    // Where a ticket went, as the counter is told: a message the first time
+    // a kind comes up in the run, the status line every time; nothing when
+    // it went to the printer of the settings; a file that could not be
+    // written is said every time.
+    void notice_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("failedFile");
+        QTest::addColumn<QString>("missingPrinter");
+        QTest::addColumn<QString>("usedPrinter");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("messageAgain");
+        QTest::newRow("printed as set") << QStringList() << "" << "" << "" << "" << false;
+        QTest::newRow("no printer: a file")
+            << QStringList{"/shop/Tickets/20260602-100000-sypt.pdf"} << "" << "" << ""
+            << "本机没有打印机，票据已保存为文件：/shop/Tickets/20260602-100000-sypt.pdf" << false;
+        QTest::newRow("ticket printer not installed")
+            << QStringList() << "" << "XP-58" << "HP LaserJet"
+            << "票据打印机“XP-58”未安装，票据已由默认打印机“HP LaserJet”打印。" << false;
+        QTest::newRow("the file could not be written")
+            << QStringList() << "/shop/Tickets/x.pdf" << "" << ""
+            << "本机没有打印机，票据也无法保存为文件：/shop/Tickets/x.pdf" << true;
+    }
+    void notice()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, failedFile);
+        QFETCH(QString, missingPrinter);
+        QFETCH(QString, usedPrinter);
+        QFETCH(QString, status);
+        QFETCH(bool, messageAgain);
+        TicketPrint::ForgetNotices();
+        const TicketDelivery delivery{files, failedFile, missingPrinter, usedPrinter};
+        const TicketNotice first = TicketPrint::Notice(delivery);
+        QCOMPARE(first.status, QDir::toNativeSeparators(status));
+        QCOMPARE(first.message.isEmpty(), status.isEmpty());
+        QVERIFY2(first.message.startsWith(first.status), qPrintable(first.message));
+        const TicketNotice again = TicketPrint::Notice(delivery);
+        QCOMPARE(again.status, first.status);
+        QCOMPARE(again.message.isEmpty(), !messageAgain);
+    }
+
+    // Each kind is said once: a ticket printer missing after a ticket
+    // written to a file is still said.
+    void noticeKindsApart()
+    {
+        TicketPrint::ForgetNotices();
+        QVERIFY(!TicketPrint::Notice({{QStringLiteral("/a.pdf")}, {}, {}, {}}).message.isEmpty());
+        QVERIFY(TicketPrint::Notice({{QStringLiteral("/b.pdf")}, {}, {}, {}}).message.isEmpty());
+        QVERIFY(!TicketPrint::Notice({{}, {}, QStringLiteral("XP-58"), {}}).message.isEmpty());
+        QCOMPARE(TicketPrint::Notice({{}, {}, QStringLiteral("XP-58"), {}}).status,
+                 QStringLiteral("票据打印机“XP-58”未安装，票据已由默认打印机打印。"));
     }
 };
 

@@ -228,6 +228,26 @@ private Q_SLOTS:
         QCOMPARE(rows[1].total(), 570.4);
     }
 
+    // The ticket's figures: amounts as every money text shows them (a half
+    // cent away from zero), customer counts whole.
+    void ticketValueText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("amount half a cent") << "服务业绩" << 2.675 << "2.68";
+        QTest::newRow("negative half a cent") << "外卖现金业绩" << -16.675 << "-16.68";
+        QTest::newRow("whole amount") << "开卡业绩" << 500.0 << "500.00";
+        QTest::newRow("customers") << "指定客客数" << 3.0 << "3";
+    }
+    void ticketValueText()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(Performance::TicketValueText(name, value), text);
+    }
+
     void ticketRows()
     {
         Shop s;

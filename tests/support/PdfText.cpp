@@ -37,6 +37,24 @@ QString FirstCutFigure(const GridSnapshot &grid, const QString &text)
     return shortened.hasMatch() ? shortened.captured() : QString();
 }
 
+QStringList Fonts(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdffonts"), {file});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0) return {};
+    // A heading, a rule of dashes, then one font a line, its name first.
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList fonts;
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        QString name = lines[i].section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+        static const QRegularExpression subset(QStringLiteral("^[A-Z]{6}\\+"));
+        name.remove(subset);
+        if (!fonts.contains(name)) fonts << name;
+    }
+    fonts.sort();
+    return fonts;
+}
+
 QImage Page(const QString &file, int page, int dpi)
 {
     QTemporaryDir dir;

@@ -27,6 +27,9 @@ QImage Page(const QString &file, int page = 1, int dpi = 72);
 int PageCount(const QString &file);
 // The size of its first page in points (pdfinfo); empty when it fails.
 QSizeF PageSize(const QString &file);
+// The fonts the file uses, as pdffonts names them without the subset tag
+// ("ABCDEF+"), sorted, each once; empty when it fails.
+QStringList Fonts(const QString &file);
 // Whether a pixel is ink: anything but white.
 bool IsInk(QRgb pixel);
 // Whether a pixel has colour: its channels differ beyond a gray's rounding.

@@ -59,7 +59,7 @@
 class TForm_QT_SY::Prompts final : public CashierPrompts
 {
 public:
-    explicit Prompts(QWidget *owner) : m_owner(owner) {}
+    explicit Prompts(TForm_QT_SY *owner) : m_owner(owner) {}
     bool PickHeldBill(QString *billNo, QDate *billDate) override
     {
         TForm_TD picker(m_owner);
@@ -68,7 +68,10 @@ public:
         *billDate = picker.HeldBillDate.date();
         return true;
     }
-    bool PrintTicket(const TicketJob &job) override { return TicketOutput::Print(job, m_owner).ticketPrinted; }
+    bool PrintTicket(const TicketJob &job) override
+    {
+        return TicketOutput::Print(job, m_owner, m_owner->m_status).ticketPrinted;
+    }
     bool FindMember(int mode, const QString &sql, const QVariantList &values, FoundMember *found) override
     {
         TForm_KH_Find search(m_owner);
@@ -125,7 +128,7 @@ public:
     }
 
 private:
-    QWidget *m_owner;
+    TForm_QT_SY *m_owner;
 };
 
 namespace {
@@ -247,6 +250,13 @@ TForm_QT_SY::TForm_QT_SY(std::unique_ptr<CashierPrompts> prompts, QWidget *paren
     layout->addWidget(m_queryPanel);
     m_listPanel = buildListPanel();
     layout->addWidget(m_listPanel, 2);
+    // The status line: where the last receipt went when not to the ticket
+    // printer of the settings.
+    m_status = new QLabel(this);
+    m_status->setFrameShape(QFrame::StyledPanel);
+    m_status->setFrameShadow(QFrame::Sunken);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_status);
 
     // Keys of the window; each works only while its button is on.
     const QList<std::pair<QKeySequence, QString>> keys = {

@@ -80,6 +80,8 @@ public:
     QLineEdit *queryValue() const { return m_value; }
     QToolButton *permButton() const { return m_perm; }
     QLabel *memberField(const QString &column) const { return m_memberFields.value(column); }
+    // The status line under the bill list.
+    QLabel *statusLine() const { return m_status; }
 
 public Q_SLOTS:
     void reject() override;
@@ -196,4 +198,5 @@ private:
     QWidget *m_listPanel = nullptr;
     QToolButton *m_perm = nullptr;
     QAbstractButton *m_body = nullptr;
+    QLabel *m_status = nullptr;
 };

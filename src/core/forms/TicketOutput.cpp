@@ -1,10 +1,12 @@
 #include "core/forms/TicketOutput.h"
 
 #include "core/ErrorLog.h"
+#include "core/Msg.h"
 #include "core/ShopFolder.h"
 #include "core/forms/Unit_TicketPreview.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -16,7 +18,7 @@ QString PdfFolder()
     return ShopFolder::file(QStringLiteral("Tickets"));
 }
 
-bool PrintRun(const TicketRun &run, QWidget *parent, QStringList *files)
+bool PrintRun(const TicketRun &run, QWidget *parent, TicketDelivery *delivery)
 {
     if (!run.loaded) return false;
     if (SendToPrinter) return SendToPrinter(run, parent);
@@ -33,16 +35,24 @@ bool PrintRun(const TicketRun &run, QWidget *parent, QStringList *files)
         const Ticket::Layout layout(run.document, &printer);
         if (!layout.print(&printer, run.copies)) {
             ErrorLog::write(QStringLiteral("票据无法写入文件 ") + file);
+            if (delivery) delivery->failedFile = file;
             return false;
         }
-        if (files) *files << file;
+        if (delivery) delivery->files << file;
         return true;
     }
     if (!run.printerName.isEmpty()) {
         bool installed = false;
         for (const QPrinterInfo &p : printers) installed = installed || p.printerName() == run.printerName;
-        if (installed) printer.setPrinterName(run.printerName);
-        else ErrorLog::write(QStringLiteral("票据打印机未安装，改用默认打印机：") + run.printerName);
+        if (installed) {
+            printer.setPrinterName(run.printerName);
+        } else {
+            ErrorLog::write(QStringLiteral("票据打印机未安装，改用默认打印机：") + run.printerName);
+            if (delivery) {
+                delivery->missingPrinter = run.printerName;
+                delivery->usedPrinter = printer.printerName();
+            }
+        }
     }
     printer.setCopyCount(run.copies);
     if (run.showDialog) {
@@ -54,7 +64,7 @@ bool PrintRun(const TicketRun &run, QWidget *parent, QStringList *files)
     return layout.print(&printer, copies);
 }
 
-Result Print(const TicketJob &job, QWidget *parent)
+Result Print(const TicketJob &job, QWidget *parent, QLabel *statusLine)
 {
     Result result;
     const TicketPlan plan = TicketPrint::Prepare(job);
@@ -68,12 +78,22 @@ Result Print(const TicketJob &job, QWidget *parent)
             }
             result.ticketPrinted = true;
         } else {
-            result.ticketPrinted = PrintRun(plan.ticket, parent, &result.files);
+            TicketDelivery delivery;
+            result.ticketPrinted = PrintRun(plan.ticket, parent, &delivery);
+            result.files = delivery.files;
+            result.notice = TicketPrint::Notice(delivery);
+            Tell(result.notice, statusLine);
         }
     }
     const bool paper = SendToPrinter || !QPrinterInfo::availablePrinters().isEmpty();
     if (plan.feedCount > 0 && plan.feed.loaded && paper && PrintRun(plan.feed, parent))
         result.feedsPrinted = plan.feed.copies;
     return result;
+}
+
+void Tell(const TicketNotice &notice, QLabel *statusLine)
+{
+    if (!notice.message.isEmpty()) ShowInfo(notice.message);
+    if (statusLine) statusLine->setText(notice.status);
 }
 } // namespace TicketOutput

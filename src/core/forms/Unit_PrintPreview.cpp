@@ -14,9 +14,10 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFontComboBox>
+#include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,9 +68,16 @@ TfPrnDBGridEhSetupDialog::TfPrnDBGridEhSetupDialog(const GridPrintLayout::Option
     form->addRow(QStringLiteral("右(&R)"), m_right);
     layout->addWidget(marginBox);
     auto *fontRow = new QFormLayout;
-    m_font = new QFontComboBox(this);
-    m_font->setCurrentFont(options.font);
-    fontRow->addRow(QStringLiteral("字体(&N)"), m_font);
+    auto *fontBox = new QHBoxLayout;
+    m_font = new QLineEdit(options.font.family(), this);
+    m_font->setReadOnly(true);
+    auto *chooseFont = new QToolButton(this);
+    chooseFont->setText(QStringLiteral("..."));
+    connect(chooseFont, &QToolButton::clicked, this, &TfPrnDBGridEhSetupDialog::chooseFont);
+    fontBox->addWidget(m_font, 1);
+    fontBox->addWidget(chooseFont);
+    fontRow->addRow(QStringLiteral("字体(&N)"), fontBox);
+    if (auto *label = qobject_cast<QLabel *>(fontRow->labelForField(fontBox))) label->setBuddy(chooseFont);
     layout->addLayout(fontRow);
     m_stretch = new QCheckBox(QStringLiteral("延长表格线(&Y)"), this);
     m_colour = new QCheckBox(QStringLiteral("彩色打印(&C)"), this);
@@ -115,6 +123,25 @@ void TfPrnDBGridEhSetupDialog::printerSetup()
     if (accepted) copySettings(scratch, *m_printer);
 }
 
+void TfPrnDBGridEhSetupDialog::chooseFont()
+{
+    QFont font = m_options.font;
+    bool accepted = false;
+    if (FontDialog) {
+        accepted = FontDialog(font, this);
+    } else {
+        font = QFontDialog::getFont(&accepted, m_options.font, this, QStringLiteral("字体"));
+    }
+    if (!accepted) return;
+    // The families the dialog reports may carry the machine's substitutes:
+    // the print font is the one family chosen.
+    m_options.font.setFamily(font.family());
+    if (font.pointSizeF() > 0) m_options.font.setPointSizeF(font.pointSizeF());
+    m_options.font.setBold(font.bold());
+    m_options.font.setItalic(font.italic());
+    m_font->setText(m_options.font.family());
+}
+
 void TfPrnDBGridEhSetupDialog::confirm()
 {
     for (QLineEdit *e : {m_top, m_bottom, m_left, m_right}) {
@@ -135,7 +162,6 @@ QStringList TfPrnDBGridEhSetupDialog::marginTexts() const
 GridPrintLayout::Options TfPrnDBGridEhSetupDialog::options() const
 {
     GridPrintLayout::Options o = m_options;
-    o.font.setFamily(m_font->currentFont().family());
     o.stretchRows = m_stretch->isChecked();
     o.colour = m_colour->isChecked();
     o.fitToWidth = m_fit->isChecked();

@@ -9,7 +9,6 @@
 #include <memory>
 
 class QCheckBox;
-class QFontComboBox;
 class QLabel;
 class QLineEdit;
 class QPrinter;
@@ -27,6 +26,8 @@ struct PreviewSetup
 // "打印设置": the page setup of a preview, filled from its options and
 // printer. Its "打印机设置(&P)" works on the dialog's own copy of the printer
 // settings, so the preview takes a paper or orientation only from "确定(&O)".
+// "字体(&N)" shows the print font by its name, installed or not; only a font
+// chosen with its "..." changes the print font.
 class TfPrnDBGridEhSetupDialog : public QDialog
 {
     Q_OBJECT
@@ -43,9 +44,15 @@ public:
 
     // "打印机设置(&P)": the system's printer setup on the copy.
     void printerSetup();
+    // "...": the font dialog; the font chosen there becomes the print font
+    // (family, size and style).
+    void chooseFont();
     // Runs the system's page setup on a printer; true when it was accepted.
     // Tests replace it.
     static inline std::function<bool(QPrinter &printer, QWidget *parent)> PrinterDialog;
+    // Runs the font dialog from `font`; true with the choice in it when it
+    // was accepted. Tests replace it.
+    static inline std::function<bool(QFont &font, QWidget *parent)> FontDialog;
 
 private:
     void confirm();
@@ -53,7 +60,7 @@ private:
     GridPrintLayout::Options m_options;
     std::unique_ptr<QPrinter> m_printer;
     QLineEdit *m_top, *m_bottom, *m_left, *m_right;
-    QFontComboBox *m_font;
+    QLineEdit *m_font;
     QCheckBox *m_stretch, *m_colour, *m_fit, *m_optimal;
     QRadioButton *m_scale, *m_widths;
 };

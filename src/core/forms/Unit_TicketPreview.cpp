@@ -1,7 +1,6 @@
 #include "core/forms/Unit_TicketPreview.h"
 
 #include "core/ErrorLog.h"
-#include "core/Msg.h"
 #include "core/forms/TicketOutput.h"
 
 #include <QLabel>
@@ -58,7 +57,10 @@ void TForm_TicketPreview::paint(QPrinter *printer)
 
 void TForm_TicketPreview::print()
 {
-    QStringList files;
-    if (!TicketOutput::PrintRun(m_run, this, &files)) return;
-    if (!files.isEmpty()) ShowInfo(QStringLiteral("本机没有打印机，票据已保存为文件：") + files.join(QLatin1Char('\n')));
+    TicketDelivery delivery;
+    const bool printed = TicketOutput::PrintRun(m_run, this, &delivery);
+    if (!printed && delivery.failedFile.isEmpty()) return;
+    // The status line keeps its page count unless there is something to say.
+    const TicketNotice notice = TicketPrint::Notice(delivery);
+    TicketOutput::Tell(notice, notice.status.isEmpty() ? nullptr : m_status);
 }

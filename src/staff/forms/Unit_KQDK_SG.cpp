@@ -4,6 +4,7 @@
 #include "core/ErrorLog.h"
 #include "core/Errors.h"
 #include "core/Msg.h"
+#include "core/Rounding.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Inputs.h"
 #include "staff/ClockIn.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -42,7 +42,7 @@ QLineEdit *amountBox(QWidget *parent)
 
 QString amountText(double amount)
 {
-    return QString::number(amount, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+    return Rounding::PlainText(Rounding::ToCent(amount));
 }
 } // namespace
 

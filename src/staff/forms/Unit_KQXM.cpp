@@ -2,6 +2,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/Msg.h"
+#include "core/Rounding.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Inputs.h"
 #include "core/forms/Keyboard.h"
@@ -72,7 +73,7 @@ TForm_KQXM_SET::TForm_KQXM_SET(const Attendance::Shift *shift, QWidget *parent)
         m_name->setText(shift->name);
         if (shift->start.isValid()) m_start->setTime(shift->start);
         if (shift->end.isValid()) m_end->setTime(shift->end);
-        m_fine->setText(QString::number(shift->fine, 'f', 2));
+        m_fine->setText(Rounding::Text2(shift->fine));
         m_mark->setCurrentIndex(m_mark->findData(shift->code));
         m_mark->setEnabled(false); // a shift's code is fixed once created
     } else {

@@ -4,6 +4,7 @@
 #include "core/ErrorLog.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
+#include "core/Rounding.h"
 #include "core/forms/Inputs.h"
 #include "core/forms/Keyboard.h"
 
@@ -183,7 +184,7 @@ void TForm_YGINFO::fill()
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
         const QVariant v = row.get(it.key());
         if (auto *e = qobject_cast<QLineEdit *>(it.value())) {
-            e->setText(it.key() == QLatin1String("YJBGZ") && !v.isNull() ? QString::number(v.toDouble(), 'f', 2)
+            e->setText(it.key() == QLatin1String("YJBGZ") && !v.isNull() ? Rounding::Text2(v.toDouble())
                                                                           : v.toString());
         } else if (qobject_cast<QComboBox *>(it.value())) {
             setComboCode(it.key(), v.toString());

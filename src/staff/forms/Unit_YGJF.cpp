@@ -6,6 +6,7 @@
 #include "core/ListModel.h"
 #include "core/Msg.h"
 #include "core/Pickers.h"
+#include "core/Rounding.h"
 #include "core/Unit_DM.h"
 #include "core/forms/Entries.h"
 #include "core/forms/Inputs.h"
@@ -92,7 +93,7 @@ TForm_YGJF::TForm_YGJF(ListModel *model, int row, QWidget *parent)
         selectEmployee(m_model->value(m_row, QStringLiteral("YG_BM")).toString());
         m_type->setCurrentIndex(m_type->findData(m_model->value(m_row, QStringLiteral("JF_TYPE")).toString()));
         const QVariant money = m_model->value(m_row, QStringLiteral("JF_MONEY"));
-        m_amount->setText(money.isNull() ? QStringLiteral("0") : QString::number(money.toDouble(), 'f', 2));
+        m_amount->setText(money.isNull() ? QStringLiteral("0") : Rounding::Text2(money.toDouble()));
         m_date->setDate(Rewards::EntryDate(m_model->value(m_row, QStringLiteral("MDATE")), Clock::today()));
         m_text->setText(m_model->value(m_row, QStringLiteral("SM")).toString());
     });
@@ -127,7 +128,7 @@ void TForm_YGJF::chooseRule(int index)
 {
     if (index < 0) return;
     m_text->setText(m_rule->itemText(index));
-    m_amount->setText(QString::number(m_rule->itemData(index).toDouble(), 'f', 2));
+    m_amount->setText(Rounding::Text2(m_rule->itemData(index).toDouble()));
 }
 
 void TForm_YGJF::pickEmployee()
