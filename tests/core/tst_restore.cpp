@@ -58,6 +58,20 @@ QString writeFile(const QString &file, const QByteArray &bytes)
     return file;
 }
 
+// Makes the migration of a version-1 backup fail: the column its first
+// migration adds is there already.
+void BreakMigration(const QString &file)
+{
+    {
+        QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+        plain.setDatabaseName(file);
+        if (!plain.open() || !QSqlQuery(plain).exec(QStringLiteral("ALTER TABLE XS_DAN ADD COLUMN VER TEXT")))
+            qFatal("cannot change %s", qPrintable(file));
+        plain.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+}
+
 QByteArray readFile(const QString &file)
 {
     QFile f(file);
@@ -164,14 +178,7 @@ private Q_SLOTS:
         QDir().mkpath(shop.file(QStringLiteral("bk")));
         const QString file = shop.file(QStringLiteral("bk/old.SDB"));
         WriteVersion1Shop(file);
-        if (!migrates) {
-            QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
-            plain.setDatabaseName(file);
-            QVERIFY(plain.open());
-            QVERIFY(QSqlQuery(plain).exec(QStringLiteral("ALTER TABLE XS_DAN ADD COLUMN VER TEXT")));
-            plain.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+        if (!migrates) BreakMigration(file);
         QCOMPARE(Backup::CheckFile(file, true), QString());
 
         const QString result = Restore::Run(shop.dm, file);
@@ -336,14 +343,7 @@ private Q_SLOTS:
         WriteDamagedShop(file, true);
         const QString old = shop.file(QStringLiteral("bk/old.SDB"));
         WriteGoodBackup(old, true);
-        {
-            QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
-            plain.setDatabaseName(old);
-            QVERIFY(plain.open());
-            QVERIFY(QSqlQuery(plain).exec(QStringLiteral("ALTER TABLE XS_DAN ADD COLUMN VER TEXT")));
-            plain.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+        BreakMigration(old);
         TDM dm;
         QString why;
         QVERIFY2(dm.Connect(&why), qPrintable(why));
