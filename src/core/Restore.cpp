@@ -210,22 +210,28 @@ QString Restore::AtLogin(const QString &file, const QString &backup, QString *ke
     // it was, and another program on it waits or is refused.
     const QString name = QStringLiteral("login-restore");
     bool copied = false;
-    bool unwritable = false; // SQLite cannot open or write the damaged file
+    // SQLite cannot write into the damaged file: it cannot read it (a broken
+    // header, a cut file), or the page size its header claims is not the
+    // backup's, which a database in WAL mode refuses.
+    const auto unwritable = [](const QString &error) {
+        return DbError::IsDamageText(error) || error == QLatin1String("attempt to write a readonly database");
+    };
+    bool replace = false;
     {
         const QSqlDatabase target = Db::OpenToReplace(file, name, &why);
         const CopyConnection source(backup);
         if (!target.isValid()) {
-            unwritable = DbError::IsDamageText(why);
+            replace = unwritable(why);
         } else if (!source.db().isValid()) {
             why = source.error();
         } else {
             copied = Db::CopyInto(source.db(), target, &why);
-            unwritable = !copied && DbError::IsDamageText(why);
+            replace = !copied && unwritable(why);
         }
     }
     Db::Close(name);
-    if (unwritable) {
-        // A broken header or a cut file: the file is replaced as a whole.
+    if (replace) {
+        // The file is replaced as a whole.
         ErrorLog::write(QStringLiteral("login restore: SQLite cannot write the damaged file (") + why
                         + QStringLiteral("); it is replaced by a copy of the backup"));
         copied = Backup::ReplaceFile(file, backup, &why);

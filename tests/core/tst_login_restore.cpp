@@ -74,6 +74,76 @@ template <typename T> T *child(QWidget &window, const char *name)
 class TestLoginRestore : public QObject
 {
     Q_OBJECT
+
+    // The login on the damaged shop of `shop` (Data/Veve.db, maybe with its
+    // -wal) beside the good backup of the outside files: the administrator
+    // ("admin") gets the restore, and it is done; the cashier is offered
+    // nothing and no byte of the shop changes.
+    void loginOnDamagedShop(TempShop &shop, bool administrator)
+    {
+        FixedClock clock(QStringLiteral("2024-03-01 09:05:07"));
+        const QString backup = shop.file(QStringLiteral("DataBK/重要数据备份20240229-18240000.SDB"));
+        QVERIFY(QDir().mkpath(QFileInfo(backup).path()));
+        QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-good-backup.db.gz"), backup));
+        const QMap<QString, QByteArray> data = FolderBytes(shop.file(QStringLiteral("Data")));
+        const QMap<QString, QByteArray> backups = FolderBytes(shop.file(QStringLiteral("DataBK")));
+
+        ScriptedMsg msg;
+        TDM dm;
+        DM = &dm;
+        bool loggedIn = false;
+        {
+            TForm_Login window;
+            window.show();
+            child<QComboBox>(window, "Cb_User")->setEditText(administrator ? QStringLiteral("admin")
+                                                                           : QStringLiteral("cashier"));
+            child<QLineEdit>(window, "Ed_Pwd")->setText(administrator ? QStringLiteral("admin") : QStringLiteral("c123"));
+            window.PressLogin();
+            loggedIn = window.LoggedIn();
+        }
+        DM = nullptr;
+        QStringList asked;
+        for (const auto &shown : msg.shown)
+            if (shown.kind == QLatin1String("ask")) asked << shown.text;
+        QCOMPARE(FolderBytes(shop.file(QStringLiteral("DataBK"))), backups);
+        if (!administrator) {
+            QVERIFY(!loggedIn);
+            QCOMPARE(asked, QStringList());
+            QVERIFY(!dm.Connected());
+            QCOMPARE(FolderBytes(shop.file(QStringLiteral("Data"))), data);
+            return;
+        }
+        QVERIFY2(loggedIn, qPrintable(msg.texts().join(QLatin1Char('|'))));
+        QCOMPARE(asked, QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n最新的完好备份：") + backup
+                                    + QStringLiteral("\n是否从最新的完好备份恢复？")});
+        // The damaged file and its -wal, kept as they were found.
+        const QString keptName = QStringLiteral("Veve-损坏20240301-09240507.db");
+        const QMap<QString, QByteArray> after = FolderBytes(shop.file(QStringLiteral("Data")));
+        QCOMPARE(after.value(keptName), data.value(QStringLiteral("Veve.db")));
+        QStringList expected{keptName};
+        if (data.contains(QStringLiteral("Veve.db-wal"))) {
+            QCOMPARE(after.value(keptName + QStringLiteral("-wal")), data.value(QStringLiteral("Veve.db-wal")));
+            expected << keptName + QStringLiteral("-wal");
+        }
+        QStringList others = after.keys();
+        for (const char *live : {"Veve.db", "Veve.db-wal", "Veve.db-shm"}) others.removeAll(QLatin1String(live));
+        QCOMPARE(others, expected);
+        // The shop works on the backup's data.
+        QVERIFY(dm.Connected());
+        QCOMPARE(dm.CurUser, QStringLiteral("admin"));
+        QCOMPARE(Db::Scalar(dm.db(), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        {
+            QString error;
+            const QSqlDatabase good = Db::OpenCopy(backup, QStringLiteral("good"), &error);
+            QVERIFY2(good.isValid(), qPrintable(error));
+            for (const char *count : {"SELECT COUNT(*) FROM BASE_USER", "SELECT COUNT(*) FROM BASE_KH",
+                                      "SELECT COUNT(*) FROM XS_DAN", "SELECT COUNT(*) FROM BASE_FW"})
+                QCOMPARE(Db::Scalar(dm.db(), QLatin1String(count)).toInt(), Db::Scalar(good, QLatin1String(count)).toInt());
+        }
+        Db::Close(QStringLiteral("good"));
+        dm.Disconnect();
+    }
+
 private Q_SLOTS:
     // The login on a damaged shop restores the newest good backup for the
     // administrator or a user holding the restore right: the damaged file is
@@ -254,69 +324,45 @@ private Q_SLOTS:
         QFETCH(QString, fixture);
         QFETCH(bool, administrator);
         TempShop shop;
-        FixedClock clock(QStringLiteral("2024-03-01 09:05:07"));
-        const QString file = ShopFolder::databaseFile();
-        WriteOutsideShop(fixture, file);
-        const QString backup = shop.file(QStringLiteral("DataBK/重要数据备份20240229-18240000.SDB"));
-        QVERIFY(QDir().mkpath(QFileInfo(backup).path()));
-        QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-good-backup.db.gz"), backup));
-        const QMap<QString, QByteArray> data = FolderBytes(shop.file(QStringLiteral("Data")));
-        const QMap<QString, QByteArray> backups = FolderBytes(shop.file(QStringLiteral("DataBK")));
+        WriteOutsideShop(fixture, ShopFolder::databaseFile());
+        loginOnDamagedShop(shop, administrator);
+    }
 
-        ScriptedMsg msg;
-        TDM dm;
-        DM = &dm;
-        bool loggedIn = false;
-        {
-            TForm_Login window;
-            window.show();
-            child<QComboBox>(window, "Cb_User")->setEditText(administrator ? QStringLiteral("admin")
-                                                                           : QStringLiteral("cashier"));
-            child<QLineEdit>(window, "Ed_Pwd")->setText(administrator ? QStringLiteral("admin") : QStringLiteral("c123"));
-            window.PressLogin();
-            loggedIn = window.LoggedIn();
+    // A shop whose header is broken or whose file is cut, beside its good
+    // backup: the users cannot be read, the password is checked against the
+    // backup's, and the file that SQLite cannot write into is replaced whole.
+    void brokenHeadersAndCutFiles_data()
+    {
+        QTest::addColumn<QByteArray>("pageSize"); // the header's two bytes at 16, empty: as it is
+        QTest::addColumn<qint64>("cutTo");        // the file's size, 0: as it is
+        QTest::addColumn<bool>("administrator");
+        const QList<std::tuple<const char *, QByteArray, qint64>> cases{
+            {"page size 1024", QByteArray("\x04\x00", 2), 0},
+            {"page size 512", QByteArray("\x02\x00", 2), 0},
+            {"page size 8192", QByteArray("\x20\x00", 2), 0},
+            {"no page size at all", QByteArray("\x10\x01", 2), 0},
+            {"cut in the middle", QByteArray(), 4096 * 80 + 1000},
+            {"cut to 100 bytes", QByteArray(), 100},
+        };
+        for (const auto &[name, pageSize, cutTo] : cases) {
+            QTest::addRow("%s, administrator", name) << pageSize << cutTo << true;
+            QTest::addRow("%s, cashier", name) << pageSize << cutTo << false;
         }
-        DM = nullptr;
-        QStringList asked;
-        for (const auto &shown : msg.shown)
-            if (shown.kind == QLatin1String("ask")) asked << shown.text;
-        QCOMPARE(FolderBytes(shop.file(QStringLiteral("DataBK"))), backups);
-        if (!administrator) {
-            QVERIFY(!loggedIn);
-            QCOMPARE(asked, QStringList());
-            QVERIFY(!dm.Connected());
-            QCOMPARE(FolderBytes(shop.file(QStringLiteral("Data"))), data);
-            return;
-        }
-        QVERIFY2(loggedIn, qPrintable(msg.texts().join(QLatin1Char('|'))));
-        QCOMPARE(asked, QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n最新的完好备份：") + backup
-                                    + QStringLiteral("\n是否从最新的完好备份恢复？")});
-        // The damaged file and its -wal, kept as they were found.
-        const QString keptName = QStringLiteral("Veve-损坏20240301-09240507.db");
-        const QMap<QString, QByteArray> after = FolderBytes(shop.file(QStringLiteral("Data")));
-        QCOMPARE(after.value(keptName), data.value(QStringLiteral("Veve.db")));
-        QStringList expected{keptName};
-        if (data.contains(QStringLiteral("Veve.db-wal"))) {
-            QCOMPARE(after.value(keptName + QStringLiteral("-wal")), data.value(QStringLiteral("Veve.db-wal")));
-            expected << keptName + QStringLiteral("-wal");
-        }
-        QStringList others = after.keys();
-        for (const char *live : {"Veve.db", "Veve.db-wal", "Veve.db-shm"}) others.removeAll(QLatin1String(live));
-        QCOMPARE(others, expected);
-        // The shop works on the backup's data.
-        QVERIFY(dm.Connected());
-        QCOMPARE(dm.CurUser, QStringLiteral("admin"));
-        QCOMPARE(Db::Scalar(dm.db(), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-        {
-            QString error;
-            const QSqlDatabase good = Db::OpenCopy(backup, QStringLiteral("good"), &error);
-            QVERIFY2(good.isValid(), qPrintable(error));
-            for (const char *count : {"SELECT COUNT(*) FROM BASE_USER", "SELECT COUNT(*) FROM BASE_KH",
-                                      "SELECT COUNT(*) FROM XS_DAN", "SELECT COUNT(*) FROM BASE_FW"})
-                QCOMPARE(Db::Scalar(dm.db(), QLatin1String(count)).toInt(), Db::Scalar(good, QLatin1String(count)).toInt());
-        }
-        Db::Close(QStringLiteral("good"));
-        dm.Disconnect();
+    }
+    void brokenHeadersAndCutFiles()
+    {
+        QFETCH(QByteArray, pageSize);
+        QFETCH(qint64, cutTo);
+        QFETCH(bool, administrator);
+        TempShop shop;
+        const QString file = ShopFolder::databaseFile();
+        QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-good-backup.db.gz"), file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        if (!pageSize.isEmpty()) QVERIFY(f.seek(16) && f.write(pageSize) == 2);
+        if (cutTo > 0) QVERIFY(f.resize(cutTo));
+        f.close();
+        loginOnDamagedShop(shop, administrator);
     }
 
     // The cause of a refused database is read as SQLite opens it, with what
