@@ -1251,6 +1251,7 @@ QList<Bound> CheckWorkbook(const QByteArray &book)
                 parts.last().dimensions.append(r);
             break;
         }
+        case 0x00BD:
         case 0x00BE:
             if (r.data.size() % 2 != 0)
                 Damaged(RecordName(r.type, r.at));
@@ -1270,8 +1271,6 @@ QList<Bound> CheckWorkbook(const QByteArray &book)
         default:
             break;
         }
-        if (r.type == 0x00BD && r.data.size() % 2 != 0)
-            Damaged(RecordName(r.type, r.at));
     }
     if (sheets.isEmpty())
         Damaged(QStringLiteral("没有工作表"));
