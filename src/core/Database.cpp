@@ -28,6 +28,8 @@
 #include <cstring>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 // ---- values between SQLite and Qt -------------------------------------------------
@@ -341,11 +343,18 @@ QString fileUri(const QString &file, const char *mode)
     return url.toString(QUrl::FullyEncoded);
 }
 
-// With checkVersion, a file that is not a shop database of a version this
-// program opens is refused before anything is written to it (switching to
-// WAL changes the file); an older shop database is upgraded once `admit`
-// has admitted it.
-QSqlDatabase openUri(const QString &file, const QString &name, const char *mode, bool checkVersion, QString *error,
+// What a connection is opened for.
+enum class Opening {
+    // Work on the shop: a file that is not a shop database of a version
+    // this program opens is refused before anything is written to it
+    // (switching to WAL changes the file); an older shop database is
+    // upgraded once `admit` has admitted it.
+    Work,
+    New,       // a new database: only the pragmas
+    ToReplace, // nothing is read
+};
+
+QSqlDatabase openUri(const QString &file, const QString &name, const char *mode, Opening opening, QString *error,
                      const Db::Admission &admit = {})
 {
     Db::Close(name);
@@ -355,6 +364,8 @@ QSqlDatabase openUri(const QString &file, const QString &name, const char *mode,
     auto fail = [&](const QString &why) {
         if (error) *error = why;
         forgetStatements(name);
+        // A refused database is left as it was: its -wal is not folded in.
+        if (db.isOpen()) Db::KeepWalOnClose(db);
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
@@ -362,7 +373,8 @@ QSqlDatabase openUri(const QString &file, const QString &name, const char *mode,
     };
     if (!db.open()) return fail(db.lastError().text());
     if (!Db::RegisterFunctions(db)) return fail(QStringLiteral("cannot register the SQL functions"));
-    if (checkVersion) {
+    if (opening == Opening::ToReplace) return db;
+    if (opening == Opening::Work) {
         if (const QString versionError = Schema::CheckOpenable(db); !versionError.isEmpty()) return fail(versionError);
         if (const QString foreign = Schema::CheckShopTables(db); !foreign.isEmpty()) return fail(foreign);
     }
@@ -370,7 +382,7 @@ QSqlDatabase openUri(const QString &file, const QString &name, const char *mode,
         const QString refused = admit(db);
         if (!refused.isEmpty()) return fail(refused);
     }
-    if (checkVersion)
+    if (opening == Opening::Work)
         if (const QString upgrade = Schema::Upgrade(db, file); !upgrade.isEmpty()) return fail(upgrade);
     QSqlQuery q(db);
     for (const QString &pragma : Db::ConnectionPragmas())
@@ -462,7 +474,7 @@ bool existsOnALocalDisk(const QString &file, QString *error)
 QSqlDatabase Db::Open(const QString &file, const QString &name, QString *error, const Admission &admit)
 {
     if (!existsOnALocalDisk(file, error)) return {};
-    return openUri(file, name, "rw", true, error, admit);
+    return openUri(file, name, "rw", Opening::Work, error, admit);
 }
 
 QSqlDatabase Db::Create(const QString &file, const QString &name, QString *error)
@@ -475,13 +487,13 @@ QSqlDatabase Db::Create(const QString &file, const QString &name, QString *error
         if (error) *error = NetworkFileSystemText(network);
         return {};
     }
-    return openUri(file, name, "rwc", false, error);
+    return openUri(file, name, "rwc", Opening::New, error);
 }
 
 QSqlDatabase Db::OpenToReplace(const QString &file, const QString &name, QString *error)
 {
     if (!existsOnALocalDisk(file, error)) return {};
-    return openUri(file, name, "rw", false, error);
+    return openUri(file, name, "rw", Opening::ToReplace, error);
 }
 
 QSqlDatabase Db::OpenCopy(const QString &file, const QString &name, QString *error)
@@ -507,6 +519,43 @@ QSqlDatabase Db::OpenCopy(const QString &file, const QString &name, QString *err
     return db;
 }
 
+bool Db::WalHoldsPages(const QString &file)
+{
+    const QFileInfo wal(file + QStringLiteral("-wal"));
+    return wal.isFile() && wal.size() > 0;
+}
+
+bool Db::InUse(const QString &file)
+{
+    struct stat shm{};
+    if (::stat(QFile::encodeName(file + QStringLiteral("-shm")).constData(), &shm) != 0) return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly)) return true;
+    // "1: POSIX  ADVISORY  READ 4711 fe:00:10953253 128 128": the file as
+    // major:minor (hexadecimal) and inode. A waiting lock is marked "->".
+    const QByteArray id = QByteArray::number(major(shm.st_dev), 16).rightJustified(2, '0') + ':'
+                        + QByteArray::number(minor(shm.st_dev), 16).rightJustified(2, '0') + ':'
+                        + QByteArray::number(qulonglong(shm.st_ino));
+    const QList<QByteArray> lines = locks.readAll().split('\n');
+    for (const QByteArray &line : lines)
+        if (line.simplified().split(' ').contains(id)) return true;
+    return false;
+}
+
+bool Db::LeftUnclosed(const QString &file)
+{
+    return WalHoldsPages(file) && !InUse(file);
+}
+
+void Db::KeepWalOnClose(const QSqlDatabase &db)
+{
+    sqlite3 *h = db.isOpen() ? handleOf(db) : nullptr;
+    if (!h) return;
+    const char *name = sqlite3_db_filename(h, "main");
+    if (name && *name && WalHoldsPages(QFile::decodeName(name)))
+        sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 Db::AsOpened::AsOpened(const QString &file, const QString &connectionName) : m_name(connectionName)
 {
     Close(m_name);
@@ -515,18 +564,15 @@ Db::AsOpened::AsOpened(const QString &file, const QString &connectionName) : m_n
         m_error = QStringLiteral("文件不存在：") + file;
         return;
     }
-    const QString wal = file + QStringLiteral("-wal");
-    const QString shm = file + QStringLiteral("-shm");
-    const bool hasWal = QFileInfo(wal).isFile() && QFileInfo(wal).size() > 0;
-    if (!hasWal) {
+    if (!WalHoldsPages(file)) {
         // The file is the whole database.
         m_db = OpenCopy(file, m_name, &m_error);
         return;
     }
     QString opened = info.absoluteFilePath();
-    if (!QFileInfo(shm).isFile()) {
-        // A reader would make the -shm beside the database: the two files
-        // are read in a folder of their own instead.
+    if (!InUse(file)) {
+        // The first reader would make the -shm beside the database, or write
+        // it afresh: the file and its -wal are read in a folder of their own.
         QTemporaryDir copy(QDir::temp().filePath(QStringLiteral("salon-read-XXXXXX")));
         copy.setAutoRemove(false);
         if (!copy.isValid()) {
@@ -535,7 +581,7 @@ Db::AsOpened::AsOpened(const QString &file, const QString &connectionName) : m_n
         }
         m_copyFolder = copy.path();
         opened = copy.filePath(QStringLiteral("db"));
-        if (!QFile::copy(file, opened) || !QFile::copy(wal, opened + QStringLiteral("-wal"))) {
+        if (!QFile::copy(file, opened) || !QFile::copy(file + QStringLiteral("-wal"), opened + QStringLiteral("-wal"))) {
             m_error = QStringLiteral("cannot copy the database to read it");
             return;
         }

@@ -6,19 +6,40 @@
 #include <QString>
 
 namespace Db {
-// Opens an existing database file for writing without the shop's checks and
-// without upgrading it: only to replace a damaged shop database (which the
-// checks refuse) by a checked backup through CopyInto.
+// Opens an existing database file for writing without the shop's checks,
+// without upgrading it and without reading it (no pragma is run): only to
+// replace a damaged shop database (which the checks refuse) by a checked
+// backup through CopyInto.
 QSqlDatabase OpenToReplace(const QString &file, const QString &connectionName, QString *error);
+
+// Whether the database's -wal holds pages (committed work not yet folded
+// into the file, or the frames of a program that ended without closing it).
+bool WalHoldsPages(const QString &file);
+// Whether a program (this one included) has the database open now: SQLite
+// keeps a lock on the -shm file while a connection is attached. Read from
+// the system's list of locks, nothing opened or locked; true when that list
+// cannot be read.
+bool InUse(const QString &file);
+// A database whose -wal holds pages while no program has it open: left by a
+// program that ended without closing it (a crash, a power cut). Opening it
+// for work, and closing it again, folds the -wal into the file: it is read
+// through AsOpened (a private copy) until it is known to be sound.
+bool LeftUnclosed(const QString &file);
+// Makes closing the connection leave the database's -wal as it is (the last
+// connection to close otherwise folds it into the file): for a database
+// found damaged. Only when the -wal holds pages; an empty one that the
+// connection made is removed on closing as usual.
+void KeepWalOnClose(const QSqlDatabase &db);
 
 // A database file read as SQLite opens it for work, with the committed
 // contents of its -wal, and read-only: nothing is written to the database,
-// and no -wal or -shm file is made or removed beside it. A file without a
-// -wal (or with an empty one) is read as it lies; with a -wal and its -shm,
-// it is read in place as a reader; with a -wal but no -shm (which a reader
-// would have to make), a private copy of the two files is read instead and
-// removed afterwards. For the diagnosis of a database that does not open,
-// and for reading a damaged one.
+// its -wal or its -shm, and no file is made or removed beside it. A file
+// without a -wal (or with an empty one) is read as it lies; a database that
+// another program has open is read in place as a reader, as that program
+// shares it; otherwise (a -wal left unclosed: the first reader would make
+// the -shm or write it afresh) a private copy of the file and its -wal is
+// read instead and removed afterwards. For the diagnosis of a database that
+// does not open, and for reading a damaged one.
 class AsOpened
 {
 public:

@@ -31,6 +31,19 @@ public:
         const int primary = m_code.toInt(&ok) & 0xFF;
         return ok && (primary == 5 || primary == 6);
     }
+    // The database file is damaged (SQLITE_CORRUPT, SQLITE_NOTADB), rather
+    // than busy or the statement refused.
+    bool damaged() const
+    {
+        bool ok = false;
+        const int primary = m_code.toInt(&ok) & 0xFF;
+        return (ok && (primary == 11 || primary == 26)) || IsDamageText(message());
+    }
+    // SQLite's words for a damaged file.
+    static bool IsDamageText(const QString &text)
+    {
+        return text.contains(QLatin1String("malformed")) || text.contains(QLatin1String("not a database"));
+    }
     // What the user is told when an operation failed on this error and its
     // transaction left the database unchanged.
     QString notDoneText() const

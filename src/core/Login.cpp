@@ -35,16 +35,6 @@ QStringList BackupFolders(const QStringList &set)
     return folders;
 }
 
-QStringList BackupFolders(TDM &dm)
-{
-    try {
-        return BackupFolders({dm.GetTextParam(QStringLiteral("BKPATH")), Upload::Folder(dm)});
-    } catch (const AppError &e) {
-        ErrorLog::write(QStringLiteral("login: the backup folders cannot be read: ") + e.message());
-    }
-    return BackupFolders(QStringList());
-}
-
 // The same read from a database that is not connected.
 QStringList BackupFolders(const QSqlDatabase &db)
 {
@@ -60,6 +50,14 @@ QStringList BackupFolders(const QSqlDatabase &db)
 }
 
 const QString DamagedConnection = QStringLiteral("login-damaged");
+const QString BackupUsersConnection = QStringLiteral("login-backup-users");
+
+// The file begins as every SQLite database does.
+bool hasDatabaseHeader(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
+}
 } // namespace
 
 QString Login::FailureCause(const QString &file)
@@ -74,7 +72,11 @@ QString Login::FailureCause(const QString &file)
         QSqlQuery q(db);
         if (!db.isValid() || !q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
             const QString error = db.isValid() ? q.lastError().text() : opened.error();
-            cause = error.contains(QLatin1String("malformed")) ? Backup::DamagedText : NotAShopText;
+            // A file that says it is an SQLite database and cannot be read as
+            // one (a broken header, a cut file) is a damaged database.
+            const bool damaged = error.contains(QLatin1String("malformed"))
+                              || (DbError::IsDamageText(error) && hasDatabaseHeader(file));
+            cause = damaged ? Backup::DamagedText : NotAShopText;
         } else if (!Backup::Damage(db).isEmpty()) {
             cause = Backup::DamagedText;
         } else {
@@ -113,12 +115,17 @@ Login::Connection Login::ConnectDatabase(TDM &dm, QString *status)
             return DbPasswordMatches(db) ? QString()
                                          : QStringLiteral("the configured database password does not match");
         };
+        const QString file = ShopFolder::databaseFile();
         QString why;
-        if (!dm.Connect(&why, admit)) {
-            const QString file = ShopFolder::databaseFile();
+        // A database left unclosed is looked at on a private copy first:
+        // opening it for work would fold its -wal into the file, damaged or
+        // foreign as it may be.
+        QString cause = Db::LeftUnclosed(file) ? FailureCause(file) : QString();
+        if (!cause.isEmpty()) why = QStringLiteral("left unclosed with its -wal; not opened");
+        if (!cause.isEmpty() || !dm.Connect(&why, admit)) {
             if (!QFileInfo(file).isFile()) return failed({});
             // The real cause, in the status line and in error.log.
-            const QString cause = FailureCause(file);
+            if (cause.isEmpty()) cause = FailureCause(file);
             ErrorLog::write(QStringLiteral("connect: ") + (cause.isEmpty() ? why : cause + QStringLiteral(" (") + why + QLatin1Char(')')));
             if (cause == Backup::DamagedText)
                 ShowWarning(Backup::DamagedMessage({SettingsKeys::DefaultBackupFolder()}));
@@ -158,20 +165,6 @@ QStringList Login::UserNames(const QSqlDatabase &db)
     QStringList names;
     QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT NAME FROM BASE_USER WHERE NAME <> '' ORDER BY ID"));
     while (q.next()) names.append(q.value(0).toString());
-    return names;
-}
-
-QStringList Login::UserNamesOfDamaged()
-{
-    QStringList names;
-    {
-        const Db::AsOpened view(ShopFolder::databaseFile(), DamagedConnection);
-        try {
-            if (view.db().isValid()) names = UserNames(view.db());
-        } catch (const AppError &e) {
-            ErrorLog::write(QStringLiteral("login: the users of the damaged database cannot be read: ") + e.message());
-        }
-    }
     return names;
 }
 
@@ -217,25 +210,35 @@ int LoginAttempts::CheckLogin(const QString &name, const QString &password)
     m_loggedIn = false;
     setStatus(CheckingText);
     try {
+        // The users' table is checked before the password is looked up in
+        // it: a damaged table or index of names can hide the user, and a
+        // right password must not fail as a wrong one. An error of the
+        // database while looking the user up is damage as well.
+        QString damage = Backup::UserTableDamage(m_dm.db());
+        std::optional<int> found;
         bool plain = false;
-        if (const std::optional<int> found = Users::MatchSecret(m_dm.db(), Users::UserRef::ByName(name),
-                                                                Users::Secret::Password, password, &plain)) {
-            const int id = *found;
-            // A damaged database is found before the shop works on it, and
-            // nothing is written to it.
-            if (const QString damage = Backup::Damage(m_dm.db()); !damage.isEmpty()) {
-                ErrorLog::write(QStringLiteral("login: the database is damaged: ") + damage);
-                const QStringList folders = BackupFolders(m_dm);
-                QString qx;
-                try {
-                    qx = Db::Scalar(m_dm.db(), QStringLiteral("SELECT QX FROM BASE_USER WHERE ID = ?"), {id}).toString();
-                } catch (const AppError &e) {
-                    ErrorLog::write(QStringLiteral("login: the rights cannot be read: ") + e.message());
-                }
-                m_dm.Disconnect();
-                m_damaged = true;
-                return offerRestore(name, password, id, qx, folders);
+        if (damage.isEmpty()) {
+            try {
+                found = Users::MatchSecret(m_dm.db(), Users::UserRef::ByName(name), Users::Secret::Password, password,
+                                           &plain);
+            } catch (const DbError &e) {
+                if (!e.damaged()) throw;
+                damage = e.message();
             }
+        }
+        // A damaged database is found before the shop works on it, and
+        // nothing is written to it (a password stored before digests is
+        // replaced by its digest only after the check).
+        if (found && damage.isEmpty()) damage = Backup::Damage(m_dm.db());
+        if (!damage.isEmpty()) {
+            ErrorLog::write(QStringLiteral("login: the database is damaged: ") + damage);
+            Db::KeepWalOnClose(m_dm.db());
+            m_dm.Disconnect();
+            m_damaged = true;
+            return CheckDamagedLogin(name, password);
+        }
+        if (found) {
+            const int id = *found;
             // A password stored before digests gets its digest now.
             if (plain) Users::CheckPassword(m_dm.db(), Users::UserRef::ById(id), password);
             SqlQuery q(m_dm.db(), QStringLiteral("SELECT QX, SQX1, SQX2, SQX3, SQX4, SQX5, SQX6, SQX7, SQX8, NAME "
@@ -268,50 +271,105 @@ int LoginAttempts::CheckLogin(const QString &name, const QString &password)
     return m_loggedIn ? 1 : 0;
 }
 
+bool LoginAttempts::readDamagedUsers(const std::function<void(const QSqlDatabase &db)> &read, QString *backup)
+{
+    if (backup) backup->clear();
+    {
+        // Read as it lies, nothing written to it.
+        const Db::AsOpened view(ShopFolder::databaseFile(), DamagedConnection);
+        if (view.db().isValid()) {
+            if (!m_foldersRead) m_folders = BackupFolders(view.db());
+            m_foldersRead = true;
+            try {
+                const QString damage = Backup::UserTableDamage(view.db());
+                if (damage.isEmpty()) {
+                    read(view.db());
+                    return true;
+                }
+                ErrorLog::write(QStringLiteral("login: the users' table of the damaged database is damaged: ") + damage);
+            } catch (const AppError &e) {
+                ErrorLog::write(QStringLiteral("login: the users of the damaged database cannot be read: ") + e.message());
+            }
+        } else {
+            ErrorLog::write(QStringLiteral("login: the damaged database cannot be read: ") + view.error());
+        }
+    }
+    // The damage keeps the users from being read: the users' table of the
+    // newest good backup stands in for it.
+    const QString newest = newestGood();
+    if (newest.isEmpty()) return false;
+    bool done = false;
+    {
+        QString error;
+        const QSqlDatabase db = Db::OpenCopy(newest, BackupUsersConnection, &error);
+        try {
+            if (!db.isValid()) throw AppError(error);
+            read(db);
+            done = true;
+        } catch (const AppError &e) {
+            ErrorLog::write(QStringLiteral("login: the users of the backup cannot be read: ") + e.message());
+        }
+    }
+    Db::Close(BackupUsersConnection);
+    if (done && backup) *backup = newest;
+    return done;
+}
+
+QString LoginAttempts::newestGood()
+{
+    if (!m_foldersRead) m_folders = BackupFolders(QStringList());
+    m_foldersRead = true;
+    if (!m_newestFound) m_newest = Backup::NewestGood(m_folders);
+    m_newestFound = true;
+    return m_newest;
+}
+
+QStringList LoginAttempts::DamagedUserNames()
+{
+    QStringList names;
+    readDamagedUsers([&](const QSqlDatabase &db) { names = Login::UserNames(db); });
+    return names;
+}
+
 int LoginAttempts::CheckDamagedLogin(const QString &name, const QString &password)
 {
     m_loggedIn = false;
     setStatus(CheckingText);
     std::optional<int> found;
-    QString qx;
-    QStringList folders;
-    bool read = false;
-    {
-        // Read as it lies, nothing written to it.
-        const Db::AsOpened view(ShopFolder::databaseFile(), DamagedConnection);
-        try {
-            if (!view.db().isValid()) throw AppError(view.error());
-            found = Users::MatchSecret(view.db(), Users::UserRef::ByName(name), Users::Secret::Password, password);
-            if (found)
-                qx = Db::Scalar(view.db(), QStringLiteral("SELECT QX FROM BASE_USER WHERE ID = ?"), {*found}).toString();
-            folders = BackupFolders(view.db());
-            read = true;
-        } catch (const AppError &e) {
-            ErrorLog::write(QStringLiteral("login: the users of the damaged database cannot be read: ") + e.message());
-        }
-    }
+    QString qx, backup;
+    const bool read = readDamagedUsers(
+        [&](const QSqlDatabase &db) {
+            const std::optional<int> id =
+                Users::MatchSecret(db, Users::UserRef::ByName(name), Users::Secret::Password, password);
+            qx = id ? Db::Scalar(db, QStringLiteral("SELECT QX FROM BASE_USER WHERE ID = ?"), {*id}).toString()
+                    : QString();
+            found = id;
+        },
+        &backup);
     if (!read) {
         // No password can be checked: the damage is said, nothing changes.
         setStatus(Backup::DamagedText);
-        ShowWarning(Backup::DamagedMessage(BackupFolders(QStringList())));
+        ShowWarning(Backup::DamagedMessageNaming(newestGood()));
         return 0;
     }
+    if (!backup.isEmpty())
+        ErrorLog::write(QStringLiteral("login: the password of ") + name
+                        + QStringLiteral(" was checked against the users of the backup ") + backup);
     if (!found) {
         ++m_count;
         return 0;
     }
-    return offerRestore(name, password, *found, qx, folders);
+    return offerRestore(name, password, *found, qx);
 }
 
-int LoginAttempts::offerRestore(const QString &name, const QString &password, int id, const QString &qx,
-                                const QStringList &folders)
+int LoginAttempts::offerRestore(const QString &name, const QString &password, int id, const QString &qx)
 {
     MenuRights rights;
     rights.RightList = MenuRights::SplitRightList(qx);
     rights.LoginID = id;
     rights.TradeVariant = m_dm.TradeVariant;
     const bool mayRestore = rights.MayRun(Restore::RightCaption);
-    const QString newest = Backup::NewestGood(folders);
+    const QString newest = newestGood();
     const QString said = Backup::DamagedMessageNaming(newest);
     setStatus(Backup::DamagedText);
     if (!mayRestore || newest.isEmpty()) {
@@ -333,6 +391,7 @@ int LoginAttempts::offerRestore(const QString &name, const QString &password, in
     // The restored database is opened as any other: an older backup is
     // brought up through the migrations, with its checked backup first.
     m_damaged = false;
+    m_newestFound = false;
     QString status;
     if (Login::ConnectDatabase(m_dm, &status) != Login::Connection::Open) {
         ErrorLog::write(QStringLiteral("login restore: the restored database does not open: ") + status);

@@ -38,9 +38,6 @@ inline const QString WrongDbPasswordText = QStringLiteral("数据库连接失败
 // Raises DbError.
 QStringList UserNames(TDM &dm);
 QStringList UserNames(const QSqlDatabase &db);
-// The same read from the shop's database file without writing to it, for a
-// damaged database that is not connected; empty when it cannot be read.
-QStringList UserNamesOfDamaged();
 
 // Set.ini [SYS] UserName: the name of the last successful login.
 QString LastUserName();
@@ -81,12 +78,15 @@ public:
     // remembers the name, and User() the rights. Every completed check counts;
     // a database error returns 0 and does not count.
     //
-    // Before the user is admitted, SQLite's quick check reads the whole
-    // database (too slow to make every start wait for it at the connection:
-    // about two seconds on the benchmark shop); a damaged database has its
-    // connection closed before anything is written to it (a password stored
-    // before digests is replaced by its digest only after the check), and
-    // Damaged() is true. Then the restore is offered (OfferRestore).
+    // The users' table (BASE_USER and its indexes) is checked before the
+    // password is looked up in it, and before the user is admitted SQLite's
+    // quick check reads the whole database (too slow to make every start
+    // wait for it at the connection: about two seconds on the benchmark
+    // shop). A damaged database, or an error of the database while looking
+    // the user up, has its connection closed before anything is written to
+    // it (its -wal is not folded in; a password stored before digests is
+    // replaced by its digest only after the check), Damaged() is true, and
+    // the login goes on as CheckDamagedLogin.
     int CheckLogin(const QString &name, const QString &password);
     bool Damaged() const { return m_damaged; }
 
@@ -96,7 +96,10 @@ public:
     void SetDamaged() { m_damaged = true; }
 
     // The login on a damaged database: the password is checked in the file
-    // without writing to it. A wrong pair counts as a failed login. For the
+    // without writing to it; when the damage keeps its users from being read
+    // (the file cannot be read, or its users' table is damaged), against the
+    // users' table of the newest good backup. A wrong pair counts as a
+    // failed login. For the
     // administrator or a user holding the restore right (Restore::RightCaption)
     // while a good backup exists, the damage is said with the newest good
     // backup and Restore::LoginQuestion asked; on yes the backup is restored
@@ -106,6 +109,9 @@ public:
     // damage is said (Backup::DamagedMessage) and nothing changes. Each step
     // goes to error.log. Returns as CheckLogin.
     int CheckDamagedLogin(const QString &name, const QString &password);
+    // The login names of the user box on a damaged database, from the table
+    // that CheckDamagedLogin reads; empty when none can be read.
+    QStringList DamagedUserNames();
 
     int Count() const { return m_count; }
     bool LoggedIn() const { return m_loggedIn; }
@@ -120,9 +126,14 @@ public:
 private:
     void setStatus(const QString &text);
     // The offer of a restore to the user `id` (rights `qx`) who typed a
-    // right password on the damaged database; `folders` hold the backups.
-    int offerRestore(const QString &name, const QString &password, int id, const QString &qx,
-                     const QStringList &folders);
+    // right password on the damaged database.
+    int offerRestore(const QString &name, const QString &password, int id, const QString &qx);
+    // Runs `read` on the users' table a login on the damaged database reads:
+    // the file's own while it is sound, else the newest good backup's (named
+    // in *backup). False when neither can be read.
+    bool readDamagedUsers(const std::function<void(const QSqlDatabase &db)> &read, QString *backup = nullptr);
+    // The newest good backup of the shop's backup folders (found once).
+    QString newestGood();
 
     TDM &m_dm;
     int m_count = 0;
@@ -130,4 +141,8 @@ private:
     bool m_damaged = false;
     Login::User m_user;
     QString m_status;
+    QStringList m_folders; // where the backups of the damaged database are
+    bool m_foldersRead = false;
+    QString m_newest;
+    bool m_newestFound = false;
 };

@@ -1,6 +1,7 @@
 #include "core/Maintenance.h"
 
 #include "core/Database.h"
+#include "core/DatabaseFile.h"
 #include "core/Errors.h"
 #include "core/Restore.h"
 #include "core/SettingsKeys.h"
@@ -59,6 +60,15 @@ bool syncFile(const QString &file)
     QFile f(file);
     if (!f.open(QIODevice::ReadWrite)) return false;
     return ::fsync(f.handle()) == 0;
+}
+
+// The names of a folder written to the disk.
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 // The file SQLite opened as the connection's main database.
@@ -137,35 +147,117 @@ bool Backup::CopyDatabase(const QSqlDatabase &db, const QString &target, QString
 }
 
 namespace {
-// Copies `from` to the new file `to` (never replacing one), written to the
-// disk and compared byte for byte before it counts.
-bool plainCopy(const QString &from, const QString &to, QString *error)
+std::function<bool(qint64 copied)> &copyStep()
+{
+    static std::function<bool(qint64)> step;
+    return step;
+}
+
+// Puts the file `from` in the place of `to` when no file has that name, in
+// one step: it never replaces a file. False when the name is taken.
+bool placeNew(const QString &from, const QString &to, QString *error)
+{
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EINVAL || errno == ENOSYS) {
+        // A file system without the no-replace rename: a second name, then
+        // the first removed (a hard link never replaces a file either).
+        if (::link(source.constData(), target.constData()) == 0) {
+            ::unlink(source.constData());
+            return true;
+        }
+        if (errno == EPERM || errno == EOPNOTSUPP) {
+            // Nor hard links (a FAT memory stick): the name is looked at first.
+            if (!QFileInfo::exists(to) && std::rename(source.constData(), target.constData()) == 0) return true;
+        }
+    }
+    return fail(error, QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + to);
+}
+
+// Copies `from` beside the file `to`, under a name of its own, written to
+// the disk and compared byte for byte: the copy's path, or "" with the
+// reason in *error (nothing left behind).
+QString verifiedCopy(const QString &from, const QString &to, QString *error)
 {
     QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) return fail(error, in.errorString() + QStringLiteral(": ") + from);
-    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return fail(error, QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + to);
-    QFile out;
-    bool ok = out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    if (!in.open(QIODevice::ReadOnly)) {
+        fail(error, in.errorString() + QStringLiteral(": ") + from);
+        return {};
+    }
+    const QFileInfo target(to);
+    QTemporaryFile out(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
+    if (!out.open()) {
+        fail(error, out.errorString() + QStringLiteral(": ") + to);
+        return {};
+    }
+    bool ok = true;
+    qint64 copied = 0;
     while (ok && !in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+        copied += chunk.size();
+        if (ok && copyStep()) ok = copyStep()(copied);
     }
     ok = ok && out.flush() && ::fsync(out.handle()) == 0;
-    out.close();
     if (ok) {
         // Read back: the copy holds exactly the bytes of the file.
-        QFile a(from), b(to);
+        QFile a(from), b(out.fileName());
         ok = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.size() == b.size();
         while (ok && !a.atEnd()) ok = a.read(1 << 20) == b.read(1 << 20);
     }
     if (!ok) {
-        QFile::remove(to);
-        return fail(error, QStringLiteral("cannot copy ") + from + QStringLiteral(" to ") + to);
+        fail(error, QStringLiteral("cannot copy ") + from + QStringLiteral(" to ") + to);
+        return {};
     }
+    out.close();
+    out.setAutoRemove(false);
+    return out.fileName();
+}
+
+// Copies `from` to the new file `to` (never replacing one). The copy takes
+// its name only once it is whole on the disk, so a copy cut short (a
+// failure, the program killed) is never found under that name.
+bool plainCopy(const QString &from, const QString &to, QString *error)
+{
+    const QString part = verifiedCopy(from, to, error);
+    if (part.isEmpty()) return false;
+    if (!placeNew(part, to, error)) {
+        QFile::remove(part);
+        return false;
+    }
+    syncFolder(QFileInfo(to).absolutePath());
     return true;
 }
 } // namespace
+
+bool Backup::ReplaceFile(const QString &file, const QString &by, QString *error)
+{
+    if (Db::InUse(file)) return fail(error, QStringLiteral("database is locked"));
+    const QString part = verifiedCopy(by, file, error);
+    if (part.isEmpty()) return false;
+    QFile::setPermissions(part, QFileInfo(file).permissions());
+    // The -wal and -shm belong to the file replaced: SQLite would read them
+    // into the new one.
+    for (const char *journal : {"-shm", "-wal"}) {
+        const QString beside = file + QLatin1String(journal);
+        if (QFileInfo::exists(beside) && !QFile::remove(beside)) {
+            QFile::remove(part);
+            return fail(error, QStringLiteral("cannot remove ") + beside);
+        }
+    }
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(part);
+        return fail(error, why + QStringLiteral(": ") + file);
+    }
+    syncFolder(QFileInfo(file).absolutePath());
+    return true;
+}
+
+void Backup::SetCopyStep(std::function<bool(qint64 copied)> step)
+{
+    copyStep() = std::move(step);
+}
 
 QString Backup::FreeTarget(const QString &folder, const QString &fileName)
 {
@@ -186,16 +278,18 @@ bool Backup::KeepAside(const QString &file, const QString &folder, const QString
     if (!QFileInfo(file).isFile()) return fail(error, QStringLiteral("文件不存在：") + file);
     if (!QFileInfo(folder).isDir()) return fail(error, QStringLiteral("文件夹不存在：") + folder);
     const QString wal = file + QStringLiteral("-wal");
-    const bool withWal = QFileInfo(wal).isFile() && QFileInfo(wal).size() > 0;
+    const bool withWal = Db::WalHoldsPages(file);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString target = FreeTarget(folder, fileName);
         QString why;
-        if (!plainCopy(file, target, &why)) {
-            if (QFileInfo::exists(target)) continue; // taken meanwhile
+        // The -wal first: a copy found under the name always has its -wal.
+        if (withWal && !plainCopy(wal, target + QStringLiteral("-wal"), &why)) {
+            if (QFileInfo::exists(target + QStringLiteral("-wal"))) continue; // taken meanwhile
             return fail(error, why);
         }
-        if (withWal && !plainCopy(wal, target + QStringLiteral("-wal"), &why)) {
-            QFile::remove(target);
+        if (!plainCopy(file, target, &why)) {
+            if (withWal) QFile::remove(target + QStringLiteral("-wal"));
+            if (QFileInfo::exists(target)) continue; // taken meanwhile
             return fail(error, why);
         }
         if (kept) *kept = target;
@@ -206,18 +300,34 @@ bool Backup::KeepAside(const QString &file, const QString &folder, const QString
 
 QString Backup::Damage(const QSqlDatabase &db)
 {
-    QSqlQuery q;
+    QStringList found;
     try {
-        q = Db::Exec(db, QStringLiteral("PRAGMA quick_check(5)"));
+        QSqlQuery q = Db::Exec(db, QStringLiteral("PRAGMA quick_check(5)"));
+        while (q.next()) found.append(q.value(0).toString());
     } catch (const DbError &e) {
         return e.message();
     }
-    QStringList found;
-    while (q.next())
-        found.append(q.value(0).toString());
-    if (found == QStringList{QStringLiteral("ok")})
-        return {};
+    // The quick check leaves out whether the indexes match their rows: the
+    // users' table, which the login reads, is checked whole.
+    if (found == QStringList{QStringLiteral("ok")}) return UserTableDamage(db);
     return found.isEmpty() ? QStringLiteral("quick_check gave no answer") : found.join(QStringLiteral("; "));
+}
+
+QString Backup::UserTableDamage(const QSqlDatabase &db)
+{
+    QStringList found;
+    try {
+        if (Db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'BASE_USER'"))
+                .toInt()
+            == 0)
+            return {};
+        QSqlQuery q = Db::Exec(db, QStringLiteral("PRAGMA integrity_check(BASE_USER)"));
+        while (q.next()) found.append(q.value(0).toString());
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    if (found == QStringList{QStringLiteral("ok")}) return {};
+    return found.isEmpty() ? QStringLiteral("integrity_check gave no answer") : found.join(QStringLiteral("; "));
 }
 
 QString Backup::NewestGood(const QStringList &folders)

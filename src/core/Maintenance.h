@@ -46,16 +46,37 @@ QString FreeTarget(const QString &folder, const QString &fileName);
 // (and of its -wal, when that holds anything, as the copy's -wal) under the
 // name `fileName` in `folder`, or that name with "-2", "-3", ... before its
 // suffix when it is taken: no file is ever replaced. A damaged database
-// cannot be checked, so it is not copied through SQLite. The copy is
-// written to the disk and compared with the file before it counts. True
-// with the copy's path in *kept; false with the reason in *error (a copy
-// begun is then removed).
+// cannot be checked, so it is not copied through SQLite. Each file is
+// written under a name of its own, to the disk, and compared with the
+// original before it takes its name (the -wal before the file), so a copy
+// cut short is never found under the kept name. True with the copy's path
+// in *kept; false with the reason in *error (a copy begun is then removed).
 bool KeepAside(const QString &file, const QString &folder, const QString &fileName, QString *kept,
                QString *error = nullptr);
 
+// Replaces the database file `file`, which SQLite cannot open or write (a
+// broken header, a cut file), by a byte copy of the checked backup `by`:
+// written beside it, to the disk and compared, then put in its place in
+// one step, after its -wal and -shm (which SQLite would read into the new
+// file) are removed. Only for a damaged file already kept aside with its
+// -wal (KeepAside), and only while no program has it open ("database is
+// locked" in *error otherwise). False with the reason in *error; the file
+// is then as it was (its -wal, kept aside, may be gone).
+bool ReplaceFile(const QString &file, const QString &by, QString *error = nullptr);
+
+// Tests watch the copies of KeepAside and ReplaceFile: `step` is called after every piece
+// written (the bytes copied so far); false fails the copy there. Empty:
+// none.
+void SetCopyStep(std::function<bool(qint64 copied)> step);
+
 // What SQLite's quick check finds wrong with the connection's database (its
-// first lines), or "" when the database is sound.
+// first lines), and the full check of the users' table (BASE_USER and its
+// indexes, which the login reads), or "" when the database is sound.
 QString Damage(const QSqlDatabase &db);
+// The full check of the users' table alone (BASE_USER and its indexes; a
+// database without that table passes): what it finds wrong, or an error of
+// the database reading it, or "" when it is sound.
+QString UserTableDamage(const QSqlDatabase &db);
 // The newest backup file (*.SDB, by the time it was written) of these
 // folders that checks as a sound database of this shop; "" when none does.
 QString NewestGood(const QStringList &folders);

@@ -138,10 +138,21 @@ QString Restore::Run(TDM &dm, const QString &file, Outcome *outcome)
     if (!Schema::Migrate(dm.db(), &why)) {
         ErrorLog::write(QStringLiteral("restore: the migration of ") + file + QStringLiteral(" failed: ") + why);
         QString back;
-        // The copy before may be a damaged file kept aside with its -wal.
-        const Db::AsOpened before(done.preBackup, QStringLiteral("restore-before"));
-        if (!before.db().isValid() || !Db::CopyInto(before.db(), dm.db(), &back))
-            ErrorLog::write(QStringLiteral("restore: copying the data before it back failed: ") + back);
+        bool backDone = false;
+        {
+            // The copy before may be a damaged file kept aside with its -wal.
+            const Db::AsOpened before(done.preBackup, QStringLiteral("restore-before"));
+            if (!before.db().isValid()) back = before.error();
+            else backDone = Db::CopyInto(before.db(), dm.db(), &back);
+        }
+        if (!backDone) {
+            // The database holds the backup in its older version, which the
+            // program does not work on: the connection is closed.
+            ErrorLog::write(QStringLiteral("restore: copying the data before it back failed: ") + back
+                            + QStringLiteral("; the database is left at the backup's version, disconnected"));
+            dm.Disconnect();
+            return CopyBackFailedText(why, back, done.preBackup);
+        }
         return QStringLiteral("备份文件的数据库升级失败（") + why + QStringLiteral("），已恢复为恢复前的数据。");
     }
     if (const QString version = Schema::CheckVersion(dm.db()); !version.isEmpty()) return version;
@@ -151,6 +162,13 @@ QString Restore::Run(TDM &dm, const QString &file, Outcome *outcome)
     dm.WriteLog(QStringLiteral("数据恢复：") + info.fileName());
     if (outcome) *outcome = done;
     return {};
+}
+
+QString Restore::CopyBackFailedText(const QString &migration, const QString &copyBack, const QString &kept)
+{
+    return QStringLiteral("备份文件的数据库升级失败（") + migration + QStringLiteral("），恢复前的数据也未能复制回来（")
+         + copyBack + QStringLiteral("）。恢复前的数据保存在 ") + QDir::toNativeSeparators(kept)
+         + QStringLiteral("。数据库现在是无法升级的旧版本备份，程序不能在上面继续工作，将退出；请把恢复前的数据交给技术人员恢复。");
 }
 
 void Restore::Count(const QSqlDatabase &db, Outcome &outcome)
@@ -187,19 +205,37 @@ QString Restore::AtLogin(const QString &file, const QString &backup, QString *ke
         return QStringLiteral("无法保存损坏的数据库文件（") + why + QStringLiteral("），未恢复。");
     }
     ErrorLog::write(QStringLiteral("login restore: the damaged database is kept as ") + *kept);
+    // The backup is copied in through SQLite's backup API, in one write
+    // transaction of the database: a program killed meanwhile leaves it as
+    // it was, and another program on it waits or is refused.
     const QString name = QStringLiteral("login-restore");
     bool copied = false;
+    // SQLite cannot write into the damaged file: it cannot read it (a broken
+    // header, a cut file), or the page size its header claims is not the
+    // backup's, which a database in WAL mode refuses.
+    const auto unwritable = [](const QString &error) {
+        return DbError::IsDamageText(error) || error == QLatin1String("attempt to write a readonly database");
+    };
+    bool replace = false;
     {
         const QSqlDatabase target = Db::OpenToReplace(file, name, &why);
         const CopyConnection source(backup);
         if (!target.isValid()) {
+            replace = unwritable(why);
         } else if (!source.db().isValid()) {
             why = source.error();
         } else {
             copied = Db::CopyInto(source.db(), target, &why);
+            replace = !copied && unwritable(why);
         }
     }
     Db::Close(name);
+    if (replace) {
+        // The file is replaced as a whole.
+        ErrorLog::write(QStringLiteral("login restore: SQLite cannot write the damaged file (") + why
+                        + QStringLiteral("); it is replaced by a copy of the backup"));
+        copied = Backup::ReplaceFile(file, backup, &why);
+    }
     if (!copied) {
         ErrorLog::write(QStringLiteral("login restore: copying the backup in failed: ") + why);
         return (why == QLatin1String("database is locked") ? ErrorPolicy::BusyText : why)

@@ -34,8 +34,14 @@ struct Outcome
 // the backup in through SQLite's backup API on the program's own connection,
 // migrates a backup of an older version (copying the data before back in
 // when that fails), checks the result, reloads the shop information and settings and logs the
-// restore. Empty when done, else the reason nothing was restored.
+// restore. Empty when done, else the reason nothing was restored. When the
+// migration and then the copy back both fail, the database holds the
+// backup in its older version: the connection is closed (dm.Connected()
+// false) and the reason is CopyBackFailedText.
 QString Run(TDM &dm, const QString &file, Outcome *outcome = nullptr);
+// The migration failed (`migration`), and so did the copy back of the data
+// before (`copyBack`), which is kept in `kept`.
+QString CopyBackFailedText(const QString &migration, const QString &copyBack, const QString &kept);
 
 // "数据恢复完成……": what was restored and where the previous data went.
 QString DoneText(const QString &file, const Outcome &outcome);
@@ -49,7 +55,8 @@ void Count(const QSqlDatabase &db, Outcome &outcome);
 // (Backup::CheckFile as a shop database), keeps the damaged file beside it
 // as a plain copy (Backup::KeepAside, "<name>-损坏<stamp>.db"; never
 // deleted, never replaced), then copies the backup in through SQLite's
-// backup API on a connection of its own. Connecting afterwards brings a
+// backup API on a connection of its own; a file SQLite cannot open or write
+// (a broken header, a cut file) is replaced as a whole (Backup::ReplaceFile). Connecting afterwards brings a
 // backup of an older version up through the migrations, as for any older
 // database. Each step goes to error.log. Empty when done (the kept copy in
 // *kept), else the reason; before the copy-in, nothing is changed.

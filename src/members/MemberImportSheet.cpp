@@ -1,12 +1,15 @@
 #include "members/MemberImportSheet.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <freexl.h>
 #include <minizip/unzip.h>
@@ -255,11 +258,20 @@ std::optional<Sheet> ReadXls(const QString &file, Reading &reading)
     const QByteArray bytes = f.readAll();
     f.close();
     // The library trusts the lengths inside the file: it is given only a
-    // file whose structure has been checked here.
-    if (const auto refusal = XlsRefusal(bytes))
+    // file whose structure has been checked here. It allocates every cell a
+    // sheet declares before it reads one: a sheet that declares more than
+    // it holds is given in a copy that declares only the cells it holds.
+    QByteArray bounded;
+    if (const auto refusal = XlsRefusal(bytes, &bounded))
         throw Refused{*refusal};
+    QTemporaryFile copy(QDir::temp().filePath(QStringLiteral("salon-sheet-XXXXXX.xls")));
+    QByteArray path = QFile::encodeName(file);
+    if (!bounded.isEmpty()) {
+        if (!copy.open() || copy.write(bounded) != bounded.size() || !copy.flush())
+            throw Refused{QStringLiteral("无法写入临时文件：") + copy.errorString()};
+        path = QFile::encodeName(copy.fileName());
+    }
     const void *handle = nullptr;
-    const QByteArray path = QFile::encodeName(file);
     if (freexl_open(path.constData(), &handle) != FREEXL_OK) {
         if (handle)
             freexl_close(handle);
@@ -827,6 +839,16 @@ quint32 U32(const QByteArray &b, qsizetype at)
     return quint32(U16(b, at)) | quint32(U16(b, at + 2)) << 16;
 }
 
+QByteArray Le16(quint16 v)
+{
+    return QByteArray(1, char(v & 0xFF)) + char(v >> 8);
+}
+
+QByteArray Le32(quint32 v)
+{
+    return Le16(quint16(v & 0xFFFF)) + Le16(quint16(v >> 16));
+}
+
 struct XlsDamaged
 {
     QString reason;
@@ -908,8 +930,17 @@ public:
             Damaged(QStringLiteral("目录"));
     }
 
-    // The bytes of the stream named `name` (case ignored), or nothing.
-    std::optional<QByteArray> named(const QStringList &names)
+    // A stream's bytes and where each piece of it lies in the file.
+    struct Stream
+    {
+        QByteArray data;
+        QList<qsizetype> pieces; // the file offset of each piece, in order
+        qsizetype pieceSize = 512;
+        qsizetype fileOffset(qsizetype at) const { return pieces[at / pieceSize] + at % pieceSize; }
+    };
+
+    // The stream named `name` (case ignored), or nothing.
+    std::optional<Stream> named(const QStringList &names)
     {
         for (quint32 i = 1; i < m_entries; ++i) {
             const qsizetype e = qsizetype(i) * 128;
@@ -921,13 +952,26 @@ public:
             if (!names.contains(name, Qt::CaseInsensitive))
                 continue;
             const quint32 size = U32(m_dir, e + 120);
+            Stream found;
+            QList<quint32> chain;
             if (size < m_cutoff) {
                 // A small stream lies in the mini stream of the root entry.
-                const QByteArray mini = stream(U32(m_dir, 116), U32(m_dir, 120));
+                QList<quint32> container;
+                const QByteArray mini = stream(U32(m_dir, 116), U32(m_dir, 120), &container);
                 const QByteArray miniFat = stream(U32(m_file, 0x3C), -1);
-                return miniStream(mini, miniFat, U32(m_dir, e + 116), size);
+                found.data = miniStream(mini, miniFat, U32(m_dir, e + 116), size, &chain);
+                found.pieceSize = 64;
+                for (const quint32 sector : chain) {
+                    const qsizetype at = qsizetype(sector) * 64;
+                    found.pieces.append(offset(container[at / m_sectorSize]) + at % m_sectorSize);
+                }
+            } else {
+                found.data = stream(U32(m_dir, e + 116), size, &chain);
+                found.pieceSize = m_sectorSize;
+                for (const quint32 sector : chain)
+                    found.pieces.append(offset(sector));
             }
-            return stream(U32(m_dir, e + 116), size);
+            return found;
         }
         return std::nullopt;
     }
@@ -940,8 +984,9 @@ private:
         return qsizetype(sector + 1) * m_sectorSize;
     }
 
-    // The sectors of a chain; `size` bytes of it (-1: all).
-    QByteArray stream(quint32 start, qint64 size) const
+    // The sectors of a chain; `size` bytes of it (-1: all). The sectors read
+    // go to *chain.
+    QByteArray stream(quint32 start, qint64 size, QList<quint32> *chain = nullptr) const
     {
         QByteArray data;
         quint32 sector = start;
@@ -950,6 +995,8 @@ private:
             if (sector >= quint32(m_fat.size()) || ++steps > m_sectors)
                 Damaged(QStringLiteral("扇区链"));
             data.append(m_file.constData() + offset(sector), m_sectorSize);
+            if (chain)
+                chain->append(sector);
             sector = m_fat[sector];
         }
         if (size >= 0) {
@@ -960,7 +1007,8 @@ private:
         return data;
     }
 
-    QByteArray miniStream(const QByteArray &mini, const QByteArray &miniFat, quint32 start, quint32 size) const
+    QByteArray miniStream(const QByteArray &mini, const QByteArray &miniFat, quint32 start, quint32 size,
+                          QList<quint32> *chain) const
     {
         QByteArray data;
         quint32 sector = start;
@@ -970,6 +1018,7 @@ private:
             if (sector >= count || qsizetype(sector) * 4 + 4 > miniFat.size() || ++steps > count)
                 Damaged(QStringLiteral("小扇区链"));
             data.append(mini.constData() + qsizetype(sector) * 64, 64);
+            chain->append(sector);
             sector = U32(miniFat, qsizetype(sector) * 4);
         }
         data.truncate(size);
@@ -1097,7 +1146,20 @@ void CheckString(const QByteArray &record, qsizetype at, bool shortCount, quint1
         Damaged(QStringLiteral("文字长度超出记录，") + RecordName(type, where));
 }
 
-void CheckWorkbook(const QByteArray &book)
+// A DIMENSION record whose size the library is to be given smaller: the
+// place of its data in the workbook stream and the rows and columns the
+// sheet's cells need.
+struct Bound
+{
+    qsizetype at;
+    quint32 rows;
+    quint16 columns;
+};
+
+// Checks the workbook stream; the DIMENSION records that declare more cells
+// than their sheet holds come back (the library allocates every declared
+// cell before it reads one).
+QList<Bound> CheckWorkbook(const QByteArray &book)
 {
     struct Record
     {
@@ -1126,13 +1188,40 @@ void CheckWorkbook(const QByteArray &book)
     QList<quint32> sheets;
     quint32 strings = 0;
     bool haveStrings = false;
+    // Per part of the stream (each begins with a BOF): its DIMENSION records
+    // and the rows and columns its cells need, as the library reads them.
+    struct Part
+    {
+        QList<Record> dimensions;
+        quint32 rows = 0;
+        quint32 columns = 0;
+    };
+    QList<Part> parts;
+    const auto cells = [&](const Record &r, quint32 count) {
+        const quint32 row = U16(r.data, 0), first = U16(r.data, 2);
+        if (count == 0 || parts.isEmpty())
+            return;
+        const quint32 last = first + count - 1;
+        if (last >= XlsMaxColumns)
+            Damaged(QStringLiteral("单元格位置（第 %1 行第 %2 列），").arg(row + 1).arg(last + 1)
+                    + RecordName(r.type, r.at));
+        parts.last().rows = std::max(parts.last().rows, row + 1);
+        parts.last().columns = std::max(parts.last().columns, last + 1);
+    };
     for (qsizetype i = 0; i < records.size(); ++i) {
         const Record &r = records[i];
         if (r.data.size() < MinimumLength(r.type))
             Damaged(QStringLiteral("记录过短，") + RecordName(r.type, r.at));
+        // The cells the library reads: NUMBER, BOOLERR, RK, LABEL, LABELSST,
+        // and MULRK with one value for every six bytes after the fourth.
+        if (r.type == 0x0203 || r.type == 0x0205 || r.type == 0x027E || r.type == 0x0204 || r.type == 0x00FD)
+            cells(r, 1);
+        else if (r.type == 0x00BD)
+            cells(r, r.data.size() > 10 ? quint32(r.data.size() - 5) / 6 : 0);
         switch (r.type) {
         case 0x0809:
             bofs.insert(r.at);
+            parts.append(Part());
             break;
         case 0x002F:
             throw XlsDamaged{QStringLiteral("文件有密码保护")};
@@ -1158,6 +1247,8 @@ void CheckWorkbook(const QByteArray &book)
             if (endRow > XlsMaxRows || endColumn > XlsMaxColumns || firstRow > endRow || firstColumn > endColumn)
                 Damaged(QStringLiteral("工作表大小（%1 行 %2 列），").arg(endRow).arg(endColumn)
                         + RecordName(r.type, r.at));
+            if (!parts.isEmpty())
+                parts.last().dimensions.append(r);
             break;
         }
         case 0x00BD:
@@ -1186,18 +1277,49 @@ void CheckWorkbook(const QByteArray &book)
     for (const quint32 offset : sheets)
         if (!bofs.contains(qsizetype(offset)))
             Damaged(QStringLiteral("工作表的位置"));
+    // What the library allocates: every DIMENSION's rows times its columns,
+    // each bounded by the cells its sheet holds (at least one cell).
+    QList<Bound> bounds;
+    qint64 allocated = 0;
+    for (const Part &part : std::as_const(parts)) {
+        const quint32 rows = std::max<quint32>(part.rows, 1), columns = std::max<quint32>(part.columns, 1);
+        for (const Record &d : part.dimensions) {
+            const qint64 declared = qint64(U32(d.data, 4)) * U16(d.data, 10);
+            if (declared > qint64(rows) * columns) {
+                bounds.append({d.at + 4, rows, quint16(columns)});
+                allocated += qint64(rows) * columns;
+            } else {
+                allocated += declared;
+            }
+            if (allocated > MaxCells)
+                throw XlsDamaged{QStringLiteral(".xls 文件的工作表过大（%1 行 %2 列）").arg(rows).arg(columns)};
+        }
+    }
+    return bounds;
 }
 
 } // namespace
 
-std::optional<QString> XlsRefusal(const QByteArray &file)
+std::optional<QString> XlsRefusal(const QByteArray &file, QByteArray *bounded)
 {
+    if (bounded)
+        bounded->clear();
     try {
         Compound compound(file);
         const auto book = compound.named({QStringLiteral("Workbook"), QStringLiteral("Book")});
         if (!book)
             Damaged(QStringLiteral("没有工作簿"));
-        CheckWorkbook(*book);
+        const QList<Bound> bounds = CheckWorkbook(book->data);
+        if (bounded && !bounds.isEmpty()) {
+            // The DIMENSION records rewritten in a copy of the file: first
+            // row and column 0, then the rows and columns the cells need.
+            *bounded = file;
+            for (const Bound &b : bounds) {
+                const QByteArray data = Le32(0) + Le32(b.rows) + Le16(0) + Le16(b.columns);
+                for (qsizetype i = 0; i < data.size(); ++i)
+                    (*bounded)[book->fileOffset(b.at + i)] = data[i];
+            }
+        }
     } catch (const XlsDamaged &damaged) {
         return damaged.reason;
     }

@@ -2,6 +2,7 @@
 // restore right, restores the newest good backup there; and the cause of a
 // refused database is read with what its -wal holds.
 #include "core/Database.h"
+#include "core/DatabaseFile.h"
 #include "core/DbPassword.h"
 #include "core/ErrorLog.h"
 #include "core/Login.h"
@@ -37,6 +38,31 @@ void SetModified(const QString &file, int days)
         qFatal("cannot set the time of %s", qPrintable(file));
 }
 
+// Every file of a folder (hidden ones too) with its bytes.
+QMap<QString, QByteArray> FolderBytes(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files.insert(name, FileBytes(QDir(folder).filePath(name)));
+    return files;
+}
+
+// A damaged shop of the outside files as the shop's database: a gzipped file,
+// or a tar archive of a database and its -wal.
+void WriteOutsideShop(const QString &fixture, const QString &file)
+{
+    if (!fixture.endsWith(QLatin1String(".tar.gz"))) {
+        if (!TestSupport::GunzipFixture(fixture, file)) qFatal("cannot unpack %s", qPrintable(fixture));
+        return;
+    }
+    const QStringList files = TestSupport::UntarFixture(fixture, QFileInfo(file).path());
+    if (files.isEmpty()) qFatal("cannot unpack %s", qPrintable(fixture));
+    for (const QString &unpacked : files) {
+        const QString suffix = unpacked.endsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QString();
+        if (!QFile::rename(unpacked, file + suffix)) qFatal("cannot place %s", qPrintable(unpacked));
+    }
+}
+
 template <typename T> T *child(QWidget &window, const char *name)
 {
     T *w = window.findChild<T *>(QString::fromLatin1(name));
@@ -48,6 +74,76 @@ template <typename T> T *child(QWidget &window, const char *name)
 class TestLoginRestore : public QObject
 {
     Q_OBJECT
+
+    // The login on the damaged shop of `shop` (Data/Veve.db, maybe with its
+    // -wal) beside the good backup of the outside files: the administrator
+    // ("admin") gets the restore, and it is done; the cashier is offered
+    // nothing and no byte of the shop changes.
+    void loginOnDamagedShop(TempShop &shop, bool administrator)
+    {
+        FixedClock clock(QStringLiteral("2024-03-01 09:05:07"));
+        const QString backup = shop.file(QStringLiteral("DataBK/重要数据备份20240229-18240000.SDB"));
+        QVERIFY(QDir().mkpath(QFileInfo(backup).path()));
+        QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-good-backup.db.gz"), backup));
+        const QMap<QString, QByteArray> data = FolderBytes(shop.file(QStringLiteral("Data")));
+        const QMap<QString, QByteArray> backups = FolderBytes(shop.file(QStringLiteral("DataBK")));
+
+        ScriptedMsg msg;
+        TDM dm;
+        DM = &dm;
+        bool loggedIn = false;
+        {
+            TForm_Login window;
+            window.show();
+            child<QComboBox>(window, "Cb_User")->setEditText(administrator ? QStringLiteral("admin")
+                                                                           : QStringLiteral("cashier"));
+            child<QLineEdit>(window, "Ed_Pwd")->setText(administrator ? QStringLiteral("admin") : QStringLiteral("c123"));
+            window.PressLogin();
+            loggedIn = window.LoggedIn();
+        }
+        DM = nullptr;
+        QStringList asked;
+        for (const auto &shown : msg.shown)
+            if (shown.kind == QLatin1String("ask")) asked << shown.text;
+        QCOMPARE(FolderBytes(shop.file(QStringLiteral("DataBK"))), backups);
+        if (!administrator) {
+            QVERIFY(!loggedIn);
+            QCOMPARE(asked, QStringList());
+            QVERIFY(!dm.Connected());
+            QCOMPARE(FolderBytes(shop.file(QStringLiteral("Data"))), data);
+            return;
+        }
+        QVERIFY2(loggedIn, qPrintable(msg.texts().join(QLatin1Char('|'))));
+        QCOMPARE(asked, QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n最新的完好备份：") + backup
+                                    + QStringLiteral("\n是否从最新的完好备份恢复？")});
+        // The damaged file and its -wal, kept as they were found.
+        const QString keptName = QStringLiteral("Veve-损坏20240301-09240507.db");
+        const QMap<QString, QByteArray> after = FolderBytes(shop.file(QStringLiteral("Data")));
+        QCOMPARE(after.value(keptName), data.value(QStringLiteral("Veve.db")));
+        QStringList expected{keptName};
+        if (data.contains(QStringLiteral("Veve.db-wal"))) {
+            QCOMPARE(after.value(keptName + QStringLiteral("-wal")), data.value(QStringLiteral("Veve.db-wal")));
+            expected << keptName + QStringLiteral("-wal");
+        }
+        QStringList others = after.keys();
+        for (const char *live : {"Veve.db", "Veve.db-wal", "Veve.db-shm"}) others.removeAll(QLatin1String(live));
+        QCOMPARE(others, expected);
+        // The shop works on the backup's data.
+        QVERIFY(dm.Connected());
+        QCOMPARE(dm.CurUser, QStringLiteral("admin"));
+        QCOMPARE(Db::Scalar(dm.db(), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        {
+            QString error;
+            const QSqlDatabase good = Db::OpenCopy(backup, QStringLiteral("good"), &error);
+            QVERIFY2(good.isValid(), qPrintable(error));
+            for (const char *count : {"SELECT COUNT(*) FROM BASE_USER", "SELECT COUNT(*) FROM BASE_KH",
+                                      "SELECT COUNT(*) FROM XS_DAN", "SELECT COUNT(*) FROM BASE_FW"})
+                QCOMPARE(Db::Scalar(dm.db(), QLatin1String(count)).toInt(), Db::Scalar(good, QLatin1String(count)).toInt());
+        }
+        Db::Close(QStringLiteral("good"));
+        dm.Disconnect();
+    }
+
 private Q_SLOTS:
     // The login on a damaged shop restores the newest good backup for the
     // administrator or a user holding the restore right: the damaged file is
@@ -204,6 +300,71 @@ private Q_SLOTS:
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QStringLiteral("Veve.db")});
     }
 
+    // The damaged shops from outside, each beside the good backup it was made
+    // beside: the last page cut, BASE_USER's page damaged, the index of user
+    // names damaged through the -wal, the main file damaged under a -wal,
+    // one damaged page (an older version). The administrator is offered the
+    // restore and it is done: the damaged file and its -wal kept byte for
+    // byte, the shop open on the backup, DataBK as it was. The cashier, who
+    // lacks the restore right, is offered nothing, and no byte of the shop
+    // changes: no file is made, changed or removed (no -shm appears).
+    void outsideDamagedShops_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("administrator");
+        for (const char *fixture : {"shopdb-last-page-cut.db.gz", "shopdb-user-page-damaged.db.gz",
+                                    "wal-index-user-name.tar.gz", "wal-main-flip-25.tar.gz",
+                                    "shopdb-damaged-page10.db.gz"}) {
+            QTest::addRow("%s, administrator", fixture) << QString::fromLatin1(fixture) << true;
+            QTest::addRow("%s, cashier", fixture) << QString::fromLatin1(fixture) << false;
+        }
+    }
+    void outsideDamagedShops()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, administrator);
+        TempShop shop;
+        WriteOutsideShop(fixture, ShopFolder::databaseFile());
+        loginOnDamagedShop(shop, administrator);
+    }
+
+    // A shop whose header is broken or whose file is cut, beside its good
+    // backup: the users cannot be read, the password is checked against the
+    // backup's, and the file that SQLite cannot write into is replaced whole.
+    void brokenHeadersAndCutFiles_data()
+    {
+        QTest::addColumn<QByteArray>("pageSize"); // the header's two bytes at 16, empty: as it is
+        QTest::addColumn<qint64>("cutTo");        // the file's size, 0: as it is
+        QTest::addColumn<bool>("administrator");
+        const QList<std::tuple<const char *, QByteArray, qint64>> cases{
+            {"page size 1024", QByteArray("\x04\x00", 2), 0},
+            {"page size 512", QByteArray("\x02\x00", 2), 0},
+            {"page size 8192", QByteArray("\x20\x00", 2), 0},
+            {"no page size at all", QByteArray("\x10\x01", 2), 0},
+            {"cut in the middle", QByteArray(), 4096 * 80 + 1000},
+            {"cut to 100 bytes", QByteArray(), 100},
+        };
+        for (const auto &[name, pageSize, cutTo] : cases) {
+            QTest::addRow("%s, administrator", name) << pageSize << cutTo << true;
+            QTest::addRow("%s, cashier", name) << pageSize << cutTo << false;
+        }
+    }
+    void brokenHeadersAndCutFiles()
+    {
+        QFETCH(QByteArray, pageSize);
+        QFETCH(qint64, cutTo);
+        QFETCH(bool, administrator);
+        TempShop shop;
+        const QString file = ShopFolder::databaseFile();
+        QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-good-backup.db.gz"), file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        if (!pageSize.isEmpty()) QVERIFY(f.seek(16) && f.write(pageSize) == 2);
+        if (cutTo > 0) QVERIFY(f.resize(cutTo));
+        f.close();
+        loginOnDamagedShop(shop, administrator);
+    }
+
     // The cause of a refused database is read as SQLite opens it, with what
     // its -wal holds after a crash (here: a newer version), read-only:
     // nothing is made, changed or removed beside it.
@@ -240,13 +401,15 @@ private Q_SLOTS:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("raw"));
         const QStringList files = QDir(QFileInfo(crashed).path()).entryList(QDir::Files);
-        const QByteArray bytes = FileBytes(crashed), wal = FileBytes(crashed + QStringLiteral("-wal"));
+        const QByteArray bytes = FileBytes(crashed), wal = FileBytes(crashed + QStringLiteral("-wal")),
+                         shm = FileBytes(crashed + QStringLiteral("-shm"));
         QVERIFY(QFileInfo(crashed + QStringLiteral("-wal")).size() > 0);
 
         QCOMPARE(Login::FailureCause(crashed), Login::NewerVersionText);
         QCOMPARE(QDir(QFileInfo(crashed).path()).entryList(QDir::Files), files);
         QCOMPARE(FileBytes(crashed), bytes);
         QCOMPARE(FileBytes(crashed + QStringLiteral("-wal")), wal);
+        QCOMPARE(FileBytes(crashed + QStringLiteral("-shm")), shm);
     }
 
 };

@@ -1,6 +1,7 @@
 // Checking backup copies, restoring the database from one, and the data
 // upload into a chosen folder.
 #include "core/Database.h"
+#include "core/DatabaseFile.h"
 #include "core/DbPassword.h"
 #include "core/Maintenance.h"
 #include "core/Passwords.h"
@@ -15,6 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 // A shop whose database records the installation's password, with one member.
@@ -51,6 +56,20 @@ QString writeFile(const QString &file, const QByteArray &bytes)
     if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(file));
     f.write(bytes);
     return file;
+}
+
+// Makes the migration of a version-1 backup fail: the column its first
+// migration adds is there already.
+void BreakMigration(const QString &file)
+{
+    {
+        QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+        plain.setDatabaseName(file);
+        if (!plain.open() || !QSqlQuery(plain).exec(QStringLiteral("ALTER TABLE XS_DAN ADD COLUMN VER TEXT")))
+            qFatal("cannot change %s", qPrintable(file));
+        plain.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
 }
 
 QByteArray readFile(const QString &file)
@@ -159,14 +178,7 @@ private Q_SLOTS:
         QDir().mkpath(shop.file(QStringLiteral("bk")));
         const QString file = shop.file(QStringLiteral("bk/old.SDB"));
         WriteVersion1Shop(file);
-        if (!migrates) {
-            QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
-            plain.setDatabaseName(file);
-            QVERIFY(plain.open());
-            QVERIFY(QSqlQuery(plain).exec(QStringLiteral("ALTER TABLE XS_DAN ADD COLUMN VER TEXT")));
-            plain.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+        if (!migrates) BreakMigration(file);
         QCOMPARE(Backup::CheckFile(file, true), QString());
 
         const QString result = Restore::Run(shop.dm, file);
@@ -246,6 +258,121 @@ private Q_SLOTS:
         QCOMPARE(kept, dir.filePath(QStringLiteral("k-3.db")));
         QVERIFY(!Backup::KeepAside(file, dir.filePath(QStringLiteral("none")), QStringLiteral("k.db"), &kept, &error));
         QCOMPARE(readFile(file), QByteArray("damaged pages"));
+    }
+
+    // A kept copy cut short, by a failure or by the program killed while it
+    // copies, is never found under the kept name: the -wal and then the file
+    // each take their name only once they are whole on the disk.
+    void keptCopyCutShort_data()
+    {
+        QTest::addColumn<int>("atPiece"); // 1: while the -wal is copied, 2: while the file is
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("failing while the -wal is copied") << 1 << false;
+        QTest::newRow("failing while the file is copied") << 2 << false;
+        QTest::newRow("killed while the -wal is copied") << 1 << true;
+        QTest::newRow("killed while the file is copied") << 2 << true;
+    }
+    void keptCopyCutShort()
+    {
+        QFETCH(int, atPiece);
+        QFETCH(bool, killed);
+        QTemporaryDir dir;
+        // A -wal of one piece, a file of three.
+        const QByteArray bytes = QByteArray(3 * 1024 * 1024 - 100, 'd'), frames = QByteArray(5000, 'w');
+        const QString file = writeFile(dir.filePath(QStringLiteral("Veve.db")), bytes);
+        writeFile(file + QStringLiteral("-wal"), frames);
+        const QString folder = dir.filePath(QStringLiteral("kept"));
+        QVERIFY(QDir().mkpath(folder));
+        if (killed) {
+            int reached[2];
+            QVERIFY(::pipe(reached) == 0);
+            const pid_t child = fork();
+            if (child == 0) {
+                int piece = 0;
+                Backup::SetCopyStep([&](qint64) {
+                    if (++piece == atPiece) {
+                        (void)!::write(reached[1], "x", 1);
+                        ::pause();
+                    }
+                    return true;
+                });
+                Backup::KeepAside(file, folder, QStringLiteral("k.db"), nullptr);
+                _exit(0);
+            }
+            char c = 0;
+            QCOMPARE(::read(reached[0], &c, 1), ssize_t(1));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            QVERIFY(WIFSIGNALED(status));
+            ::close(reached[0]);
+            ::close(reached[1]);
+        } else {
+            int piece = 0;
+            Backup::SetCopyStep([&](qint64) { return ++piece != atPiece; });
+            QString kept, error;
+            const bool done = Backup::KeepAside(file, folder, QStringLiteral("k.db"), &kept, &error);
+            Backup::SetCopyStep({});
+            QVERIFY(!done);
+            QVERIFY(!error.isEmpty());
+            // Nothing begun is left.
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        }
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/k.db")));
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!name.endsWith(QLatin1String(".db")), qPrintable(name));
+        QCOMPARE(readFile(file), bytes);
+        QCOMPARE(readFile(file + QStringLiteral("-wal")), frames);
+        // The next keeping is whole, under a name of its own.
+        QString kept;
+        QVERIFY(Backup::KeepAside(file, folder, QStringLiteral("k.db"), &kept));
+        QCOMPARE(readFile(kept), bytes);
+        QCOMPARE(readFile(kept + QStringLiteral("-wal")), frames);
+    }
+
+    // When a backup's migration fails and the copy back of the data before
+    // the restore fails too (here: the damaged database's -wal, kept aside,
+    // is read through a temporary copy, and the temporary folder cannot take
+    // it), the shop is told so and where that data is kept, and the
+    // program does not go on on the database of the older version.
+    void copyBackFailure()
+    {
+        TempShop shop;
+        FixedClock clock(QStringLiteral("2024-03-01 09:05:07"));
+        const QString file = ShopFolder::databaseFile();
+        WriteDamagedShop(file, true);
+        const QString old = shop.file(QStringLiteral("bk/old.SDB"));
+        WriteGoodBackup(old, true);
+        BreakMigration(old);
+        TDM dm;
+        QString why;
+        QVERIFY2(dm.Connect(&why), qPrintable(why));
+        DM = &dm;
+        dm.CurUser = QStringLiteral("admin");
+        // The day's work, still in the -wal.
+        Db::Exec(dm.db(), QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version()));
+        QVERIFY(Db::WalHoldsPages(file));
+
+        ScriptedMsg msg;
+        SetAuthorisationHook([](int) { return true; });
+        ChooseRestoreFile = [&](QWidget *, const QString &) { return old; };
+        const QByteArray tmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(writeFile(shop.file(QStringLiteral("not-a-folder")), "a file")));
+        RunRestore(nullptr);
+        qputenv("TMPDIR", tmp);
+        ChooseRestoreFile = nullptr;
+        SetAuthorisationHook({});
+        DM = nullptr;
+
+        const QString kept = Backup::Folder(dm) + QStringLiteral("/恢复前备份20240301-09240507.SDB");
+        QVERIFY(QFile::exists(kept));
+        QVERIFY(QFile::exists(kept + QStringLiteral("-wal")));
+        const QString said = msg.last();
+        QVERIFY2(said.startsWith(Restore::FailedPrefix + QStringLiteral("备份文件的数据库升级失败（")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("），恢复前的数据也未能复制回来（")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("恢复前的数据保存在 ") + kept + QStringLiteral("。")), qPrintable(said));
+        QVERIFY(!said.contains(QStringLiteral("已恢复为恢复前的数据")));
+        QVERIFY(!dm.Connected());
     }
 
     void refusedRestoreChangesNothing()

@@ -16,6 +16,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <minizip/zip.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 using namespace MemberImport;
@@ -417,6 +420,18 @@ private Q_SLOTS:
             << CompoundFile(Workbook({}, dimension(0, 10, 0, 257))) << "工作表大小（10 行 257 列）";
         QTest::newRow("first row after the last") << CompoundFile(Workbook({}, dimension(9, 3, 0, 13)))
                                                   << "工作表大小";
+        // What the library allocates is bounded by the cells a sheet holds;
+        // cells that span the whole sheet are more than the import keeps.
+        const auto number = [](quint16 row, quint16 column) {
+            return Record(0x0203, Le(row, 2) + Le(column, 2) + Le(15, 2) + QByteArray(8, '\0'));
+        };
+        QTest::newRow("cells at the first and the last place of the sheet")
+            << CompoundFile(Workbook({}, dimension(0, 65536, 0, 256) + number(0, 0) + number(65535, 255)))
+            << "工作表过大（65536 行 256 列）";
+        QTest::newRow("values beyond the last column")
+            << CompoundFile(Workbook({}, dimension(0, 1, 0, 256)
+                                             + Record(0x00BD, Le(0, 2) + Le(254, 2) + QByteArray(18, '\0') + Le(256, 2))))
+            << "单元格位置（第 1 行第 257 列）";
     }
     void xlsStructure()
     {
@@ -434,6 +449,88 @@ private Q_SLOTS:
         }
         QVERIFY(refusal);
         QVERIFY2(refusal->contains(reason), qPrintable(*refusal));
+    }
+
+    // A sheet that declares 65,536 × 256 cells and holds six or none: the
+    // library, which allocates every declared cell before it reads one, is
+    // given a copy that declares only the rows and columns the cells need,
+    // and the cells present are read.
+    void xlsDeclaringMoreThanItHolds_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("cells"); // "row column text"
+        QTest::addColumn<QByteArray>("declared"); // the DIMENSION the library is given
+        const auto dimension = [](quint32 rows, quint16 columns) -> QByteArray {
+            return Le(0, 4) + Le(rows, 4) + Le(0, 2) + Le(columns, 2);
+        };
+        QTest::newRow("six cells") << "xls-dimension-65536x256-six-cells.xls"
+                                   << QStringList{"1 1 姓名", "1 2 卡号", "2 1 张三", "2 2 13800138000",
+                                                  "2 3 1990-01-01", "3 1 42"}
+                                   << dimension(3, 3);
+        QTest::newRow("no cells") << "xls-dimension-65536x256-no-cells.xls" << QStringList() << dimension(1, 1);
+    }
+    void xlsDeclaringMoreThanItHolds()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, cells);
+        QFETCH(QByteArray, declared);
+        QFile f(TestSupport::OutsideFile(fixture));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QByteArray bounded;
+        const auto refusal = MemberImportSheet::XlsRefusal(bytes, &bounded);
+        QVERIFY2(!refusal, qPrintable(refusal.value_or(QString())));
+        // The copy differs from the file in its DIMENSION record alone.
+        QCOMPARE(bounded.size(), bytes.size());
+        const QByteArray original = Le(0x0200, 2) + Le(14, 2) + Le(0, 4) + Le(65536, 4) + Le(0, 2) + Le(256, 2);
+        const qsizetype at = bytes.indexOf(original);
+        QVERIFY(at >= 0);
+        QCOMPARE(bounded.mid(at + 4, declared.size()), declared);
+        QCOMPARE(bounded.left(at + 4) + bounded.mid(at + 4 + declared.size()),
+                 bytes.left(at + 4) + bytes.mid(at + 4 + declared.size()));
+        QByteArray again;
+        QVERIFY(!MemberImportSheet::XlsRefusal(bounded, &again));
+        QVERIFY(again.isEmpty());
+
+        QString error;
+        const auto sheet = MemberImportSheet::ReadFirstSheet(f.fileName(), &error, 13);
+        QVERIFY2(sheet, qPrintable(error));
+        QStringList found;
+        for (int row = 1; row <= 4; ++row)
+            for (int column = 1; column <= 13; ++column)
+                if (!sheet->cell(row, column).isBlank())
+                    found << QStringLiteral("%1 %2 ").arg(row).arg(column) + sheet->cell(row, column).text;
+        QCOMPARE(found, cells);
+        QCOMPARE(sheet->cellCount(), qsizetype(cells.size()));
+    }
+
+    // The same files read within a few megabytes: a child that may take no
+    // more than 64 MB of address space beyond what it has reads them whole
+    // (the library used to allocate 256 MB for the declared cells).
+    void xlsReadWithinItsCells()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer reserves the address space itself");
+#endif
+        for (const char *fixture : {"xls-dimension-65536x256-six-cells.xls", "xls-dimension-65536x256-no-cells.xls"}) {
+            const pid_t child = fork();
+            if (child == 0) {
+                QFile status(QStringLiteral("/proc/self/status"));
+                qint64 kb = 0;
+                if (status.open(QIODevice::ReadOnly))
+                    for (const QByteArray &line : status.readAll().split('\n'))
+                        if (line.startsWith("VmSize:")) kb = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+                const rlimit limit{rlim_t((kb + 64 * 1024) * 1024), rlim_t((kb + 64 * 1024) * 1024)};
+                if (kb == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+                QString error;
+                const auto sheet = MemberImportSheet::ReadFirstSheet(TestSupport::OutsideFile(QLatin1String(fixture)),
+                                                                     &error, 13);
+                _exit(sheet ? 0 : 1);
+            }
+            int status = 0;
+            QCOMPARE(waitpid(child, &status, 0), child);
+            QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, fixture);
+        }
     }
 
     void birthday_data()

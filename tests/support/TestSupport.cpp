@@ -7,6 +7,7 @@
 #include "core/ShopFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cstdlib>
 
 TempShop::TempShop()
@@ -108,4 +109,29 @@ bool TestSupport::GunzipFixture(const QString &name, const QString &target)
     while (ok && (n = gzread(in, buffer, sizeof buffer)) > 0) ok = out.write(buffer, n) == n;
     gzclose(in);
     return ok && n == 0;
+}
+
+QStringList TestSupport::UntarFixture(const QString &name, const QString &folder)
+{
+    gzFile in = gzopen(QFile::encodeName(OutsideFile(name)).constData(), "rb");
+    if (!in) return {};
+    QStringList written;
+    bool ok = true;
+    // Blocks of 512 bytes: a header (name at 0, size in octal at 124, type
+    // at 156), then the file's bytes padded to a whole block; two empty
+    // blocks end the archive.
+    char header[512];
+    while (ok && gzread(in, header, sizeof header) == int(sizeof header) && header[0] != '\0') {
+        const QString path = QString::fromUtf8(header, int(qstrnlen(header, 100)));
+        const qint64 size = QByteArray(header + 124, 12).replace('\0', ' ').trimmed().toLongLong(&ok, 8);
+        const qint64 padded = (size + 511) / 512 * 512;
+        QByteArray bytes(padded, Qt::Uninitialized);
+        ok = ok && (padded == 0 || gzread(in, bytes.data(), unsigned(padded)) == int(padded));
+        if (!ok || (header[156] != '0' && header[156] != '\0')) continue; // a folder
+        QFile out(QDir(folder).filePath(QFileInfo(path).fileName()));
+        ok = out.open(QIODevice::WriteOnly) && out.write(bytes.constData(), size) == size;
+        written.append(out.fileName());
+    }
+    gzclose(in);
+    return ok ? written : QStringList();
 }

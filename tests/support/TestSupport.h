@@ -80,6 +80,10 @@ inline QString OutsideFile(const QString &name)
 }
 // Writes the gzip-compressed outside file `name` unpacked to `target`.
 bool GunzipFixture(const QString &name, const QString &target);
+// Writes the files of the outside file `name` (a tar archive, gzip-compressed)
+// into `folder`, each under its own name (the archive's folders left out):
+// the paths written, in the archive's order; empty when it cannot.
+QStringList UntarFixture(const QString &name, const QString &folder);
 } // namespace TestSupport
 
 // The main function of every test program: windows can be created (offscreen).

@@ -114,7 +114,7 @@ void TForm_Login::fillUsers()
     if (!m_connected && !m_attempts.Damaged()) return;
     ui->Cb_User->clear();
     try {
-        ui->Cb_User->addItems(m_connected ? Login::UserNames(*DM) : Login::UserNamesOfDamaged());
+        ui->Cb_User->addItems(m_connected ? Login::UserNames(*DM) : m_attempts.DamagedUserNames());
     } catch (const DbError &e) {
         ErrorLog::write(QStringLiteral("login: ") + e.message());
     }

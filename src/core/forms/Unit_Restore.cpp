@@ -8,6 +8,7 @@
 #include "core/forms/Unit_Input_PWD.h"
 #include "core/forms/Unit_Wait.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -119,6 +120,8 @@ void RunRestore(QWidget *parent)
     }
     if (!failed.isEmpty()) {
         ShowWarning(Restore::FailedPrefix + failed);
+        // The database is left in a version the program does not work on.
+        if (!DM->Connected()) QCoreApplication::exit(1);
         return;
     }
     ShowInfo(Restore::DoneText(file, outcome));
