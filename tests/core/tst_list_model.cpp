@@ -274,6 +274,19 @@ private Q_SLOTS:
         QTest::newRow("full-width digits") << "'１２'";
         QTest::newRow("empty text") << "''";
         QTest::newRow("long text") << "printf('%.300000c', 'x')";
+        // Texts stored in bytes that are not UTF-8, or that SQLite's
+        // conversion to UTF-16 reads otherwise than a UTF-8 decoder.
+        QTest::newRow("GBK bytes") << "CAST(x'C4E3BAC3' AS TEXT)";
+        QTest::newRow("stray byte A0") << "CAST(x'31A032' AS TEXT)";
+        QTest::newRow("leading byte-order mark") << "CAST(x'EFBBBF3132' AS TEXT)";
+        QTest::newRow("byte-order mark alone") << "CAST(x'EFBBBF' AS TEXT)";
+        QTest::newRow("U+FFFE and U+FFFF") << "CAST(x'EFBFBE20EFBFBF' AS TEXT)";
+        QTest::newRow("overlong forms") << "CAST(x'E08280C080' AS TEXT)";
+        QTest::newRow("beyond U+10FFFF") << "CAST(x'F4908080' AS TEXT)";
+        QTest::newRow("cut sequence at the end") << "CAST(x'41E4B8' AS TEXT)";
+        QTest::newRow("zero byte inside") << "CAST(x'410042' AS TEXT)";
+        QTest::newRow("four-byte character") << "CAST(x'F0A08080' AS TEXT)";
+        QTest::newRow("long text with a stray byte") << "CAST(x'A0' AS TEXT) || printf('%.300000c', 'x')";
         QTest::newRow("blob") << "x'01ff'";
         QTest::newRow("text as blob") << "CAST('12' AS BLOB)";
         QTest::newRow("empty blob") << "x''";
@@ -314,6 +327,30 @@ private Q_SLOTS:
         }
         QCOMPARE(f.model.footerText(0), Rounding::Text2(sum));
         QCOMPARE(handed.footerText(0), Rounding::Text2(sum));
+    }
+
+    // Empty texts and blobs right after texts that fill the store's chunks to
+    // their last byte (seven of a quarter of a chunk each fill chunks of a
+    // quarter, a half and a whole one), the last values of the list.
+    void emptyValuesAfterAFullChunk()
+    {
+        ListFixture f;
+        const QString sql = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 7) "
+            "SELECT printf('%.262144c', 'x') AS A, i AS K FROM n UNION ALL SELECT '', 8 UNION ALL SELECT x'', 9 "
+            "ORDER BY K");
+        f.model.setColumns({ListColumn::Text(QStringLiteral("A"), QStringLiteral("值"))});
+        f.model.setQuery(sql);
+        QCOMPARE(f.model.rowCountLoaded(), 9);
+        QCOMPARE(f.model.value(6, QStringLiteral("A")).toString().size(), 262144);
+        const QVariant text = f.model.value(7, QStringLiteral("A"));
+        QCOMPARE(text.metaType(), QMetaType::fromType<QString>());
+        QCOMPARE(text.toString(), QStringLiteral(""));
+        QVERIFY(!text.toString().isNull());
+        QCOMPARE(f.model.displayText(7, 0), QString());
+        const QVariant blob = f.model.value(8, QStringLiteral("A"));
+        QCOMPARE(blob.metaType(), QMetaType::fromType<QByteArray>());
+        QVERIFY(blob.toByteArray().isNull());
     }
 
     // Values of other shapes handed in (computed results, a row's fields
