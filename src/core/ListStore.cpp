@@ -106,9 +106,8 @@ QString textOf(QByteArrayView utf8)
 {
     if (utf8.isEmpty()) return QStringLiteral("");
     if (!utf8.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(utf8);
-    QString text = QString::fromUtf8(utf8.sliced(3));
-    text.prepend(QChar(QChar::ByteOrderMark));
-    return text;
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decode(utf8);
 }
 } // namespace
 
