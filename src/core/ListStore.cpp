@@ -59,38 +59,54 @@ double textNumber(QByteArrayView utf8, bool *ok)
 bool plainUtf8(const uchar *p, qsizetype length)
 {
     const uchar *const end = p + length;
-    auto tail = [](uchar c) { return (c & 0xC0) == 0x80; };
-    while (p < end) {
-        if (end - p >= 8) {
-            quint64 word;
-            std::memcpy(&word, p, sizeof word);
-            if ((word & 0x8080808080808080ull) == 0) {
-                p += 8;
-                continue;
-            }
-        }
-        const uchar c = *p;
-        if (c < 0x80) {
-            ++p;
-        } else if (c < 0xC2) {
-            return false;
-        } else if (c < 0xE0) {
-            if (end - p < 2 || !tail(p[1])) return false;
-            p += 2;
-        } else if (c < 0xF0) {
-            if (end - p < 3 || !tail(p[1]) || !tail(p[2])) return false;
-            if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F)) return false;
-            if (c == 0xEF && p[1] == 0xBF && p[2] >= 0xBE) return false;
-            p += 3;
-        } else if (c < 0xF5) {
-            if (end - p < 4 || !tail(p[1]) || !tail(p[2]) || !tail(p[3])) return false;
-            if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] > 0x8F)) return false;
-            p += 4;
-        } else {
-            return false;
-        }
+    constexpr quint64 HighBits = 0x8080808080808080ull;
+    auto word = [](const uchar *q, auto type) {
+        decltype(type) w;
+        std::memcpy(&w, q, sizeof w);
+        return quint64(w);
+    };
+    // Most texts are ASCII (dates, numbers, codes): their bytes are read a
+    // word at a time, the last word overlapping the one before.
+    quint64 high = 0;
+    if (length >= 8) {
+        for (const uchar *q = p; q < end - 8; q += 8) high |= word(q, quint64());
+        high |= word(end - 8, quint64());
+    } else if (length >= 4) {
+        high = word(p, quint32()) | word(end - 4, quint32());
+    } else if (length > 0) {
+        high = p[0] | p[length / 2] | end[-1];
     }
-    return true;
+    if (!(high & HighBits)) return true;
+    auto tails = [](const uchar *q, int n) {
+        for (int i = 1; i < n; ++i)
+            if ((q[i] & 0xC0) != 0x80) return false;
+        return true;
+    };
+    for (;;) {
+        // A run of ASCII, eight bytes at a time.
+        while (end - p >= 8 && !(word(p, quint64()) & HighBits)) p += 8;
+        while (p < end && *p < 0x80) ++p;
+        if (p == end) return true;
+        // A run of longer sequences; most are three bytes (CJK).
+        do {
+            const uchar c = *p;
+            if (c >= 0xE0 && c < 0xF0) {
+                if (end - p < 3 || !tails(p, 3)) return false;
+                if (c == 0xE0 ? p[1] < 0xA0 : c == 0xED ? p[1] > 0x9F : c == 0xEF && p[1] == 0xBF && p[2] >= 0xBE)
+                    return false;
+                p += 3;
+            } else if (c >= 0xC2 && c < 0xE0) {
+                if (end - p < 2 || !tails(p, 2)) return false;
+                p += 2;
+            } else if (c >= 0xF0 && c < 0xF5) {
+                if (end - p < 4 || !tails(p, 4)) return false;
+                if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] > 0x8F)) return false;
+                p += 4;
+            } else {
+                return false;
+            }
+        } while (p < end && *p >= 0x80);
+    }
 }
 
 // A text as the driver reads it: through SQLite's conversion to UTF-16.
