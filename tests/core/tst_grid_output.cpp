@@ -518,17 +518,18 @@ print('merged=' + ' '.join(sorted(str(r) for r in ws.merged_cells.ranges)))
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("x.xlsx"));
-        QFile old(file);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("before");
-        old.close();
+        {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("before") == 6);
+        }
         GridSnapshot grid = sampleGrid(3);
         grid.rows[1][1] = QString(40000, QLatin1Char('x'));
         QString error;
         QVERIFY(!XlsxExport::Write(file, grid, {}, &error));
         QVERIFY2(error.startsWith(QStringLiteral("文件无法写入：") + file), qPrintable(error));
-        QVERIFY(old.open(QIODevice::ReadOnly));
-        QCOMPARE(old.readAll(), QByteArray("before"));
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("before"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("x.xlsx")});
     }
 
