@@ -40,12 +40,90 @@ double textNumber(QByteArrayView utf8, bool *ok)
         buffer[n++] = char16_t(uchar(c));
     }
     if (!ascii) {
-        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // A byte-order mark at the start is a character of the text, as in
+        // the driver's QString: QString::toDouble refuses it.
+        QStringDecoder decode(QStringDecoder::Utf8,
+                              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         buffer.resize(decode.requiredSpace(utf8.size()));
         n = decode.appendToBuffer(reinterpret_cast<QChar *>(buffer.data()), utf8) -
             reinterpret_cast<QChar *>(buffer.data());
     }
     return QStringView(buffer.data(), n).toDouble(ok);
+}
+
+// Whether SQLite hands these bytes to the driver as their plain UTF-8
+// reading: well-formed UTF-8 (no overlong form, surrogate, stray or missing
+// continuation byte, nothing beyond U+10FFFF) without U+FFFE or U+FFFF, which
+// SQLite's conversion to UTF-16 turns into U+FFFD. Any other bytes are read
+// through SQLite's own conversion.
+bool plainUtf8(const uchar *p, qsizetype length)
+{
+    const uchar *const end = p + length;
+    constexpr quint64 HighBits = 0x8080808080808080ull;
+    auto word = [](const uchar *q, auto type) {
+        decltype(type) w;
+        std::memcpy(&w, q, sizeof w);
+        return quint64(w);
+    };
+    // Most texts are ASCII (dates, numbers, codes): their bytes are read a
+    // word at a time, the last word overlapping the one before.
+    quint64 high = 0;
+    if (length >= 8) {
+        for (const uchar *q = p; q < end - 8; q += 8) high |= word(q, quint64());
+        high |= word(end - 8, quint64());
+    } else if (length >= 4) {
+        high = word(p, quint32()) | word(end - 4, quint32());
+    } else if (length > 0) {
+        high = p[0] | p[length / 2] | end[-1];
+    }
+    if (!(high & HighBits)) return true;
+    auto tails = [](const uchar *q, int n) {
+        for (int i = 1; i < n; ++i)
+            if ((q[i] & 0xC0) != 0x80) return false;
+        return true;
+    };
+    for (;;) {
+        // A run of ASCII, eight bytes at a time.
+        while (end - p >= 8 && !(word(p, quint64()) & HighBits)) p += 8;
+        while (p < end && *p < 0x80) ++p;
+        if (p == end) return true;
+        // A run of longer sequences; most are three bytes (CJK).
+        do {
+            const uchar c = *p;
+            if (c >= 0xE0 && c < 0xF0) {
+                if (end - p < 3 || !tails(p, 3)) return false;
+                if (c == 0xE0 ? p[1] < 0xA0 : c == 0xED ? p[1] > 0x9F : c == 0xEF && p[1] == 0xBF && p[2] >= 0xBE)
+                    return false;
+                p += 3;
+            } else if (c >= 0xC2 && c < 0xE0) {
+                if (end - p < 2 || !tails(p, 2)) return false;
+                p += 2;
+            } else if (c >= 0xF0 && c < 0xF5) {
+                if (end - p < 4 || !tails(p, 4)) return false;
+                if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] > 0x8F)) return false;
+                p += 4;
+            } else {
+                return false;
+            }
+        } while (p < end && *p >= 0x80);
+    }
+}
+
+// A text as the driver reads it: through SQLite's conversion to UTF-16.
+QString driverText(sqlite3_stmt *st, int column)
+{
+    const auto *text = static_cast<const QChar *>(sqlite3_column_text16(st, column));
+    return QString(text, sqlite3_column_bytes16(st, column) / qsizetype(sizeof(QChar)));
+}
+
+// Stored UTF-8 bytes as the QString they were stored from. QString::fromUtf8
+// drops a byte-order mark at the start; here it stays a character.
+QString textOf(QByteArrayView utf8)
+{
+    if (utf8.isEmpty()) return QStringLiteral("");
+    if (!utf8.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(utf8);
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decode(utf8);
 }
 } // namespace
 
@@ -82,13 +160,16 @@ void ListStore::setCell(qint32 record, int field, Kind kind, quint64 payload)
 
 quint64 ListStore::store(const char *data, qsizetype length)
 {
+    // An empty value takes no room: its offset could be one past a full
+    // chunk, which the payload cannot carry.
+    if (!length) return 0;
     if (m_chunks.empty() || m_chunkFill + length > m_chunkSize) {
         m_chunkSize = std::max(std::min(m_chunkSize ? m_chunkSize * 2 : qsizetype(4096), ChunkMax), length);
         m_chunks.push_back(std::make_unique_for_overwrite<char[]>(size_t(m_chunkSize)));
         m_arenaBytes += m_chunkSize;
         m_chunkFill = 0;
     }
-    if (length) std::memcpy(m_chunks.back().get() + m_chunkFill, data, size_t(length));
+    std::memcpy(m_chunks.back().get() + m_chunkFill, data, size_t(length));
     const quint64 payload = (quint64(m_chunks.size() - 1) << (OffsetBits + LengthBits)) |
                             (quint64(m_chunkFill) << LengthBits) | quint64(length);
     m_chunkFill += length;
@@ -97,6 +178,7 @@ quint64 ListStore::store(const char *data, qsizetype length)
 
 QByteArrayView ListStore::bytesOf(quint64 payload) const
 {
+    if (!(payload & LengthMask)) return {};
     const char *chunk = m_chunks[size_t(payload >> (OffsetBits + LengthBits))].get();
     return QByteArrayView(chunk + ((payload >> LengthBits) & OffsetMask), qsizetype(payload & LengthMask));
 }
@@ -141,14 +223,23 @@ void ListStore::addRow(sqlite3_stmt *st)
             break;
         }
         default: {
-            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, f));
+            // The driver reads a text through SQLite's conversion to UTF-16;
+            // bytes whose plain UTF-8 reading is the same are kept as they
+            // are, others as the driver's text in UTF-8. The first row has
+            // been converted by the driver already.
+            const auto *text = sqlite3_column_text(st, f);
             const qsizetype length = sqlite3_column_bytes(st, f);
             if (length > ArenaLimit) {
                 b.kinds[s] = Other;
-                b.cells[s] = keep(QString::fromUtf8(text, length));
-            } else {
+                b.cells[s] = keep(driverText(st, f));
+            } else if (plainUtf8(text, length)) {
                 b.kinds[s] = Text;
-                b.cells[s] = store(text, length);
+                b.cells[s] = store(reinterpret_cast<const char *>(text), length);
+            } else {
+                // At most three bytes for each byte read: within a chunk.
+                const QByteArray utf8 = driverText(st, f).toUtf8();
+                b.kinds[s] = Text;
+                b.cells[s] = store(utf8.constData(), utf8.size());
             }
         }
         }
@@ -204,10 +295,8 @@ QVariant ListStore::value(qint32 record, int field) const
         return QVariant(qlonglong(p));
     case Real:
         return QVariant(doubleOf(p));
-    case Text: {
-        const QByteArrayView text = bytesOf(p);
-        return text.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(QString::fromUtf8(text));
-    }
+    case Text:
+        return QVariant(textOf(bytesOf(p)));
     case Blob: {
         const QByteArrayView blob = bytesOf(p);
         return QVariant(blob.isEmpty() ? QByteArray() : blob.toByteArray());
@@ -297,10 +386,8 @@ QString ListStore::toString(qint32 record, int field) const
         return {};
     case Int:
         return QString::number(qlonglong(b.cells[s]));
-    case Text: {
-        const QByteArrayView text = bytesOf(b.cells[s]);
-        return text.isEmpty() ? QStringLiteral("") : QString::fromUtf8(text);
-    }
+    case Text:
+        return textOf(bytesOf(b.cells[s]));
     default:
         return value(record, field).toString();
     }

@@ -12,11 +12,11 @@ struct sqlite3_stmt;
 
 // The rows of a list, held about as compactly as SQLite hands them over:
 // per cell a kind and eight bytes (a whole number, a real, or where the text
-// or blob lies), texts and blobs as their UTF-8 bytes in one arena, records
-// in blocks so that growing never copies what was read. A value becomes a
-// QVariant only when asked, typed as Qt's SQLite driver types it. Any value
-// of another shape (a QDate, an int, a null QString in a valid variant)
-// is kept as it was given, beside the cells.
+// or blob lies), texts (as the driver reads them, in UTF-8) and blobs in one
+// arena, records in blocks so that growing never copies what was read. A
+// value becomes a QVariant only when asked, typed as Qt's SQLite driver types
+// it. Any value of another shape (a QDate, an int, a null QString in a valid
+// variant) is kept as it was given, beside the cells.
 //
 // A record also carries its edit state; the values as loaded are kept only
 // for the records that were changed.

@@ -216,10 +216,19 @@ QString Place(int row, int column)
          + QStringLiteral(" 列");
 }
 
+// "第一个工作表", "第 3 个工作表": the worksheet at `index` (from 0).
+QString SheetOrdinal(int index)
+{
+    return index == 0 ? QStringLiteral("第一个工作表")
+                      : QStringLiteral("第 ") + QString::number(index + 1) + QStringLiteral(" 个工作表");
+}
+
 // The sheet being read, with the columns and rows the caller keeps.
 struct Reading
 {
     Sheet sheet;
+    int index = 0;                // the worksheet read, from 0
+    QStringList *names = nullptr; // receives every worksheet's name
     int columns = MaxColumns;
     int rows = MaxRows;
     QList<int> widths;
@@ -282,11 +291,24 @@ std::optional<Sheet> ReadXls(const QString &file, Reading &reading)
         const void *handle;
         ~Closer() { freexl_close(handle); }
     } closer{handle};
+    if (reading.index != 0 || reading.names) {
+        unsigned int count = 0;
+        if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+            throw Refused{QStringLiteral("工作表无法读取")};
+        for (unsigned int i = 0; reading.names && i < count; ++i) {
+            const char *name = nullptr;
+            if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name) != FREEXL_OK)
+                throw Refused{QStringLiteral("工作表无法读取")};
+            *reading.names << QString::fromUtf8(name);
+        }
+        if (unsigned(reading.index) >= count)
+            throw Refused{QStringLiteral("没有") + SheetOrdinal(reading.index)};
+    }
     unsigned int rows = 0;
     unsigned short columns = 0;
-    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK
+    if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(reading.index)) != FREEXL_OK
         || freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-        throw Refused{QStringLiteral("第一个工作表无法读取")};
+        throw Refused{SheetOrdinal(reading.index) + QStringLiteral("无法读取")};
     // A sheet of the Excel 97-2003 format has at most 65,536 rows and 256
     // columns: a size beyond them is a damaged file, not an empty sheet.
     if (rows > XlsMaxRows || columns > XlsMaxColumns)
@@ -637,13 +659,16 @@ QString Missing(const QString &part)
     return QStringLiteral("缺少 ") + part;
 }
 
-QString FirstSheetPath(unzFile zip, bool *date1904)
+// The part of the worksheet at `index`; every worksheet's name into *names
+// when given.
+QString SheetPath(unzFile zip, int index, bool *date1904, QStringList *names)
 {
-    QString firstId;
+    QString id;
     {
         Part workbook(zip, QStringLiteral("xl/workbook.xml"));
         if (!workbook.found())
             throw Refused{Missing(workbook.name())};
+        int sheets = 0;
         while (workbook.next() != QXmlStreamReader::EndDocument) {
             QXmlStreamReader &xml = workbook.xml();
             if (!xml.isStartElement())
@@ -651,14 +676,20 @@ QString FirstSheetPath(unzFile zip, bool *date1904)
             if (xml.name() == QLatin1String("workbookPr")) {
                 const auto v = xml.attributes().value(QLatin1String("date1904"));
                 *date1904 = v == QLatin1String("1") || v == QLatin1String("true");
-            } else if (xml.name() == QLatin1String("sheet") && firstId.isEmpty()) {
+            } else if (xml.name() == QLatin1String("sheet")) {
+                if (names)
+                    *names << xml.attributes().value(QLatin1String("name")).toString();
+                if (sheets++ != index)
+                    continue;
                 for (const auto &a : xml.attributes())
                     if (a.name() == QLatin1String("id"))
-                        firstId = a.value().toString();
+                        id = a.value().toString();
             }
         }
-        if (firstId.isEmpty())
+        if (sheets == 0)
             throw Refused{workbook.name() + QStringLiteral(" 中没有工作表")};
+        if (id.isEmpty())
+            throw Refused{workbook.name() + QStringLiteral(" 中没有") + SheetOrdinal(index)};
     }
     Part rels(zip, QStringLiteral("xl/_rels/workbook.xml.rels"));
     if (!rels.found())
@@ -667,11 +698,11 @@ QString FirstSheetPath(unzFile zip, bool *date1904)
     while (rels.next() != QXmlStreamReader::EndDocument) {
         QXmlStreamReader &xml = rels.xml();
         if (target.isEmpty() && xml.isStartElement() && xml.name() == QLatin1String("Relationship")
-            && xml.attributes().value(QLatin1String("Id")) == firstId)
+            && xml.attributes().value(QLatin1String("Id")) == id)
             target = PartPath(xml.attributes().value(QLatin1String("Target")).toString());
     }
     if (target.isEmpty())
-        throw Refused{rels.name() + QStringLiteral(" 中没有第一个工作表")};
+        throw Refused{rels.name() + QStringLiteral(" 中没有") + SheetOrdinal(index)};
     return target;
 }
 
@@ -681,7 +712,7 @@ std::optional<Sheet> ReadXlsx(const QString &file, Reading &reading)
     if (!zip.isOpen())
         throw Refused{QStringLiteral("不是可读的 .xlsx 文件")};
     bool date1904 = false;
-    const QString sheetPath = FirstSheetPath(zip.handle(), &date1904);
+    const QString sheetPath = SheetPath(zip.handle(), reading.index, &date1904, reading.names);
     SharedStrings strings;
     {
         Part part(zip.handle(), QStringLiteral("xl/sharedStrings.xml"));
@@ -791,10 +822,8 @@ std::optional<Sheet> ReadXlsx(const QString &file, Reading &reading)
     return std::move(reading.sheet);
 }
 
-} // namespace
-
-std::optional<Sheet> ReadFirstSheet(const QString &file, QString *error, int columns, int rows,
-                                    const QList<int> &widths, int widthsFromRow)
+// Reads the worksheet the reading names, an .xlsx or .xls file by its content.
+std::optional<Sheet> Read(const QString &file, Reading &reading, QString *error)
 {
     auto fail = [error](const QString &why) -> std::optional<Sheet> {
         if (error)
@@ -806,11 +835,6 @@ std::optional<Sheet> ReadFirstSheet(const QString &file, QString *error, int col
         return fail(f.errorString());
     const QByteArray magic = f.read(4);
     f.close();
-    Reading reading;
-    reading.columns = columns;
-    reading.rows = rows;
-    reading.widths = widths;
-    reading.widthsFromRow = widthsFromRow;
     try {
         if (magic.startsWith("PK"))
             return ReadXlsx(file, reading);
@@ -823,6 +847,26 @@ std::optional<Sheet> ReadFirstSheet(const QString &file, QString *error, int col
     } catch (const std::bad_alloc &) {
     }
     return fail(TooBigText);
+}
+} // namespace
+
+std::optional<Sheet> ReadFirstSheet(const QString &file, QString *error, int columns, int rows,
+                                    const QList<int> &widths, int widthsFromRow)
+{
+    Reading reading;
+    reading.columns = columns;
+    reading.rows = rows;
+    reading.widths = widths;
+    reading.widthsFromRow = widthsFromRow;
+    return Read(file, reading, error);
+}
+
+std::optional<Sheet> ReadSheet(const QString &file, int index, QStringList *names, QString *error)
+{
+    Reading reading;
+    reading.index = index;
+    reading.names = names;
+    return Read(file, reading, error);
 }
 
 // ---- the structure of an .xls file --------------------------------------------------------

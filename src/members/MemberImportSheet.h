@@ -2,12 +2,14 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <deque>
 #include <optional>
 
-// The first worksheet of a member file, read without a spreadsheet program:
-// .xlsx through minizip and QXmlStreamReader, .xls through libfreexl.
+// The first worksheet of a member file (or any worksheet of a workbook), read
+// without a spreadsheet program: .xlsx through minizip and QXmlStreamReader,
+// .xls through libfreexl.
 namespace MemberImportSheet {
 
 // A cell: its value (text, number as double, boolean, or QDate/QDateTime for
@@ -113,6 +115,13 @@ QDateTime SerialToDateTime(double serial, bool date1904 = false);
 // below row `rows`, and NotASheetText when the file is no spreadsheet at all.
 std::optional<Sheet> ReadFirstSheet(const QString &file, QString *error = nullptr, int columns = MaxColumns,
                                     int rows = MaxRows, const QList<int> &widths = {}, int widthsFromRow = 1);
+
+// Reads the worksheet at `index` (0 the first, in the workbook's order) as
+// ReadFirstSheet reads the first, within the limits above; *names, when
+// given, receives the names of every worksheet in that order. A file without
+// that worksheet is refused.
+std::optional<Sheet> ReadSheet(const QString &file, int index, QStringList *names = nullptr,
+                               QString *error = nullptr);
 
 // Whether an .xls file may be handed to the .xls library: its compound
 // document is sound, its workbook stream is made of whole records of the

@@ -2,6 +2,7 @@
 // .xlsx file read back by an independent reader.
 #include "core/GridPrint.h"
 #include "core/XlsxExport.h"
+#include "members/MemberImportSheet.h"
 #include "support/PdfText.h"
 #include "support/TestSupport.h"
 
@@ -24,6 +25,31 @@ GridSnapshot sampleGrid(int rows)
     g.footers << QStringList{QStringLiteral("合计"), QString::number(rows), QStringLiteral("%1").arg(rows * 1.5, 0, 'f', 2),
                              QString(), QString()};
     return g;
+}
+
+// Every worksheet of a workbook read back by the import's reader: its name
+// and, by row, the texts of the first `columns` cells.
+struct Workbook
+{
+    QStringList names;
+    QList<QList<QStringList>> sheets;
+};
+
+std::optional<Workbook> ReadWorkbook(const QString &file, int columns, QString *error)
+{
+    Workbook book;
+    for (int index = 0; index == 0 || index < book.names.size(); ++index) {
+        const auto sheet = MemberImportSheet::ReadSheet(file, index, index == 0 ? &book.names : nullptr, error);
+        if (!sheet) return std::nullopt;
+        QList<QStringList> rows;
+        for (int r = 1; r <= sheet->lastUsedRow(); ++r) {
+            QStringList texts;
+            for (int c = 1; c <= columns; ++c) texts << sheet->cell(r, c).text;
+            rows << texts;
+        }
+        book.sheets << rows;
+    }
+    return book;
 }
 
 // A grid far wider than a page: an order number, a long remark, then
@@ -388,17 +414,123 @@ print('merged=' + ' '.join(sorted(str(r) for r in ws.merged_cells.ranges)))
     void sheetNames_data()
     {
         QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("part");
         QTest::addColumn<QString>("sheet");
-        QTest::newRow("plain") << "会员列表" << "会员列表";
-        QTest::newRow("forbidden characters") << "收入/支出[明细]:?*" << "收入_支出_明细____";
-        QTest::newRow("too long") << QString(40, QLatin1Char('x')) << QString(31, QLatin1Char('x'));
-        QTest::newRow("empty") << "" << "Sheet1";
+        QTest::newRow("plain") << "会员列表" << 1 << "会员列表";
+        QTest::newRow("forbidden characters") << "收入/支出[明细]:?*" << 1 << "收入_支出_明细____";
+        QTest::newRow("too long") << QString(40, QLatin1Char('x')) << 1 << QString(31, QLatin1Char('x'));
+        QTest::newRow("empty") << "" << 1 << "Sheet1";
+        QTest::newRow("second sheet") << "员工服务业绩明细表" << 2 << "员工服务业绩明细表 (2)";
+        QTest::newRow("second sheet of a long title") << QString(40, QLatin1Char('x')) << 2
+                                                       << QString(27, QLatin1Char('x')) + " (2)";
+        QTest::newRow("second sheet without a title") << "" << 2 << "Sheet1 (2)";
+        QTest::newRow("apostrophes inside spaces") << " 'abc' " << 1 << "abc";
+        QTest::newRow("apostrophe at the cut") << QString(30, QLatin1Char('x')) + "'yz" << 1
+                                               << QString(30, QLatin1Char('x'));
+        QTest::newRow("character cut in half") << QString(30, QLatin1Char('x')) + "😀" << 1
+                                               << QString(30, QLatin1Char('x'));
     }
     void sheetNames()
     {
         QFETCH(QString, title);
+        QFETCH(int, part);
         QFETCH(QString, sheet);
-        QCOMPARE(XlsxExport::SafeSheetName(title), sheet);
+        QCOMPARE(XlsxExport::SafeSheetName(title, part), sheet);
+    }
+
+    // More records than a worksheet holds (its size made small here): they
+    // continue on further worksheets, each beginning with the title rows
+    // again, and the footer rows and footer line stand together on the last.
+    void exportBeyondOneSheet_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("sheetRows");
+        QTest::addColumn<QList<int>>("recordsBySheet");
+        // Five title rows (title, two subtitles, two levels of column
+        // titles), one footer row and the footer line.
+        QTest::newRow("one sheet filled exactly") << 3 << 10 << QList<int>{3};
+        QTest::newRow("footer block on a sheet of its own") << 5 << 10 << QList<int>{5, 0};
+        QTest::newRow("footer block kept whole") << 4 << 10 << QList<int>{4, 0};
+        QTest::newRow("three sheets") << 12 << 10 << QList<int>{5, 5, 2};
+        QTest::newRow("smallest sheet") << 3 << 7 << QList<int>{2, 1, 0};
+        QTest::newRow("the real sheet size") << 3 << XlsxExport::SheetRows << QList<int>{3};
+    }
+    void exportBeyondOneSheet()
+    {
+        QFETCH(int, records);
+        QFETCH(int, sheetRows);
+        QFETCH(QList<int>, recordsBySheet);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("员工服务业绩明细表.xlsx"));
+        const GridSnapshot grid = sampleGrid(records);
+        const XlsxExport::Texts texts{QStringLiteral("员工服务业绩明细表"), QStringLiteral("店名：丽人美发"),
+                                      QStringLiteral("统计日期：2020-01-01 到 2024-12-31"),
+                                      QStringLiteral("制表人：admin 打印日期：2025-01-01")};
+        QString error;
+        QList<int> progressed;
+        QVERIFY2(XlsxExport::Write(file, grid, texts, &error, [&](int done, int) { progressed << done; }, sheetRows),
+                 qPrintable(error));
+        QCOMPARE(progressed.value(progressed.size() - 1), records);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("员工服务业绩明细表.xlsx")});
+
+        const auto book = ReadWorkbook(file, 5, &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(book->sheets.size(), recordsBySheet.size());
+        QList<QStringList> data;
+        for (int i = 0; i < book->sheets.size(); ++i) {
+            const QList<QStringList> &rows = book->sheets[i];
+            const bool last = i == book->sheets.size() - 1;
+            QCOMPARE(book->names[i], i == 0 ? texts.title : texts.title + QStringLiteral(" (%1)").arg(i + 1));
+            QCOMPARE(rows.size(), 5 + recordsBySheet[i] + (last ? 2 : 0));
+            QVERIFY(rows.size() <= sheetRows);
+            QCOMPARE(rows[0].value(0), texts.title);
+            QCOMPARE(rows[1].value(0), texts.subTitle1);
+            QCOMPARE(rows[2].value(0), texts.subTitle2);
+            QCOMPARE(rows[3], (QStringList{QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("提成"),
+                                           QString(), QStringLiteral("ID")}));
+            QCOMPARE(rows[4], (QStringList{QString(), QString(), QStringLiteral("员工1"), QStringLiteral("员工2"),
+                                           QString()}));
+            data << rows.mid(5, recordsBySheet[i]);
+            if (last) {
+                QCOMPARE(rows[rows.size() - 2], (QStringList{QStringLiteral("合计"), QString::number(records),
+                                                             QStringLiteral("%1").arg(records * 1.5, 0, 'f', 2),
+                                                             QString(), QString()}));
+                QCOMPARE(rows.last(), (QStringList{texts.footer, QString(), QString(), QString(), QString()}));
+            }
+        }
+        QCOMPARE(data, grid.rows);
+    }
+
+    // A sheet too small for the title rows, a record and the footer block is
+    // refused before anything is written.
+    void exportRefusedWhenNothingFits()
+    {
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(!XlsxExport::Write(dir.filePath(QStringLiteral("x.xlsx")), sampleGrid(3), {}, &error, {}, 6));
+        QCOMPARE(error, QStringLiteral("表头和表尾超出一个工作表的 6 行，无法导出。"));
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    // A cell the library refuses (longer than a cell holds) fails the export:
+    // the file chosen is left as it was and nothing else stays behind.
+    void refusedWriteLeavesTheFileAsItWas()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("x.xlsx"));
+        {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("before") == 6);
+        }
+        GridSnapshot grid = sampleGrid(3);
+        grid.rows[1][1] = QString(40000, QLatin1Char('x'));
+        QString error;
+        QVERIFY(!XlsxExport::Write(file, grid, {}, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("文件无法写入：") + file), qPrintable(error));
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("before"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("x.xlsx")});
     }
 
     void unwritableFileGivesReason()

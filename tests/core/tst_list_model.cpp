@@ -6,6 +6,8 @@
 #include "core/ShopFolder.h"
 #include "support/TestShop.h"
 
+#include <QRandomGenerator>
+
 namespace {
 // A small table of the usual shape.
 struct ListFixture : TestShop
@@ -274,6 +276,20 @@ private Q_SLOTS:
         QTest::newRow("full-width digits") << "'１２'";
         QTest::newRow("empty text") << "''";
         QTest::newRow("long text") << "printf('%.300000c', 'x')";
+        // Texts stored in bytes that are not UTF-8, or that SQLite's
+        // conversion to UTF-16 reads otherwise than a UTF-8 decoder.
+        QTest::newRow("GBK bytes") << "CAST(x'C4E3BAC3' AS TEXT)";
+        QTest::newRow("stray byte A0") << "CAST(x'31A032' AS TEXT)";
+        QTest::newRow("leading byte-order mark") << "CAST(x'EFBBBF3132' AS TEXT)";
+        QTest::newRow("byte-order mark alone") << "CAST(x'EFBBBF' AS TEXT)";
+        QTest::newRow("two byte-order marks and a broken byte") << "CAST(x'EFBBBFEFBBBF3132C0' AS TEXT)";
+        QTest::newRow("U+FFFE and U+FFFF") << "CAST(x'EFBFBE20EFBFBF' AS TEXT)";
+        QTest::newRow("overlong forms") << "CAST(x'E08280C080' AS TEXT)";
+        QTest::newRow("beyond U+10FFFF") << "CAST(x'F4908080' AS TEXT)";
+        QTest::newRow("cut sequence at the end") << "CAST(x'41E4B8' AS TEXT)";
+        QTest::newRow("zero byte inside") << "CAST(x'410042' AS TEXT)";
+        QTest::newRow("four-byte character") << "CAST(x'F0A08080' AS TEXT)";
+        QTest::newRow("long text with a stray byte") << "CAST(x'A0' AS TEXT) || printf('%.300000c', 'x')";
         QTest::newRow("blob") << "x'01ff'";
         QTest::newRow("text as blob") << "CAST('12' AS BLOB)";
         QTest::newRow("empty blob") << "x''";
@@ -314,6 +330,76 @@ private Q_SLOTS:
         }
         QCOMPARE(f.model.footerText(0), Rounding::Text2(sum));
         QCOMPARE(handed.footerText(0), Rounding::Text2(sum));
+    }
+
+    // Texts of random bytes, well-formed UTF-8 or not, read as the driver
+    // reads them, in the first row and in the rows after it.
+    void randomBytesReadAsTheDriverReadsThem()
+    {
+        ListFixture f;
+        f.exec(QStringLiteral("CREATE TABLE R (K INTEGER PRIMARY KEY, A BLOB)"));
+        // Pieces of well-formed and broken sequences, and single bytes.
+        const QList<QByteArray> pieces = {
+            "a", "1", " ", "\xE4\xB8\xAD", "\xEF\xBC\x8C", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF",
+            "\xEF\xBF\xBE", "\xEF\xBF\xBF", "\xEF\xBF\xBD", "\xED\xA0\x80", "\xED\x9F\xBF", "\xE0\x9F\xBF",
+            "\xE0\xA0\x80", "\xF0\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xC0\xAF",
+            "\xC1\xBF", "\xC2\x80", "\xF8\x88\x80\x80\x80", "\xFE", "\xFF", "\xA0", "\x80", "\xC4\xE3",
+            "\xE4\xB8", "\xF0\x9F\x98", QByteArray(1, '\0')};
+        QRandomGenerator random(20240315);
+        QList<QByteArray> stored;
+        {
+            Transaction t(f.db());
+            for (int k = 0; k < 3000; ++k) {
+                QByteArray bytes;
+                for (int n = int(random.bounded(8)); n > 0; --n) {
+                    bytes += random.bounded(4) ? pieces[random.bounded(int(pieces.size()))]
+                                               : QByteArray(1, char(random.bounded(256)));
+                }
+                f.exec(QStringLiteral("INSERT INTO R VALUES (?, ?)"), {k, bytes});
+                stored << bytes;
+            }
+            t.commit();
+        }
+        const QString sql = QStringLiteral("SELECT CAST(A AS TEXT) AS A, K FROM R ORDER BY K");
+        f.model.setColumns({ListColumn::Text(QStringLiteral("A"), QStringLiteral("值")).sum()});
+        f.model.setQuery(sql);
+        QSqlQuery q(f.db());
+        q.setForwardOnly(true);
+        QVERIFY(q.exec(sql));
+        int r = 0;
+        double sum = 0;
+        for (; q.next(); ++r) {
+            sum += q.value(0).toDouble();
+            const QString want = q.value(0).toString();
+            const QString got = f.model.value(r, QStringLiteral("A")).toString();
+            QVERIFY2(got == want, qPrintable(QStringLiteral("bytes %1").arg(QString::fromLatin1(stored[r].toHex()))));
+        }
+        QCOMPARE(r, 3000);
+        QCOMPARE(f.model.footerText(0), Rounding::Text2(sum));
+    }
+
+    // Empty texts and blobs right after texts that fill the store's chunks to
+    // their last byte (seven of a quarter of a chunk each fill chunks of a
+    // quarter, a half and a whole one), the last values of the list.
+    void emptyValuesAfterAFullChunk()
+    {
+        ListFixture f;
+        const QString sql = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 7) "
+            "SELECT printf('%.262144c', 'x') AS A, i AS K FROM n UNION ALL SELECT '', 8 UNION ALL SELECT x'', 9 "
+            "ORDER BY K");
+        f.model.setColumns({ListColumn::Text(QStringLiteral("A"), QStringLiteral("值"))});
+        f.model.setQuery(sql);
+        QCOMPARE(f.model.rowCountLoaded(), 9);
+        QCOMPARE(f.model.value(6, QStringLiteral("A")).toString().size(), 262144);
+        const QVariant text = f.model.value(7, QStringLiteral("A"));
+        QCOMPARE(text.metaType(), QMetaType::fromType<QString>());
+        QCOMPARE(text.toString(), QStringLiteral(""));
+        QVERIFY(!text.toString().isNull());
+        QCOMPARE(f.model.displayText(7, 0), QString());
+        const QVariant blob = f.model.value(8, QStringLiteral("A"));
+        QCOMPARE(blob.metaType(), QMetaType::fromType<QByteArray>());
+        QVERIFY(blob.toByteArray().isNull());
     }
 
     // Values of other shapes handed in (computed results, a row's fields
