@@ -464,10 +464,16 @@ void TForm_Report::runQuery()
         focusOn(p.focus);
         return;
     }
+    showRows(p.statement);
+}
+
+void TForm_Report::showRows(const Reports::Statement &statement)
+{
+    if (!m_def) m_def = &Reports::Find(ReportNo);
     std::optional<Busy> busy;
     if (Reports::ShowsBusy(*m_def)) busy.emplace();
     try {
-        m_model->load(p.statement, 50, m_def->footerSums);
+        m_model->load(statement, 50, m_def->footerSums);
     } catch (const DbError &e) {
         busy.reset();
         // The grid keeps what it showed: a refused statement is no empty report.
