@@ -496,11 +496,10 @@ void TForm_Report::autoSizeGridColumns()
 {
     // The title rule of the run is the least width; every column widens to
     // the widest value it shows.
-    TextWidths widths{QFontMetricsF(m_grid->view()->font())};
+    TextWidths widths(m_grid->view()->font());
     const int hMargin = m_grid->view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid->view());
     const int margins = 2 * (hMargin + 1) + 4; // the cell's text margins, its line and a little room
-    m_model->widenToContents([&](const QString &text) { return int(std::ceil(widths(text))) + margins; },
-                             m_def->columnWidths);
+    m_model->widenToContents(widths, margins, m_def->columnWidths);
 }
 
 void TForm_Report::findNext()
