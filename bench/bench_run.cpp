@@ -2,6 +2,7 @@
 // Runs the benchmark entries on a shop made by bench_shop and prints the
 // table of wall and CPU times, the program beside its floor.
 #include "BenchRunner.h"
+#include "core/Startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -16,6 +17,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program's side runs as the program does.
+    Startup::KeepFreedMemory();
     QApplication app(argc, argv);
     QCommandLineParser p;
     p.addHelpOption();

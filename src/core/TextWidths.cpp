@@ -35,11 +35,15 @@ bool takesScript(char32_t c)
 struct TextWidths::Char
 {
     double alone = Unmeasured;
-    // Its width depends on the script of the letters before it: a text that
-    // holds it is measured whole.
+    // What it counts for: its width alone, or beside a letter of a script
+    // where it is drawn wider there.
+    double width = 0;
+    // A mark or an invisible sign, which joins the characters around it and
+    // lets kerning reach across it, or a tab, as wide as its place makes it:
+    // a text that holds it is measured whole.
     bool whole = false;
-    // Beside each letter of Letters: the width of the letter and the sign.
-    std::array<double, LetterCount> besideLetter{};
+    // After each letter of Letters: the width of the letter and the sign.
+    std::array<double, LetterCount> afterLetter{};
 };
 
 struct TextWidths::Tables
@@ -49,12 +53,14 @@ struct TextWidths::Tables
         for (int i = 0; i < LetterCount; ++i) letterWidths[i] = fm.horizontalAdvance(textOf(Letters[i]));
     }
 
+    // A sign of no script is measured in the run of each script, after a
+    // letter (where it follows one) and before one (where it leads a text):
+    // each measure is its width there plus what the letter kerns with it;
+    // the pairs after a letter take that kerning out again (measurePair).
     Char measure(char32_t c) const
     {
         Char info;
-        info.alone = fm.horizontalAdvance(textOf(c));
-        // Marks and invisible signs join the characters around them, and
-        // kerning reaches across them; a tab is as wide as its place makes it.
+        info.alone = info.width = fm.horizontalAdvance(textOf(c));
         switch (QChar::category(c)) {
         case QChar::Mark_NonSpacing:
         case QChar::Mark_SpacingCombining:
@@ -71,22 +77,24 @@ struct TextWidths::Tables
         }
         if (!takesScript(c)) return info;
         for (int i = 0; i < LetterCount; ++i) {
-            info.besideLetter[i] = fm.horizontalAdvance(textOf(Letters[i]) + textOf(c));
-            if (info.besideLetter[i] - letterWidths[i] != info.alone) info.whole = true;
+            const QString letter = textOf(Letters[i]);
+            info.afterLetter[i] = fm.horizontalAdvance(letter + textOf(c));
+            info.width = std::max(info.width, info.afterLetter[i] - letterWidths[i]);
+            info.width = std::max(info.width, fm.horizontalAdvance(textOf(c) + letter) - letterWidths[i]);
         }
         return info;
     }
 
     // What drawing the pair together adds to its two signs (0 when it
-    // narrows them), as the pair stands alone and, for two signs of no
-    // script, after a letter of each script.
+    // narrows them): as the pair stands alone, and for two signs of no
+    // script, in the run of each script.
     double measurePair(char32_t a, const Char &first, char32_t b, const Char &second) const
     {
         double added = fm.horizontalAdvance(textOf(a) + textOf(b)) - first.alone - second.alone;
         if (takesScript(a) && takesScript(b)) {
             for (int i = 0; i < LetterCount; ++i) {
                 const double together = fm.horizontalAdvance(textOf(Letters[i]) + textOf(a) + textOf(b));
-                added = std::max(added, together - first.besideLetter[i] - second.alone);
+                added = std::max(added, together - first.afterLetter[i] - (second.afterLetter[i] - letterWidths[i]));
             }
         }
         return std::max(0.0, added);
@@ -169,7 +177,7 @@ double TextWidths::bound(const QString &text)
             c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
         const Char &info = charOf(c);
         if (info.whole) return exact(text);
-        width += info.alone;
+        width += info.width;
         chars.append(c);
     }
     for (qsizetype i = 1; i < chars.size(); ++i) width += pair(chars[i - 1], chars[i]);
@@ -185,7 +193,7 @@ bool TextWidths::asciiBound(const char *text, qsizetype size, double *out)
         if (c >= 128) return false;
         const Char &info = asciiChar(c);
         whole = whole || info.whole;
-        width += info.alone;
+        width += info.width;
     }
     if (whole) {
         *out = exact(QString::fromLatin1(text, size));

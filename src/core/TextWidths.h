@@ -18,11 +18,13 @@ class QPaintDevice;
 // points than its two characters, "(L" in WenQuanYi Micro Hei and "-J" in
 // DejaVu Sans most of one, so a plain sum of character widths can fall short.
 // A sign of no script of its own (a digit, a point, a bracket) is drawn as
-// part of the letters before it and shaped by their script's rules: Noto
-// Sans CJK draws "…" wider after a Latin letter than alone. Such a sign is
-// measured after a letter of each script a shop writes in (Latin, Chinese,
-// Japanese kana, Korean, Cyrillic, Greek), and so is a pair of them; where
-// the sign's width changes, a text that holds it is measured whole.
+// part of the letters before it, shaped by their script's rules and perhaps
+// in another font: Noto Sans CJK draws "…" wider after a Latin letter than
+// alone, and beside DejaVu Sans "*" is drawn wider after a Japanese kana.
+// Such a sign, and a pair of them, is measured in the run of each script a
+// shop writes in (Latin, Chinese, Japanese kana, Korean, Cyrillic, Greek)
+// and counts as wide as it is drawn in any. A text that holds a mark or an
+// invisible sign (kerning reaches across it) or a tab is measured whole.
 // exact() measures a text whole: a text needs it only where its bound
 // exceeds the width found so far.
 //
