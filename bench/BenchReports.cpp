@@ -1,9 +1,10 @@
 // The benchmark entries of the reports: every report of the catalogue as the
 // report window runs it (its statement prepared from the panel's conditions,
-// loaded into the window's model, every row read), over the shop's last day
-// of trade, the month it ends and the year it ends; the reports without
-// conditions once. Each is checked against its floor. And the manager's
-// dashboard of the busiest day.
+// then the window's own path: the rows read into its grid, the footers
+// summed, the columns sized to their widest text in the grid's font), over
+// the shop's last day of trade, the month it ends and the year it ends; the
+// reports without conditions once. Each is checked against its floor. And
+// the manager's dashboard of the busiest day.
 #include "BenchRunner.h"
 #include "HandFloors.h"
 
@@ -14,6 +15,7 @@
 #include "reports/DashboardService.h"
 #include "reports/ReportModel.h"
 #include "reports/ReportService.h"
+#include "reports/forms/Unit_PrintReport.h"
 
 #include <memory>
 
@@ -24,6 +26,25 @@ struct Period
 {
     const char *name;
     QDate from, to;
+};
+
+// The report window of the entry that runs now, made (never shown) at the
+// entry's first run and dropped when another entry makes its own, so that
+// one window at a time holds its rows.
+struct WindowSlot
+{
+    std::unique_ptr<TForm_Report> window;
+    const void *owner = nullptr;
+    TForm_Report &windowFor(const void *entry, int no)
+    {
+        if (owner != entry || !window) {
+            window.reset();
+            window = std::make_unique<TForm_Report>();
+            window->ReportNo = no;
+            owner = entry;
+        }
+        return *window;
+    }
 };
 
 // The rows and column totals of the model's rows.
@@ -77,6 +98,7 @@ void AddReportEntries(std::vector<Entry> &entries, const QSqlDatabase &db)
         {"month", QDate(last.year(), last.month(), 1), last},
         {"year", last.addYears(-1).addDays(1), last},
     };
+    auto slot = std::make_shared<WindowSlot>();
     for (const Reports::ReportDef &def : Reports::Catalogue()) {
         if (!def.build) continue;
         const bool once = def.panel == Reports::Panel::None || def.panel == Reports::Panel::G3;
@@ -95,30 +117,32 @@ void AddReportEntries(std::vector<Entry> &entries, const QSqlDatabase &db)
                 entries.push_back({name, {}, {}, {}, QStringLiteral("refused: ") + prepared.message});
                 continue;
             }
-            // The window's model: the statement run, its columns made, every row read.
-            auto model = std::make_shared<ReportModel>(db);
+            // The window's path: the statement run into its grid, every row
+            // read, the footers summed, the columns sized.
             const Reports::Statement st = prepared.statement;
-            const QStringList sums = def.footerSums;
+            const int no = def.no;
+            auto token = std::make_shared<char>();
             std::vector<HandStatement> hand;
             if (const HandFloors::Floor floor = HandFloors::All().value(def.no))
                 hand = floor(HandFloors::ArgsFor(conditions, DateUtil::NowText()));
             entries.push_back({name,
-                               [model, st, sums](const QSqlDatabase &) {
-                                   model->load(st, 50, sums);
-                                   model->fetchAll();
-                                   return model->rowCountLoaded();
+                               [slot, token, no, st](const QSqlDatabase &) {
+                                   TForm_Report &w = slot->windowFor(token.get(), no);
+                                   w.showRows(st);
+                                   w.model()->fetchAll();
+                                   return w.model()->rowCountLoaded();
                                },
                                {},
-                               [model] { return TotalsOf(*model); },
+                               [slot] { return TotalsOf(*slot->window->model()); },
                                {},
                                std::move(hand)});
         }
     }
 
-    // The largest lists of the catalogue as lists: over a year and over the
-    // shop's five years, each run into a model of its own that is dropped
-    // afterwards (its memory is the entry's), the rows handed to the view and
-    // the footers summed, beside the floor of its own statement.
+    // The largest lists of the catalogue: over a year and over the shop's
+    // five years, each run into a report window of its own that is dropped
+    // afterwards (its memory is the entry's), by the window's path, beside
+    // the floor of its own statement.
     const QList<Period> longPeriods = {
         {"year", last.addYears(-1).addDays(1), last},
         {"five years", last.addYears(-5).addDays(1), last},
@@ -134,15 +158,16 @@ void AddReportEntries(std::vector<Entry> &entries, const QSqlDatabase &db)
                 continue;
             }
             const Reports::Statement st = prepared.statement;
-            const QStringList sums = def.footerSums;
             auto totals = std::make_shared<BenchFloor::Totals>();
             auto counted = std::make_shared<bool>(false);
             entries.push_back({name,
-                               [st, sums, totals, counted](const QSqlDatabase &db) {
-                                   ReportModel model(db);
-                                   model.load(st, 50, sums);
+                               [slot, no, st, totals, counted](const QSqlDatabase &) {
+                                   slot->window.reset();
+                                   TForm_Report w;
+                                   w.ReportNo = no;
+                                   w.showRows(st);
+                                   ReportModel &model = *w.model();
                                    model.fetchAll();
-                                   for (int c = 0; c < model.columnCount(); ++c) model.footerText(c);
                                    if (!*counted) *totals = TotalsOf(model), *counted = true;
                                    return model.rowCountLoaded();
                                },

@@ -2,15 +2,24 @@
 // Runs the benchmark entries on a shop made by bench_shop and prints the
 // table of wall and CPU times, the program beside its floor.
 #include "BenchRunner.h"
+#include "core/Startup.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The report entries run the report window's path, sizing its columns
+    // in its grid's font: a window system is needed, the off-screen one
+    // where there is no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program's side runs as the program does.
+    Startup::KeepFreedMemory();
+    QApplication app(argc, argv);
     QCommandLineParser p;
     p.addHelpOption();
     p.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("the benchmark shop folder"));

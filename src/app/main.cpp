@@ -45,6 +45,7 @@ void installTranslations(QApplication &app)
 
 int main(int argc, char *argv[])
 {
+    Startup::KeepFreedMemory();
     GuardedApplication app(argc, argv);
     installTranslations(app);
     MessageBoxMsg messageBoxes;

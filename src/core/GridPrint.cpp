@@ -77,21 +77,25 @@ QFont GridPrintLayout::tableFont(double scale) const
     return font;
 }
 
-void GridPrintLayout::findWidest(const QFontMetricsF &fm)
+void GridPrintLayout::findWidest(const QPaintDevice *device)
 {
     m_widest.clear();
-    // The widest texts are chosen by summed character widths, and measured
-    // whole at each scale the layout tries.
-    TextWidths widths(fm);
+    // The widest texts are found at the font's own size, each text measured
+    // whole only where its bound could beat the widest so far, and measured
+    // whole again at each scale the layout tries.
+    TextWidths widths(m_options.font, device);
     for (int c : m_shown) {
         Widest w;
         w.title = m_grid.titles.value(c);
         double cell = -1, figure = -1;
         auto consider = [&](const QString &text) {
             if (text.isEmpty()) return;
-            const double width = widths(text);
+            const double bound = widths.bound(text);
+            const bool isFigure = IsFigure(text);
+            if (bound <= cell && (bound <= figure || !isFigure)) return;
+            const double width = widths.exact(text);
             if (width > cell) cell = width, w.cell = text;
-            if (width > figure && IsFigure(text)) figure = width, w.figure = text;
+            if (width > figure && isFigure) figure = width, w.figure = text;
         };
         for (const QStringList &row : m_grid.rows) consider(row.value(c));
         for (const QStringList &row : m_grid.footers) consider(row.value(c));
@@ -199,7 +203,7 @@ int GridPrintLayout::paginate(QPagedPaintDevice *device)
     const double top = mmToUnits(mm.top(), device), bottom = mmToUnits(mm.bottom(), device);
     const double width = device->width() - left - right;
     const double height = device->height() - top - bottom;
-    findWidest(base);
+    findWidest(device);
     computeWidths(device, std::max(width, 10.0));
     m_rowHeight = QFontMetricsF(tableFont(m_scale), device).height() * 1.5;
 

@@ -82,7 +82,7 @@ private:
         QString cell;   // widest cell or footer
         QString figure; // widest figure, empty when none
     };
-    void findWidest(const QFontMetricsF &fm);
+    void findWidest(const QPaintDevice *device);
     QFont tableFont(double scale) const;
     // The widths at a scale: each column's natural width and the least width
     // that keeps its figures whole.

@@ -12,6 +12,8 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <sqlite3.h>
 #include <limits>
 #include <numeric>
@@ -594,27 +596,73 @@ QString ListModel::displayText(int r, int column) const
     return cellText(rowAt(r), column);
 }
 
-QString ListModel::widestText(int column, const std::function<double(const QString &)> &measure) const
+int ListModel::textWidth(int column, TextWidths &widths, int atLeast) const
 {
-    if (column < 0 || column >= m_columns.size()) return {};
-    QString widest;
-    double most = -1;
-    auto consider = [&](const QString &text) {
-        if (text.isEmpty()) return;
-        const double width = measure(text);
-        if (width > most) most = width, widest = text;
+    if (column < 0 || column >= m_columns.size()) return atLeast;
+    int width = atLeast;
+    // A text whose bound fits the width found so far cannot widen it.
+    auto consider = [&](double bound, const auto &text) {
+        if (bound > width) width = std::max(width, int(std::ceil(widths.exact(text()))));
     };
-    // A cell that holds the same value as the row before it shows the same
-    // text: a report lists a name or a day on many rows in a run.
-    const int field = m_columns[column].compute ? -1 : m_columnField.value(column, -1);
-    qint32 previous = -1;
-    for (const qint32 record : m_order) {
-        if (field < 0 || previous < 0 || !m_store->sameCell(previous, record, field))
-            consider(cellText(recordRow(record), column));
-        previous = record;
+    auto considerText = [&](const QString &text) {
+        if (!text.isEmpty()) consider(widths.bound(text), [&text] { return text; });
+    };
+    const ListColumn &c = m_columns[column];
+    const int field = c.compute ? -1 : m_columnField.value(column, -1);
+    // A column that shows its values as they are stored is read from the
+    // store directly: the digits of a number and the bytes of a text, with
+    // no QVariant or QString made unless the text is measured whole. A cell
+    // that holds the same value as the row before it shows the same text
+    // (a report lists a name or a day on many rows in a run), and a text
+    // that is no ASCII (a name) is bounded once.
+    const bool plain = field >= 0 && !c.check && !c.pick && c.decimals < 0 && c.dateFormat.isEmpty();
+    if (plain) {
+        char digits[420];
+        auto considerAscii = [&](const char *text, qsizetype size) {
+            double bound = 0;
+            if (!widths.asciiBound(text, size, &bound)) return false;
+            consider(bound, [text, size] { return QString::fromLatin1(text, size); });
+            return true;
+        };
+        QHash<QByteArrayView, double> bounds;
+        ListStore::Raw previous;
+        for (const qint32 record : m_order) {
+            const ListStore::Raw cell = m_store->raw(record, field);
+            const bool repeated = cell.kind == previous.kind && cell.bits == previous.bits && cell.bytes == previous.bytes;
+            previous = cell;
+            if (repeated) continue;
+            switch (cell.kind) {
+            case ListStore::Invalid:
+            case ListStore::Null:
+                break;
+            case ListStore::Int:
+                considerAscii(digits, std::to_chars(digits, digits + sizeof digits, qint64(cell.bits)).ptr - digits);
+                break;
+            case ListStore::Real:
+                considerAscii(digits, StoredForms::PlainChars(cell.real(), digits));
+                break;
+            case ListStore::Text: {
+                if (considerAscii(cell.bytes.data(), cell.bytes.size())) break;
+                auto known = bounds.constFind(cell.bytes);
+                if (known == bounds.constEnd())
+                    known = bounds.insert(cell.bytes, widths.bound(m_store->toString(record, field)));
+                consider(*known, [&] { return m_store->toString(record, field); });
+                break;
+            }
+            default:
+                considerText(cellText(recordRow(record), column));
+            }
+        }
+    } else {
+        qint32 previous = -1;
+        for (const qint32 record : m_order) {
+            const bool repeated = field >= 0 && previous >= 0 && m_store->sameCell(previous, record, field);
+            previous = record;
+            if (!repeated) considerText(cellText(recordRow(record), column));
+        }
     }
-    consider(footerText(column));
-    return widest;
+    considerText(footerText(column));
+    return width;
 }
 
 QString ListModel::cellText(const ListRow &row, int column) const

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/GridData.h"
 #include "core/ListStore.h"
+#include "core/TextWidths.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -179,10 +180,11 @@ public:
 
     // The text a cell shows.
     QString displayText(int r, int column) const;
-    // The text of a column that measures widest by `measure`, over every row
-    // read (also those not yet handed to the view) and the column's footer;
-    // empty when the column shows none.
-    QString widestText(int column, const std::function<double(const QString &)> &measure) const;
+    // The width in whole pixels that the texts of a column take in the font
+    // of `widths`, over every row read (also those not yet handed to the
+    // view) and the column's footer; `atLeast` when none takes more. A text is
+    // measured whole only where its bound exceeds the width found so far.
+    int textWidth(int column, TextWidths &widths, int atLeast = 0) const;
 
 Q_SIGNALS:
     void footersChanged();

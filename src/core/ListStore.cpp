@@ -307,6 +307,28 @@ QVariant ListStore::value(qint32 record, int field) const
     return {};
 }
 
+ListStore::Raw ListStore::raw(qint32 record, int field) const
+{
+    const Block &b = block(record);
+    const qsizetype s = slot(record, field);
+    Raw r;
+    r.kind = Kind(b.kinds[s]);
+    switch (r.kind) {
+    case Int:
+    case Real: r.bits = b.cells[s]; break;
+    case Text:
+    case Blob: r.bytes = bytesOf(b.cells[s]); break;
+    case Other: r.bits = b.cells[s]; break;
+    default: break;
+    }
+    return r;
+}
+
+double ListStore::Raw::real() const
+{
+    return doubleOf(bits);
+}
+
 bool ListStore::isNull(qint32 record, int field) const
 {
     const Kind k = kind(record, field);

@@ -52,6 +52,18 @@ public:
     // The cell as QVariant::toString() gives it.
     QString toString(qint32 record, int field) const;
     bool isNull(qint32 record, int field) const;
+    // A cell as it is held, read without making a QVariant: the number of an
+    // Int or Real cell (bits: the whole number, or the bits of the double),
+    // the UTF-8 bytes of a Text cell or the bytes of a Blob. Two cells of the
+    // same kind, bits and bytes hold the same value.
+    struct Raw
+    {
+        Kind kind = Invalid;
+        quint64 bits = 0;
+        QByteArrayView bytes;
+        double real() const;
+    };
+    Raw raw(qint32 record, int field) const;
     // Whether two records hold the same value in the field: the same kind and
     // the same number or bytes (values kept as given compare as QVariants).
     bool sameCell(qint32 a, qint32 b, int field) const;

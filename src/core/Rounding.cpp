@@ -146,6 +146,17 @@ int StoredForms::DecimalChars(double value, int decimals, Rounding::Tie tie, cha
 double Rounding::JetRound(double value, int decimals)
 {
     if (!std::isfinite(value)) return value;
+    // A value with no more decimals than asked (most stored amounts) is its
+    // own rounding: it is the nearest double to a decimal of at most 15
+    // significant digits, which its 15 digits read back as.
+    decimals = qBound(0, decimals, 15);
+    if (value != 0 && std::fabs(value) < 1e13) {
+        static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double scale = Powers[decimals];
+        const double whole = std::nearbyint(value * scale);
+        if (std::fabs(whole) < 1e15 && whole / scale == value) return value;
+    }
     char out[420];
     const int n = StoredForms::DecimalChars(value, decimals, Tie::HalfEven, out);
     double result = 0;
@@ -221,25 +232,65 @@ double Rounding::RoundByDivision(double value, int decimals)
 
 QString Rounding::PlainText(double value)
 {
-    if (!std::isfinite(value)) return QString::number(value);
-    if (value == 0) return QStringLiteral("0");
-    // 15 significant digits, correctly rounded: "d.dddddddddddddde+XX".
-    const QString sci = QString::number(std::fabs(value), 'e', 14);
-    const qsizetype ePos = sci.indexOf(QLatin1Char('e'));
-    QString digits = sci.left(ePos).remove(QLatin1Char('.'));
-    const int exponent = sci.mid(ePos + 1).toInt();
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0'))) digits.chop(1);
+    char out[420];
+    return QString::fromLatin1(out, StoredForms::PlainChars(value, out));
+}
 
-    QString out;
-    if (exponent < 0) {
-        out = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
-    } else if (digits.size() <= exponent + 1) {
-        out = digits + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
-    } else {
-        out = digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
+int StoredForms::PlainChars(double value, char *out)
+{
+    if (!std::isfinite(value)) {
+        const QByteArray text = QString::number(value).toLatin1();
+        std::memcpy(out, text.constData(), size_t(text.size()));
+        return int(text.size());
     }
-    if (value < 0) out.prepend(QLatin1Char('-'));
-    return out;
+    if (value == 0) {
+        out[0] = '0';
+        return 1;
+    }
+    int n = 0;
+    if (value < 0) out[n++] = '-';
+    const double a = std::fabs(value);
+    // An amount to the cent (most stored values) is the decimal of its cents:
+    // a decimal of at most 15 significant digits reads back from its nearest
+    // double at 15 digits as itself.
+    if (a < 1e13) {
+        const double cents = std::nearbyint(a * 100);
+        if (cents / 100 == a) {
+            const auto c = quint64(cents);
+            n = int(std::to_chars(out + n, out + 20 + n, c / 100).ptr - out);
+            const int fraction = int(c % 100);
+            if (fraction) {
+                out[n++] = '.';
+                out[n++] = char('0' + fraction / 10);
+                if (fraction % 10) out[n++] = char('0' + fraction % 10);
+            }
+            return n;
+        }
+    }
+    // 15 significant digits, correctly rounded, trailing zeros dropped.
+    char digits[15];
+    int exponent = 0;
+    significant15(a, digits, &exponent);
+    int count = 15;
+    while (count > 1 && digits[count - 1] == '0') --count;
+    if (exponent < 0) {
+        out[n++] = '0';
+        out[n++] = '.';
+        for (int i = 0; i < -exponent - 1; ++i) out[n++] = '0';
+        std::memcpy(out + n, digits, size_t(count));
+        n += count;
+    } else if (count <= exponent + 1) {
+        std::memcpy(out + n, digits, size_t(count));
+        n += count;
+        for (int i = count; i < exponent + 1; ++i) out[n++] = '0';
+    } else {
+        std::memcpy(out + n, digits, size_t(exponent + 1));
+        n += exponent + 1;
+        out[n++] = '.';
+        std::memcpy(out + n, digits + exponent + 1, size_t(count - exponent - 1));
+        n += count - exponent - 1;
+    }
+    return n;
 }
 
 QString Rounding::ShownText(const QVariant &value, const QString &format)

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QStorageInfo>
+#include <malloc.h>
 
 Startup::DiskInfo Startup::GetDiskFree(const QString &path)
 {
@@ -15,6 +16,14 @@ QString Startup::CheckDiskSpace(const DiskInfo &disk)
     if (disk.freeBytes >= MinFreeBytes) return {};
     return QStringLiteral("您的硬盘(") + disk.root +
            QStringLiteral(")空间不足,软件无法使用,请清理硬盘释放更多空间。");
+}
+
+void Startup::KeepFreedMemory()
+{
+    // A list's blocks and text chunks (up to a megabyte) come from the heap,
+    // and the heap's top is handed back only beyond what is kept.
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, int(KeptFreeBytes));
 }
 
 Startup::SingleInstance::SingleInstance(const QString &folder)

@@ -21,6 +21,14 @@ DiskInfo GetDiskFree(const QString &path);
 // Empty when the program may go on, else the message to show before ending.
 QString CheckDiskSpace(const DiskInfo &disk);
 
+// Memory a list frees is kept for the next one, up to KeptFreeBytes, instead
+// of going back to the system at once: every page taken afresh costs a fault
+// (about 15 microseconds on a virtual machine, as much again as SQLite takes
+// to read a small list), and the lists of the day are opened again and again.
+// Called first thing by the program.
+constexpr qint64 KeptFreeBytes = 64'000'000;
+void KeepFreedMemory();
+
 // Holds the single-instance lock in the shop folder for the life of the run.
 // A lock left by a process that no longer runs does not block.
 class SingleInstance

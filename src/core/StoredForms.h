@@ -18,4 +18,7 @@ bool ReadDate(const char *utf8, qsizetype size, QDate *day, QTime *time);
 // Rounding::DecimalText as Latin-1 bytes into `out` (room for 420 bytes);
 // returns the length.
 int DecimalChars(double value, int decimals, Rounding::Tie tie, char *out);
+// Rounding::PlainText as Latin-1 bytes into `out` (room for 420 bytes);
+// returns the length.
+int PlainChars(double value, char *out);
 } // namespace StoredForms

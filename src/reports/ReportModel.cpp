@@ -29,15 +29,13 @@ void ReportModel::load(const Reports::Statement &statement, int minimumWidth, co
     setColumns(columns);
 }
 
-void ReportModel::widenToContents(const std::function<int(const QString &)> &measure,
-                                  const QList<std::pair<int, int>> &least)
+void ReportModel::widenToContents(TextWidths &widths, int margins, const QList<std::pair<int, int>> &least)
 {
     QList<ListColumn> list = columns();
     bool changed = false;
     for (int c = 0; c < list.size(); ++c) {
         int width = list[c].width;
-        const QString widest = widestText(c, [&measure](const QString &text) { return measure(text); });
-        if (!widest.isEmpty()) width = std::max(width, measure(widest));
+        width = std::max(width, textWidth(c, widths, width - margins) + margins);
         for (const auto &[column, minimum] : least)
             if (column == c) width = std::max(width, minimum);
         changed = changed || width != list[c].width;

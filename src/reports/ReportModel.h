@@ -20,11 +20,11 @@ public:
     // "合计" under the first column and those columns summed.
     void load(const Reports::Statement &statement, int minimumWidth = 0, const QStringList &footerSums = {});
     // Widens the columns to what they show: each column at least as wide as
-    // `measure` gives for its widest text among the rows read and its footer
-    // (the measure includes the cell's margins), and never narrower than the
-    // least width `least` names for it (report 6: the second column 100).
-    void widenToContents(const std::function<int(const QString &)> &measure,
-                         const QList<std::pair<int, int>> &least = {});
+    // its widest text among the rows read and its footer, measured in the
+    // font of `widths`, plus `margins` (the cell's own room beside its text),
+    // and never narrower than the least width `least` names for it (report
+    // 6: the second column 100).
+    void widenToContents(TextWidths &widths, int margins, const QList<std::pair<int, int>> &least = {});
     void setRecordNumbers(bool on) { m_recordNumbers = on; }
     bool recordNumbers() const { return m_recordNumbers; }
     // The values of a row by column title.

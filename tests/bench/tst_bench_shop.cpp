@@ -171,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBenchShop)
+QTEST_MAIN(TestBenchShop)
 #include "tst_bench_shop.moc"

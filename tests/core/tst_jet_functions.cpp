@@ -4,6 +4,10 @@
 #include "core/Rounding.h"
 #include "support/TestShop.h"
 
+#include <QRandomGenerator>
+#include <cmath>
+#include <cstring>
+
 namespace {
 const QString Null = QStringLiteral("<null>");
 }
@@ -209,6 +213,45 @@ private Q_SLOTS:
         while (q.next()) names << q.value(0).toString();
         QCOMPARE(names, QStringList({QStringLiteral("Bob"), QStringLiteral("阿明"), QStringLiteral("陈红"),
                                      QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("张三")}));
+    }
+
+    // Amounts to the cent, sums of them with their binary tails, and any
+    // finite double: the plain text is the value at 15 significant digits,
+    // trailing zeros dropped, never an exponent; ROUND keeps a value that
+    // has no more decimals than asked and otherwise rounds its 15 digits.
+    void manyValues()
+    {
+        auto reference = [](double value) {
+            if (value == 0) return QStringLiteral("0");
+            const QString sci = QString::number(std::fabs(value), 'e', 14);
+            const qsizetype e = sci.indexOf(QLatin1Char('e'));
+            QString digits = sci.left(e).remove(QLatin1Char('.'));
+            const int exponent = sci.mid(e + 1).toInt();
+            while (digits.size() > 1 && digits.endsWith(QLatin1Char('0'))) digits.chop(1);
+            QString out;
+            if (exponent < 0) out = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+            else if (digits.size() <= exponent + 1) out = digits + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
+            else out = digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
+            return value < 0 ? QLatin1Char('-') + out : out;
+        };
+        QRandomGenerator random(11);
+        for (int i = 0; i < 200000; ++i) {
+            double v = 0;
+            switch (i % 4) {
+            case 0: v = double(qint64(random.bounded(2000000000)) - 1000000000) / 100; break;
+            case 1: v = double(random.bounded(100000)) / 100 + double(random.bounded(100000)) / 10; break;
+            case 2: v = double(qint64(random.generate64() % 2000000000000000ULL) - 1000000000000000LL) / 1000; break;
+            default: {
+                const quint64 bits = random.generate64();
+                std::memcpy(&v, &bits, sizeof v);
+                if (!std::isfinite(v)) v = 1.0 / double(bits | 1);
+            }
+            }
+            QCOMPARE(Rounding::PlainText(v), reference(v));
+            const int digits = int(random.bounded(5));
+            QCOMPARE(Rounding::JetRound(v, digits),
+                     Rounding::DecimalText(v, digits, Rounding::Tie::HalfEven).toDouble());
+        }
     }
 
     void decimalText_data()

@@ -464,10 +464,16 @@ void TForm_Report::runQuery()
         focusOn(p.focus);
         return;
     }
+    showRows(p.statement);
+}
+
+void TForm_Report::showRows(const Reports::Statement &statement)
+{
+    if (!m_def) m_def = &Reports::Find(ReportNo);
     std::optional<Busy> busy;
     if (Reports::ShowsBusy(*m_def)) busy.emplace();
     try {
-        m_model->load(p.statement, 50, m_def->footerSums);
+        m_model->load(statement, 50, m_def->footerSums);
     } catch (const DbError &e) {
         busy.reset();
         // The grid keeps what it showed: a refused statement is no empty report.
@@ -490,11 +496,10 @@ void TForm_Report::autoSizeGridColumns()
 {
     // The title rule of the run is the least width; every column widens to
     // the widest value it shows.
-    TextWidths widths{QFontMetricsF(m_grid->view()->font())};
+    TextWidths widths(m_grid->view()->font());
     const int hMargin = m_grid->view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid->view());
     const int margins = 2 * (hMargin + 1) + 4; // the cell's text margins, its line and a little room
-    m_model->widenToContents([&](const QString &text) { return int(std::ceil(widths(text))) + margins; },
-                             m_def->columnWidths);
+    m_model->widenToContents(widths, margins, m_def->columnWidths);
 }
 
 void TForm_Report::findNext()

@@ -39,6 +39,10 @@ public:
     // ---- for tests ---------------------------------------------------------------------
     // The query of the shown panel ("查询").
     void runQuery();
+    // What a run does once its statement is made: the rows read into the
+    // grid, the columns sized, the report's own grid settings applied. (The
+    // benchmark times this path.)
+    void showRows(const Reports::Statement &statement);
     Reports::Panel shownPanel() const { return m_panel; }
     QGroupBox *panelBox(Reports::Panel panel) const { return m_panels.value(panel); }
     ReportModel *model() const { return m_model; }
