@@ -905,11 +905,14 @@ QString BenchRunner::Table(const std::vector<Result> &results)
                       .arg(QStringLiteral("floor"), -5)
                       .arg(QStringLiteral("check"));
     for (const Result &r : results) out += TableLine(r);
-    out += QStringLiteral("\nratio: CPU time of the program over the floor's. Aims: every report over a month under "
-                          "300 ms and within 2x its floor, over a year under 1 s (a report listing every line of a "
-                          "year under 3 s); the dashboard under 300 ms; a settlement within 1.5x its floor; the "
-                          "month's commissions recomputed under 1 s; a list grid within 3x stepping its statement "
-                          "in C. floor: \"hand\" a statement written by hand with SQLite's built-ins for the same "
+    out += QStringLiteral("\nratio: CPU time of the program over the floor's. A report runs the report window's "
+                          "path: its rows read into the grid, the footers summed, the columns sized to their widest "
+                          "text. Aims: every report over a month under 300 ms and within 1.5x its floor (one under "
+                          "25 ms whatever its ratio), over a year under 1 s (the line reports 33, 53 and 41 under "
+                          "3 s), report 33 over five years within 1.5x its statement and 600 MB; the member list "
+                          "opening within 1.5x its statement; the dashboard under 300 ms; a settlement within 1.5x "
+                          "its floor; the month's commissions recomputed under 1 s; a list grid within 3x stepping "
+                          "its statement in C. floor: \"hand\" a statement written by hand with SQLite's built-ins for the same "
                           "rows, \"rule\" the entry's own statements with the program's functions rewritten into "
                           "built-ins. peak MB: the process's resident peak during the entry's first run; +MB: that "
                           "peak less the resident size before the run (what the entry took); run an entry alone "
