@@ -15,6 +15,10 @@ dir=build
 [ "$preset" = default ] || dir="build-$preset"
 bash scripts/setup.sh
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+# Paths inside the checkout are hashed relative to it, so that another
+# checkout of the same code (a second work tree, a fresh clone) reuses the
+# cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 [ -f "$dir/build.ninja" ] || cmake --preset "$preset" >/dev/null
 # Qt's moc step of an existing build can miss a header that has just been
 # added; forgetting its stamps makes it look again (it only reruns moc on
