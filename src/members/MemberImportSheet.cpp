@@ -267,20 +267,19 @@ std::optional<Sheet> ReadXls(const QString &file, Reading &reading)
         throw Refused{f.errorString()};
     const QByteArray bytes = f.readAll();
     f.close();
-    // The library trusts the lengths inside the file: it is given only a
-    // file whose structure has been checked here. It allocates every cell a
+    // The library trusts the lengths inside the file: it is given only the
+    // bytes whose structure XlsRefusal has checked, in a copy of its own (the
+    // file itself may change after it was read). It allocates every cell a
     // sheet declares before it reads one: a sheet that declares more than
     // it holds is given in a copy that declares only the cells it holds.
     QByteArray bounded;
     if (const auto refusal = XlsRefusal(bytes, &bounded))
         throw Refused{*refusal};
+    const QByteArray &checked = bounded.isEmpty() ? bytes : bounded;
     QTemporaryFile copy(QDir::temp().filePath(QStringLiteral("salon-sheet-XXXXXX.xls")));
-    QByteArray path = QFile::encodeName(file);
-    if (!bounded.isEmpty()) {
-        if (!copy.open() || copy.write(bounded) != bounded.size() || !copy.flush())
-            throw Refused{QStringLiteral("无法写入临时文件：") + copy.errorString()};
-        path = QFile::encodeName(copy.fileName());
-    }
+    if (!copy.open() || copy.write(checked) != checked.size() || !copy.flush())
+        throw Refused{QStringLiteral("无法写入临时文件：") + copy.errorString()};
+    const QByteArray path = QFile::encodeName(copy.fileName());
     const void *handle = nullptr;
     if (freexl_open(path.constData(), &handle) != FREEXL_OK) {
         if (handle)
