@@ -9,7 +9,8 @@
 
 // The first worksheet of a member file (or any worksheet of a workbook), read
 // without a spreadsheet program: .xlsx through minizip and QXmlStreamReader,
-// .xls through libfreexl.
+// .xls through libfreexl, given only what the structure check of
+// XlsStructure.h has passed.
 namespace MemberImportSheet {
 
 // A cell: its value (text, number as double, boolean, or QDate/QDateTime for
