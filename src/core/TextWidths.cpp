@@ -30,6 +30,40 @@ bool takesScript(char32_t c)
 {
     return QChar::script(c) <= QChar::Script_Common;
 }
+
+// A letter whose neighbours the bound cannot account for: one of a script
+// other than those of Letters (the signs after it are drawn in its run, by
+// its rules and perhaps in a fallback font the bound never measured), or one
+// that joins its neighbours or is shaped together with them (Arabic and the
+// other joining scripts, the Indic and South-East Asian scripts, conjoining
+// Hangul jamo, which none of Letters' scripts are otherwise).
+bool unknownToTheBound(char32_t c)
+{
+    switch (QChar::joiningType(c)) {
+    case QChar::Joining_None:
+    case QChar::Joining_Transparent:
+        break;
+    default:
+        return true;
+    }
+    switch (QChar::script(c)) {
+    case QChar::Script_Unknown:
+    case QChar::Script_Inherited:
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+        return false;
+    case QChar::Script_Hangul:
+        // Jamo that join into syllables.
+        return (c >= 0x1100 && c <= 0x11FF) || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xD7B0 && c <= 0xD7FF);
+    default:
+        return true;
+    }
+}
 } // namespace
 
 struct TextWidths::Char
@@ -39,8 +73,9 @@ struct TextWidths::Char
     // where it is drawn wider there.
     double width = 0;
     // A mark or an invisible sign, which joins the characters around it and
-    // lets kerning reach across it, or a tab, as wide as its place makes it:
-    // a text that holds it is measured whole.
+    // lets kerning reach across it, a tab, as wide as its place makes it, or
+    // a letter unknown to the bound (unknownToTheBound): a text that holds
+    // it is measured whole.
     bool whole = false;
     // After each letter of Letters: the width of the letter and the sign.
     std::array<double, LetterCount> afterLetter{};
@@ -74,6 +109,10 @@ struct TextWidths::Tables
             return info;
         default:
             break;
+        }
+        if (unknownToTheBound(c)) {
+            info.whole = true;
+            return info;
         }
         if (!takesScript(c)) return info;
         for (int i = 0; i < LetterCount; ++i) {

@@ -11,25 +11,37 @@ class QPaintDevice;
 // text without measuring every text whole.
 //
 // bound() is quick and never falls short of the width the text takes when
-// drawn. It adds the width of each character alone and, between neighbours,
-// what drawing the pair together adds beyond its two characters, each
-// character and each pair measured once. Kerning mostly narrows a pair, but
-// fonts also widen some: "(j" in Noto Sans CJK draws a pixel wider at 9
-// points than its two characters, "(L" in WenQuanYi Micro Hei and "-J" in
-// DejaVu Sans most of one, so a plain sum of character widths can fall short.
-// A sign of no script of its own (a digit, a point, a bracket) is drawn as
-// part of the letters before it, shaped by their script's rules and perhaps
-// in another font: Noto Sans CJK draws "…" wider after a Latin letter than
-// alone, and beside DejaVu Sans "*" is drawn wider after a Japanese kana.
-// Such a sign, and a pair of them, is measured in the run of each script a
-// shop writes in (Latin, Chinese, Japanese kana, Korean, Cyrillic, Greek)
-// and counts as wide as it is drawn in any. A text that holds a mark or an
-// invisible sign (kerning reaches across it) or a tab is measured whole.
+// drawn. It adds, for each character, the width it counts for and, between
+// neighbours, what drawing the pair together adds beyond its two characters
+// (nothing when the pair draws narrower); each character and each pair is
+// measured once. Fonts widen some pairs by kerning: "(j" in Noto Sans CJK
+// draws a pixel wider at 9 points than its two characters, "(L" in
+// WenQuanYi Micro Hei and "-J" in DejaVu Sans most of one, so a plain sum of
+// character widths can fall short.
+// A letter of the scripts a shop writes in (Latin, Chinese, Japanese kana,
+// Korean, Cyrillic, Greek) counts as wide as it is alone. A sign of no
+// script of its own (a digit, a point, a bracket) is drawn as part of the
+// run of letters before it, shaped by their script's rules and perhaps in
+// another font: Noto Sans CJK draws "…" wider after a Latin letter than
+// alone, and beside DejaVu Sans "*" is drawn wider after a Japanese kana. Such
+// a sign counts as the widest it is drawn alone, after a letter and before a
+// letter of each of those six scripts, and a pair of such signs adds the most
+// it adds in the run of any of them.
+// A text is measured whole instead when it holds a mark or an invisible sign
+// (kerning reaches across it), a tab, or a letter whose neighbours the bound
+// cannot account for: one of another script (the signs after it are drawn in
+// its run, perhaps in a fallback font: with no font for Devanagari, "क12" is
+// drawn 4 px wider than its characters' bound), or one that joins its
+// neighbours or is shaped together with them (Arabic letters joined on both
+// sides draw wider than alone; Indic and Thai clusters; conjoining Hangul
+// jamo).
 // exact() measures a text whole: a text needs it only where its bound
-// exceeds the width found so far.
+// exceeds the width found so far. asciiBound() is bound() for a text of
+// ASCII bytes.
 //
-// What is measured is kept for the thread's lifetime, per font and
-// resolution, so that a window opened again measures nothing new.
+// What is measured is kept for the thread's lifetime, per font (its
+// families, fallbacks included, size and style) and resolution, so that a
+// window opened again measures nothing new.
 class TextWidths
 {
 public:

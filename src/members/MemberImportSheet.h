@@ -9,7 +9,8 @@
 
 // The first worksheet of a member file (or any worksheet of a workbook), read
 // without a spreadsheet program: .xlsx through minizip and QXmlStreamReader,
-// .xls through libfreexl.
+// .xls through libfreexl, given only what the structure check of
+// XlsStructure.h has passed.
 namespace MemberImportSheet {
 
 // A cell: its value (text, number as double, boolean, or QDate/QDateTime for
@@ -122,21 +123,5 @@ std::optional<Sheet> ReadFirstSheet(const QString &file, QString *error = nullpt
 // that worksheet is refused.
 std::optional<Sheet> ReadSheet(const QString &file, int index, QStringList *names = nullptr,
                                QString *error = nullptr);
-
-// Whether an .xls file may be handed to the .xls library: its compound
-// document is sound, its workbook stream is made of whole records of the
-// Excel 97-2003 format, every string and fixed-size record holds the bytes
-// it claims, every count in the file is within what the file can hold, the
-// sheet's size and every cell's place are within the format's (XlsMaxRows,
-// XlsMaxColumns), and the cells the library allocates (each sheet's
-// declared size, bounded as below) are at most MaxCells.
-// Empty when it may; else the reason (NotASheetText for a file that is no
-// compound document at all). The library allocates every cell a sheet's
-// DIMENSION record declares before it reads one: when a sheet declares more
-// cells than its cells need, *bounded (when given) receives a copy of the
-// file whose DIMENSION records declare only the rows and columns the cells
-// need (at least one of each), to be given to the library instead; it is
-// left empty when the file can be given as it is.
-std::optional<QString> XlsRefusal(const QByteArray &file, QByteArray *bounded = nullptr);
 
 } // namespace MemberImportSheet

@@ -135,6 +135,53 @@ private Q_SLOTS:
         }
     }
 
+    // Texts of scripts whose letters join or are shaped together, or that
+    // the bound does not know, beside Chinese and digits: each text's bound
+    // is no shorter than the text measured whole, and a column that lists
+    // the text after one just narrower is as wide as the text measured
+    // whole. (With no font for Devanagari, "क12" draws its digits wider than
+    // alone; Arabic letters joined on both sides draw wider than alone.)
+    void textsOfOtherScriptsFitTheirColumn_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("Devanagari") << QStringList{QStringLiteral("क12"), QStringLiteral("客户क12345678"),
+                                                   QStringLiteral("नमस्ते 2026"), QStringLiteral("राम(12)")};
+        QTest::newRow("Tamil") << QStringList{QStringLiteral("த12"), QStringLiteral("வணக்கம் 88"),
+                                              QStringLiteral("客户தமிழ்12345")};
+        QTest::newRow("Arabic") << QStringList{QStringLiteral("اهحا"), QStringLiteral("محمد 12"),
+                                               QStringLiteral("客户مرحبا123"), QStringLiteral("ـ12ـ")};
+        QTest::newRow("Hebrew") << QStringList{QStringLiteral("שלום 12"), QStringLiteral("客户עברית99"),
+                                               QStringLiteral("(א)1.5")};
+        QTest::newRow("Thai") << QStringList{QStringLiteral("สวัสดี 12"), QStringLiteral("客户ไทย12345"),
+                                             QStringLiteral("น้ำ3")};
+        QTest::newRow("mixed") << QStringList{QStringLiteral("王小明 क 12 ب 3 ש ก"),
+                                              QStringLiteral("8888 洗剪吹 த ا 9.5")};
+    }
+    void textsOfOtherScriptsFitTheirColumn()
+    {
+        QFETCH(QStringList, texts);
+        TestShop shop;
+        for (const QFont &font : Fonts()) {
+            TextWidths widths(font);
+            const QFontMetricsF fm(font);
+            for (const QString &text : texts) {
+                const double whole = fm.horizontalAdvance(text);
+                QVERIFY2(widths.bound(text) >= whole,
+                         qPrintable(Named(font) + QStringLiteral(": ") + text + QStringLiteral(" ")
+                                    + QString::number(widths.bound(text)) + QStringLiteral(" < ")
+                                    + QString::number(whole)));
+                // A text of digits and points one pixel or more narrower.
+                QString narrower;
+                for (const QChar c : {QLatin1Char('8'), QLatin1Char('1'), QLatin1Char('.')})
+                    while (Pixels(fm.horizontalAdvance(narrower + c)) < Pixels(whole)) narrower += c;
+                ListModel model(shop.db(), QString());
+                model.setRows({QStringLiteral("V")}, {{narrower}, {text}});
+                model.setColumns({ListColumn::Text(QStringLiteral("V"), QStringLiteral("值"))});
+                QCOMPARE(model.textWidth(0, widths), Pixels(whole));
+            }
+        }
+    }
+
     // Fonts widen some pairs of characters by kerning, so the plain sum of
     // the characters' widths falls short of such a text. A text of such pairs
     // listed after a text whose sum is larger but which draws narrower still

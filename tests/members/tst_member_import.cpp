@@ -7,11 +7,15 @@
 #include "core/TextUtil.h"
 #include "members/MemberImport.h"
 #include "members/MemberImportSheet.h"
+#include "members/XlsStructure.h"
 #include "members/forms/Unit_INPUT_HY.h"
 #include "support/TestShop.h"
+#include "support/XlsBuilder.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,6 +27,7 @@
 
 using namespace MemberImport;
 using MemberImportSheet::Sheet;
+using namespace XlsBuilder;
 
 namespace {
 // A cell as written: "#12.5" a number, "@1990-05-01" a date cell, "?1" a
@@ -113,64 +118,11 @@ Sheet Read(const QString &file)
 }
 
 
-// ---- a small .xls written here: one compound document sector table, a
-// directory and the workbook stream of the records given.
-QByteArray Record(quint16 type, const QByteArray &data)
+// `bytes` written to a file in `dir`: its path, or empty when it cannot be written.
+QString Written(const QTemporaryDir &dir, const QByteArray &bytes)
 {
-    QByteArray r;
-    r.append(char(type & 0xFF)).append(char(type >> 8));
-    r.append(char(data.size() & 0xFF)).append(char(data.size() >> 8));
-    return r + data;
-}
-
-QByteArray Le(quint32 v, int bytes)
-{
-    QByteArray b;
-    for (int i = 0; i < bytes; ++i)
-        b.append(char((v >> (8 * i)) & 0xFF));
-    return b;
-}
-
-// A workbook stream: the globals (BOF, `globals`, BOUNDSHEET, EOF), then the
-// sheet (BOF, `cells`, EOF).
-QByteArray Workbook(const QByteArray &globals, const QByteArray &cells)
-{
-    const QByteArray bof = Le(0x0600, 2) + Le(0x0005, 2) + QByteArray(12, '\0');
-    const QByteArray sheetBof = Le(0x0600, 2) + Le(0x0010, 2) + QByteArray(12, '\0');
-    QByteArray head = Record(0x0809, bof) + globals;
-    const QByteArray name = Le(0, 4) + QByteArray("\0\0", 2) + char(1) + char(0) + "a";
-    const int sheetAt = int(head.size() + 4 + name.size() + 4);
-    head += Record(0x0085, Le(quint32(sheetAt), 4) + name.mid(4)) + Record(0x000A, {});
-    return head + Record(0x0809, sheetBof) + cells + Record(0x000A, {});
-}
-
-QByteArray CompoundFile(QByteArray stream)
-{
-    const int size = int(qMax<qsizetype>(stream.size(), 4096));
-    stream.append(QByteArray(size - stream.size(), '\0'));
-    stream.append(QByteArray((512 - stream.size() % 512) % 512, '\0'));
-    const int sectors = int(stream.size() / 512);
-    QByteArray header = QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(16, '\0') + Le(0x3E, 2) + Le(3, 2)
-                      + Le(0xFFFE, 2) + Le(9, 2) + Le(6, 2) + QByteArray(6, '\0') + Le(0, 4) + Le(1, 4) + Le(1, 4)
-                      + Le(0, 4) + Le(4096, 4) + Le(0xFFFFFFFE, 4) + Le(0, 4) + Le(0xFFFFFFFE, 4) + Le(0, 4) + Le(0, 4);
-    while (header.size() < 512)
-        header += Le(0xFFFFFFFF, 4);
-    QByteArray fat = Le(0xFFFFFFFD, 4) + Le(0xFFFFFFFE, 4);
-    for (int i = 0; i < sectors; ++i)
-        fat += Le(i + 1 < sectors ? quint32(i + 3) : 0xFFFFFFFE, 4);
-    while (fat.size() < 512)
-        fat += Le(0xFFFFFFFF, 4);
-    auto entry = [](const QString &name, int type, quint32 child, quint32 start, quint32 length) -> QByteArray {
-        QByteArray e(reinterpret_cast<const char *>(name.utf16()), name.size() * 2);
-        e.append(QByteArray(64 - e.size(), '\0'));
-        e += Le(name.isEmpty() ? 0 : quint32(name.size() + 1) * 2, 2) + char(type) + char(1);
-        e += Le(0xFFFFFFFF, 4) + Le(0xFFFFFFFF, 4) + Le(child, 4) + QByteArray(36, '\0');
-        return e + Le(start, 4) + Le(length, 4) + Le(0, 4);
-    };
-    const QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 1, 0xFFFFFFFE, 0)
-                         + entry(QStringLiteral("Workbook"), 2, 0xFFFFFFFF, 2, quint32(size))
-                         + entry({}, 0, 0xFFFFFFFF, 0, 0) + entry({}, 0, 0xFFFFFFFF, 0, 0);
-    return header + fat + dir + stream;
+    QFile f(dir.filePath(QStringLiteral("s.xls")));
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() ? f.fileName() : QString();
 }
 
 // A text cell of row 3, column 1, with the character count it claims.
@@ -407,29 +359,23 @@ private Q_SLOTS:
         QTest::newRow("extra allocation-table sectors beyond the file") << difat << "分配表";
         difat.replace(0x48, 4, Le(quint32(difat.size() / 512), 4));
         QTest::newRow("one extra allocation-table sector too many") << difat << "分配表";
-        const auto dimension = [](quint32 firstRow, quint32 endRow, quint16 firstColumn, quint16 endColumn) {
-            return Record(0x0200, Le(firstRow, 4) + Le(endRow, 4) + Le(firstColumn, 2) + Le(endColumn, 2) + Le(0, 2));
-        };
-        QTest::newRow("sheet of the largest size") << CompoundFile(Workbook({}, dimension(0, 65536, 0, 256)))
+        QTest::newRow("sheet of the largest size") << CompoundFile(Workbook({}, Dimension(0, 65536, 0, 256)))
                                                    << QString();
         QTest::newRow("rows beyond the format")
-            << CompoundFile(Workbook({}, dimension(0, 0xFFFFFFFF, 0, 0))) << "工作表大小（4294967295 行 0 列）";
+            << CompoundFile(Workbook({}, Dimension(0, 0xFFFFFFFF, 0, 0))) << "工作表大小（4294967295 行 0 列）";
         QTest::newRow("one row beyond the format")
-            << CompoundFile(Workbook({}, dimension(0, 65537, 0, 13))) << "工作表大小（65537 行 13 列）";
+            << CompoundFile(Workbook({}, Dimension(0, 65537, 0, 13))) << "工作表大小（65537 行 13 列）";
         QTest::newRow("columns beyond the format")
-            << CompoundFile(Workbook({}, dimension(0, 10, 0, 257))) << "工作表大小（10 行 257 列）";
-        QTest::newRow("first row after the last") << CompoundFile(Workbook({}, dimension(9, 3, 0, 13)))
+            << CompoundFile(Workbook({}, Dimension(0, 10, 0, 257))) << "工作表大小（10 行 257 列）";
+        QTest::newRow("first row after the last") << CompoundFile(Workbook({}, Dimension(9, 3, 0, 13)))
                                                   << "工作表大小";
         // What the library allocates is bounded by the cells a sheet holds;
         // cells that span the whole sheet are more than the import keeps.
-        const auto number = [](quint16 row, quint16 column) {
-            return Record(0x0203, Le(row, 2) + Le(column, 2) + Le(15, 2) + QByteArray(8, '\0'));
-        };
         QTest::newRow("cells at the first and the last place of the sheet")
-            << CompoundFile(Workbook({}, dimension(0, 65536, 0, 256) + number(0, 0) + number(65535, 255)))
+            << CompoundFile(Workbook({}, Dimension(0, 65536, 0, 256) + NumberCell(0, 0, 0) + NumberCell(65535, 255, 0)))
             << "工作表过大（65536 行 256 列）";
         QTest::newRow("values beyond the last column")
-            << CompoundFile(Workbook({}, dimension(0, 1, 0, 256)
+            << CompoundFile(Workbook({}, Dimension(0, 1, 0, 256)
                                              + Record(0x00BD, Le(0, 2) + Le(254, 2) + QByteArray(18, '\0') + Le(256, 2))))
             << "单元格位置（第 1 行第 257 列）";
     }
@@ -449,6 +395,94 @@ private Q_SLOTS:
         }
         QVERIFY(refusal);
         QVERIFY2(refusal->contains(reason), qPrintable(*refusal));
+    }
+
+    // The library reads the workbook stream it finds by its own rule: the
+    // first entry of the directory's first sector named exactly "Workbook"
+    // or "Book", of whatever type, and one shorter than 4,096 bytes from the
+    // start of the mini stream. The check reads that same stream, or refuses
+    // a file where another rule would find another: a file that is read
+    // gives the cells of the stream checked (A1 姓名).
+    void xlsStreamTheLibraryReads_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("reason"); // empty: read
+        const QByteArray sheet = Workbook({}, Dimension(0, 1, 0, 1) + TextCell(0, 0, QStringLiteral("姓名")));
+        const QByteArray other = Workbook({}, Dimension(0, 1, 0, 1) + TextCell(0, 0, QStringLiteral("XX")));
+        // The directory in sectors 1 and 2 (eight entries), the stream
+        // `sheet` from sector 3 on and `other` from 11 on, 4,096 bytes each.
+        constexpr quint32 Sheet = 3, Other = 11;
+        const auto file = [&](QList<Entry> entries) {
+            QList<quint32> fat{FatSector, 2, EndOfChain};
+            for (quint32 sector = Sheet; sector < Other + 8; ++sector)
+                fat << (sector == Sheet + 7 || sector == Other + 7 ? EndOfChain : sector + 1);
+            entries.prepend({QStringLiteral("Root Entry"), 5, EndOfChain, 0, 1});
+            while (entries.size() < 8)
+                entries << Entry{{}, 0, 0, 0};
+            return Compound({{1, Directory(entries)}, {Sheet, sheet}, {Other, other}, {Other + 7, QByteArray(512, 0)}},
+                            fat, {0}, 1);
+        };
+        const Entry none{{}, 0, 0, 0};
+        QTest::newRow("Workbook") << file({{QStringLiteral("Workbook"), 2, Sheet, 4096}}) << QString();
+        QTest::newRow("two streams, their names differing in case") << TwoWorkbookStreams() << "工作簿不止一个";
+        QTest::newRow("a storage named Workbook before the stream Book")
+            << file({{QStringLiteral("Workbook"), 1, Other, 4096}, {QStringLiteral("Book"), 2, Sheet, 4096}})
+            << "工作簿不止一个";
+        QTest::newRow("the workbook a storage")
+            << file({{QStringLiteral("Workbook"), 1, Sheet, 4096}}) << "工作簿的目录项";
+        QTest::newRow("Book outside the first directory sector")
+            << file({none, none, none, {QStringLiteral("Book"), 2, Sheet, 4096}}) << "工作簿的目录项";
+        QTest::newRow("Book in the first directory sector, Workbook in the second")
+            << file({{QStringLiteral("Book"), 2, Sheet, 4096}, none, none, {QStringLiteral("Workbook"), 2, Other, 4096}})
+            << "工作簿不止一个";
+        const QString book = QStringLiteral("Book");
+        const QByteArray bookBytes(reinterpret_cast<const char *>(book.utf16()), 8);
+        QTest::newRow("a name without its closing zero")
+            << file({{{}, 2, Sheet, 4096, NoEntry, bookBytes}}) << QString();
+        QTest::newRow("a name cut short by a zero")
+            << file({{{}, 2, Sheet, 4096, NoEntry, bookBytes + QByteArray("\0\0X\0\0\0", 6)}}) << QString();
+        QTest::newRow("a second root entry")
+            << file({{QStringLiteral("Root Entry"), 2, Other, 4096}, {QStringLiteral("Workbook"), 2, Sheet, 4096}})
+            << "目录";
+        QTest::newRow("a small workbook at the start of the mini stream") << SmallWorkbookFile(sheet) << QString();
+        QTest::newRow("a small workbook after another stream in the mini stream")
+            << SmallWorkbookFile(sheet, other) << "工作簿在小扇区流中的位置";
+        // Sector 2 the mini stream's table, 3 the mini stream (a stream of
+        // 64 bytes), the workbook of 4,096 bytes from 4 on.
+        QList<quint32> fat{FatSector, EndOfChain, EndOfChain, EndOfChain};
+        for (quint32 sector = 4; sector < 12; ++sector)
+            fat << (sector == 11 ? EndOfChain : sector + 1);
+        const QByteArray whole = Compound({{1, Directory({{QStringLiteral("Root Entry"), 5, 3, 64, 1},
+                                                           {QStringLiteral("Workbook"), 2, 4, 4096},
+                                                           {QStringLiteral("Other"), 2, 0, 64},
+                                                           none})},
+                                           {2, Le(EndOfChain, 4)}, {3, QByteArray(64, 'x')}, {4, sheet},
+                                           {11, QByteArray(512, 0)}},
+                                          fat, {0}, 1, 2, 1);
+        QTest::newRow("a workbook of 4,096 bytes beside a mini stream") << whole << "工作簿的长度";
+        QByteArray small = CompoundFile(sheet);
+        small.replace(1024 + 128 + 120, 4, Le(quint32(sheet.size()), 4));
+        QTest::newRow("a small workbook and no mini stream") << small << "工作簿的长度";
+        QTest::newRow("the workbook through the allocation table's sector")
+            << StreamThroughTheAllocationTable() << "工作簿与分配表共用扇区";
+    }
+    void xlsStreamTheLibraryReads()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = Written(dir, file);
+        QVERIFY(!path.isEmpty());
+        QString error;
+        const auto sheet = MemberImportSheet::ReadFirstSheet(path, &error, 13);
+        if (reason.isEmpty()) {
+            QVERIFY2(sheet, qPrintable(error));
+            QCOMPARE(sheet->cell(1, 1).text, QStringLiteral("姓名"));
+            QCOMPARE(sheet->cellCount(), 1);
+        } else {
+            QVERIFY2(!sheet, qPrintable(sheet ? sheet->cell(1, 1).text : QString()));
+            QVERIFY2(error.startsWith(QStringLiteral(".xls 文件已损坏（")) && error.contains(reason), qPrintable(error));
+        }
     }
 
     // A sheet that declares 65,536 × 256 cells and holds six or none: the
@@ -504,33 +538,54 @@ private Q_SLOTS:
         QCOMPARE(sheet->cellCount(), qsizetype(cells.size()));
     }
 
-    // The same files read within a few megabytes: a child that may take no
-    // more than 64 MB of address space beyond what it has reads them whole
+    // The same files read within a few megabytes, and the crafted files of
+    // two workbook streams and of a stream through the allocation table
+    // refused with their reasons, each within a second: a child that may
+    // take no more than 64 MB of address space beyond what it has reads them
     // (the library used to allocate 256 MB for the declared cells).
+    void xlsReadWithinItsCells_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("reason"); // empty: read
+        for (const char *fixture : {"xls-dimension-65536x256-six-cells.xls", "xls-dimension-65536x256-no-cells.xls"}) {
+            QFile f(TestSupport::OutsideFile(QLatin1String(fixture)));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QTest::newRow(fixture) << f.readAll() << QString();
+        }
+        QTest::newRow("two workbook streams") << TwoWorkbookStreams() << "工作簿不止一个";
+        QTest::newRow("a stream through the allocation table")
+            << StreamThroughTheAllocationTable() << "工作簿与分配表共用扇区";
+    }
     void xlsReadWithinItsCells()
     {
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizer reserves the address space itself");
 #endif
-        for (const char *fixture : {"xls-dimension-65536x256-six-cells.xls", "xls-dimension-65536x256-no-cells.xls"}) {
-            const pid_t child = fork();
-            if (child == 0) {
-                QFile status(QStringLiteral("/proc/self/status"));
-                qint64 kb = 0;
-                if (status.open(QIODevice::ReadOnly))
-                    for (const QByteArray &line : status.readAll().split('\n'))
-                        if (line.startsWith("VmSize:")) kb = line.mid(7).trimmed().split(' ').value(0).toLongLong();
-                const rlimit limit{rlim_t((kb + 64 * 1024) * 1024), rlim_t((kb + 64 * 1024) * 1024)};
-                if (kb == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
-                QString error;
-                const auto sheet = MemberImportSheet::ReadFirstSheet(TestSupport::OutsideFile(QLatin1String(fixture)),
-                                                                     &error, 13);
-                _exit(sheet ? 0 : 1);
-            }
-            int status = 0;
-            QCOMPARE(waitpid(child, &status, 0), child);
-            QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, fixture);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = Written(dir, file);
+        QVERIFY(!path.isEmpty());
+        QElapsedTimer timer;
+        timer.start();
+        const pid_t child = fork();
+        if (child == 0) {
+            QFile status(QStringLiteral("/proc/self/status"));
+            qint64 kb = 0;
+            if (status.open(QIODevice::ReadOnly))
+                for (const QByteArray &line : status.readAll().split('\n'))
+                    if (line.startsWith("VmSize:")) kb = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+            const rlimit limit{rlim_t((kb + 64 * 1024) * 1024), rlim_t((kb + 64 * 1024) * 1024)};
+            if (kb == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+            QString error;
+            const auto sheet = MemberImportSheet::ReadFirstSheet(path, &error, 13);
+            _exit(reason.isEmpty() ? (sheet ? 0 : 1) : (!sheet && error.contains(reason) ? 0 : 1));
         }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed()) + QStringLiteral(" ms")));
     }
 
     void birthday_data()

@@ -1,0 +1,33 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// The structure check of an .xls file, made before the .xls library
+// (libfreexl 1.0.6) is given the file: the library trusts the lengths and
+// places inside a file, so it is given only what has been checked here, and
+// the check reads the file by the library's own rules (XlsStructure.cpp
+// names each beside the code that follows it).
+namespace MemberImportSheet {
+
+// Whether an .xls file may be handed to the .xls library: its compound
+// document is sound, the workbook stream the library reads is the one stream
+// the file names as its workbook (a file where another reading would find
+// another stream is refused), that stream shares no sector with the
+// allocation tables or the directory, it is made of whole records of the
+// Excel 97-2003 format, every string and fixed-size record holds the bytes
+// it claims, every count in the file is within what the file can hold, the
+// sheet's size and every cell's place are within the format's (XlsMaxRows,
+// XlsMaxColumns), and the cells the library allocates (each sheet's
+// declared size, bounded as below) are at most MaxCells.
+// Empty when it may; else the reason (NotASheetText for a file that is no
+// compound document at all). The library allocates every cell a sheet's
+// DIMENSION record declares before it reads one: when a sheet declares more
+// cells than its cells need, *bounded (when given) receives a copy of the
+// file whose DIMENSION records declare only the rows and columns the cells
+// need (at least one of each), to be given to the library instead; the copy
+// has been checked again whole and needs no further bound. It is left empty
+// when the file can be given as it is.
+std::optional<QString> XlsRefusal(const QByteArray &file, QByteArray *bounded = nullptr);
+
+} // namespace MemberImportSheet
