@@ -470,7 +470,10 @@ print('merged=' + ' '.join(sorted(str(r) for r in ws.merged_cells.ranges)))
         QList<int> progressed;
         QVERIFY2(XlsxExport::Write(file, grid, texts, &error, [&](int done, int) { progressed << done; }, sheetRows),
                  qPrintable(error));
-        QCOMPARE(progressed.value(progressed.size() - 1), records);
+        // The records written, then the packing, to twice the records.
+        QVERIFY(progressed.contains(records));
+        QCOMPARE(progressed.value(progressed.size() - 1), 2 * records);
+        QVERIFY(std::is_sorted(progressed.begin(), progressed.end()));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("员工服务业绩明细表.xlsx")});
 
         const auto book = ReadWorkbook(file, 5, &error);
