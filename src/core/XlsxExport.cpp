@@ -413,13 +413,15 @@ bool XlsxExport::Write(const QString &file, const GridSnapshot &grid, const Text
         lxw_workbook *closed = std::exchange(wb, nullptr);
         lxw_error result = LXW_NO_ERROR;
         std::future<lxw_error> packing;
-        try {
-            packing = std::async(std::launch::async, [closed] { return workbook_close(closed); });
-        } catch (const std::system_error &) {
-            // No thread to spare (memory): packed here, without news meanwhile.
+        if (progress) {
+            try {
+                packing = std::async(std::launch::async, [closed] { return workbook_close(closed); });
+            } catch (const std::system_error &) {
+                // No thread to spare (memory): packed here, without news meanwhile.
+            }
         }
         if (packing.valid()) {
-            while (packing.wait_for(std::chrono::milliseconds(progress ? 50 : 500)) != std::future_status::ready) {
+            while (packing.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
                 const double share = std::min(0.99, double(FileSize(partName)) / double(expected));
                 report(written + qint64(share * double(total - written)), true);
             }

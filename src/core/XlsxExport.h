@@ -58,8 +58,9 @@ QString ReadOnlyText(const QString &file);
 // the work goes on): `total` is twice the records (at least 2): the records
 // written to the sheets, then the sheets packed into the file by the
 // library (the packing is followed by the size of the file it writes,
-// against what a sample of the sheets' XML compresses to). The packing runs
-// on a thread of its own so that the caller's progress keeps coming.
+// against what a sample of the sheets' XML compresses to). With a progress
+// to tell, the packing runs on a thread of its own so that the news keeps
+// coming; without, on the caller's.
 bool Write(const QString &file, const GridSnapshot &grid, const Texts &texts, QString *error,
            const std::function<void(int done, int total)> &progress = {}, int sheetRows = SheetRows);
 } // namespace XlsxExport

@@ -695,7 +695,7 @@ print('merged=' + ' '.join(sorted(str(r) for r in ws.merged_cells.ranges)))
                 const rlimit limit{rlim_t((kb + mb * 1024) * 1024), rlim_t((kb + mb * 1024) * 1024)};
                 if (kb == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
                 QString error;
-                const bool ok = XlsxExport::Write(file, grid, texts, &error);
+                const bool ok = XlsxExport::Write(file, grid, texts, &error, [](int, int) {});
                 const QByteArray said = error.toUtf8();
                 if (::write(channel[1], said.constData(), size_t(said.size())) < 0) _exit(2);
                 _exit(ok ? 0 : error == XlsxExport::OutOfMemoryText() ? 3 : 4);
