@@ -101,19 +101,19 @@ int Utf8Width(const QByteArray &text)
 {
     int w = 0;
     const auto *p = reinterpret_cast<const unsigned char *>(text.constData());
-    const auto *end = p + text.size();
-    while (p < end) {
-        const unsigned char b = *p;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char b = p[i];
         if (b < 0xC0) {
-            ++w, ++p;
+            ++w, ++i;
         } else if (b < 0xE0) {
-            ++w, p += 2;
+            ++w, i += 2;
         } else if (b < 0xF0) {
-            const unsigned cp = ((b & 0x0Fu) << 12) | ((p + 1 < end ? p[1] & 0x3Fu : 0) << 6);
+            const unsigned cp = ((b & 0x0Fu) << 12) | ((i + 1 < size ? p[i + 1] & 0x3Fu : 0u) << 6);
             w += cp >= 0x2E80 ? 2 : 1;
-            p += 3;
+            i += 3;
         } else {
-            w += 4, p += 4;
+            w += 4, i += 4;
         }
     }
     return w;
