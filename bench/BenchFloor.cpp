@@ -1,5 +1,7 @@
 #include "BenchFloor.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 
 namespace BenchFloor {
@@ -250,3 +252,32 @@ bool SameTotals(const Totals &app, const Totals &floor, QString *why)
 }
 
 } // namespace BenchFloor
+
+void BenchFloor::Bind(sqlite3_stmt *s, int i, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(s, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        sqlite3_bind_int64(s, i, v.toLongLong());
+        return;
+    case QMetaType::Double:
+        sqlite3_bind_double(s, i, v.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        sqlite3_bind_text(s, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    }
+}

@@ -18,7 +18,12 @@
 // so a call left untranslated fails there instead of timing the program's
 // function. The "?" marks are numbered first (?1, ?2, ...), so the values
 // bind as before however the rewrite moves or repeats an argument.
+struct sqlite3_stmt;
+
 namespace BenchFloor {
+// Binds a value to a statement's parameter as SQLite's own types hold it.
+void Bind(sqlite3_stmt *statement, int index, const QVariant &value);
+
 QString ToBuiltins(const QString &sql, const QString &nowText);
 
 // Rows and column totals of a result, for checking a floor against the

@@ -159,34 +159,7 @@ private:
         m_cache.insert(key, s);
         return s;
     }
-    static void bind(sqlite3_stmt *s, int i, const QVariant &v)
-    {
-        if (!v.isValid() || v.isNull()) {
-            sqlite3_bind_null(s, i);
-            return;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-            sqlite3_bind_int64(s, i, v.toLongLong());
-            return;
-        case QMetaType::Double:
-            sqlite3_bind_double(s, i, v.toDouble());
-            return;
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            sqlite3_bind_blob(s, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            return;
-        }
-        default: {
-            const QByteArray t = v.toString().toUtf8();
-            sqlite3_bind_text(s, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        }
-        }
-    }
+    static void bind(sqlite3_stmt *s, int i, const QVariant &v) { BenchFloor::Bind(s, i, v); }
 
     sqlite3 *m_db = nullptr;
     QHash<QString, sqlite3_stmt *> m_cache;
@@ -770,6 +743,30 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
             if (error) *error = floor.error();
         } else {
             try {
+                // The timed runs: the entry, then its floor, `repetitions` times.
+                auto measure = [&](Result &r, const Entry &e, const std::function<void()> &floorRun) {
+                    std::vector<double> app, appCpu, raw, rawCpu;
+                    for (int i = 0; i < repetitions; ++i) {
+                        Clock::setFixed(evening);
+                        const Timing a = timed([&] { e.run(db); });
+                        app.push_back(a.wall);
+                        appCpu.push_back(a.cpu);
+                        if (e.undo) e.undo(db);
+                        const Timing f = timed(floorRun);
+                        raw.push_back(f.wall);
+                        rawCpu.push_back(f.cpu);
+                        if (e.undo) e.undo(db);
+                    }
+                    r.appMedian = median(app);
+                    r.appCpu = median(appCpu);
+                    r.floorMedian = median(raw);
+                    r.floorCpu = median(rawCpu);
+                    r.appP95 = percentile(app, 0.95);
+                    r.floorP95 = percentile(raw, 0.95);
+                    r.appWorst = percentile(app, 1);
+                    r.floorWorst = percentile(raw, 1);
+                    done(r);
+                };
                 for (const Entry &e : Entries(db)) {
                     if (!filter.isEmpty() && !e.name.contains(filter, Qt::CaseInsensitive)) continue;
                     Result r;
@@ -784,6 +781,15 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
                         recorded.push_back({sql, values});
                     });
                     Clock::setFixed(evening);
+                    if (e.prepare) e.prepare();
+                    struct Release
+                    {
+                        const Entry &e;
+                        ~Release()
+                        {
+                            if (e.release) e.release();
+                        }
+                    } release{e};
                     resetPeak();
                     const Resident before = resident();
                     try {
@@ -798,6 +804,15 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
                     if (e.undo) e.undo(db);
                     if (qEnvironmentVariableIsSet("BENCH_PRINT_SQL"))
                         for (const Statement &st : recorded) std::fprintf(stderr, "%s\n", qPrintable(st.sql));
+                    if (e.floorRun) {
+                        // A floor of its own, written by hand.
+                        r.floorKind = QStringLiteral("hand");
+                        const int floorRows = e.floorRun();
+                        r.check = floorRows == r.rows ? QStringLiteral("ok")
+                                                      : QStringLiteral("rows %1, floor %2").arg(r.rows).arg(floorRows);
+                        measure(r, e, [&] { e.floorRun(); });
+                        continue;
+                    }
                     // The floor written by hand where there is one, else the
                     // statements recorded, rewritten.
                     if (!e.handFloor.empty()) {
@@ -821,27 +836,7 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
                         QString why;
                         r.check = BenchFloor::SameTotals(e.totals(), floorTotals, &why) ? QStringLiteral("ok") : why;
                     }
-                    std::vector<double> app, appCpu, raw, rawCpu;
-                    for (int i = 0; i < repetitions; ++i) {
-                        Clock::setFixed(evening);
-                        const Timing a = timed([&] { e.run(db); });
-                        app.push_back(a.wall);
-                        appCpu.push_back(a.cpu);
-                        if (e.undo) e.undo(db);
-                        const Timing f = timed([&] { floor.run(recorded); });
-                        raw.push_back(f.wall);
-                        rawCpu.push_back(f.cpu);
-                        if (e.undo) e.undo(db);
-                    }
-                    r.appMedian = median(app);
-                    r.appCpu = median(appCpu);
-                    r.floorMedian = median(raw);
-                    r.floorCpu = median(rawCpu);
-                    r.appP95 = percentile(app, 0.95);
-                    r.floorP95 = percentile(raw, 0.95);
-                    r.appWorst = percentile(app, 1);
-                    r.floorWorst = percentile(raw, 1);
-                    done(r);
+                    measure(r, e, [&] { floor.run(recorded); });
                 }
                 ok = floor.error().isEmpty();
                 if (!ok && error) *error = floor.error();

@@ -49,6 +49,14 @@ struct Entry
     // the entry's own statements with the program's functions rewritten into
     // built-ins (BenchFloor::ToBuiltins).
     std::vector<HandStatement> handFloor;
+    // Run before the entry's first run and after its last, untimed and
+    // outside its memory figures: what the entry works on (a report window
+    // holding its rows) and its dropping.
+    std::function<void()> prepare, release;
+    // A floor written by hand in C that is no list of statements (a
+    // workbook written straight from the statement); returns its rows,
+    // which the run checks against the entry's. Takes the place of handFloor.
+    std::function<int()> floorRun;
 };
 
 

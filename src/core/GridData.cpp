@@ -54,9 +54,44 @@ GridSnapshot GridSnapshot::FromModel(const QAbstractItemModel &model)
     return s;
 }
 
-CellColours GridSnapshot::colourOf(int row, int column) const
+void GridSnapshot::utf8(qsizetype row, int column, QByteArray &out) const
 {
-    const auto it = colours.constFind(row);
+    if (reader) reader->utf8(row, column, out);
+    else out = rows[row].value(column).toUtf8();
+}
+
+void GridSnapshot::copyRows()
+{
+    if (!reader) return;
+    const std::shared_ptr<const GridRowReader> from = std::move(reader);
+    const qsizetype count = from->rowCount();
+    const int columns = columnCount();
+    rows.clear();
+    rows.reserve(count);
+    for (qsizetype r = 0; r < count; ++r) {
+        QStringList texts;
+        texts.reserve(columns);
+        for (int c = 0; c < columns; ++c) texts << from->text(r, c);
+        rows << texts;
+    }
+}
+
+CellColours CellColoursOf(const QModelIndex &index)
+{
+    auto colourOfRole = [](const QVariant &v) {
+        switch (v.typeId()) {
+        case QMetaType::QColor: return v.value<QColor>();
+        case QMetaType::QBrush: return v.value<QBrush>().color();
+        default: return QColor();
+        }
+    };
+    return {colourOfRole(index.data(Qt::ForegroundRole)), colourOfRole(index.data(Qt::BackgroundRole))};
+}
+
+CellColours GridSnapshot::colourOf(qsizetype row, int column) const
+{
+    if (reader) return reader->colours(row, column);
+    const auto it = colours.constFind(int(row));
     if (it == colours.cend()) return {};
     return it->size() == 1 ? it->first() : it->value(column);
 }
@@ -67,20 +102,13 @@ void GridSnapshot::takeColours(const QAbstractItemModel &model, const QList<int>
     QList<int> order = columns;
     if (order.isEmpty())
         for (int c = 0; c < model.columnCount(); ++c) order << c;
-    auto colourOfRole = [](const QVariant &v) {
-        switch (v.typeId()) {
-        case QMetaType::QColor: return v.value<QColor>();
-        case QMetaType::QBrush: return v.value<QBrush>().color();
-        default: return QColor();
-        }
-    };
     const int rows = model.rowCount();
     for (int r = 0; r < rows; ++r) {
         QList<CellColours> cells;
         bool any = false, same = true;
         for (int c : order) {
             const QModelIndex index = model.index(r, c);
-            CellColours cell{colourOfRole(index.data(Qt::ForegroundRole)), colourOfRole(index.data(Qt::BackgroundRole))};
+            const CellColours cell = CellColoursOf(index);
             any = any || !cell.isDefault();
             same = same && (cells.isEmpty() || cells.first() == cell);
             cells << cell;

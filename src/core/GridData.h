@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAbstractItemModel;
+class QModelIndex;
 
 // The colours a grid shows a cell in; invalid ones are the defaults (black
 // text on white).
@@ -44,8 +45,24 @@ private:
     QList<Item> m_items;
 };
 
+// The rows of a grid read where the grid holds them (a list's store), one
+// cell at a time, instead of a copy of every text: valid while the grid
+// keeps those rows.
+class GridRowReader
+{
+public:
+    virtual ~GridRowReader() = default;
+    virtual qsizetype rowCount() const = 0;
+    virtual QString text(qsizetype row, int column) const = 0;
+    // The text in UTF-8 into `out` (its bytes replaced).
+    virtual void utf8(qsizetype row, int column, QByteArray &out) const { out = text(row, column).toUtf8(); }
+    virtual CellColours colours(qsizetype /*row*/, int /*column*/) const { return {}; }
+};
+
 // What a grid shows, as text, for printing and export: every column (hidden
-// ones flagged), every row's displayed texts and the footer rows.
+// ones flagged), every row's displayed texts and the footer rows. The rows
+// are either copied into `rows` (and `colours`) or, with `reader` set, read
+// from the grid when asked; rowCount(), text() and colourOf() serve both.
 struct GridSnapshot
 {
     QStringList titles;
@@ -59,14 +76,27 @@ struct GridSnapshot
     // one per column. Rows in the default colours have none.
     QHash<int, QList<CellColours>> colours;
 
+    std::shared_ptr<const GridRowReader> reader;
+
     int columnCount() const { return int(titles.size()); }
-    CellColours colourOf(int row, int column) const;
+    qsizetype rowCount() const { return reader ? reader->rowCount() : rows.size(); }
+    QString text(qsizetype row, int column) const
+    {
+        return reader ? reader->text(row, column) : rows[row].value(column);
+    }
+    void utf8(qsizetype row, int column, QByteArray &out) const;
+    CellColours colourOf(qsizetype row, int column) const;
+    // Copies the rows of the reader into `rows`; the reader is dropped.
+    void copyRows();
     // From any model's display texts (header titles from its horizontal header).
     static GridSnapshot FromModel(const QAbstractItemModel &model);
     // Reads the colours of the model's cells, its column `columns[i]` as the
     // snapshot's column i (every column in order when empty).
     void takeColours(const QAbstractItemModel &model, const QList<int> &columns = {});
 };
+
+// The colours a model gives a cell (Qt::ForegroundRole, Qt::BackgroundRole).
+CellColours CellColoursOf(const QModelIndex &index);
 
 // Texts around a printed or exported grid.
 struct GridTexts

@@ -97,7 +97,8 @@ void GridPrintLayout::findWidest(const QPaintDevice *device)
             if (width > cell) cell = width, w.cell = text;
             if (width > figure && isFigure) figure = width, w.figure = text;
         };
-        for (const QStringList &row : m_grid.rows) consider(row.value(c));
+        const qsizetype rows = m_grid.rowCount();
+        for (qsizetype r = 0; r < rows; ++r) consider(m_grid.text(r, c));
         for (const QStringList &row : m_grid.footers) consider(row.value(c));
         m_widest << w;
     }
@@ -210,7 +211,7 @@ int GridPrintLayout::paginate(QPagedPaintDevice *device)
     const double header = m_lineHeight * 1.5; // page header with its line
     const double headLines = 2 * m_lineHeight;
     const double tail = tailHeight();
-    const int rows = int(m_grid.rows.size());
+    const int rows = int(m_grid.rowCount());
 
     // The blocks of rows, one page high each; every block is printed once
     // per band of columns.
@@ -321,9 +322,14 @@ void GridPrintLayout::paintPage(QPainter &p, const QRectF &area, const Page &pag
         y += m_rowHeight;
     };
 
-    const bool body = page.rowCount > 0 || !page.tail || m_grid.rows.isEmpty();
+    const bool body = page.rowCount > 0 || !page.tail || m_grid.rowCount() == 0;
     if (body) drawRow(m_grid.titles, true);
-    for (int r = page.firstRow; r < page.firstRow + page.rowCount; ++r) drawRow(m_grid.rows[r], false, r);
+    QStringList texts;
+    for (int r = page.firstRow; r < page.firstRow + page.rowCount; ++r) {
+        texts.clear();
+        for (int c = 0; c < m_grid.columnCount(); ++c) texts << (m_grid.hidden.value(c) ? QString() : m_grid.text(r, c));
+        drawRow(texts, false, r);
+    }
     if (body && m_options.stretchRows) {
         // Empty ruled rows down to the foot of the page, less the room of
         // the footer rows and lines on the last page.
@@ -353,6 +359,14 @@ void GridPrintLayout::paintPage(QPainter &p, const QRectF &area, const Page &pag
     }
 }
 
+QRectF GridPrintLayout::printArea(const QPagedPaintDevice *device) const
+{
+    const QMarginsF mm = m_options.marginsMm;
+    return QRectF(mmToUnits(mm.left(), device), mmToUnits(mm.top(), device),
+                  device->width() - mmToUnits(mm.left(), device) - mmToUnits(mm.right(), device),
+                  device->height() - mmToUnits(mm.top(), device) - mmToUnits(mm.bottom(), device));
+}
+
 bool GridPrintLayout::print(QPagedPaintDevice *device, int fromPage, int toPage)
 {
     if (m_pages.isEmpty()) paginate(device);
@@ -360,13 +374,16 @@ bool GridPrintLayout::print(QPagedPaintDevice *device, int fromPage, int toPage)
     const int first = std::max(1, fromPage);
     QPainter p;
     if (!p.begin(device)) return false;
-    const QMarginsF mm = m_options.marginsMm;
-    const QRectF area(mmToUnits(mm.left(), device), mmToUnits(mm.top(), device),
-                      device->width() - mmToUnits(mm.left(), device) - mmToUnits(mm.right(), device),
-                      device->height() - mmToUnits(mm.top(), device) - mmToUnits(mm.bottom(), device));
+    const QRectF area = printArea(device);
     for (int n = first; n <= last; ++n) {
         if (n > first && !device->newPage()) return false;
         paintPage(p, area, m_pages[n - 1]);
     }
     return p.end();
+}
+
+void GridPrintLayout::paintPage(QPainter &painter, int page, const QPagedPaintDevice *device)
+{
+    if (page < 1 || page > pageCount()) return;
+    paintPage(painter, printArea(device), m_pages[page - 1]);
 }

@@ -49,6 +49,10 @@ public:
     // Paints pages from..to (1-based, inclusive; 0 means the last) on a device
     // whose painting has not begun. False when painting fails.
     bool print(QPagedPaintDevice *device, int fromPage = 1, int toPage = 0);
+    // After paginate on `device`: paints one page (1-based) with a painter
+    // whose coordinates are those of `device` (a preview paints on an image
+    // of the device's resolution, scaled).
+    void paintPage(QPainter &painter, int page, const QPagedPaintDevice *device);
 
     // After paginate: the factor the table's font and widths were scaled by,
     // the printed width of each shown column (device units) and the columns
@@ -89,6 +93,8 @@ private:
     void measure(QPagedPaintDevice *device, double scale, QList<double> &natural, QList<double> &least) const;
     void computeWidths(QPagedPaintDevice *device, double available);
     void paintPage(QPainter &p, const QRectF &area, const Page &page);
+    // The page less its margins, in device units.
+    QRectF printArea(const QPagedPaintDevice *device) const;
     // The height of the footer rows and the two footer lines.
     double tailHeight() const;
     double bandWidth(int band) const;

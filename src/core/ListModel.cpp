@@ -13,6 +13,7 @@
 #include <QSqlResult>
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <sqlite3.h>
 #include <limits>
@@ -608,15 +609,15 @@ int ListModel::textWidth(int column, TextWidths &widths, int atLeast) const
         if (!text.isEmpty()) consider(widths.bound(text), [&text] { return text; });
     };
     const ListColumn &c = m_columns[column];
-    const int field = c.compute ? -1 : m_columnField.value(column, -1);
     // A column that shows its values as they are stored is read from the
     // store directly: the digits of a number and the bytes of a text, with
     // no QVariant or QString made unless the text is measured whole. A cell
     // that holds the same value as the row before it shows the same text
     // (a report lists a name or a day on many rows in a run), and a text
     // that is no ASCII (a name) is bounded once.
-    const bool plain = field >= 0 && !c.check && !c.pick && c.decimals < 0 && c.dateFormat.isEmpty();
-    if (plain) {
+    const int plain = plainField(column);
+    const int field = plain >= 0 ? plain : c.compute ? -1 : m_columnField.value(column, -1);
+    if (plain >= 0) {
         char digits[420];
         auto considerAscii = [&](const char *text, qsizetype size) {
             double bound = 0;
@@ -692,28 +693,131 @@ QString ListModel::cellText(const ListRow &row, int column) const
     return Rounding::ShownText(v);
 }
 
-GridSnapshot ListModel::snapshot()
+int ListModel::plainField(int column) const
 {
-    fetchAll();
+    const ListColumn &c = m_columns[column];
+    if (c.compute || c.check || c.pick || c.decimals >= 0 || !c.dateFormat.isEmpty()) return -1;
+    return m_columnField.value(column, -1);
+}
+
+namespace {
+// Whether the bytes are well-formed UTF-8 (what QString::fromUtf8 reads
+// back unchanged).
+bool wellFormedUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        int more = 0;
+        char32_t cp = 0, least = 0;
+        if (b >= 0xC2 && b <= 0xDF) more = 1, cp = b & 0x1F, least = 0x80;
+        else if (b >= 0xE0 && b <= 0xEF) more = 2, cp = b & 0x0F, least = 0x800;
+        else if (b >= 0xF0 && b <= 0xF4) more = 3, cp = b & 0x07, least = 0x10000;
+        else return false;
+        if (end - p <= more) return false;
+        for (int i = 1; i <= more; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+void setBytes(QByteArray &out, const char *data, qsizetype size)
+{
+    out.resize(size);
+    if (size > 0) std::memcpy(out.data(), data, size_t(size));
+}
+
+// A list's rows read as asked, through the list's own texts.
+class ListRows final : public GridRowReader
+{
+public:
+    ListRows(const ListModel &model, QList<int> columns) : m_model(model), m_columns(std::move(columns)) {}
+    qsizetype rowCount() const override { return m_model.recordCount(); }
+    QString text(qsizetype row, int column) const override
+    {
+        return m_model.displayText(int(row), m_columns[column]);
+    }
+    void utf8(qsizetype row, int column, QByteArray &out) const override
+    {
+        m_model.cellUtf8(row, m_columns[column], out);
+    }
+    CellColours colours(qsizetype row, int column) const override
+    {
+        return CellColoursOf(m_model.index(int(row), m_columns[column]));
+    }
+
+private:
+    const ListModel &m_model;
+    QList<int> m_columns;
+};
+} // namespace
+
+void ListModel::cellUtf8(qsizetype r, int column, QByteArray &out) const
+{
+    const int field = plainField(column);
+    if (field >= 0) {
+        const ListStore::Raw cell = m_store->raw(m_order[size_t(r)], field);
+        char digits[420];
+        switch (cell.kind) {
+        case ListStore::Invalid:
+        case ListStore::Null:
+            out.resize(0);
+            return;
+        case ListStore::Int:
+            setBytes(out, digits, std::to_chars(digits, digits + sizeof digits, qint64(cell.bits)).ptr - digits);
+            return;
+        case ListStore::Real:
+            setBytes(out, digits, StoredForms::PlainChars(cell.real(), digits));
+            return;
+        case ListStore::Text:
+            if (wellFormedUtf8(cell.bytes)) {
+                setBytes(out, cell.bytes.data(), cell.bytes.size());
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    out = displayText(int(r), column).toUtf8();
+}
+
+GridSnapshot ListModel::rowsView(const QList<int> &columns) const
+{
+    QList<int> order = columns;
+    if (order.isEmpty())
+        for (int c = 0; c < m_columns.size(); ++c) order << c;
     GridSnapshot s;
-    for (const ListColumn &c : m_columns) {
+    for (int i : order) {
+        const ListColumn &c = m_columns[i];
         s.titles << c.title;
         s.hidden << c.hidden;
         s.numeric << (c.decimals >= 0);
         s.widths << c.width;
     }
-    s.rows.reserve(rowCount());
-    for (int r = 0; r < rowCount(); ++r) {
-        QStringList texts;
-        texts.reserve(m_columns.size());
-        for (int c = 0; c < m_columns.size(); ++c) texts << displayText(r, c);
-        s.rows << texts;
-    }
     if (hasFooter()) {
         QStringList footer;
-        for (int c = 0; c < m_columns.size(); ++c) footer << footerText(c);
+        for (int c : order) footer << footerText(c);
         s.footers << footer;
     }
+    s.reader = std::make_shared<ListRows>(*this, order);
+    return s;
+}
+
+GridSnapshot ListModel::snapshot()
+{
+    fetchAll();
+    GridSnapshot s = rowsView();
+    s.copyRows();
     return s;
 }
 

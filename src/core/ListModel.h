@@ -165,7 +165,19 @@ public:
     // ---- footers and output ------------------------------------------------------------
     QString footerText(int column) const;
     bool hasFooter() const;
+    // Every row and footer as text (the rows handed to the view first).
     GridSnapshot snapshot();
+    // The same read from the list as asked (nothing copied), the model's
+    // columns `columns` in that order (every column when empty), every row
+    // read whether handed to the view or not: valid while the list keeps
+    // its rows and columns. Colours are read through data(), of the rows
+    // handed to the view.
+    GridSnapshot rowsView(const QList<int> &columns = {}) const;
+    // Every row read, handed to the view or not.
+    qsizetype recordCount() const { return qsizetype(m_order.size()); }
+    // The text of a cell in UTF-8 into `out`: a value shown as it is stored
+    // is taken from the store's bytes and digits with no QString between.
+    void cellUtf8(qsizetype r, int column, QByteArray &out) const;
 
     // ---- QAbstractTableModel -------------------------------------------------------------
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -209,6 +221,9 @@ private:
     // The statement's field of each column, for reading cells without a lookup.
     void indexColumns();
     QVariant cellValue(const ListRow &row, int column) const;
+    // The field of a column whose cells show their stored values as they
+    // stand (no pick list, check, decimals or date form), else -1.
+    int plainField(int column) const;
     QString cellText(const ListRow &row, int column) const;
 
     QSqlDatabase m_db;

@@ -26,6 +26,11 @@ void Startup::KeepFreedMemory()
     mallopt(M_TRIM_THRESHOLD, int(KeptFreeBytes));
 }
 
+void Startup::ReleaseFreedMemory()
+{
+    malloc_trim(0);
+}
+
 Startup::SingleInstance::SingleInstance(const QString &folder)
     : m_lock(std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("salon.lock"))))
 {

@@ -28,6 +28,9 @@ QString CheckDiskSpace(const DiskInfo &disk);
 // Called first thing by the program.
 constexpr qint64 KeptFreeBytes = 64'000'000;
 void KeepFreedMemory();
+// Hands every freed page back to the system at once, the kept ones too:
+// after a large piece of work (an export) that will not come again soon.
+void ReleaseFreedMemory();
 
 // Holds the single-instance lock in the shop folder for the life of the run.
 // A lock left by a process that no longer runs does not block.

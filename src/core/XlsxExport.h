@@ -11,6 +11,12 @@
 // worksheet holds continue on further worksheets, each beginning with the
 // title, subtitles and column titles again; the footer rows and the footer
 // line stand together on the last.
+//
+// The rows stream from the grid to the file: each is read from the grid
+// (a list's store, through GridSnapshot::reader) as it is written, and the
+// library keeps one row at a time (its constant-memory mode, the sheets'
+// XML in temporary files beside the file chosen, unlinked at once), so the
+// export takes about the same memory for any number of rows.
 namespace XlsxExport {
 struct Texts
 {
@@ -25,18 +31,36 @@ inline constexpr int SheetRows = 1048576;
 
 // The sheet name made acceptable: []:*?/\ replaced, no apostrophe or space at
 // either end, at most 31 characters; the `part`-th sheet of an export (from
-// 2) ends in " (part)".
-QString SafeSheetName(const QString &name, int part = 1);
+// 2) ends in " (part)". A name that `taken` already holds (compared without
+// case, as the spreadsheet program compares them) is cut shorter before its
+// suffix until it is not.
+QString SafeSheetName(const QString &name, int part = 1, const QStringList &taken = {});
 // Columns as wide as their longest text; CJK characters count double.
 int TextWidth(const QString &text);
 // The bytes of the text in GBK (a Chinese character 2, ASCII 1; a character
 // GBK lacks counts 1), the width rule of the report grids.
 int GbkBytes(const QString &text);
 
+// The message of an export that ran out of memory.
+QString OutOfMemoryText();
+// The message of a file chosen that may not be written (no write permission).
+QString ReadOnlyText(const QString &file);
+
 // False with the reason in *error when the workbook cannot be written whole;
 // the file is then left as it was (none is made). It is written under a
-// fresh name beside it and takes its place only once complete. `sheetRows`
-// is the rows a worksheet holds.
+// fresh name beside it and takes its place only once complete. A symbolic
+// link is written through: its target takes the workbook and the link
+// stays. A read-only file is refused before anything is written; a failure
+// to allocate memory is said as such. `sheetRows` is the rows a worksheet
+// holds.
+//
+// `progress(done, total)` is called now and then (about every 50 ms while
+// the work goes on): `total` is twice the records (at least 2): the records
+// written to the sheets, then the sheets packed into the file by the
+// library (the packing is followed by the size of the file it writes,
+// against what a sample of the sheets' XML compresses to). With a progress
+// to tell, the packing runs on a thread of its own so that the news keeps
+// coming; without, on the caller's.
 bool Write(const QString &file, const GridSnapshot &grid, const Texts &texts, QString *error,
            const std::function<void(int done, int total)> &progress = {}, int sheetRows = SheetRows);
 } // namespace XlsxExport

@@ -153,6 +153,10 @@ private slots:
         QVERIFY(results.size() >= size_t(10));
         int reports = 0;
         for (const BenchRunner::Result &r : results) {
+            if (r.name.startsWith(QLatin1String("export: "))) {
+                // The workbook's rows are the floor's.
+                QVERIFY2(r.check == QLatin1String("ok"), qPrintable(r.name + QStringLiteral(": ") + r.check));
+            }
             if (r.name.startsWith(QLatin1String("report "))) {
                 ++reports;
                 QVERIFY2(r.check == QLatin1String("ok"), qPrintable(r.name + QStringLiteral(": ") + r.check));

@@ -1,14 +1,22 @@
 // Printing and exporting a grid: the page layout rendered to PDF, and the
 // .xlsx file read back by an independent reader.
 #include "core/GridPrint.h"
+#include "core/ListModel.h"
 #include "core/XlsxExport.h"
 #include "members/MemberImportSheet.h"
 #include "support/PdfText.h"
+#include "support/TestShop.h"
 #include "support/TestSupport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPdfWriter>
 #include <QProcess>
 #include <cmath>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 GridSnapshot sampleGrid(int rows)
@@ -50,6 +58,35 @@ std::optional<Workbook> ReadWorkbook(const QString &file, int columns, QString *
         book.sheets << rows;
     }
     return book;
+}
+
+// Every sheet of a workbook as openpyxl reads it: its name, its rows (the
+// cells' values as texts, "" for none) and its merged ranges.
+QJsonArray OpenpyxlSheets(const QString &file, QString *error)
+{
+    const char *script = R"(
+import sys, json, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+out = []
+for ws in wb.worksheets:
+    rows = [['' if c.value is None else str(c.value) for c in row] for row in ws.iter_rows()]
+    out.append({'name': ws.title, 'rows': rows, 'merged': sorted(str(r) for r in ws.merged_cells.ranges)})
+print(json.dumps(out))
+)";
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), file});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        *error = QString::fromUtf8(p.readAllStandardError());
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
+
+QStringList Texts(const QJsonValue &row)
+{
+    QStringList texts;
+    for (const QJsonValue &v : row.toArray()) texts << v.toString();
+    return texts;
 }
 
 // A grid far wider than a page: an order number, a long remark, then
@@ -470,7 +507,10 @@ print('merged=' + ' '.join(sorted(str(r) for r in ws.merged_cells.ranges)))
         QList<int> progressed;
         QVERIFY2(XlsxExport::Write(file, grid, texts, &error, [&](int done, int) { progressed << done; }, sheetRows),
                  qPrintable(error));
-        QCOMPARE(progressed.value(progressed.size() - 1), records);
+        // The records written, then the packing, to twice the records.
+        QVERIFY(progressed.contains(records));
+        QCOMPARE(progressed.value(progressed.size() - 1), 2 * records);
+        QVERIFY(std::is_sorted(progressed.begin(), progressed.end()));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("员工服务业绩明细表.xlsx")});
 
         const auto book = ReadWorkbook(file, 5, &error);
@@ -499,6 +539,190 @@ print('merged=' + ' '.join(sorted(str(r) for r in ws.merged_cells.ranges)))
             }
         }
         QCOMPARE(data, grid.rows);
+    }
+
+    // An export read from a list as it is written (the list's store, its
+    // texts as the grid shows them), beyond one sheet: every record once,
+    // in order, the title rows and their merged cells on every sheet, the
+    // footer row and line on the last. Read back by openpyxl.
+    void exportStreamsAListBeyondOneSheet()
+    {
+        TestShop shop;
+        shop.exec(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, BM TEXT, NAME TEXT, AMOUNT REAL, QTY INTEGER)"));
+        QList<QStringList> expected;
+        for (int i = 0; i < 23; ++i) {
+            const QVariant name = i == 4 ? QVariant() : QVariant(QStringLiteral("会员%1 & <b>").arg(i));
+            shop.exec(QStringLiteral("INSERT INTO T (BM, NAME, AMOUNT, QTY) VALUES (?, ?, ?, ?)"),
+                      {QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), name, 0.1 * i + 1.005, i * 1000});
+        }
+        ListModel model(shop.db(), QStringLiteral("T"));
+        model.setColumns({ListColumn::Text(QStringLiteral("BM"), QStringLiteral("编码")).count(),
+                          ListColumn::Text(QStringLiteral("NAME"), QStringLiteral("名称")),
+                          ListColumn::Money(QStringLiteral("AMOUNT"), QStringLiteral("金额|合计")).sum(),
+                          ListColumn::Text(QStringLiteral("AMOUNT"), QStringLiteral("金额|原值")),
+                          ListColumn::Text(QStringLiteral("QTY"), QStringLiteral("数量"))});
+        model.setQuery(QStringLiteral("SELECT * FROM T ORDER BY ID"));
+        const GridSnapshot copied = model.snapshot();
+        const GridSnapshot view = model.rowsView();
+        QVERIFY(view.reader);
+        QCOMPARE(view.rowCount(), qsizetype(23));
+
+        const QString file = shop.file(QStringLiteral("明细.xlsx"));
+        const XlsxExport::Texts texts{QStringLiteral("明细"), QStringLiteral("店名：丽人美发"), QStringLiteral("统计日期：2024"),
+                                      QStringLiteral("制表人：admin")};
+        QString error;
+        QVERIFY2(XlsxExport::Write(file, view, texts, &error, {}, 12), qPrintable(error));
+        const QJsonArray sheets = OpenpyxlSheets(file, &error);
+        QVERIFY2(!sheets.isEmpty(), qPrintable(error));
+        QCOMPARE(sheets.size(), 4); // 7 records a sheet (5 title rows), the footer block on a fourth
+        QList<QStringList> data;
+        for (int i = 0; i < sheets.size(); ++i) {
+            const QJsonObject sheet = sheets[i].toObject();
+            const QJsonArray rows = sheet[QStringLiteral("rows")].toArray();
+            const bool last = i == sheets.size() - 1;
+            QCOMPARE(sheet[QStringLiteral("name")].toString(), i == 0 ? texts.title : texts.title + QStringLiteral(" (%1)").arg(i + 1));
+            QCOMPARE(Texts(rows[0]).value(0), texts.title);
+            QCOMPARE(Texts(rows[1]).value(0), texts.subTitle1);
+            QCOMPARE(Texts(rows[2]).value(0), texts.subTitle2);
+            QCOMPARE(Texts(rows[3]), (QStringList{QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("金额"),
+                                                  QString(), QStringLiteral("数量")}));
+            QCOMPARE(Texts(rows[4]).mid(2, 2), (QStringList{QStringLiteral("合计"), QStringLiteral("原值")}));
+            QStringList merged = {QStringLiteral("A1:E1"), QStringLiteral("A2:E2"), QStringLiteral("A3:E3"),
+                                  QStringLiteral("C4:D4")};
+            const int records = int(rows.size()) - 5 - (last ? 2 : 0);
+            for (int r = 5; r < 5 + records; ++r) data << Texts(rows[r]);
+            if (last) {
+                merged << QStringLiteral("A%1:E%1").arg(rows.size());
+                QCOMPARE(Texts(rows[rows.size() - 2]), copied.footers.first());
+                QCOMPARE(Texts(rows[rows.size() - 1]).value(0), texts.footer);
+            }
+            QStringList found;
+            for (const QJsonValue &m : sheet[QStringLiteral("merged")].toArray()) found << m.toString();
+            merged.sort();
+            QCOMPARE(found, merged);
+        }
+        QCOMPARE(data, copied.rows);
+        QCOMPARE(data[4][1], QString()); // a null name is an empty cell
+        QCOMPARE(data[3][0], QStringLiteral("0003"));
+    }
+
+    // A title whose own end reads like a later sheet's: the second sheet
+    // takes a name of its own, and the export goes through.
+    void sheetNamesStayUnique()
+    {
+        QTemporaryDir dir;
+        const QString title = QString(27, QChar(0x8868)) + QStringLiteral(" (2)"); // 31 characters
+        QString error;
+        const QString file = dir.filePath(QStringLiteral("x.xlsx"));
+        QVERIFY2(XlsxExport::Write(file, sampleGrid(5), {title, {}, {}, {}}, &error, {}, 10), qPrintable(error));
+        const QJsonArray sheets = OpenpyxlSheets(file, &error);
+        QCOMPARE(sheets.size(), 2);
+        QCOMPARE(sheets[0].toObject()[QStringLiteral("name")].toString(), title);
+        QCOMPARE(sheets[1].toObject()[QStringLiteral("name")].toString(), QString(26, QChar(0x8868)) + QStringLiteral(" (2)"));
+        QCOMPARE(XlsxExport::SafeSheetName(QStringLiteral("Abc"), 1, {QStringLiteral("ABC")}), QStringLiteral("Ab"));
+    }
+
+    // A read-only file is refused with a word and kept; a link is written
+    // through to its target (dangling or not) and stays a link.
+    void readOnlyFilesAndLinks()
+    {
+        QTemporaryDir dir;
+        auto put = [](const QString &path, const QByteArray &bytes) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+        };
+        auto bytesOf = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QString error;
+        const QString readOnly = dir.filePath(QStringLiteral("ro.xlsx"));
+        QVERIFY(put(readOnly, "before"));
+        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(!XlsxExport::Write(readOnly, sampleGrid(3), {}, &error));
+        QCOMPARE(error, XlsxExport::ReadOnlyText(readOnly));
+        QCOMPARE(bytesOf(readOnly), QByteArray("before"));
+
+        const QString target = dir.filePath(QStringLiteral("real.xlsx"));
+        const QString link = dir.filePath(QStringLiteral("link.xlsx"));
+        QVERIFY(put(target, "before"));
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QVERIFY(QFile::link(target, link));
+        QVERIFY2(XlsxExport::Write(link, sampleGrid(3), {}, &error), qPrintable(error));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+        QVERIFY(bytesOf(target).startsWith("PK"));
+        QCOMPARE(QFile::permissions(target) & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+
+        const QString dangling = dir.filePath(QStringLiteral("dangling.xlsx"));
+        const QString later = dir.filePath(QStringLiteral("later.xlsx"));
+        QVERIFY(QFile::link(later, dangling));
+        QVERIFY2(XlsxExport::Write(dangling, sampleGrid(3), {}, &error), qPrintable(error));
+        QVERIFY(QFileInfo(dangling).isSymLink());
+        QVERIFY(bytesOf(later).startsWith("PK"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 5);
+    }
+
+    // An export whose memory runs out, at every point from the first
+    // allocation on (a child process whose address space is limited a
+    // little beyond what it holds): it ends with the memory message and the
+    // file as it was, or with the whole workbook; never with a crash.
+    void exportOutOfMemory()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizer reserves the address space itself");
+#endif
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("x.xlsx"));
+        const GridSnapshot grid = sampleGrid(30000);
+        const XlsxExport::Texts texts{QStringLiteral("会员列表"), {}, {}, {}};
+        int memory = 0, written = 0;
+        for (const int mb : {0, 8, 16, 30, 33, 34, 36, 40, 48, 64, 128}) {
+            {
+                QFile old(file);
+                QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate) && old.write("before") == 6);
+            }
+            int channel[2];
+            QVERIFY(pipe(channel) == 0);
+            const pid_t child = fork();
+            if (child == 0) {
+                ::close(channel[0]);
+                QFile status(QStringLiteral("/proc/self/status"));
+                qint64 kb = 0;
+                if (status.open(QIODevice::ReadOnly))
+                    for (const QByteArray &line : status.readAll().split('\n'))
+                        if (line.startsWith("VmSize:")) kb = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+                const rlimit limit{rlim_t((kb + mb * 1024) * 1024), rlim_t((kb + mb * 1024) * 1024)};
+                if (kb == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+                QString error;
+                const bool ok = XlsxExport::Write(file, grid, texts, &error, [](int, int) {});
+                const QByteArray said = error.toUtf8();
+                if (::write(channel[1], said.constData(), size_t(said.size())) < 0) _exit(2);
+                _exit(ok ? 0 : error == XlsxExport::OutOfMemoryText() ? 3 : 4);
+            }
+            ::close(channel[1]);
+            QByteArray said;
+            char buffer[512];
+            for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) said.append(buffer, got);
+            ::close(channel[0]);
+            int status = 0;
+            QCOMPARE(waitpid(child, &status, 0), child);
+            const QString at = QStringLiteral("%1 MB: ").arg(mb);
+            QVERIFY2(WIFEXITED(status), qPrintable(at + QStringLiteral("signal %1").arg(WTERMSIG(status))));
+            QVERIFY2(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3, qPrintable(at + QString::fromUtf8(said)));
+            QFile kept(file);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            if (WEXITSTATUS(status) == 3) {
+                ++memory;
+                QCOMPARE(kept.readAll(), QByteArray("before"));
+            } else {
+                ++written;
+                QVERIFY(kept.readAll().startsWith("PK"));
+            }
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("x.xlsx")});
+        }
+        QVERIFY(memory > 0);
+        QVERIFY(written > 0);
     }
 
     // A sheet too small for the title rows, a record and the footer block is

@@ -1,4 +1,5 @@
 // The grid widget, the print preview and the export as a window uses them.
+#include "core/Database.h"
 #include "core/ListModel.h"
 #include "core/forms/ListGrid.h"
 #include "core/forms/ListWindow.h"
@@ -422,6 +423,76 @@ private Q_SLOTS:
         colour->setChecked(false);
         QVERIFY(dialog.options().stretchRows);
         QVERIFY(!dialog.options().colour);
+    }
+
+    // "导出" asks for the file before it reads a row: the save dialog opens
+    // at once, and the rows are read as the file is written.
+    void saveDialogBeforeAnyRowIsRead()
+    {
+        GridFixture f;
+        int reads = 0;
+        QList<ListColumn> columns = f.model.columns();
+        ListColumn counted = ListColumn::Text(QString(), QStringLiteral("读取"));
+        counted.compute = [&reads](const ListRow &row) {
+            ++reads;
+            return row.get(QStringLiteral("ITEMS"));
+        };
+        columns << counted;
+        f.model.setColumns(columns);
+        f.model.setQuery(QStringLiteral("SELECT * FROM BASE_SET ORDER BY ITEMS"));
+        QCoreApplication::processEvents();
+        const int before = reads;
+        int atDialog = -1;
+        QString opened;
+        TDBGridEhToExcel::ChooseFile = [&](QWidget *, const QString &) {
+            atDialog = reads;
+            return f.file(QStringLiteral("out.xlsx"));
+        };
+        TDBGridEhToExcel::OpenFile = [&](const QString &file) { opened = file; };
+        ExportListGrid(&f.grid, QStringLiteral("系统参数"));
+        TDBGridEhToExcel::ChooseFile = {};
+        TDBGridEhToExcel::OpenFile = {};
+        QCOMPARE(atDialog, before);
+        QCOMPARE(opened, f.file(QStringLiteral("out.xlsx")));
+        QVERIFY(reads >= before + f.model.rowCount());
+    }
+
+    // The preview lays the grid out once and paints a page only when it is
+    // shown: a long grid shows its first page with only that page painted.
+    // What is printed is the same whether the rows are read from the list
+    // as pages are painted or copied first.
+    void previewPaintsPagesWhenShown()
+    {
+        GridFixture f;
+        Transaction t(f.db());
+        for (int i = 0; i < 400; ++i)
+            f.exec(QStringLiteral("INSERT INTO BASE_SET (ITEMS, SVAL) VALUES (?, ?)"),
+                   {QStringLiteral("键%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("值%1").arg(i)});
+        t.commit();
+        f.model.reload();
+        TForm_PrintPreview preview;
+        preview.ReportTitle = QStringLiteral("系统参数");
+        preview.setPrintGrid(&f.grid);
+        preview.resize(1024, 768);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        QTRY_COMPARE(preview.pagesPainted(), 1);
+        QVERIFY2(preview.pageCount() >= 8, qPrintable(preview.statusText()));
+        QCOMPARE(preview.currentPage(), 1);
+        action(&preview, QStringLiteral("下页"))->trigger();
+        QTRY_COMPARE(preview.pagesPainted(), 2);
+        QCOMPARE(preview.statusText(), QStringLiteral("页面当前第 2页，共 %1 页 。").arg(preview.pageCount()));
+
+        const QString live = f.file(QStringLiteral("live.pdf")), copied = f.file(QStringLiteral("copied.pdf"));
+        QVERIFY(preview.printToPdf(live));
+        TForm_PrintPreview copy;
+        copy.ReportTitle = preview.ReportTitle;
+        copy.setPrintGrid(f.grid.snapshot(true));
+        QVERIFY(copy.printToPdf(copied));
+        QCOMPARE(PdfText::PageCount(live), preview.pageCount());
+        QCOMPARE(PdfText::PageCount(copied), preview.pageCount());
+        for (int page : {1, 2, preview.pageCount()})
+            QCOMPARE(PdfText::Page(live, page), PdfText::Page(copied, page));
     }
 
     void exportThroughDialog()

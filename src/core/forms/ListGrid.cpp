@@ -465,30 +465,34 @@ void ListGrid::commitEditor()
     }
 }
 
-GridSnapshot ListGrid::snapshot(bool colours)
+QList<int> ListGrid::columnOrder() const
 {
-    if (!m_model) return {};
-    const GridSnapshot s = m_model->snapshot();
     // Columns moved on screen are printed and exported where they stand.
     QList<int> order;
-    for (int visual = 0; visual < s.columnCount(); ++visual) {
+    const int columns = m_model ? m_model->columnCount() : 0;
+    for (int visual = 0; visual < columns; ++visual) {
         const int logical = m_view->horizontalHeader()->logicalIndex(visual);
         order << (logical < 0 ? visual : logical);
     }
-    GridSnapshot out;
-    for (int c : order) {
-        out.titles << s.titles.value(c);
-        out.hidden << s.hidden.value(c);
-        out.numeric << s.numeric.value(c);
-        out.widths << (m_view->isColumnHidden(c) ? s.widths.value(c) : m_view->columnWidth(c));
-    }
-    auto reorder = [&order](const QStringList &row) {
-        QStringList texts;
-        for (int c : order) texts << row.value(c);
-        return texts;
-    };
-    for (const QStringList &row : s.rows) out.rows << reorder(row);
-    for (const QStringList &row : s.footers) out.footers << reorder(row);
-    if (colours) out.takeColours(*m_model, order);
-    return out;
+    return order;
+}
+
+GridSnapshot ListGrid::rowsView() const
+{
+    if (!m_model) return {};
+    const QList<int> order = columnOrder();
+    GridSnapshot s = m_model->rowsView(order);
+    for (int i = 0; i < order.size(); ++i)
+        if (!m_view->isColumnHidden(order[i])) s.widths[i] = m_view->columnWidth(order[i]);
+    return s;
+}
+
+GridSnapshot ListGrid::snapshot(bool colours)
+{
+    if (!m_model) return {};
+    m_model->fetchAll();
+    GridSnapshot s = rowsView();
+    s.copyRows();
+    if (colours) s.takeColours(*m_model, columnOrder());
+    return s;
 }

@@ -45,6 +45,10 @@ public:
     // the model, its columns in their order on screen at their screen widths;
     // with `colours` also the colours of its rows and cells.
     GridSnapshot snapshot(bool colours = false);
+    // The same read from the model as asked, nothing copied (its colours,
+    // those of the rows handed to the view): valid while the model keeps
+    // its rows and columns.
+    GridSnapshot rowsView() const;
 
 Q_SIGNALS:
     void rowActivated(int row); // double click
@@ -62,6 +66,8 @@ private:
     void attachFrozen();
     void placeFrozen();
     int frozenWidth() const;
+    // The model's columns in their order on screen.
+    QList<int> columnOrder() const;
 
     QTableView *m_view;
     FooterBar *m_footer;

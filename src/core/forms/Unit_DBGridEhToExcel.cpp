@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/ListModel.h"
 #include "core/Msg.h"
+#include "core/Startup.h"
 #include "core/Unit_DM.h"
 #include "core/XlsxExport.h"
 #include "core/forms/ListGrid.h"
@@ -37,7 +38,6 @@ public:
     {
         m_bar->setRange(0, std::max(1, total));
         m_bar->setValue(done);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
 private:
@@ -47,10 +47,9 @@ private:
 
 QString TDBGridEhToExcel::ExportToExcel(QWidget *parent)
 {
-    if (!m_hasSnapshot) {
-        if (!DBGridEh || !DBGridEh->model()) return {};
-        m_snapshot = DBGridEh->snapshot();
-    }
+    if (!m_hasSnapshot && (!DBGridEh || !DBGridEh->model())) return {};
+    // The file is asked for first: no row is read before the user has
+    // chosen where it goes.
     const QString proposed = TitleName + QLatin1Char('_') + Clock::today().toString(QStringLiteral("yyMMdd")) +
                              QStringLiteral(".xlsx");
     QString file;
@@ -62,6 +61,8 @@ QString TDBGridEhToExcel::ExportToExcel(QWidget *parent)
     }
     if (file.isEmpty()) return {};
     if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) file += QStringLiteral(".xlsx");
+    // The rows are read from the grid as they are written.
+    const GridSnapshot grid = m_hasSnapshot ? m_snapshot : DBGridEh->rowsView();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::unique_ptr<ExportProgress> progress;
@@ -70,12 +71,16 @@ QString TDBGridEhToExcel::ExportToExcel(QWidget *parent)
         progress->show();
     }
     QString error;
-    const bool ok = XlsxExport::Write(file, m_snapshot, {TitleName, SubTitle1, SubTitle2, FooterText}, &error,
+    const bool ok = XlsxExport::Write(file, grid, {TitleName, SubTitle1, SubTitle2, FooterText}, &error,
                                       [&](int done, int total) {
                                           if (progress) progress->step(done, total);
+                                          // The windows keep redrawing meanwhile.
+                                          QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                                       });
     progress.reset();
     QApplication::restoreOverrideCursor();
+    // What the export took goes back to the system, not kept for the lists.
+    Startup::ReleaseFreedMemory();
     if (!ok) {
         ShowWarning(error);
         return {};

@@ -23,7 +23,10 @@
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -170,9 +173,107 @@ GridPrintLayout::Options TfPrnDBGridEhSetupDialog::options() const
     return o;
 }
 
+PagePreview::PagePreview(QScrollArea *area) : QWidget(area), m_area(area)
+{
+    m_area->setWidget(this);
+    m_area->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_area->setBackgroundRole(QPalette::Dark);
+    m_area->viewport()->installEventFilter(this);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PagePreview::setDocument(GridPrintLayout *layout, const QPagedPaintDevice *device)
+{
+    m_layout = layout;
+    m_device = device;
+    m_painted.clear();
+    m_page = 0;
+    updateSize();
+    setCurrentPage(1);
+}
+
+void PagePreview::setCurrentPage(int page)
+{
+    const int clamped = std::clamp(page, std::min(1, pageCount()), pageCount());
+    if (clamped == m_page) return;
+    m_page = clamped;
+    m_area->verticalScrollBar()->setValue(0);
+    update();
+    Q_EMIT pageChanged();
+}
+
+void PagePreview::setZoom(double factor)
+{
+    m_fit = Fit::Zoom;
+    m_zoom = factor;
+    updateSize();
+}
+
+void PagePreview::setFit(Fit fit)
+{
+    m_fit = fit;
+    updateSize();
+}
+
+namespace {
+constexpr int PageGap = 10; // around the page
+} // namespace
+
+QSize PagePreview::pageSize() const
+{
+    if (!m_device || m_device->logicalDpiX() <= 0 || m_device->logicalDpiY() <= 0) return {};
+    // The page as large as on paper at 100%.
+    const QSizeF paper(double(m_device->width()) / m_device->logicalDpiX() * logicalDpiX(),
+                       double(m_device->height()) / m_device->logicalDpiY() * logicalDpiY());
+    double k = m_zoom;
+    const QSize room = m_area->viewport()->size() - QSize(2 * PageGap, 2 * PageGap);
+    if (m_fit == Fit::Width) k = room.width() / paper.width();
+    if (m_fit == Fit::Page) k = std::min(room.width() / paper.width(), room.height() / paper.height());
+    k = std::max(k, 0.01);
+    return QSize(std::max(1, qRound(paper.width() * k)), std::max(1, qRound(paper.height() * k)));
+}
+
+void PagePreview::updateSize()
+{
+    resize(pageSize() + QSize(2 * PageGap, 2 * PageGap));
+    update();
+}
+
+bool PagePreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_area->viewport() && event->type() == QEvent::Resize && m_fit != Fit::Zoom) updateSize();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PagePreview::paintEvent(QPaintEvent *event)
+{
+    QPainter screen(this);
+    screen.fillRect(event->rect(), palette().color(QPalette::Dark));
+    if (!m_layout || m_page < 1) return;
+    const QRect page(QPoint(PageGap, PageGap), pageSize());
+    const QRect exposed = event->rect() & page;
+    if (exposed.isEmpty()) return;
+    // The part of the page shown, painted on an image of the device's
+    // resolution so that fonts take the sizes they take on paper, scaled
+    // to the screen: only what is shown is ever held.
+    QImage image(exposed.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(qRound(m_device->logicalDpiX() / 0.0254));
+    image.setDotsPerMeterY(qRound(m_device->logicalDpiY() / 0.0254));
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.translate(page.topLeft() - exposed.topLeft());
+        p.scale(double(page.width()) / m_device->width(), double(page.height()) / m_device->height());
+        m_layout->paintPage(p, m_page, m_device);
+    }
+    screen.drawImage(exposed.topLeft(), image);
+    m_painted.insert(m_page);
+}
+
 TForm_PrintPreview::TForm_PrintPreview(QWidget *parent)
     : QDialog(parent), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
-      m_preview(new QPrintPreviewWidget(m_printer.get(), this)), m_status(new QLabel(this))
+      m_scroll(new QScrollArea(this)), m_preview(new PagePreview(m_scroll)), m_status(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("打印预览"));
     setWindowState(Qt::WindowMaximized);
@@ -198,25 +299,24 @@ TForm_PrintPreview::TForm_PrintPreview(QWidget *parent)
         if (qstrcmp(level, "100%") == 0) a->setChecked(true);
         connect(a, &QAction::triggered, this, [this, a] {
             const QString t = a->text();
-            if (t == QStringLiteral("页宽")) m_preview->fitToWidth();
-            else if (t == QStringLiteral("整个页")) m_preview->setZoomMode(QPrintPreviewWidget::FitInView);
-            else m_preview->setZoomFactor(t.chopped(1).toDouble() / 100.0);
+            if (t == QStringLiteral("页宽")) m_preview->setFit(PagePreview::Fit::Width);
+            else if (t == QStringLiteral("整个页")) m_preview->setFit(PagePreview::Fit::Page);
+            else m_preview->setZoom(t.chopped(1).toDouble() / 100.0);
         });
     }
     zoomButton->setMenu(zoomMenu);
     bar->addWidget(zoomButton);
-    m_prev = bar->addAction(QStringLiteral("上页"), this, [this] { m_preview->setCurrentPage(currentPage() - 1); });
-    m_next = bar->addAction(QStringLiteral("下页"), this, [this] { m_preview->setCurrentPage(currentPage() + 1); });
+    m_prev = bar->addAction(QStringLiteral("上页"), this, [this] { setCurrentPage(currentPage() - 1); });
+    m_next = bar->addAction(QStringLiteral("下页"), this, [this] { setCurrentPage(currentPage() + 1); });
     bar->addAction(QStringLiteral("退出"), this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);
-    layout->addWidget(m_preview, 1);
+    layout->addWidget(m_scroll, 1);
     layout->addWidget(m_status);
-    m_preview->setZoomFactor(1.0); // opens at 100%, the checked zoom level
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &TForm_PrintPreview::paint);
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &TForm_PrintPreview::updatePaging);
+    m_preview->setZoom(1.0); // opens at 100%, the checked zoom level
+    connect(m_preview, &PagePreview::pageChanged, this, &TForm_PrintPreview::updatePaging);
 }
 
 TForm_PrintPreview::~TForm_PrintPreview() = default;
@@ -224,7 +324,11 @@ TForm_PrintPreview::~TForm_PrintPreview() = default;
 void TForm_PrintPreview::setPrintGrid(ListGrid *grid)
 {
     m_source = grid;
-    if (grid && grid->model()) m_grid = grid->snapshot(true);
+    if (!grid || !grid->model()) return;
+    // The rows are read from the grid as pages are laid out and painted;
+    // every row is handed to its view so that their colours can be read.
+    grid->model()->fetchAll();
+    m_grid = grid->rowsView();
 }
 
 void TForm_PrintPreview::setPrintGrid(const GridSnapshot &snapshot)
@@ -237,17 +341,12 @@ GridTexts TForm_PrintPreview::texts() const
     return {ReportTitle, HeadText1, HeadText2, FootText1, FootText2};
 }
 
-void TForm_PrintPreview::paint(QPrinter *printer)
-{
-    GridPrintLayout layout(m_grid, texts(), m_setup.options);
-    layout.paginate(printer);
-    layout.print(printer);
-}
-
 void TForm_PrintPreview::rebuild()
 {
     m_built = true;
-    m_preview->updatePreview();
+    m_layout = std::make_unique<GridPrintLayout>(m_grid, texts(), m_setup.options);
+    m_layout->paginate(m_printer.get());
+    m_preview->setDocument(m_layout.get(), m_printer.get());
     updatePaging();
 }
 
@@ -265,6 +364,16 @@ int TForm_PrintPreview::pageCount() const
 int TForm_PrintPreview::currentPage() const
 {
     return m_preview->currentPage();
+}
+
+void TForm_PrintPreview::setCurrentPage(int page)
+{
+    m_preview->setCurrentPage(page);
+}
+
+int TForm_PrintPreview::pagesPainted() const
+{
+    return m_preview->pagesPainted();
 }
 
 QString TForm_PrintPreview::statusText() const

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPageLayout>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -13,8 +14,8 @@ class QLabel;
 class QLineEdit;
 class QPrinter;
 class QRadioButton;
-class QPrintPreviewWidget;
 class QAction;
+class QScrollArea;
 class ListGrid;
 
 // The page setup of a preview: the options of its layout.
@@ -65,6 +66,49 @@ private:
     QRadioButton *m_scale, *m_widths;
 };
 
+// The pages of a laid-out grid on screen, one at a time: a page is painted
+// when it is shown, at the zoom chosen, from the layout's page breaks (no
+// page is recorded), so the preview takes the same memory for any number
+// of pages. It sits in a scroll area, whose viewport the fitting zooms fill.
+class PagePreview : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Fit { Zoom, Width, Page };
+    explicit PagePreview(QScrollArea *area);
+
+    // The layout, paginated on `device`, whose pages are shown; page 1.
+    void setDocument(GridPrintLayout *layout, const QPagedPaintDevice *device);
+    int pageCount() const { return m_layout ? m_layout->pageCount() : 0; }
+    int currentPage() const { return m_page; }
+    void setCurrentPage(int page);
+    // A zoom factor (1 for 100%), or a fitting to the viewport.
+    void setZoom(double factor);
+    void setFit(Fit fit);
+    // The distinct pages painted since the document was set.
+    int pagesPainted() const { return int(m_painted.size()); }
+
+Q_SIGNALS:
+    void pageChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The page's size on screen in pixels.
+    QSize pageSize() const;
+    void updateSize();
+
+    QScrollArea *m_area;
+    GridPrintLayout *m_layout = nullptr;
+    const QPagedPaintDevice *m_device = nullptr;
+    int m_page = 0;
+    double m_zoom = 1;
+    Fit m_fit = Fit::Zoom;
+    QSet<int> m_painted;
+};
+
 // "打印预览": preview and print of a grid with its title, header and footer
 // lines, and the page margins of Set.ini [PT]. The caller sets the texts and
 // the grid, then runs it.
@@ -89,10 +133,14 @@ public:
     void setPrintGrid(ListGrid *grid);
     void setPrintGrid(const GridSnapshot &snapshot);
 
-    // Builds the preview (done when shown).
+    // Lays the grid out for the page and shows its first page (done when
+    // shown); the pages are painted as they are shown.
     void rebuild();
     int pageCount() const;
     int currentPage() const;
+    void setCurrentPage(int page);
+    // The distinct pages painted since the last rebuild.
+    int pagesPainted() const;
     QString statusText() const;
     // Prints every page to a PDF file.
     bool printToPdf(const QString &file);
@@ -112,7 +160,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void paint(QPrinter *printer);
     void updatePaging();
     void print();
     void pageSetup();
@@ -123,7 +170,9 @@ private:
     QPointer<ListGrid> m_source;
     PreviewSetup m_setup;
     std::unique_ptr<QPrinter> m_printer;
-    QPrintPreviewWidget *m_preview;
+    std::unique_ptr<GridPrintLayout> m_layout;
+    QScrollArea *m_scroll;
+    PagePreview *m_preview;
     QLabel *m_status;
     QAction *m_print, *m_setupAction, *m_prev, *m_next;
     bool m_built = false;
