@@ -232,7 +232,10 @@ bool plainCopy(const QString &from, const QString &to, QString *error)
 
 bool Backup::ReplaceFile(const QString &file, const QString &by, QString *error)
 {
-    if (Db::InUse(file)) return fail(error, QStringLiteral("database is locked"));
+    // Held until the new file is in place: no program opens the database
+    // meanwhile.
+    const Db::ExclusiveUse alone(file);
+    if (!alone.held()) return fail(error, QStringLiteral("database is locked"));
     const QString part = verifiedCopy(by, file, error);
     if (part.isEmpty()) return false;
     QFile::setPermissions(part, QFileInfo(file).permissions());
