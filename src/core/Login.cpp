@@ -49,6 +49,27 @@ QStringList BackupFolders(const QSqlDatabase &db)
     return BackupFolders(set);
 }
 
+// The shop as this machine last saw it open: Set.ini [DB] ShopId and
+// ShopName, written at every connection; what a damaged file no longer
+// shows of its shop is taken from there.
+const QString ShopIdKey = QStringLiteral("ShopId");
+const QString ShopNameKey = QStringLiteral("ShopName");
+
+void rememberShop(const QSqlDatabase &db)
+{
+    const Backup::ShopIdentity shop = Backup::IdentityOf(db);
+    if (!shop.uid.isEmpty()) WriteIni(DbPassword::IniSection, ShopIdKey, shop.uid);
+    if (!shop.name.isEmpty()) WriteIni(DbPassword::IniSection, ShopNameKey, shop.name);
+}
+
+// This shop: what its database file still shows, the rest as remembered.
+Backup::ShopIdentity knownShop(Backup::ShopIdentity shown)
+{
+    if (shown.uid.isEmpty()) shown.uid = ReadIni(DbPassword::IniSection, ShopIdKey).trimmed();
+    if (shown.name.isEmpty()) shown.name = ReadIni(DbPassword::IniSection, ShopNameKey).trimmed();
+    return shown;
+}
+
 const QString DamagedConnection = QStringLiteral("login-damaged");
 const QString BackupUsersConnection = QStringLiteral("login-backup-users");
 
@@ -127,13 +148,21 @@ Login::Connection Login::ConnectDatabase(TDM &dm, QString *status)
             // The real cause, in the status line and in error.log.
             if (cause.isEmpty()) cause = FailureCause(file);
             ErrorLog::write(QStringLiteral("connect: ") + (cause.isEmpty() ? why : cause + QStringLiteral(" (") + why + QLatin1Char(')')));
-            if (cause == Backup::DamagedText)
-                ShowWarning(Backup::DamagedMessage({SettingsKeys::DefaultBackupFolder()}));
+            if (cause == Backup::DamagedText) {
+                Backup::ShopIdentity shown;
+                {
+                    const Db::AsOpened view(file, DamagedConnection);
+                    if (view.db().isValid()) shown = Backup::IdentityOf(view.db());
+                }
+                ShowWarning(Backup::DamagedMessageNaming(
+                    Backup::NewestGood({SettingsKeys::DefaultBackupFolder()}, knownShop(shown))));
+            }
             // An older database whose upgrade failed is as it was: say why.
             else if (Schema::IsUpgradeFailure(why))
                 ShowWarning(why);
             return failed(cause);
         }
+        rememberShop(dm.db());
         if (status) status->clear();
         return Connection::Open;
     } catch (const AppError &e) {
@@ -278,7 +307,10 @@ bool LoginAttempts::readDamagedUsers(const std::function<void(const QSqlDatabase
         // Read as it lies, nothing written to it.
         const Db::AsOpened view(ShopFolder::databaseFile(), DamagedConnection);
         if (view.db().isValid()) {
-            if (!m_foldersRead) m_folders = BackupFolders(view.db());
+            if (!m_foldersRead) {
+                m_folders = BackupFolders(view.db());
+                m_shop = knownShop(Backup::IdentityOf(view.db()));
+            }
             m_foldersRead = true;
             try {
                 const QString damage = Backup::UserTableDamage(view.db());
@@ -296,7 +328,7 @@ bool LoginAttempts::readDamagedUsers(const std::function<void(const QSqlDatabase
     }
     // The damage keeps the users from being read: the users' table of the
     // newest good backup stands in for it.
-    const QString newest = newestGood();
+    const QString newest = newestGood().file;
     if (newest.isEmpty()) return false;
     bool done = false;
     {
@@ -315,11 +347,14 @@ bool LoginAttempts::readDamagedUsers(const std::function<void(const QSqlDatabase
     return done;
 }
 
-QString LoginAttempts::newestGood()
+Backup::GoodBackup LoginAttempts::newestGood()
 {
-    if (!m_foldersRead) m_folders = BackupFolders(QStringList());
+    if (!m_foldersRead) {
+        m_folders = BackupFolders(QStringList());
+        m_shop = knownShop({});
+    }
     m_foldersRead = true;
-    if (!m_newestFound) m_newest = Backup::NewestGood(m_folders);
+    if (!m_newestFound) m_newest = Backup::NewestGood(m_folders, m_shop);
     m_newestFound = true;
     return m_newest;
 }
@@ -369,8 +404,9 @@ int LoginAttempts::offerRestore(const QString &name, const QString &password, in
     rights.LoginID = id;
     rights.TradeVariant = m_dm.TradeVariant;
     const bool mayRestore = rights.MayRun(Restore::RightCaption);
-    const QString newest = newestGood();
-    const QString said = Backup::DamagedMessageNaming(newest);
+    const Backup::GoodBackup good = newestGood();
+    const QString newest = good.file;
+    const QString said = Backup::DamagedMessageNaming(good);
     setStatus(Backup::DamagedText);
     if (!mayRestore || newest.isEmpty()) {
         ErrorLog::write(QStringLiteral("login: no restore offered to ") + name

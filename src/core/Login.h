@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Maintenance.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -132,8 +134,8 @@ private:
     // the file's own while it is sound, else the newest good backup's (named
     // in *backup). False when neither can be read.
     bool readDamagedUsers(const std::function<void(const QSqlDatabase &db)> &read, QString *backup = nullptr);
-    // The newest good backup of the shop's backup folders (found once).
-    QString newestGood();
+    // The newest good backup of this shop in its backup folders (found once).
+    Backup::GoodBackup newestGood();
 
     TDM &m_dm;
     int m_count = 0;
@@ -143,6 +145,7 @@ private:
     QString m_status;
     QStringList m_folders; // where the backups of the damaged database are
     bool m_foldersRead = false;
-    QString m_newest;
+    Backup::ShopIdentity m_shop; // this shop, as far as it is known
+    Backup::GoodBackup m_newest;
     bool m_newestFound = false;
 };

@@ -333,30 +333,59 @@ QString Backup::UserTableDamage(const QSqlDatabase &db)
     return found.isEmpty() ? QStringLiteral("integrity_check gave no answer") : found.join(QStringLiteral("; "));
 }
 
-QString Backup::NewestGood(const QStringList &folders)
+Backup::ShopIdentity Backup::IdentityOf(const QSqlDatabase &db)
 {
+    ShopIdentity shop;
+    // Each part alone: a damaged page may hide one and leave the other.
+    const auto read = [&](const QString &sql) {
+        try {
+            return Db::Scalar(db, sql).toString().trimmed();
+        } catch (const DbError &) {
+            return QString();
+        }
+    };
+    shop.uid = read(QStringLiteral("SELECT UID FROM SHOP_ID WHERE ID = 1"));
+    shop.name = read(QStringLiteral("SELECT NAME FROM BASE_REG ORDER BY ID LIMIT 1"));
+    return shop;
+}
+
+bool Backup::SameShop(const ShopIdentity &shop, const ShopIdentity &backup)
+{
+    if (!shop.uid.isEmpty() && !backup.uid.isEmpty()) return shop.uid == backup.uid;
+    return !shop.name.isEmpty() && shop.name == backup.name;
+}
+
+Backup::GoodBackup Backup::NewestGood(const QStringList &folders, const ShopIdentity &shop)
+{
+    if (!shop.known()) return {};
     QFileInfoList files;
     for (const QString &folder : folders)
         if (!folder.isEmpty())
             files += QDir(folder).entryInfoList({QStringLiteral("*.SDB"), QStringLiteral("*.sdb")}, QDir::Files);
     std::sort(files.begin(), files.end(),
               [](const QFileInfo &a, const QFileInfo &b) { return a.lastModified() > b.lastModified(); });
-    for (const QFileInfo &file : files)
-        if (CheckFile(file.absoluteFilePath(), true).isEmpty())
-            return file.absoluteFilePath();
+    for (const QFileInfo &file : files) {
+        const QString path = file.absoluteFilePath();
+        if (!CheckFile(path, true).isEmpty()) continue;
+        GoodBackup found{path, {}, file.lastModified().date()};
+        {
+            QString error;
+            const QSqlDatabase db = Db::OpenCopy(path, QStringLiteral("backup-identity"), &error);
+            if (db.isValid()) found.shop = IdentityOf(db);
+        }
+        Db::Close(QStringLiteral("backup-identity"));
+        if (SameShop(shop, found.shop)) return found;
+    }
     return {};
 }
 
-QString Backup::DamagedMessage(const QStringList &folders)
+QString Backup::DamagedMessageNaming(const GoodBackup &newest)
 {
-    return DamagedMessageNaming(NewestGood(folders));
-}
-
-QString Backup::DamagedMessageNaming(const QString &newest)
-{
-    return DamagedText + QLatin1Char('\n')
-         + (newest.isEmpty() ? QStringLiteral("没有找到完好的备份文件。")
-                             : QStringLiteral("最新的完好备份：") + QDir::toNativeSeparators(newest));
+    if (newest.file.isEmpty()) return DamagedText + QStringLiteral("\n没有找到本店完好的备份文件。");
+    return DamagedText + QStringLiteral("\n最新的完好备份：") + QDir::toNativeSeparators(newest.file)
+         + QStringLiteral("\n备份中的店名：")
+         + (newest.shop.name.isEmpty() ? QStringLiteral("（未填写）") : newest.shop.name)
+         + QStringLiteral("，备份日期：") + newest.day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 // ---- history clearing ------------------------------------------------------------------------

@@ -77,14 +77,35 @@ QString Damage(const QSqlDatabase &db);
 // database without that table passes): what it finds wrong, or an error of
 // the database reading it, or "" when it is sound.
 QString UserTableDamage(const QSqlDatabase &db);
+// Which shop a database is: the identity made with it (SHOP_ID; a database
+// older than it has none) and the shop's name (BASE_REG), each empty when it
+// cannot be read.
+struct ShopIdentity
+{
+    QString uid;
+    QString name;
+    bool known() const { return !uid.isEmpty() || !name.isEmpty(); }
+};
+ShopIdentity IdentityOf(const QSqlDatabase &db);
+// Whether a backup of the shop `backup` is one of the shop `shop`: the same
+// identity when both have one, else the same (non-empty) name. A shop of
+// which nothing is known has no backup of its own.
+bool SameShop(const ShopIdentity &shop, const ShopIdentity &backup);
+// A backup file that checks as a sound database of this shop.
+struct GoodBackup
+{
+    QString file; // "" when there is none
+    ShopIdentity shop; // what the backup holds
+    QDate day;         // the day it was written
+};
 // The newest backup file (*.SDB, by the time it was written) of these
-// folders that checks as a sound database of this shop; "" when none does.
-QString NewestGood(const QStringList &folders);
+// folders that checks as a sound database of this shop and is one of the
+// shop `shop` (SameShop); none (an empty file) when no backup does.
+GoodBackup NewestGood(const QStringList &folders, const ShopIdentity &shop);
 // The message of a damaged shop database, naming the newest good backup of
-// the folders (or saying there is none).
-QString DamagedMessage(const QStringList &folders);
-// The same with the newest good backup already found ("" for none).
-QString DamagedMessageNaming(const QString &newestGood);
+// the shop (its file, the shop it holds and the day it was written), or
+// saying there is none.
+QString DamagedMessageNaming(const GoodBackup &newest);
 inline const QString DamagedText = QStringLiteral("数据库文件已损坏，请从备份恢复。");
 } // namespace Backup
 

@@ -117,7 +117,7 @@ private Q_SLOTS:
         QString status;
         QCOMPARE(Login::ConnectDatabase(dm, &status), Login::Connection::Failed);
         QCOMPARE(status, QStringLiteral("数据库文件已损坏，请从备份恢复。"));
-        QCOMPARE(msg.texts(), QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n没有找到完好的备份文件。")});
+        QCOMPARE(msg.texts(), QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n") + NoShopBackupText});
         QCOMPARE(FileBytes(file), before);
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QStringLiteral("Veve.db")});
     }
@@ -164,8 +164,7 @@ private Q_SLOTS:
         DM = nullptr;
         QVERIFY(!dm.Connected());
         const QString said = QStringLiteral("数据库文件已损坏，请从备份恢复。\n")
-                           + (goodBackup ? QStringLiteral("最新的完好备份：") + backup
-                                         : QStringLiteral("没有找到完好的备份文件。"));
+                           + (goodBackup ? OfferedBackupText(backup) : NoShopBackupText);
         QCOMPARE(msg.texts(), QStringList{goodBackup ? said + QStringLiteral("\n是否从最新的完好备份恢复？") : said});
         QCOMPARE(FileBytes(file), before);
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QStringLiteral("Veve.db")});

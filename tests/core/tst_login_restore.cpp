@@ -6,6 +6,8 @@
 #include "core/DbPassword.h"
 #include "core/ErrorLog.h"
 #include "core/Login.h"
+#include "core/Maintenance.h"
+#include "core/Restore.h"
 #include "core/Schema.h"
 #include "core/ShopFolder.h"
 #include "core/forms/Unit_Login.h"
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -63,6 +66,20 @@ void WriteOutsideShop(const QString &fixture, const QString &file)
     }
 }
 
+// A second shop made by the new-shop tool in a folder of its own, with the
+// same (default) database password: its database file.
+QString MakeOtherShop(const QTemporaryDir &folder, const QString &name)
+{
+    QProcess tool;
+    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/salon-newshop"), {folder.path()});
+    if (!tool.waitForStarted()) qFatal("salon-newshop does not start");
+    tool.write((name + QStringLiteral("\n010-1\n路1号\nboss\nboss9\n")).toUtf8());
+    tool.closeWriteChannel();
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+        qFatal("salon-newshop: %s", tool.readAllStandardError().constData());
+    return folder.filePath(QStringLiteral("Data/Veve.db"));
+}
+
 template <typename T> T *child(QWidget &window, const char *name)
 {
     T *w = window.findChild<T *>(QString::fromLatin1(name));
@@ -87,6 +104,8 @@ class TestLoginRestore : public QObject
         QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-good-backup.db.gz"), backup));
         const QMap<QString, QByteArray> data = FolderBytes(shop.file(QStringLiteral("Data")));
         const QMap<QString, QByteArray> backups = FolderBytes(shop.file(QStringLiteral("DataBK")));
+        // The shop as the last login before the damage saw it.
+        WriteIni(QStringLiteral("DB"), QStringLiteral("ShopName"), TestShopName);
 
         ScriptedMsg msg;
         TDM dm;
@@ -105,7 +124,11 @@ class TestLoginRestore : public QObject
         QStringList asked;
         for (const auto &shown : msg.shown)
             if (shown.kind == QLatin1String("ask")) asked << shown.text;
-        QCOMPARE(FolderBytes(shop.file(QStringLiteral("DataBK"))), backups);
+        // The backup of an older version brought up by the migrations leaves
+        // its checked copy from before the upgrade; nothing else is added.
+        QMap<QString, QByteArray> backupsAfter = FolderBytes(shop.file(QStringLiteral("DataBK")));
+        backupsAfter.remove(QStringLiteral("升级前备份V11-20240301-09240507.SDB"));
+        QCOMPARE(backupsAfter, backups);
         if (!administrator) {
             QVERIFY(!loggedIn);
             QCOMPARE(asked, QStringList());
@@ -114,7 +137,7 @@ class TestLoginRestore : public QObject
             return;
         }
         QVERIFY2(loggedIn, qPrintable(msg.texts().join(QLatin1Char('|'))));
-        QCOMPARE(asked, QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n最新的完好备份：") + backup
+        QCOMPARE(asked, QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n") + OfferedBackupText(backup)
                                     + QStringLiteral("\n是否从最新的完好备份恢复？")});
         // The damaged file and its -wal, kept as they were found.
         const QString keptName = QStringLiteral("Veve-损坏20240301-09240507.db");
@@ -223,7 +246,7 @@ private Q_SLOTS:
         }
         const QStringList texts = msg.texts();
         QCOMPARE(texts.size(), 2);
-        QCOMPARE(texts[0], QStringLiteral("数据库文件已损坏，请从备份恢复。\n最新的完好备份：") + newest
+        QCOMPARE(texts[0], QStringLiteral("数据库文件已损坏，请从备份恢复。\n") + OfferedBackupText(newest)
                                + QStringLiteral("\n是否从最新的完好备份恢复？"));
         QVERIFY2(texts[1].startsWith(QStringLiteral("数据已从最新的完好备份 ") + newest + QStringLiteral(" 恢复：会员 ")),
                  qPrintable(texts[1]));
@@ -293,11 +316,63 @@ private Q_SLOTS:
             QCOMPARE(msg.texts(), QStringList());
         else
             QCOMPARE(msg.texts(), QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n")
-                                              + (goodBackup ? QStringLiteral("最新的完好备份：") + backup
-                                                            : QStringLiteral("没有找到完好的备份文件。"))});
+                                              + (goodBackup ? OfferedBackupText(backup) : NoShopBackupText)});
         QCOMPARE(FileBytes(file), before);
         QCOMPARE(FileBytes(backup), backupBefore);
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QStringLiteral("Veve.db")});
+    }
+
+    // A backup of another shop, made by the new-shop tool with the same
+    // database password, is never offered: not when it is the newest, not
+    // when it bears this shop's name (the shops' identities differ), not
+    // when it is the only backup there. The offer names the shop and the
+    // day of the backup it offers.
+    void anotherShopsBackupIsNeverOffered_data()
+    {
+        QTest::addColumn<QString>("otherName");
+        QTest::addColumn<bool>("ownBackup");
+        QTest::newRow("another shop's backup, the newest") << QStringLiteral("其他美发店") << true;
+        QTest::newRow("another shop of the same name") << TestShopName << true;
+        QTest::newRow("only another shop's backup") << QStringLiteral("其他美发店") << false;
+    }
+    void anotherShopsBackupIsNeverOffered()
+    {
+        QFETCH(QString, otherName);
+        QFETCH(bool, ownBackup);
+        TempShop shop;
+        const QString file = ShopFolder::databaseFile();
+        WriteDamagedShop(file, true);
+        const QString own = shop.file(QStringLiteral("DataBK/重要数据备份20240227-18240000.SDB"));
+        if (ownBackup) {
+            WriteGoodBackup(own, false);
+            SetModified(own, -2);
+        }
+        QTemporaryDir otherFolder;
+        const QString other = shop.file(QStringLiteral("DataBK/重要数据备份20240301-08240000.SDB"));
+        QDir().mkpath(QFileInfo(other).path());
+        QVERIFY(QFile::copy(MakeOtherShop(otherFolder, otherName), other));
+        QVERIFY(Backup::CheckFile(other, true).isEmpty());
+        const QByteArray before = FileBytes(file);
+
+        ScriptedMsg msg;
+        msg.defaultAnswer = false;
+        TDM dm;
+        DM = &dm;
+        {
+            TForm_Login window;
+            window.show();
+            child<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("admin"));
+            child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
+            window.PressLogin();
+            QVERIFY(!window.LoggedIn());
+        }
+        DM = nullptr;
+        const QString damaged = QStringLiteral("数据库文件已损坏，请从备份恢复。\n");
+        const QString said = ownBackup ? QString(damaged + OfferedBackupText(own) + QStringLiteral("\n是否从最新的完好备份恢复？"))
+                                       : QString(damaged + NoShopBackupText);
+        QCOMPARE(msg.texts(), QStringList{said});
+        if (ownBackup) QVERIFY(said.contains(QStringLiteral("备份中的店名：示范美发店，备份日期：")));
+        QCOMPARE(FileBytes(file), before);
     }
 
     // The damaged shops from outside, each beside the good backup it was made

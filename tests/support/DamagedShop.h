@@ -3,6 +3,11 @@
 // damaged database at the login and in the restore.
 #include <QString>
 
+// The shop of the damaged database and its backups: its name and identity
+// (SHOP_ID, in a database of a version that has it).
+inline const QString TestShopName = QStringLiteral("示范美发店");
+inline const QString TestShopUid = QStringLiteral("0123456789abcdef0123456789abcdef");
+
 // The damaged shop database of the outside files (one damaged index page,
 // schema version 1) written to `file`, its users made the test users: the
 // administrator "admin" ("admin1"), "cashier" ("c123") without the restore
@@ -14,3 +19,8 @@ void WriteDamagedShop(const QString &file, bool currentVersion);
 // of schema version 1 (`version1`) or of this program's, left as a single
 // file (no -wal).
 void WriteGoodBackup(const QString &file, bool version1);
+
+// How the damage message names a good backup of the test shop: its file,
+// the shop's name and the day the file was written.
+QString OfferedBackupText(const QString &file, const QString &shopName = TestShopName);
+inline const QString NoShopBackupText = QStringLiteral("没有找到本店完好的备份文件。");
