@@ -73,12 +73,6 @@ Backup::ShopIdentity knownShop(Backup::ShopIdentity shown)
 const QString DamagedConnection = QStringLiteral("login-damaged");
 const QString BackupUsersConnection = QStringLiteral("login-backup-users");
 
-// The file begins as every SQLite database does.
-bool hasDatabaseHeader(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
-}
 } // namespace
 
 QString Login::FailureCause(const QString &file)
@@ -91,13 +85,17 @@ QString Login::FailureCause(const QString &file)
         const Db::AsOpened opened(file, name);
         const QSqlDatabase &db = opened.db();
         QSqlQuery q(db);
-        if (!db.isValid() || !q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
-            const QString error = db.isValid() ? q.lastError().text() : opened.error();
-            // A file that says it is an SQLite database and cannot be read as
-            // one (a broken header, a cut file) is a damaged database.
-            const bool damaged = error.contains(QLatin1String("malformed"))
-                              || (DbError::IsDamageText(error) && hasDatabaseHeader(file));
-            cause = damaged ? Backup::DamagedText : NotAShopText;
+        const bool read = db.isValid() && q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) && q.next();
+        if (!read || q.value(0).toInt() == 0) {
+            // The file at the shop's database path that SQLite cannot read
+            // as a database (a broken header or -wal, a file cut short or
+            // emptied, another kind of file in its place), or that holds
+            // nothing at all, is the shop's database damaged. A file this
+            // program may not read is no such file.
+            QFile readable(file);
+            cause = readable.open(QIODevice::ReadOnly) ? Backup::DamagedText : QString();
+            if (!read) ErrorLog::write(QStringLiteral("connect: the database cannot be read: ")
+                                       + (db.isValid() ? q.lastError().text() : opened.error()));
         } else if (!Backup::Damage(db).isEmpty()) {
             cause = Backup::DamagedText;
         } else {

@@ -211,10 +211,13 @@ QString Restore::AtLogin(const QString &file, const QString &backup, QString *ke
     const QString name = QStringLiteral("login-restore");
     bool copied = false;
     // SQLite cannot write into the damaged file: it cannot read it (a broken
-    // header, a cut file), or the page size its header claims is not the
-    // backup's, which a database in WAL mode refuses.
+    // header or -wal, a file cut short, another kind of file), or the page
+    // size its header claims is not the backup's, which a database in WAL
+    // mode refuses. The file is kept aside already: any failure of the copy
+    // but another program holding the database has the file replaced whole
+    // (which itself refuses while a program has it open).
     const auto unwritable = [](const QString &error) {
-        return DbError::IsDamageText(error) || error == QLatin1String("attempt to write a readonly database");
+        return !error.contains(QLatin1String("locked")) && !error.contains(QLatin1String("busy"));
     };
     bool replace = false;
     {

@@ -15,12 +15,14 @@
 #include "support/TestShop.h"
 
 #include <QComboBox>
+#include <QtEndian>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -64,6 +66,29 @@ void WriteOutsideShop(const QString &fixture, const QString &file)
         const QString suffix = unpacked.endsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QString();
         if (!QFile::rename(unpacked, file + suffix)) qFatal("cannot place %s", qPrintable(unpacked));
     }
+}
+
+// The 32-byte header of a -wal with another version field (bytes 4..7),
+// its checksum (bytes 24..31) made again so that SQLite reads the version.
+QByteArray WalHeaderWithVersion(const QByteArray &wal, quint32 version)
+{
+    QByteArray header = wal.left(32);
+    qToBigEndian(version, header.data() + 4);
+    // The checksum runs over 32-bit words in the byte order the magic
+    // number's lowest bit names (1: big-endian).
+    const bool bigEndian = qFromBigEndian<quint32>(header.constData()) & 1;
+    quint32 s1 = 0, s2 = 0;
+    for (int i = 0; i < 24; i += 8) {
+        const quint32 x0 = bigEndian ? qFromBigEndian<quint32>(header.constData() + i)
+                                     : qFromLittleEndian<quint32>(header.constData() + i);
+        const quint32 x1 = bigEndian ? qFromBigEndian<quint32>(header.constData() + i + 4)
+                                     : qFromLittleEndian<quint32>(header.constData() + i + 4);
+        s1 += x0 + s2;
+        s2 += x1 + s1;
+    }
+    qToBigEndian(s1, header.data() + 24);
+    qToBigEndian(s2, header.data() + 28);
+    return header;
 }
 
 // A second shop made by the new-shop tool in a folder of its own, with the
@@ -403,41 +428,133 @@ private Q_SLOTS:
         loginOnDamagedShop(shop, administrator);
     }
 
-    // A shop whose header is broken or whose file is cut, beside its good
-    // backup: the users cannot be read, the password is checked against the
-    // backup's, and the file that SQLite cannot write into is replaced whole.
-    void brokenHeadersAndCutFiles_data()
+    // A file at the shop's database path that SQLite cannot open as a
+    // database, beside the shop's good backup: a broken header (page size,
+    // header text, schema format), a -wal whose header is broken beside a
+    // sound file, a file cut short or emptied, a text file in its place.
+    // The users cannot be read, the password is checked against the
+    // backup's, and the file (with its -wal) is kept byte for byte and
+    // replaced whole for the administrator; for the cashier nothing changes.
+    void unreadableFilesAreDamage_data()
     {
-        QTest::addColumn<QByteArray>("pageSize"); // the header's two bytes at 16, empty: as it is
-        QTest::addColumn<qint64>("cutTo");        // the file's size, 0: as it is
+        QTest::addColumn<QString>("damage");
         QTest::addColumn<bool>("administrator");
-        const QList<std::tuple<const char *, QByteArray, qint64>> cases{
-            {"page size 1024", QByteArray("\x04\x00", 2), 0},
-            {"page size 512", QByteArray("\x02\x00", 2), 0},
-            {"page size 8192", QByteArray("\x20\x00", 2), 0},
-            {"no page size at all", QByteArray("\x10\x01", 2), 0},
-            {"cut in the middle", QByteArray(), 4096 * 80 + 1000},
-            {"cut to 100 bytes", QByteArray(), 100},
-        };
-        for (const auto &[name, pageSize, cutTo] : cases) {
-            QTest::addRow("%s, administrator", name) << pageSize << cutTo << true;
-            QTest::addRow("%s, cashier", name) << pageSize << cutTo << false;
+        for (const char *damage : {"page size 1024", "page size 512", "page size 8192", "no page size at all",
+                                   "header text byte 14", "schema format 9", "-wal version", "cut in the middle",
+                                   "cut to 100 bytes", "cut to 1 byte", "cut to 0 bytes", "empty file",
+                                   "text file"}) {
+            QTest::addRow("%s, administrator", damage) << QString::fromLatin1(damage) << true;
+            QTest::addRow("%s, cashier", damage) << QString::fromLatin1(damage) << false;
         }
     }
-    void brokenHeadersAndCutFiles()
+    void unreadableFilesAreDamage()
     {
-        QFETCH(QByteArray, pageSize);
-        QFETCH(qint64, cutTo);
+        QFETCH(QString, damage);
         QFETCH(bool, administrator);
         TempShop shop;
         const QString file = ShopFolder::databaseFile();
         QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-good-backup.db.gz"), file));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        if (!pageSize.isEmpty()) QVERIFY(f.seek(16) && f.write(pageSize) == 2);
-        if (cutTo > 0) QVERIFY(f.resize(cutTo));
-        f.close();
+        // Bytes written over the file at an offset.
+        const auto patch = [](const QString &path, qint64 at, const QByteArray &bytes) {
+            QFile f(path);
+            return f.open(QIODevice::ReadWrite) && f.seek(at) && f.write(bytes) == bytes.size();
+        };
+        const auto cut = [&](qint64 size) {
+            QFile f(file);
+            return f.resize(size);
+        };
+        if (damage.startsWith(QLatin1String("page size")) || damage == QLatin1String("no page size at all")) {
+            const QHash<QString, QByteArray> sizes{{QStringLiteral("page size 1024"), QByteArray("\x04\x00", 2)},
+                                                   {QStringLiteral("page size 512"), QByteArray("\x02\x00", 2)},
+                                                   {QStringLiteral("page size 8192"), QByteArray("\x20\x00", 2)},
+                                                   {QStringLiteral("no page size at all"), QByteArray("\x10\x01", 2)}};
+            QVERIFY(patch(file, 16, sizes.value(damage)));
+        } else if (damage == QLatin1String("header text byte 14")) {
+            QVERIFY(patch(file, 14, "4"));
+        } else if (damage == QLatin1String("schema format 9")) {
+            QVERIFY(patch(file, 44, QByteArray("\x00\x00\x00\x09", 4)));
+        } else if (damage == QLatin1String("-wal version")) {
+            // The shop's last work in its -wal, as a crash leaves it; then
+            // the -wal header's version field changed.
+            const QString live = shop.file(QStringLiteral("live.db"));
+            QVERIFY(QFile::rename(file, live));
+            {
+                QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+                raw.setDatabaseName(live);
+                QVERIFY(raw.open());
+                QSqlQuery q(raw);
+                for (const char *sql : {"PRAGMA journal_mode=WAL", "PRAGMA wal_autocheckpoint=0",
+                                        "INSERT INTO BASE_LOG (OPT_MAN, OPT_TXT) VALUES ('admin', 'last work')"})
+                    QVERIFY2(q.exec(QLatin1String(sql)), qPrintable(q.lastError().text()));
+                q.finish();
+                QVERIFY(QFile::copy(live, file));
+                QVERIFY(QFile::copy(live + QStringLiteral("-wal"), file + QStringLiteral("-wal")));
+                raw.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+            QVERIFY(patch(file + QStringLiteral("-wal"), 0, WalHeaderWithVersion(FileBytes(file + QStringLiteral("-wal")), 3007001)));
+        } else if (damage == QLatin1String("cut in the middle")) {
+            QVERIFY(cut(4096 * 80 + 1000));
+        } else if (damage.startsWith(QLatin1String("cut to"))) {
+            QVERIFY(cut(damage.section(QLatin1Char(' '), 2, 2).toLongLong()));
+        } else {
+            QVERIFY(QFile::remove(file));
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (damage == QLatin1String("text file")) f.write(QStringLiteral("店名：示范美发店\n会员：张三\n").toUtf8());
+        }
+        QCOMPARE(Login::FailureCause(file), Backup::DamagedText);
         loginOnDamagedShop(shop, administrator);
+    }
+
+    // A sound database of another installation is not damage: refused as
+    // before, with no restore offered and nothing changed.
+    void anotherInstallationStaysRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("another database password") << "password" << Login::WrongDbPasswordText;
+        QTest::newRow("other tables") << "tables" << Login::NotAShopText;
+    }
+    void anotherInstallationStaysRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, status);
+        TempShop shop;
+        const QString file = ShopFolder::databaseFile();
+        QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-good-backup.db.gz"), file));
+        const QString backup = shop.file(QStringLiteral("DataBK/重要数据备份20240229-18240000.SDB"));
+        QVERIFY(QDir().mkpath(QFileInfo(backup).path()));
+        QVERIFY(QFile::copy(file, backup));
+        WriteIni(QStringLiteral("DB"), QStringLiteral("ShopName"), TestShopName);
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            raw.setDatabaseName(file);
+            QVERIFY(raw.open());
+            QSqlQuery q(raw);
+            if (kind == QLatin1String("password")) {
+                QVERIFY(q.exec(QStringLiteral("UPDATE DB_KEY SET DIGEST = 'another installation'")));
+            } else {
+                QVERIFY(q.exec(QStringLiteral("DROP TABLE BASE_USER")));
+            }
+            q.finish();
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        const QMap<QString, QByteArray> data = FolderBytes(shop.file(QStringLiteral("Data")));
+
+        ScriptedMsg msg;
+        TDM dm;
+        DM = &dm;
+        {
+            TForm_Login window;
+            window.show();
+            QCOMPARE(child<QLabel>(window, "Panel_st")->text(), status);
+            QVERIFY(!child<QPushButton>(window, "Btn_Login")->isEnabled());
+        }
+        DM = nullptr;
+        QCOMPARE(msg.texts(), QStringList());
+        QCOMPARE(FolderBytes(shop.file(QStringLiteral("Data"))), data);
     }
 
     // The cause of a refused database is read as SQLite opens it, with what
