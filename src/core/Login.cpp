@@ -369,9 +369,13 @@ int LoginAttempts::CheckDamagedLogin(const QString &name, const QString &passwor
     m_loggedIn = false;
     setStatus(CheckingText);
     std::optional<int> found;
+    bool named = false; // a user of that name is in the table read
     QString qx, backup;
     const bool read = readDamagedUsers(
         [&](const QSqlDatabase &db) {
+            named = Db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM BASE_USER WHERE NAME = ? COLLATE NOCASE"), {name})
+                        .toInt()
+                  > 0;
             const std::optional<int> id =
                 Users::MatchSecret(db, Users::UserRef::ByName(name), Users::Secret::Password, password);
             qx = id ? Db::Scalar(db, QStringLiteral("SELECT QX FROM BASE_USER WHERE ID = ?"), {*id}).toString()
@@ -388,6 +392,14 @@ int LoginAttempts::CheckDamagedLogin(const QString &name, const QString &passwor
     if (!backup.isEmpty())
         ErrorLog::write(QStringLiteral("login: the password of ") + name
                         + QStringLiteral(" was checked against the users of the backup ") + backup);
+    if (!found && !backup.isEmpty() && !named) {
+        // A user added after the backup: the password cannot be checked,
+        // which is no failed login.
+        ErrorLog::write(QStringLiteral("login: ") + name + QStringLiteral(" is not in the backup ") + backup);
+        setStatus(Backup::DamagedText);
+        ShowWarning(Backup::DamagedMessageNaming(newestGood()) + QLatin1Char('\n') + NotInBackupText.arg(name));
+        return 0;
+    }
     if (!found) {
         ++m_count;
         return 0;

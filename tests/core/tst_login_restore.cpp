@@ -507,6 +507,51 @@ private Q_SLOTS:
         loginOnDamagedShop(shop, administrator);
     }
 
+    // The users of an unreadable shop are read from its newest good backup:
+    // a user added after that backup is told that the database is damaged
+    // and that the backup lacks the user, and the try is not counted (three
+    // of them do not end the program); a wrong password of a user in the
+    // backup is a failed login.
+    void userMissingFromTheBackup()
+    {
+        TempShop shop;
+        const QString file = ShopFolder::databaseFile();
+        QDir().mkpath(QFileInfo(file).path());
+        {
+            QFile text(file);
+            QVERIFY(text.open(QIODevice::WriteOnly) && text.write("not a database\n") > 0);
+        }
+        const QString backup = shop.file(QStringLiteral("DataBK/重要数据备份20240229-18240000.SDB"));
+        WriteGoodBackup(backup, false);
+        WriteIni(QStringLiteral("DB"), QStringLiteral("ShopId"), TestShopUid);
+        const QByteArray before = FileBytes(file);
+
+        ScriptedMsg msg;
+        TDM dm;
+        DM = &dm;
+        QString status;
+        QCOMPARE(Login::ConnectDatabase(dm, &status), Login::Connection::Failed);
+        QCOMPARE(status, Backup::DamagedText);
+        msg.clear();
+        LoginAttempts attempts(dm);
+        attempts.SetDamaged();
+        for (int i = 0; i < LoginAttempts::MaxAttempts; ++i) {
+            QCOMPARE(attempts.Press(QStringLiteral("newcomer"), QStringLiteral("right")), LoginAttempts::Result::Damaged);
+            QCOMPARE(attempts.Status(), Backup::DamagedText);
+        }
+        QCOMPARE(attempts.Count(), 0);
+        QCOMPARE(msg.texts().size(), LoginAttempts::MaxAttempts);
+        QCOMPARE(msg.texts().first(), QStringLiteral("数据库文件已损坏，请从备份恢复。\n") + OfferedBackupText(backup)
+                                          + QStringLiteral("\n用户“newcomer”不在这个备份中，无法核对密码；"
+                                                           "请用管理员或有“数据恢复”权限的用户登录恢复数据。"));
+        msg.clear();
+        QCOMPARE(attempts.Press(QStringLiteral("cashier"), QStringLiteral("wrong")), LoginAttempts::Result::Failed);
+        QCOMPARE(attempts.Count(), 1);
+        QCOMPARE(msg.texts(), QStringList());
+        DM = nullptr;
+        QCOMPARE(FileBytes(file), before);
+    }
+
     // A sound database of another installation is not damage: refused as
     // before, with no restore offered and nothing changed.
     void anotherInstallationStaysRefused_data()
