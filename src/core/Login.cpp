@@ -1,5 +1,6 @@
 #include "core/Login.h"
 
+#include "core/DamageWatch.h"
 #include "core/Database.h"
 #include "core/DatabaseFile.h"
 #include "core/DbPassword.h"
@@ -141,6 +142,12 @@ Login::Connection Login::ConnectDatabase(TDM &dm, QString *status)
         // foreign as it may be.
         QString cause = Db::LeftUnclosed(file) ? FailureCause(file) : QString();
         if (!cause.isEmpty()) why = QStringLiteral("left unclosed with its -wal; not opened");
+        // Damage that a full check found (a backup's, or the daily one) and
+        // the quick check cannot see: the database is not opened for work.
+        if (const QString found = DamageWatch::Found(); cause.isEmpty() && !found.isEmpty() && QFileInfo(file).isFile()) {
+            cause = Backup::DamagedText;
+            why = QStringLiteral("the full check found it damaged: ") + found;
+        }
         if (!cause.isEmpty() || !dm.Connect(&why, admit)) {
             if (!QFileInfo(file).isFile()) return failed({});
             // The real cause, in the status line and in error.log.

@@ -1,10 +1,12 @@
 #include "core/Maintenance.h"
 
 #include "core/Database.h"
+#include "core/DamageWatch.h"
 #include "core/DatabaseFile.h"
 #include "core/Errors.h"
 #include "core/Restore.h"
 #include "core/SettingsKeys.h"
+#include "core/ShopFolder.h"
 #include "core/Unit_DM.h"
 
 #include <QDir>
@@ -105,6 +107,13 @@ QString Backup::Refusal(const QSqlDatabase &db, const QString &target)
     return {};
 }
 
+QString Backup::FailureText(const QSqlDatabase &db, const QString &target, const QString &error)
+{
+    if (const QString refused = Refusal(db, target); !refused.isEmpty()) return refused;
+    if (error.startsWith(DamagedText)) return DamageWatch::FoundText(error.mid(DamagedText.size()).trimmed());
+    return {};
+}
+
 bool Backup::CopyDatabase(const QSqlDatabase &db, const QString &target, QString *error)
 {
     if (const QString refused = Refusal(db, target); !refused.isEmpty()) return fail(error, refused);
@@ -112,10 +121,17 @@ bool Backup::CopyDatabase(const QSqlDatabase &db, const QString &target, QString
     const QFileInfo info(target);
     const QString absolute = info.absoluteFilePath();
     const QDir folder = info.absoluteDir();
+    const QString database = databaseFile(db);
 
     // A damaged database is not spread: its copy would pass for a backup.
-    if (const QString damage = Damage(db); !damage.isEmpty())
+    // Damage found in the shop's own database is remembered: the next login
+    // treats it as damaged.
+    const bool shopDatabase = sameFile(database, ShopFolder::databaseFile());
+    const auto damaged = [&](const QString &damage) {
+        if (shopDatabase) DamageWatch::Remember(damage);
         return fail(error, DamagedText + QLatin1Char(' ') + damage);
+    };
+    if (const QString damage = Damage(db); !damage.isEmpty()) return damaged(damage);
     // A fresh name beside the target: the copy is complete before it takes
     // the target's place, so a failure never leaves a half-written backup.
     QString part;
@@ -134,9 +150,13 @@ bool Backup::CopyDatabase(const QSqlDatabase &db, const QString &target, QString
         QFile::remove(part);
         return fail(error, QStringLiteral("cannot write ") + part);
     }
-    // Read back before it counts as a backup.
+    // Read back before it counts as a backup. The copy takes the indexes as
+    // they are: damage the quick check cannot see (an index that does not
+    // match its table) shows here, and the full check of the database
+    // itself then says whether it is the database's.
     if (const QString bad = Backup::CheckFile(part, false); !bad.isEmpty()) {
         QFile::remove(part);
+        if (const QString damage = DamageWatch::FullCheck(database); !damage.isEmpty()) return damaged(damage);
         return fail(error, QStringLiteral("the copy does not check: ") + bad);
     }
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(absolute).constData()) != 0) {

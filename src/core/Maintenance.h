@@ -35,7 +35,17 @@ QString Refusal(const QSqlDatabase &db, const QString &target);
 //
 // A damaged database (PRAGMA quick_check) is never copied: its copy would
 // replace a good backup of the same name.
+//
+// The copy is checked whole (integrity_check), which also finds damage the
+// quick check cannot see (an index that does not match its table); the
+// database itself is then checked whole, and damage found in the shop's own
+// database is remembered (DamageWatch): the next login treats it as damaged.
+// The reason then begins with DamagedText.
 bool CopyDatabase(const QSqlDatabase &db, const QString &target, QString *error = nullptr);
+// What the user is told beside "备份数据库失败" when CopyDatabase failed
+// with `error`: the Refusal, or the damage found and what follows from it;
+// "" for a technical cause (which goes to error.log).
+QString FailureText(const QSqlDatabase &db, const QString &target, const QString &error);
 
 // The file `fileName` in `folder`, or that name with "-2", "-3", ... before
 // its suffix when it is taken (by a file or a -wal or -shm of that name):

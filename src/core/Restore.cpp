@@ -1,6 +1,7 @@
 #include "core/Restore.h"
 
 #include "core/Clock.h"
+#include "core/DamageWatch.h"
 #include "core/Database.h"
 #include "core/DatabaseFile.h"
 #include "core/DbPassword.h"
@@ -159,6 +160,7 @@ QString Restore::Run(TDM &dm, const QString &file, Outcome *outcome)
     Count(dm.db(), done);
     dm.LoadShopInfo();
     dm.LoadSysParams();
+    DamageWatch::Forget();
     dm.WriteLog(QStringLiteral("数据恢复：") + info.fileName());
     if (outcome) *outcome = done;
     return {};
@@ -245,6 +247,7 @@ QString Restore::AtLogin(const QString &file, const QString &backup, QString *ke
              + QStringLiteral("（损坏的数据库文件已保存为 ") + QDir::toNativeSeparators(*kept) + QStringLiteral("）");
     }
     ErrorLog::write(QStringLiteral("login restore: the backup is copied in"));
+    DamageWatch::Forget();
     return {};
 }
 
@@ -284,7 +287,8 @@ bool Upload::Run(TDM &dm, QString *file, QString *error)
     QString why;
     if (!Backup::CopyDatabase(dm.db(), target, &why)) {
         ErrorLog::write(QStringLiteral("upload to ") + target + QStringLiteral(": ") + why);
-        return fail(QStringLiteral("无法写入备份文件 ") + target);
+        const QString said = Backup::FailureText(dm.db(), target, why);
+        return fail(QStringLiteral("无法写入备份文件 ") + target + (said.isEmpty() ? QString() : QLatin1Char('\n') + said));
     }
     return true;
 }
