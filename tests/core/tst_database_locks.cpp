@@ -9,6 +9,7 @@
 #include "core/Maintenance.h"
 #include "core/Passwords.h"
 #include "core/ShopFolder.h"
+#include "support/DamagedShop.h"
 #include "support/TestShop.h"
 
 #include <QDir>
@@ -52,12 +53,6 @@ public:
         exec(QStringLiteral("UPDATE BASE_USER SET NAME = 'admin', PWD = ? WHERE ID = 1"), {admin});
     }
 };
-
-QByteArray FileBytes(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QString ShmProbeSays(const QString &file)
 {

@@ -25,19 +25,6 @@
 #include <QSqlQuery>
 
 namespace {
-QByteArray FileBytes(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-template <typename T> T *child(QWidget &window, const char *name)
-{
-    T *w = window.findChild<T *>(QString::fromLatin1(name));
-    if (!w) qFatal("no %s", name);
-    return w;
-}
-
 // A shop with two codes of one kind in BASE_DICT, whose UNIQUE (DLB, BM)
 // index is then damaged: in the index's leaf page, the second code is
 // changed into the first (the table keeps both). The administrator is
@@ -55,10 +42,7 @@ public:
         QDir().mkpath(file(QStringLiteral("DataBK")));
         QString error;
         if (!Backup::CopyDatabase(db(), backup, &error)) qFatal("backup: %s", qPrintable(error));
-        QFile written(backup);
-        if (!written.open(QIODevice::ReadWrite)
-            || !written.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime))
-            qFatal("cannot date the backup");
+        SetModified(backup, -1);
         dm.Disconnect(); // the -wal folded into the file
         damageIndex();
         if (!dm.Connect(&error)) qFatal("connect: %s", qPrintable(error));
@@ -132,11 +116,11 @@ private Q_SLOTS:
         {
             TForm_Login window;
             window.show();
-            QCOMPARE(child<QLabel>(window, "Panel_st")->text(), Backup::DamagedText);
+            QCOMPARE(ChildOf<QLabel>(window, "Panel_st")->text(), Backup::DamagedText);
             QVERIFY(!window.Connected());
             shop.msg.clear();
-            child<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("admin"));
-            child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
+            ChildOf<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("admin"));
+            ChildOf<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
             window.PressLogin();
             QVERIFY2(window.LoggedIn(), qPrintable(shop.msg.texts().join(QLatin1Char('|'))));
         }

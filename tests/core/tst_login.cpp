@@ -44,19 +44,6 @@ public:
     }
 };
 
-// The bytes of a file as they are now.
-QByteArray FileBytes(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-template <typename T> T *child(QWidget &window, const char *name)
-{
-    T *w = window.findChild<T *>(QString::fromLatin1(name));
-    if (!w) qFatal("no %s", name);
-    return w;
-}
 } // namespace
 
 class TestLogin : public QObject
@@ -151,13 +138,13 @@ private Q_SLOTS:
         {
             TForm_Login window;
             window.show();
-            child<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("admin"));
-            child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
+            ChildOf<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("admin"));
+            ChildOf<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
             window.PressLogin();
-            QCOMPARE(child<QLabel>(window, "Panel_st")->text(), QStringLiteral("数据库文件已损坏，请从备份恢复。"));
+            QCOMPARE(ChildOf<QLabel>(window, "Panel_st")->text(), QStringLiteral("数据库文件已损坏，请从备份恢复。"));
             // A login that may restore is still taken.
-            QVERIFY(child<QPushButton>(window, "Btn_Login")->isEnabled());
-            QVERIFY(child<QPushButton>(window, "Btn_Exit")->isEnabled());
+            QVERIFY(ChildOf<QPushButton>(window, "Btn_Login")->isEnabled());
+            QVERIFY(ChildOf<QPushButton>(window, "Btn_Exit")->isEnabled());
             QVERIFY(window.isVisible());
             QVERIFY(!window.LoggedIn());
         }
@@ -370,10 +357,10 @@ private Q_SLOTS:
         WriteIni(QStringLiteral("SYS"), QStringLiteral("UserName"), remembered);
         TForm_Login window;
         window.show();
-        QTEST(child<QComboBox>(window, "Cb_User")->currentText(), "shown");
-        QCOMPARE(child<QComboBox>(window, "Cb_User")->count(), 2);
-        QVERIFY(child<QPushButton>(window, "Btn_Login")->isEnabled());
-        QCOMPARE(child<QLabel>(window, "Panel_st")->text(), QString());
+        QTEST(ChildOf<QComboBox>(window, "Cb_User")->currentText(), "shown");
+        QCOMPARE(ChildOf<QComboBox>(window, "Cb_User")->count(), 2);
+        QVERIFY(ChildOf<QPushButton>(window, "Btn_Login")->isEnabled());
+        QCOMPARE(ChildOf<QLabel>(window, "Panel_st")->text(), QString());
     }
 
     void failedConnectionLeavesOnlyExit()
@@ -384,9 +371,9 @@ private Q_SLOTS:
         {
             TForm_Login window;
             window.show();
-            QCOMPARE(child<QLabel>(window, "Panel_st")->text(), QStringLiteral("数据库连接失败。"));
-            QVERIFY(!child<QPushButton>(window, "Btn_Login")->isEnabled());
-            QVERIFY(child<QPushButton>(window, "Btn_Exit")->isEnabled());
+            QCOMPARE(ChildOf<QLabel>(window, "Panel_st")->text(), QStringLiteral("数据库连接失败。"));
+            QVERIFY(!ChildOf<QPushButton>(window, "Btn_Login")->isEnabled());
+            QVERIFY(ChildOf<QPushButton>(window, "Btn_Exit")->isEnabled());
         }
         QVERIFY(!QFileInfo::exists(ShopFolder::databaseFile()));
         DM = nullptr;
@@ -397,9 +384,9 @@ private Q_SLOTS:
         LoginShop shop;
         TForm_Login window;
         window.show();
-        child<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("admin"));
-        child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
-        QTest::keyClick(child<QLineEdit>(window, "Ed_Pwd"), Qt::Key_Return);
+        ChildOf<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("admin"));
+        ChildOf<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
+        QTest::keyClick(ChildOf<QLineEdit>(window, "Ed_Pwd"), Qt::Key_Return);
         QVERIFY(window.LoggedIn());
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(window.User().id, 1);
@@ -412,13 +399,13 @@ private Q_SLOTS:
         TForm_Login window;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        child<QComboBox>(window, "Cb_User")->setEditText(QString());
-        child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
-        child<QLineEdit>(window, "Ed_Pwd")->setFocus();
-        QTest::keyClick(child<QLineEdit>(window, "Ed_Pwd"), Qt::Key_Return);
+        ChildOf<QComboBox>(window, "Cb_User")->setEditText(QString());
+        ChildOf<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
+        ChildOf<QLineEdit>(window, "Ed_Pwd")->setFocus();
+        QTest::keyClick(ChildOf<QLineEdit>(window, "Ed_Pwd"), Qt::Key_Return);
         QVERIFY(window.isVisible());
         QVERIFY(msg.shown.isEmpty());
-        QVERIFY(!child<QLineEdit>(window, "Ed_Pwd")->hasFocus());
+        QVERIFY(!ChildOf<QLineEdit>(window, "Ed_Pwd")->hasFocus());
     }
 
     void thirdFailureClosesTheWindow()
@@ -426,16 +413,16 @@ private Q_SLOTS:
         LoginShop shop;
         TForm_Login window;
         window.show();
-        child<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("cashier"));
+        ChildOf<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("cashier"));
         for (int i = 0; i < 2; ++i) {
-            child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("nope"));
-            child<QPushButton>(window, "Btn_Login")->click();
+            ChildOf<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("nope"));
+            ChildOf<QPushButton>(window, "Btn_Login")->click();
             QVERIFY(window.isVisible());
-            QCOMPARE(child<QLineEdit>(window, "Ed_Pwd")->text(), QString());
-            QCOMPARE(child<QLabel>(window, "Panel_st")->text(), QStringLiteral("登录失败。"));
+            QCOMPARE(ChildOf<QLineEdit>(window, "Ed_Pwd")->text(), QString());
+            QCOMPARE(ChildOf<QLabel>(window, "Panel_st")->text(), QStringLiteral("登录失败。"));
         }
-        child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("nope"));
-        child<QPushButton>(window, "Btn_Login")->click();
+        ChildOf<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("nope"));
+        ChildOf<QPushButton>(window, "Btn_Login")->click();
         QVERIFY(!window.isVisible());
         QCOMPARE(window.result(), int(QDialog::Rejected));
         QVERIFY(!window.LoggedIn());

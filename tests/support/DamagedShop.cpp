@@ -6,6 +6,7 @@
 #include "support/TestShop.h"
 #include "support/UserDigests.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,4 +100,26 @@ QString OfferedBackupText(const QString &file, const QString &shopName)
 {
     return QStringLiteral("最新的完好备份：") + file + QStringLiteral("\n备份中的店名：") + shopName
          + QStringLiteral("，备份日期：") + QFileInfo(file).lastModified().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QByteArray FileBytes(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QMap<QString, QByteArray> FolderBytes(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files.insert(name, FileBytes(QDir(folder).filePath(name)));
+    return files;
+}
+
+void SetModified(const QString &file, int days)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite)
+        || !f.setFileTime(QDateTime::currentDateTime().addDays(days), QFileDevice::FileModificationTime))
+        qFatal("cannot set the time of %s", qPrintable(file));
 }
