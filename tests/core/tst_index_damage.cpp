@@ -14,6 +14,7 @@
 #include "core/ShopFolder.h"
 #include "core/forms/Unit_BK.h"
 #include "core/forms/Unit_Login.h"
+#include "support/DamagedLogin.h"
 #include "support/DamagedShop.h"
 #include "support/TestShop.h"
 
@@ -119,9 +120,7 @@ private Q_SLOTS:
             QCOMPARE(ChildOf<QLabel>(window, "Panel_st")->text(), Backup::DamagedText);
             QVERIFY(!window.Connected());
             shop.msg.clear();
-            ChildOf<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("admin"));
-            ChildOf<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
-            window.PressLogin();
+            TypeLogin(window, QStringLiteral("admin"), QStringLiteral("admin1"));
             QVERIFY2(window.LoggedIn(), qPrintable(shop.msg.texts().join(QLatin1Char('|'))));
         }
         QCOMPARE(shop.msg.texts().first(), QStringLiteral("数据库文件已损坏，请从备份恢复。\n") + OfferedBackupText(shop.backup)

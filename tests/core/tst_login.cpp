@@ -10,6 +10,7 @@
 #include "core/ShopFolder.h"
 #include "core/forms/Unit_Error.h"
 #include "core/forms/Unit_Login.h"
+#include "support/DamagedLogin.h"
 #include "support/DamagedShop.h"
 #include "support/TestShop.h"
 
@@ -138,9 +139,7 @@ private Q_SLOTS:
         {
             TForm_Login window;
             window.show();
-            ChildOf<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("admin"));
-            ChildOf<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
-            window.PressLogin();
+            TypeLogin(window, QStringLiteral("admin"), QStringLiteral("admin1"));
             QCOMPARE(ChildOf<QLabel>(window, "Panel_st")->text(), QStringLiteral("数据库文件已损坏，请从备份恢复。"));
             // A login that may restore is still taken.
             QVERIFY(ChildOf<QPushButton>(window, "Btn_Login")->isEnabled());

@@ -60,9 +60,7 @@ private Q_SLOTS:
             QVERIFY(ChildOf<QPushButton>(window, "Btn_Login")->isEnabled());
             // The user box is read from the damaged file as well.
             QVERIFY(ChildOf<QComboBox>(window, "Cb_User")->findText(user) >= 0);
-            ChildOf<QComboBox>(window, "Cb_User")->setEditText(user);
-            ChildOf<QLineEdit>(window, "Ed_Pwd")->setText(password);
-            window.PressLogin();
+            TypeLogin(window, user, password);
             loggedIn = window.LoggedIn();
             QCOMPARE(window.User().id, user == QLatin1String("admin") ? 1 : 3);
         }
@@ -142,9 +140,7 @@ private Q_SLOTS:
             TForm_Login window;
             window.show();
             msg.clear();
-            ChildOf<QComboBox>(window, "Cb_User")->setEditText(user);
-            ChildOf<QLineEdit>(window, "Ed_Pwd")->setText(password);
-            window.PressLogin();
+            TypeLogin(window, user, password);
             QCOMPARE(ChildOf<QLabel>(window, "Panel_st")->text(), status);
             QVERIFY(!window.LoggedIn());
             QVERIFY(ChildOf<QPushButton>(window, "Btn_Login")->isEnabled());

@@ -47,9 +47,7 @@ private Q_SLOTS:
         {
             TForm_Login window;
             window.show();
-            ChildOf<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("admin"));
-            ChildOf<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
-            window.PressLogin();
+            TypeLogin(window, QStringLiteral("admin"), QStringLiteral("admin1"));
             QVERIFY(!window.LoggedIn());
         }
         DM = nullptr;

@@ -27,6 +27,14 @@
 #include <QtEndian>
 #include <QtTest>
 
+// Types the name and the password into the login window and presses "登录".
+inline void TypeLogin(TForm_Login &window, const QString &name, const QString &password)
+{
+    ChildOf<QComboBox>(window, "Cb_User")->setEditText(name);
+    ChildOf<QLineEdit>(window, "Ed_Pwd")->setText(password);
+    window.PressLogin();
+}
+
 // A damaged shop of the outside files as the shop's database: a gzipped file,
 // or a tar archive of a database and its -wal.
 inline void WriteOutsideShop(const QString &fixture, const QString &file)
@@ -102,10 +110,8 @@ inline void LoginOnDamagedShop(TempShop &shop, bool administrator)
     {
         TForm_Login window;
         window.show();
-        ChildOf<QComboBox>(window, "Cb_User")->setEditText(administrator ? QStringLiteral("admin")
-                                                                       : QStringLiteral("cashier"));
-        ChildOf<QLineEdit>(window, "Ed_Pwd")->setText(administrator ? QStringLiteral("admin") : QStringLiteral("c123"));
-        window.PressLogin();
+        TypeLogin(window, administrator ? QStringLiteral("admin") : QStringLiteral("cashier"),
+                  administrator ? QStringLiteral("admin") : QStringLiteral("c123"));
         loggedIn = window.LoggedIn();
     }
     DM = nullptr;
