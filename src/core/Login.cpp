@@ -136,6 +136,9 @@ Login::Connection Login::ConnectDatabase(TDM &dm, QString *status)
                                          : QStringLiteral("the configured database password does not match");
         };
         const QString file = ShopFolder::databaseFile();
+        // Copies cut short by a program killed during a restore at the login.
+        for (const QString &removed : Backup::SweepCutCopies(file))
+            ErrorLog::write(QStringLiteral("connect: removed the copy cut short ") + removed);
         QString why;
         // A database left unclosed is looked at on a private copy first:
         // opening it for work would fold its -wal into the file, damaged or

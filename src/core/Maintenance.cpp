@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <QSqlError>
@@ -275,6 +276,27 @@ bool Backup::ReplaceFile(const QString &file, const QString &by, QString *error)
     }
     syncFolder(QFileInfo(file).absolutePath());
     return true;
+}
+
+QStringList Backup::SweepCutCopies(const QString &file)
+{
+    if (Db::InUse(file)) return {};
+    const QFileInfo info(file);
+    const QString stem = QRegularExpression::escape(info.completeBaseName());
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral("\\.") + QRegularExpression::escape(info.suffix());
+    // A name of QTemporaryFile's: the target's name, "." and six letters or digits.
+    const QRegularExpression own(QStringLiteral("^") + stem + QStringLiteral("(-损坏\\d{8}-\\d{2}24\\d{4}(-\\d+)?)?") + suffix
+                                 + QStringLiteral("(-wal)?\\.[A-Za-z0-9]{6}$"));
+    QStringList removed;
+    const QDateTime settled = QDateTime::currentDateTime().addSecs(-60);
+    for (const QFileInfo &found : info.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch m = own.match(found.fileName());
+        // A -wal copy belongs to a kept copy only.
+        if (!m.hasMatch() || (m.captured(3).size() && m.captured(1).isEmpty())) continue;
+        if (found.lastModified() > settled) continue;
+        if (QFile::remove(found.absoluteFilePath())) removed.append(found.absoluteFilePath());
+    }
+    return removed;
 }
 
 void Backup::SetCopyStep(std::function<bool(qint64 copied)> step)

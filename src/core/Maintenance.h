@@ -74,6 +74,14 @@ bool KeepAside(const QString &file, const QString &folder, const QString &fileNa
 // is then as it was (its -wal, kept aside, may be gone).
 bool ReplaceFile(const QString &file, const QString &by, QString *error = nullptr);
 
+// Removes what KeepAside and ReplaceFile leave of a copy cut short (the
+// program killed while it wrote) beside the database `file`: only files of
+// their own names ("Veve.db.XXXXXX", "Veve-损坏<stamp>.db.XXXXXX" and its
+// "-wal.XXXXXX"), only while no program has the database open, and only
+// those not written to for a minute (another program's copy going on). The
+// files removed.
+QStringList SweepCutCopies(const QString &file);
+
 // Tests watch the copies of KeepAside and ReplaceFile: `step` is called after every piece
 // written (the bytes copied so far); false fails the copy there. Empty:
 // none.
