@@ -1,7 +1,38 @@
 // Files at the shop's database path that cannot be read as a database, a
 // backup of another shop, and users the backup lacks, at the login on a
 // damaged shop.
+#include "core/forms/MessageBoxMsg.h"
 #include "support/DamagedLogin.h"
+
+namespace {
+// Records each message with the window a message box would open over, and
+// whether the login window was on the screen then.
+class PlacedMsg final : public Msg
+{
+public:
+    PlacedMsg() { Msg::install(this); }
+    ~PlacedMsg() override { Msg::install(nullptr); }
+    void info(const QString &text) override { record(text); }
+    void warning(const QString &text) override { record(text); }
+    bool ask(const QString &text) override
+    {
+        record(text);
+        return false;
+    }
+    QStringList texts;
+    QList<bool> overTheLogin;
+
+private:
+    void record(const QString &text)
+    {
+        texts << text;
+        overTheLogin << (login && MessageBoxMsg::ParentWindow() == login && login->isVisible());
+    }
+
+public:
+    QWidget *login = nullptr; // the window, once it is made
+};
+} // namespace
 
 class TestLoginUnreadable : public QObject
 {
@@ -181,6 +212,39 @@ private Q_SLOTS:
         QCOMPARE(msg.texts(), QStringList());
         DM = nullptr;
         QCOMPARE(FileBytes(file), before);
+    }
+
+    // The damage said while the login window connects (a -wal shop left
+    // damaged, a damaged file) opens over the login window once it shows,
+    // as every other message of the login does.
+    void connectionMessagesOpenOverTheWindow_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("-wal shop") << "wal-main-flip-25.tar.gz";
+        QTest::newRow("damaged file") << "shopdb-damaged-page10.db.gz";
+    }
+    void connectionMessagesOpenOverTheWindow()
+    {
+        QFETCH(QString, fixture);
+        TempShop shop;
+        WriteOutsideShop(fixture, ShopFolder::databaseFile());
+        TDM dm;
+        DM = &dm;
+        {
+            const auto msg = std::make_unique<PlacedMsg>();
+            TForm_Login window;
+            msg->login = &window;
+            window.setModal(true); // as exec() shows it
+            window.show();
+            QTRY_COMPARE(msg->texts.size(), 1);
+            QVERIFY2(msg->texts.first().startsWith(Backup::DamagedText), qPrintable(msg->texts.first()));
+            QCOMPARE(msg->overTheLogin, QList<bool>{true});
+            // A message of the login itself opens there as well.
+            TypeLogin(window, QStringLiteral("nobody"), QStringLiteral("x"));
+            QVERIFY(msg->texts.size() >= 1);
+            QCOMPARE(msg->overTheLogin, QList<bool>(msg->texts.size(), true));
+        }
+        DM = nullptr;
     }
 
     // A sound database of another installation is not damage: refused as
