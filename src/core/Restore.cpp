@@ -198,6 +198,12 @@ QString Restore::AtLogin(const QString &file, const QString &backup, QString *ke
         return bad;
     }
     ErrorLog::write(QStringLiteral("login restore: the backup checks"));
+    // Another counter program working on the database keeps it: it is
+    // neither copied aside as plain bytes nor replaced under that program.
+    if (Db::InUse(file)) {
+        ErrorLog::write(QStringLiteral("login restore: another program has the database open; nothing changed"));
+        return InUseText;
+    }
     const QFileInfo info(file);
     const QString keptName = info.completeBaseName() + QStringLiteral("-损坏") + Backup::Stamp(Clock::now())
                            + (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());

@@ -8,6 +8,7 @@
 #include "core/Login.h"
 #include "core/Maintenance.h"
 #include "core/Passwords.h"
+#include "core/Restore.h"
 #include "core/ShopFolder.h"
 #include "support/DamagedShop.h"
 #include "support/TestShop.h"
@@ -53,6 +54,18 @@ public:
         exec(QStringLiteral("UPDATE BASE_USER SET NAME = 'admin', PWD = ? WHERE ID = 1"), {admin});
     }
 };
+
+// The backup made a sound shop database of this installation.
+void StoreBackupDigest(const QString &backup)
+{
+    {
+        QString error;
+        const QSqlDatabase db = Db::OpenToReplace(backup, QStringLiteral("backup-digest"), &error);
+        if (!db.isValid()) qFatal("%s", qPrintable(error));
+        StoreDbPasswordDigest(db, ConfiguredDbPassword());
+    }
+    Db::Close(QStringLiteral("backup-digest"));
+}
 
 QString ShmProbeSays(const QString &file)
 {
@@ -106,6 +119,12 @@ private Q_SLOTS:
         QCOMPARE(error, QStringLiteral("database is locked"));
         QCOMPARE(FileBytes(file), before);
         QVERIFY(QFileInfo(file + QStringLiteral("-wal")).size() > 0);
+        StoreBackupDigest(backup);
+        QString kept;
+        QCOMPARE(Restore::AtLogin(file, backup, &kept), Restore::InUseText);
+        QCOMPARE(FileBytes(file), before);
+        QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("Veve.db"), QStringLiteral("Veve.db-shm"), QStringLiteral("Veve.db-wal")}));
 
         // The login opens it beside the other program, with the other's work.
         ScriptedMsg msg;
