@@ -399,7 +399,7 @@ bool Backup::SameShop(const ShopIdentity &shop, const ShopIdentity &backup)
 
 Backup::GoodBackup Backup::NewestGood(const QStringList &folders, const ShopIdentity &shop)
 {
-    if (!shop.known()) return {};
+    if (!shop.known()) return {{}, {}, {}, true};
     QFileInfoList files;
     for (const QString &folder : folders)
         if (!folder.isEmpty())
@@ -423,6 +423,8 @@ Backup::GoodBackup Backup::NewestGood(const QStringList &folders, const ShopIden
 
 QString Backup::DamagedMessageNaming(const GoodBackup &newest)
 {
+    if (newest.shopUnknown)
+        return DamagedText + QStringLiteral("\n损坏的数据库中读不到本店的标识和店名，本机也没有记录，无法确认哪个备份文件是本店的。");
     if (newest.file.isEmpty()) return DamagedText + QStringLiteral("\n没有找到本店完好的备份文件。");
     return DamagedText + QStringLiteral("\n最新的完好备份：") + QDir::toNativeSeparators(newest.file)
          + QStringLiteral("\n备份中的店名：")

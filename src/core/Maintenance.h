@@ -115,6 +115,7 @@ struct GoodBackup
     QString file; // "" when there is none
     ShopIdentity shop; // what the backup holds
     QDate day;         // the day it was written
+    bool shopUnknown = false; // nothing is known of the shop: no backup can be its own
 };
 // The newest backup file (*.SDB, by the time it was written) of these
 // folders that checks as a sound database of this shop and is one of the
