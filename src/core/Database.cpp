@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QSqlDriver>
 #include <QSqlRecord>
@@ -28,8 +29,9 @@
 #include <cstring>
 #include <memory>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 // ---- values between SQLite and Qt -------------------------------------------------
@@ -525,21 +527,150 @@ bool Db::WalHoldsPages(const QString &file)
     return wal.isFile() && wal.size() > 0;
 }
 
+namespace {
+// SQLite's locks (its unix VFS), which every connection takes through fcntl:
+// in the database file the pending byte at 1 GiB, the reserved byte after it
+// and the 510 bytes of the shared range; in the -shm the eight WAL locks
+// from byte 120 and, at 128, the byte every connection that has the WAL
+// index mapped holds a read lock on for as long as it stays open.
+constexpr off_t DbLockFirst = 0x40000000;
+constexpr off_t DbLockBytes = 2 + 510;
+constexpr off_t ShmLockFirst = 120;
+constexpr off_t ShmLockBytes = 8 + 1;
+
+bool sameInode(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Files opened by this process's own SQLite connections outside Qt SQL
+// (another thread's read), by their paths.
+QMutex &rawOpenMutex()
+{
+    static QMutex m;
+    return m;
+}
+QStringList &rawOpen()
+{
+    static QStringList files;
+    return files;
+}
+
+// Whether a connection of this process has the file `id` open as its
+// database, with locks (an immutable reader takes none). Closing any
+// descriptor of a file drops every POSIX lock this process holds on it,
+// SQLite's included: such a file is never opened here to look at its locks.
+bool openHere(const struct stat &id)
+{
+    const auto same = [&](const QByteArray &path) {
+        struct stat st{};
+        return !path.isEmpty() && ::stat(path.constData(), &st) == 0 && sameInode(st, id);
+    };
+    {
+        const QMutexLocker lock(&rawOpenMutex());
+        for (const QString &file : std::as_const(rawOpen()))
+            if (same(QFile::encodeName(file))) return true;
+    }
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (!db.isOpen() || db.databaseName().contains(QLatin1String("immutable=1"))) continue;
+        sqlite3 *h = handleOf(db);
+        const char *path = h ? sqlite3_db_filename(h, "main") : nullptr;
+        if (path && same(QByteArray(path))) return true;
+    }
+    return false;
+}
+
+// A descriptor of a file that no connection of this process has open, for
+// asking the kernel about the locks on it; closed when it goes.
+class LockProbe
+{
+    static struct flock writeLock(off_t first, off_t bytes)
+    {
+        struct flock range{};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        range.l_start = first;
+        range.l_len = bytes;
+        return range;
+    }
+
+public:
+    LockProbe(const QString &file, int flags) : m_fd(::open(QFile::encodeName(file).constData(), flags | O_CLOEXEC | O_NOCTTY)) {}
+    ~LockProbe()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    LockProbe(const LockProbe &) = delete;
+    LockProbe &operator=(const LockProbe &) = delete;
+    bool isOpen() const { return m_fd >= 0; }
+    // Whether any lock of any process lies on the bytes (POSIX locks of
+    // every process and open-file locks alike; the kernel answers across
+    // PID namespaces and on every local file system). True when it cannot
+    // be asked.
+    bool locked(off_t first, off_t bytes) const
+    {
+        struct flock query = writeLock(first, bytes);
+        if (::fcntl(m_fd, F_OFD_GETLK, &query) != 0) return true;
+        return query.l_type != F_UNLCK;
+    }
+    // Takes an open-file write lock on the bytes, without waiting: no other
+    // connection can then take a lock there. False when one is held.
+    bool lock(off_t first, off_t bytes) const
+    {
+        struct flock take = writeLock(first, bytes);
+        return ::fcntl(m_fd, F_OFD_SETLK, &take) == 0;
+    }
+
+private:
+    int m_fd;
+};
+} // namespace
+
 bool Db::InUse(const QString &file)
 {
-    struct stat shm{};
-    if (::stat(QFile::encodeName(file + QStringLiteral("-shm")).constData(), &shm) != 0) return false;
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly)) return true;
-    // "1: POSIX  ADVISORY  READ 4711 fe:00:10953253 128 128": the file as
-    // major:minor (hexadecimal) and inode. A waiting lock is marked "->".
-    const QByteArray id = QByteArray::number(major(shm.st_dev), 16).rightJustified(2, '0') + ':'
-                        + QByteArray::number(minor(shm.st_dev), 16).rightJustified(2, '0') + ':'
-                        + QByteArray::number(qulonglong(shm.st_ino));
-    const QList<QByteArray> lines = locks.readAll().split('\n');
-    for (const QByteArray &line : lines)
-        if (line.simplified().split(' ').contains(id)) return true;
-    return false;
+    struct stat id{};
+    if (::stat(QFile::encodeName(file).constData(), &id) != 0) return false;
+    if (openHere(id)) return true;
+    const LockProbe database(file, O_RDONLY);
+    if (!database.isOpen() || database.locked(DbLockFirst, DbLockBytes)) return true;
+    const QString shm = file + QStringLiteral("-shm");
+    if (!QFileInfo::exists(shm)) return false;
+    const LockProbe index(shm, O_RDONLY);
+    return !index.isOpen() || index.locked(ShmLockFirst, ShmLockBytes);
+}
+
+struct Db::ExclusiveUse::Probes
+{
+    std::unique_ptr<LockProbe> database, index;
+};
+
+Db::ExclusiveUse::ExclusiveUse(const QString &file) : m_probes(std::make_unique<Probes>())
+{
+    struct stat id{};
+    if (::stat(QFile::encodeName(file).constData(), &id) != 0 || openHere(id)) return;
+    m_probes->database = std::make_unique<LockProbe>(file, O_RDWR);
+    if (!m_probes->database->isOpen() || !m_probes->database->lock(DbLockFirst, DbLockBytes)) return;
+    const QString shm = file + QStringLiteral("-shm");
+    if (QFileInfo::exists(shm)) {
+        m_probes->index = std::make_unique<LockProbe>(shm, O_RDWR);
+        if (!m_probes->index->isOpen() || !m_probes->index->lock(ShmLockFirst, ShmLockBytes)) return;
+    }
+    m_held = true;
+}
+
+Db::ExclusiveUse::~ExclusiveUse() = default;
+
+Db::RawOpen::RawOpen(const QString &file) : m_file(QFileInfo(file).absoluteFilePath())
+{
+    const QMutexLocker lock(&rawOpenMutex());
+    rawOpen().append(m_file);
+}
+
+Db::RawOpen::~RawOpen()
+{
+    const QMutexLocker lock(&rawOpenMutex());
+    rawOpen().removeOne(m_file);
 }
 
 bool Db::LeftUnclosed(const QString &file)

@@ -4,6 +4,7 @@
 // or for writing without the shop's checks (replacing a damaged one).
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
 
 namespace Db {
 // Opens an existing database file for writing without the shop's checks,
@@ -15,11 +16,45 @@ QSqlDatabase OpenToReplace(const QString &file, const QString &connectionName, Q
 // Whether the database's -wal holds pages (committed work not yet folded
 // into the file, or the frames of a program that ended without closing it).
 bool WalHoldsPages(const QString &file);
-// Whether a program (this one included) has the database open now: SQLite
-// keeps a lock on the -shm file while a connection is attached. Read from
-// the system's list of locks, nothing opened or locked; true when that list
-// cannot be read.
+// Whether a program (this one included) has the database open now, asked
+// of SQLite's own locks on the file and its -shm through fcntl: a
+// connection that has read the database holds them for as long as it stays
+// open. A file a connection of this program has open is never opened here
+// (closing a descriptor would drop the program's own locks on it). True
+// when the locks cannot be asked.
 bool InUse(const QString &file);
+// While it lives, no other connection can use the database `file`: open-file
+// locks taken on SQLite's lock bytes of the file and its -shm keep every
+// connection out (they wait, or are refused as busy). Not held (held()
+// false) when a program (this one included) has the database open.
+class ExclusiveUse
+{
+public:
+    explicit ExclusiveUse(const QString &file);
+    ~ExclusiveUse();
+    ExclusiveUse(const ExclusiveUse &) = delete;
+    ExclusiveUse &operator=(const ExclusiveUse &) = delete;
+    bool held() const { return m_held; }
+
+private:
+    struct Probes;
+    std::unique_ptr<Probes> m_probes;
+    bool m_held = false;
+};
+// Marks the database `file` open by this process while it lives, for a
+// connection made with SQLite's own interface (InUse then does not open
+// the file).
+class RawOpen
+{
+public:
+    explicit RawOpen(const QString &file);
+    ~RawOpen();
+    RawOpen(const RawOpen &) = delete;
+    RawOpen &operator=(const RawOpen &) = delete;
+
+private:
+    QString m_file;
+};
 // A database whose -wal holds pages while no program has it open: left by a
 // program that ended without closing it (a crash, a power cut). Opening it
 // for work, and closing it again, folds the -wal into the file: it is read

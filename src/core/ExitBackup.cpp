@@ -26,7 +26,7 @@ bool ExitBackup::CopyDatabase(const QSqlDatabase &db, const QString &file, QStri
     QString why;
     if (Backup::CopyDatabase(db, file, &why)) return true;
     ErrorLog::write(QStringLiteral("backup to ") + file + QStringLiteral(": ") + why);
-    if (refused) *refused = Backup::Refusal(db, file);
+    if (refused) *refused = Backup::FailureText(db, file, why);
     return false;
 }
 

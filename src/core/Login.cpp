@@ -1,5 +1,6 @@
 #include "core/Login.h"
 
+#include "core/DamageWatch.h"
 #include "core/Database.h"
 #include "core/DatabaseFile.h"
 #include "core/DbPassword.h"
@@ -49,15 +50,30 @@ QStringList BackupFolders(const QSqlDatabase &db)
     return BackupFolders(set);
 }
 
+// The shop as this machine last saw it open: Set.ini [DB] ShopId and
+// ShopName, written at every connection; what a damaged file no longer
+// shows of its shop is taken from there.
+const QString ShopIdKey = QStringLiteral("ShopId");
+const QString ShopNameKey = QStringLiteral("ShopName");
+
+void rememberShop(const QSqlDatabase &db)
+{
+    const Backup::ShopIdentity shop = Backup::IdentityOf(db);
+    if (!shop.uid.isEmpty()) WriteIni(DbPassword::IniSection, ShopIdKey, shop.uid);
+    if (!shop.name.isEmpty()) WriteIni(DbPassword::IniSection, ShopNameKey, shop.name);
+}
+
+// This shop: what its database file still shows, the rest as remembered.
+Backup::ShopIdentity knownShop(Backup::ShopIdentity shown)
+{
+    if (shown.uid.isEmpty()) shown.uid = ReadIni(DbPassword::IniSection, ShopIdKey).trimmed();
+    if (shown.name.isEmpty()) shown.name = ReadIni(DbPassword::IniSection, ShopNameKey).trimmed();
+    return shown;
+}
+
 const QString DamagedConnection = QStringLiteral("login-damaged");
 const QString BackupUsersConnection = QStringLiteral("login-backup-users");
 
-// The file begins as every SQLite database does.
-bool hasDatabaseHeader(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
-}
 } // namespace
 
 QString Login::FailureCause(const QString &file)
@@ -70,13 +86,17 @@ QString Login::FailureCause(const QString &file)
         const Db::AsOpened opened(file, name);
         const QSqlDatabase &db = opened.db();
         QSqlQuery q(db);
-        if (!db.isValid() || !q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
-            const QString error = db.isValid() ? q.lastError().text() : opened.error();
-            // A file that says it is an SQLite database and cannot be read as
-            // one (a broken header, a cut file) is a damaged database.
-            const bool damaged = error.contains(QLatin1String("malformed"))
-                              || (DbError::IsDamageText(error) && hasDatabaseHeader(file));
-            cause = damaged ? Backup::DamagedText : NotAShopText;
+        const bool read = db.isValid() && q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) && q.next();
+        if (!read || q.value(0).toInt() == 0) {
+            // The file at the shop's database path that SQLite cannot read
+            // as a database (a broken header or -wal, a file cut short or
+            // emptied, another kind of file in its place), or that holds
+            // nothing at all, is the shop's database damaged. A file this
+            // program may not read is no such file.
+            QFile readable(file);
+            cause = readable.open(QIODevice::ReadOnly) ? Backup::DamagedText : QString();
+            if (!read) ErrorLog::write(QStringLiteral("connect: the database cannot be read: ")
+                                       + (db.isValid() ? q.lastError().text() : opened.error()));
         } else if (!Backup::Damage(db).isEmpty()) {
             cause = Backup::DamagedText;
         } else {
@@ -116,24 +136,41 @@ Login::Connection Login::ConnectDatabase(TDM &dm, QString *status)
                                          : QStringLiteral("the configured database password does not match");
         };
         const QString file = ShopFolder::databaseFile();
+        // Copies cut short by a program killed during a restore at the login.
+        for (const QString &removed : Backup::SweepCutCopies(file))
+            ErrorLog::write(QStringLiteral("connect: removed the copy cut short ") + removed);
         QString why;
         // A database left unclosed is looked at on a private copy first:
         // opening it for work would fold its -wal into the file, damaged or
         // foreign as it may be.
         QString cause = Db::LeftUnclosed(file) ? FailureCause(file) : QString();
         if (!cause.isEmpty()) why = QStringLiteral("left unclosed with its -wal; not opened");
+        // Damage that a full check found (a backup's, or the daily one) and
+        // the quick check cannot see: the database is not opened for work.
+        if (const QString found = DamageWatch::Found(); cause.isEmpty() && !found.isEmpty() && QFileInfo(file).isFile()) {
+            cause = Backup::DamagedText;
+            why = QStringLiteral("the full check found it damaged: ") + found;
+        }
         if (!cause.isEmpty() || !dm.Connect(&why, admit)) {
             if (!QFileInfo(file).isFile()) return failed({});
             // The real cause, in the status line and in error.log.
             if (cause.isEmpty()) cause = FailureCause(file);
             ErrorLog::write(QStringLiteral("connect: ") + (cause.isEmpty() ? why : cause + QStringLiteral(" (") + why + QLatin1Char(')')));
-            if (cause == Backup::DamagedText)
-                ShowWarning(Backup::DamagedMessage({SettingsKeys::DefaultBackupFolder()}));
+            if (cause == Backup::DamagedText) {
+                Backup::ShopIdentity shown;
+                {
+                    const Db::AsOpened view(file, DamagedConnection);
+                    if (view.db().isValid()) shown = Backup::IdentityOf(view.db());
+                }
+                ShowWarning(Backup::DamagedMessageNaming(
+                    Backup::NewestGood({SettingsKeys::DefaultBackupFolder()}, knownShop(shown))));
+            }
             // An older database whose upgrade failed is as it was: say why.
             else if (Schema::IsUpgradeFailure(why))
                 ShowWarning(why);
             return failed(cause);
         }
+        rememberShop(dm.db());
         if (status) status->clear();
         return Connection::Open;
     } catch (const AppError &e) {
@@ -278,7 +315,10 @@ bool LoginAttempts::readDamagedUsers(const std::function<void(const QSqlDatabase
         // Read as it lies, nothing written to it.
         const Db::AsOpened view(ShopFolder::databaseFile(), DamagedConnection);
         if (view.db().isValid()) {
-            if (!m_foldersRead) m_folders = BackupFolders(view.db());
+            if (!m_foldersRead) {
+                m_folders = BackupFolders(view.db());
+                m_shop = knownShop(Backup::IdentityOf(view.db()));
+            }
             m_foldersRead = true;
             try {
                 const QString damage = Backup::UserTableDamage(view.db());
@@ -296,7 +336,7 @@ bool LoginAttempts::readDamagedUsers(const std::function<void(const QSqlDatabase
     }
     // The damage keeps the users from being read: the users' table of the
     // newest good backup stands in for it.
-    const QString newest = newestGood();
+    const QString newest = newestGood().file;
     if (newest.isEmpty()) return false;
     bool done = false;
     {
@@ -315,11 +355,14 @@ bool LoginAttempts::readDamagedUsers(const std::function<void(const QSqlDatabase
     return done;
 }
 
-QString LoginAttempts::newestGood()
+Backup::GoodBackup LoginAttempts::newestGood()
 {
-    if (!m_foldersRead) m_folders = BackupFolders(QStringList());
+    if (!m_foldersRead) {
+        m_folders = BackupFolders(QStringList());
+        m_shop = knownShop({});
+    }
     m_foldersRead = true;
-    if (!m_newestFound) m_newest = Backup::NewestGood(m_folders);
+    if (!m_newestFound) m_newest = Backup::NewestGood(m_folders, m_shop);
     m_newestFound = true;
     return m_newest;
 }
@@ -336,9 +379,13 @@ int LoginAttempts::CheckDamagedLogin(const QString &name, const QString &passwor
     m_loggedIn = false;
     setStatus(CheckingText);
     std::optional<int> found;
+    bool named = false; // a user of that name is in the table read
     QString qx, backup;
     const bool read = readDamagedUsers(
         [&](const QSqlDatabase &db) {
+            named = Db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM BASE_USER WHERE NAME = ? COLLATE NOCASE"), {name})
+                        .toInt()
+                  > 0;
             const std::optional<int> id =
                 Users::MatchSecret(db, Users::UserRef::ByName(name), Users::Secret::Password, password);
             qx = id ? Db::Scalar(db, QStringLiteral("SELECT QX FROM BASE_USER WHERE ID = ?"), {*id}).toString()
@@ -355,6 +402,14 @@ int LoginAttempts::CheckDamagedLogin(const QString &name, const QString &passwor
     if (!backup.isEmpty())
         ErrorLog::write(QStringLiteral("login: the password of ") + name
                         + QStringLiteral(" was checked against the users of the backup ") + backup);
+    if (!found && !backup.isEmpty() && !named) {
+        // A user added after the backup: the password cannot be checked,
+        // which is no failed login.
+        ErrorLog::write(QStringLiteral("login: ") + name + QStringLiteral(" is not in the backup ") + backup);
+        setStatus(Backup::DamagedText);
+        ShowWarning(Backup::DamagedMessageNaming(newestGood()) + QLatin1Char('\n') + NotInBackupText.arg(name));
+        return 0;
+    }
     if (!found) {
         ++m_count;
         return 0;
@@ -369,8 +424,9 @@ int LoginAttempts::offerRestore(const QString &name, const QString &password, in
     rights.LoginID = id;
     rights.TradeVariant = m_dm.TradeVariant;
     const bool mayRestore = rights.MayRun(Restore::RightCaption);
-    const QString newest = newestGood();
-    const QString said = Backup::DamagedMessageNaming(newest);
+    const Backup::GoodBackup good = newestGood();
+    const QString newest = good.file;
+    const QString said = Backup::DamagedMessageNaming(good);
     setStatus(Backup::DamagedText);
     if (!mayRestore || newest.isEmpty()) {
         ErrorLog::write(QStringLiteral("login: no restore offered to ") + name

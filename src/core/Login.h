@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Maintenance.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -99,7 +101,8 @@ public:
     // without writing to it; when the damage keeps its users from being read
     // (the file cannot be read, or its users' table is damaged), against the
     // users' table of the newest good backup. A wrong pair counts as a
-    // failed login. For the
+    // failed login; a name that backup does not hold is said
+    // (NotInBackupText) and not counted. For the
     // administrator or a user holding the restore right (Restore::RightCaption)
     // while a good backup exists, the damage is said with the newest good
     // backup and Restore::LoginQuestion asked; on yes the backup is restored
@@ -122,6 +125,9 @@ public:
     static inline const QString EmptyText = QStringLiteral("用户名和密码不能为空。");
     static inline const QString FailedText = QStringLiteral("登录失败。");
     static inline const QString CheckingText = QStringLiteral("正在登录，请稍等...");
+    // The users were read from the backup, which lacks the user.
+    static inline const QString NotInBackupText =
+        QStringLiteral("用户“%1”不在这个备份中，无法核对密码；请用管理员或有“数据恢复”权限的用户登录恢复数据。");
 
 private:
     void setStatus(const QString &text);
@@ -132,8 +138,8 @@ private:
     // the file's own while it is sound, else the newest good backup's (named
     // in *backup). False when neither can be read.
     bool readDamagedUsers(const std::function<void(const QSqlDatabase &db)> &read, QString *backup = nullptr);
-    // The newest good backup of the shop's backup folders (found once).
-    QString newestGood();
+    // The newest good backup of this shop in its backup folders (found once).
+    Backup::GoodBackup newestGood();
 
     TDM &m_dm;
     int m_count = 0;
@@ -143,6 +149,7 @@ private:
     QString m_status;
     QStringList m_folders; // where the backups of the damaged database are
     bool m_foldersRead = false;
-    QString m_newest;
+    Backup::ShopIdentity m_shop; // this shop, as far as it is known
+    Backup::GoodBackup m_newest;
     bool m_newestFound = false;
 };

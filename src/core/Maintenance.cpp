@@ -1,15 +1,18 @@
 #include "core/Maintenance.h"
 
 #include "core/Database.h"
+#include "core/DamageWatch.h"
 #include "core/DatabaseFile.h"
 #include "core/Errors.h"
 #include "core/Restore.h"
 #include "core/SettingsKeys.h"
+#include "core/ShopFolder.h"
 #include "core/Unit_DM.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <QSqlError>
@@ -105,6 +108,13 @@ QString Backup::Refusal(const QSqlDatabase &db, const QString &target)
     return {};
 }
 
+QString Backup::FailureText(const QSqlDatabase &db, const QString &target, const QString &error)
+{
+    if (const QString refused = Refusal(db, target); !refused.isEmpty()) return refused;
+    if (error.startsWith(DamagedText)) return DamageWatch::FoundText(error.mid(DamagedText.size()).trimmed());
+    return {};
+}
+
 bool Backup::CopyDatabase(const QSqlDatabase &db, const QString &target, QString *error)
 {
     if (const QString refused = Refusal(db, target); !refused.isEmpty()) return fail(error, refused);
@@ -112,10 +122,17 @@ bool Backup::CopyDatabase(const QSqlDatabase &db, const QString &target, QString
     const QFileInfo info(target);
     const QString absolute = info.absoluteFilePath();
     const QDir folder = info.absoluteDir();
+    const QString database = databaseFile(db);
 
     // A damaged database is not spread: its copy would pass for a backup.
-    if (const QString damage = Damage(db); !damage.isEmpty())
+    // Damage found in the shop's own database is remembered: the next login
+    // treats it as damaged.
+    const bool shopDatabase = sameFile(database, ShopFolder::databaseFile());
+    const auto damaged = [&](const QString &damage) {
+        if (shopDatabase) DamageWatch::Remember(damage);
         return fail(error, DamagedText + QLatin1Char(' ') + damage);
+    };
+    if (const QString damage = Damage(db); !damage.isEmpty()) return damaged(damage);
     // A fresh name beside the target: the copy is complete before it takes
     // the target's place, so a failure never leaves a half-written backup.
     QString part;
@@ -134,9 +151,13 @@ bool Backup::CopyDatabase(const QSqlDatabase &db, const QString &target, QString
         QFile::remove(part);
         return fail(error, QStringLiteral("cannot write ") + part);
     }
-    // Read back before it counts as a backup.
+    // Read back before it counts as a backup. The copy takes the indexes as
+    // they are: damage the quick check cannot see (an index that does not
+    // match its table) shows here, and the full check of the database
+    // itself then says whether it is the database's.
     if (const QString bad = Backup::CheckFile(part, false); !bad.isEmpty()) {
         QFile::remove(part);
+        if (const QString damage = DamageWatch::FullCheck(database); !damage.isEmpty()) return damaged(damage);
         return fail(error, QStringLiteral("the copy does not check: ") + bad);
     }
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(absolute).constData()) != 0) {
@@ -232,7 +253,10 @@ bool plainCopy(const QString &from, const QString &to, QString *error)
 
 bool Backup::ReplaceFile(const QString &file, const QString &by, QString *error)
 {
-    if (Db::InUse(file)) return fail(error, QStringLiteral("database is locked"));
+    // Held until the new file is in place: no program opens the database
+    // meanwhile.
+    const Db::ExclusiveUse alone(file);
+    if (!alone.held()) return fail(error, QStringLiteral("database is locked"));
     const QString part = verifiedCopy(by, file, error);
     if (part.isEmpty()) return false;
     QFile::setPermissions(part, QFileInfo(file).permissions());
@@ -252,6 +276,27 @@ bool Backup::ReplaceFile(const QString &file, const QString &by, QString *error)
     }
     syncFolder(QFileInfo(file).absolutePath());
     return true;
+}
+
+QStringList Backup::SweepCutCopies(const QString &file)
+{
+    if (Db::InUse(file)) return {};
+    const QFileInfo info(file);
+    const QString stem = QRegularExpression::escape(info.completeBaseName());
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral("\\.") + QRegularExpression::escape(info.suffix());
+    // A name of QTemporaryFile's: the target's name, "." and six letters or digits.
+    const QRegularExpression own(QStringLiteral("^") + stem + QStringLiteral("(-损坏\\d{8}-\\d{2}24\\d{4}(-\\d+)?)?") + suffix
+                                 + QStringLiteral("(-wal)?\\.[A-Za-z0-9]{6}$"));
+    QStringList removed;
+    const QDateTime settled = QDateTime::currentDateTime().addSecs(-60);
+    for (const QFileInfo &found : info.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch m = own.match(found.fileName());
+        // A -wal copy belongs to a kept copy only.
+        if (!m.hasMatch() || (m.captured(3).size() && m.captured(1).isEmpty())) continue;
+        if (found.lastModified() > settled) continue;
+        if (QFile::remove(found.absoluteFilePath())) removed.append(found.absoluteFilePath());
+    }
+    return removed;
 }
 
 void Backup::SetCopyStep(std::function<bool(qint64 copied)> step)
@@ -330,30 +375,61 @@ QString Backup::UserTableDamage(const QSqlDatabase &db)
     return found.isEmpty() ? QStringLiteral("integrity_check gave no answer") : found.join(QStringLiteral("; "));
 }
 
-QString Backup::NewestGood(const QStringList &folders)
+Backup::ShopIdentity Backup::IdentityOf(const QSqlDatabase &db)
 {
+    ShopIdentity shop;
+    // Each part alone: a damaged page may hide one and leave the other.
+    const auto read = [&](const QString &sql) {
+        try {
+            return Db::Scalar(db, sql).toString().trimmed();
+        } catch (const DbError &) {
+            return QString();
+        }
+    };
+    shop.uid = read(QStringLiteral("SELECT UID FROM SHOP_ID WHERE ID = 1"));
+    shop.name = read(QStringLiteral("SELECT NAME FROM BASE_REG ORDER BY ID LIMIT 1"));
+    return shop;
+}
+
+bool Backup::SameShop(const ShopIdentity &shop, const ShopIdentity &backup)
+{
+    if (!shop.uid.isEmpty() && !backup.uid.isEmpty()) return shop.uid == backup.uid;
+    return !shop.name.isEmpty() && shop.name == backup.name;
+}
+
+Backup::GoodBackup Backup::NewestGood(const QStringList &folders, const ShopIdentity &shop)
+{
+    if (!shop.known()) return {{}, {}, {}, true};
     QFileInfoList files;
     for (const QString &folder : folders)
         if (!folder.isEmpty())
             files += QDir(folder).entryInfoList({QStringLiteral("*.SDB"), QStringLiteral("*.sdb")}, QDir::Files);
     std::sort(files.begin(), files.end(),
               [](const QFileInfo &a, const QFileInfo &b) { return a.lastModified() > b.lastModified(); });
-    for (const QFileInfo &file : files)
-        if (CheckFile(file.absoluteFilePath(), true).isEmpty())
-            return file.absoluteFilePath();
+    for (const QFileInfo &file : files) {
+        const QString path = file.absoluteFilePath();
+        if (!CheckFile(path, true).isEmpty()) continue;
+        GoodBackup found{path, {}, file.lastModified().date()};
+        {
+            QString error;
+            const QSqlDatabase db = Db::OpenCopy(path, QStringLiteral("backup-identity"), &error);
+            if (db.isValid()) found.shop = IdentityOf(db);
+        }
+        Db::Close(QStringLiteral("backup-identity"));
+        if (SameShop(shop, found.shop)) return found;
+    }
     return {};
 }
 
-QString Backup::DamagedMessage(const QStringList &folders)
+QString Backup::DamagedMessageNaming(const GoodBackup &newest)
 {
-    return DamagedMessageNaming(NewestGood(folders));
-}
-
-QString Backup::DamagedMessageNaming(const QString &newest)
-{
-    return DamagedText + QLatin1Char('\n')
-         + (newest.isEmpty() ? QStringLiteral("没有找到完好的备份文件。")
-                             : QStringLiteral("最新的完好备份：") + QDir::toNativeSeparators(newest));
+    if (newest.shopUnknown)
+        return DamagedText + QStringLiteral("\n损坏的数据库中读不到本店的标识和店名，本机也没有记录，无法确认哪个备份文件是本店的。");
+    if (newest.file.isEmpty()) return DamagedText + QStringLiteral("\n没有找到本店完好的备份文件。");
+    return DamagedText + QStringLiteral("\n最新的完好备份：") + QDir::toNativeSeparators(newest.file)
+         + QStringLiteral("\n备份中的店名：")
+         + (newest.shop.name.isEmpty() ? QStringLiteral("（未填写）") : newest.shop.name)
+         + QStringLiteral("，备份日期：") + newest.day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 // ---- history clearing ------------------------------------------------------------------------

@@ -35,7 +35,17 @@ QString Refusal(const QSqlDatabase &db, const QString &target);
 //
 // A damaged database (PRAGMA quick_check) is never copied: its copy would
 // replace a good backup of the same name.
+//
+// The copy is checked whole (integrity_check), which also finds damage the
+// quick check cannot see (an index that does not match its table); the
+// database itself is then checked whole, and damage found in the shop's own
+// database is remembered (DamageWatch): the next login treats it as damaged.
+// The reason then begins with DamagedText.
 bool CopyDatabase(const QSqlDatabase &db, const QString &target, QString *error = nullptr);
+// What the user is told beside "备份数据库失败" when CopyDatabase failed
+// with `error`: the Refusal, or the damage found and what follows from it;
+// "" for a technical cause (which goes to error.log).
+QString FailureText(const QSqlDatabase &db, const QString &target, const QString &error);
 
 // The file `fileName` in `folder`, or that name with "-2", "-3", ... before
 // its suffix when it is taken (by a file or a -wal or -shm of that name):
@@ -64,6 +74,14 @@ bool KeepAside(const QString &file, const QString &folder, const QString &fileNa
 // is then as it was (its -wal, kept aside, may be gone).
 bool ReplaceFile(const QString &file, const QString &by, QString *error = nullptr);
 
+// Removes what KeepAside and ReplaceFile leave of a copy cut short (the
+// program killed while it wrote) beside the database `file`: only files of
+// their own names ("Veve.db.XXXXXX", "Veve-损坏<stamp>.db.XXXXXX" and its
+// "-wal.XXXXXX"), only while no program has the database open, and only
+// those not written to for a minute (another program's copy going on). The
+// files removed.
+QStringList SweepCutCopies(const QString &file);
+
 // Tests watch the copies of KeepAside and ReplaceFile: `step` is called after every piece
 // written (the bytes copied so far); false fails the copy there. Empty:
 // none.
@@ -77,14 +95,36 @@ QString Damage(const QSqlDatabase &db);
 // database without that table passes): what it finds wrong, or an error of
 // the database reading it, or "" when it is sound.
 QString UserTableDamage(const QSqlDatabase &db);
+// Which shop a database is: the identity made with it (SHOP_ID; a database
+// older than it has none) and the shop's name (BASE_REG), each empty when it
+// cannot be read.
+struct ShopIdentity
+{
+    QString uid;
+    QString name;
+    bool known() const { return !uid.isEmpty() || !name.isEmpty(); }
+};
+ShopIdentity IdentityOf(const QSqlDatabase &db);
+// Whether a backup of the shop `backup` is one of the shop `shop`: the same
+// identity when both have one, else the same (non-empty) name. A shop of
+// which nothing is known has no backup of its own.
+bool SameShop(const ShopIdentity &shop, const ShopIdentity &backup);
+// A backup file that checks as a sound database of this shop.
+struct GoodBackup
+{
+    QString file; // "" when there is none
+    ShopIdentity shop; // what the backup holds
+    QDate day;         // the day it was written
+    bool shopUnknown = false; // nothing is known of the shop: no backup can be its own
+};
 // The newest backup file (*.SDB, by the time it was written) of these
-// folders that checks as a sound database of this shop; "" when none does.
-QString NewestGood(const QStringList &folders);
+// folders that checks as a sound database of this shop and is one of the
+// shop `shop` (SameShop); none (an empty file) when no backup does.
+GoodBackup NewestGood(const QStringList &folders, const ShopIdentity &shop);
 // The message of a damaged shop database, naming the newest good backup of
-// the folders (or saying there is none).
-QString DamagedMessage(const QStringList &folders);
-// The same with the newest good backup already found ("" for none).
-QString DamagedMessageNaming(const QString &newestGood);
+// the shop (its file, the shop it holds and the day it was written), or
+// saying there is none.
+QString DamagedMessageNaming(const GoodBackup &newest);
 inline const QString DamagedText = QStringLiteral("数据库文件已损坏，请从备份恢复。");
 } // namespace Backup
 

@@ -1,6 +1,7 @@
 #include "core/Restore.h"
 
 #include "core/Clock.h"
+#include "core/DamageWatch.h"
 #include "core/Database.h"
 #include "core/DatabaseFile.h"
 #include "core/DbPassword.h"
@@ -159,6 +160,7 @@ QString Restore::Run(TDM &dm, const QString &file, Outcome *outcome)
     Count(dm.db(), done);
     dm.LoadShopInfo();
     dm.LoadSysParams();
+    DamageWatch::Forget();
     dm.WriteLog(QStringLiteral("数据恢复：") + info.fileName());
     if (outcome) *outcome = done;
     return {};
@@ -196,6 +198,12 @@ QString Restore::AtLogin(const QString &file, const QString &backup, QString *ke
         return bad;
     }
     ErrorLog::write(QStringLiteral("login restore: the backup checks"));
+    // Another counter program working on the database keeps it: it is
+    // neither copied aside as plain bytes nor replaced under that program.
+    if (Db::InUse(file)) {
+        ErrorLog::write(QStringLiteral("login restore: another program has the database open; nothing changed"));
+        return InUseText;
+    }
     const QFileInfo info(file);
     const QString keptName = info.completeBaseName() + QStringLiteral("-损坏") + Backup::Stamp(Clock::now())
                            + (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
@@ -211,10 +219,13 @@ QString Restore::AtLogin(const QString &file, const QString &backup, QString *ke
     const QString name = QStringLiteral("login-restore");
     bool copied = false;
     // SQLite cannot write into the damaged file: it cannot read it (a broken
-    // header, a cut file), or the page size its header claims is not the
-    // backup's, which a database in WAL mode refuses.
+    // header or -wal, a file cut short, another kind of file), or the page
+    // size its header claims is not the backup's, which a database in WAL
+    // mode refuses. The file is kept aside already: any failure of the copy
+    // but another program holding the database has the file replaced whole
+    // (which itself refuses while a program has it open).
     const auto unwritable = [](const QString &error) {
-        return DbError::IsDamageText(error) || error == QLatin1String("attempt to write a readonly database");
+        return !error.contains(QLatin1String("locked")) && !error.contains(QLatin1String("busy"));
     };
     bool replace = false;
     {
@@ -242,6 +253,7 @@ QString Restore::AtLogin(const QString &file, const QString &backup, QString *ke
              + QStringLiteral("（损坏的数据库文件已保存为 ") + QDir::toNativeSeparators(*kept) + QStringLiteral("）");
     }
     ErrorLog::write(QStringLiteral("login restore: the backup is copied in"));
+    DamageWatch::Forget();
     return {};
 }
 
@@ -281,7 +293,8 @@ bool Upload::Run(TDM &dm, QString *file, QString *error)
     QString why;
     if (!Backup::CopyDatabase(dm.db(), target, &why)) {
         ErrorLog::write(QStringLiteral("upload to ") + target + QStringLiteral(": ") + why);
-        return fail(QStringLiteral("无法写入备份文件 ") + target);
+        const QString said = Backup::FailureText(dm.db(), target, why);
+        return fail(QStringLiteral("无法写入备份文件 ") + target + (said.isEmpty() ? QString() : QLatin1Char('\n') + said));
     }
     return true;
 }

@@ -59,11 +59,14 @@ void Count(const QSqlDatabase &db, Outcome &outcome);
 // (a broken header, a cut file) is replaced as a whole (Backup::ReplaceFile). Connecting afterwards brings a
 // backup of an older version up through the migrations, as for any older
 // database. Each step goes to error.log. Empty when done (the kept copy in
-// *kept), else the reason; before the copy-in, nothing is changed.
+// *kept), else the reason (InUseText while another program has the
+// database open); before the copy-in, nothing is changed.
 QString AtLogin(const QString &file, const QString &backup, QString *kept);
 // What the shop is told after a restore at the login.
 QString AtLoginDoneText(const QString &backup, const QString &kept, const Outcome &outcome);
 inline const QString LoginQuestion = QStringLiteral("是否从最新的完好备份恢复？");
+// AtLogin refuses while another program has the database open.
+inline const QString InUseText = QStringLiteral("数据库正被其他收银程序使用，请先关闭其他收银程序，再登录恢复。");
 // The right that allows a restore (the caption of its menu item).
 inline const QString RightCaption = QStringLiteral("数据恢复");
 

@@ -10,6 +10,7 @@
 #include "core/ShopFolder.h"
 #include "core/forms/Unit_Error.h"
 #include "core/forms/Unit_Login.h"
+#include "support/DamagedLogin.h"
 #include "support/DamagedShop.h"
 #include "support/TestShop.h"
 
@@ -44,19 +45,6 @@ public:
     }
 };
 
-// The bytes of a file as they are now.
-QByteArray FileBytes(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-template <typename T> T *child(QWidget &window, const char *name)
-{
-    T *w = window.findChild<T *>(QString::fromLatin1(name));
-    if (!w) qFatal("no %s", name);
-    return w;
-}
 } // namespace
 
 class TestLogin : public QObject
@@ -117,7 +105,7 @@ private Q_SLOTS:
         QString status;
         QCOMPARE(Login::ConnectDatabase(dm, &status), Login::Connection::Failed);
         QCOMPARE(status, QStringLiteral("数据库文件已损坏，请从备份恢复。"));
-        QCOMPARE(msg.texts(), QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n没有找到完好的备份文件。")});
+        QCOMPARE(msg.texts(), QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n") + NoShopBackupText});
         QCOMPARE(FileBytes(file), before);
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QStringLiteral("Veve.db")});
     }
@@ -151,21 +139,18 @@ private Q_SLOTS:
         {
             TForm_Login window;
             window.show();
-            child<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("admin"));
-            child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
-            window.PressLogin();
-            QCOMPARE(child<QLabel>(window, "Panel_st")->text(), QStringLiteral("数据库文件已损坏，请从备份恢复。"));
+            TypeLogin(window, QStringLiteral("admin"), QStringLiteral("admin1"));
+            QCOMPARE(ChildOf<QLabel>(window, "Panel_st")->text(), QStringLiteral("数据库文件已损坏，请从备份恢复。"));
             // A login that may restore is still taken.
-            QVERIFY(child<QPushButton>(window, "Btn_Login")->isEnabled());
-            QVERIFY(child<QPushButton>(window, "Btn_Exit")->isEnabled());
+            QVERIFY(ChildOf<QPushButton>(window, "Btn_Login")->isEnabled());
+            QVERIFY(ChildOf<QPushButton>(window, "Btn_Exit")->isEnabled());
             QVERIFY(window.isVisible());
             QVERIFY(!window.LoggedIn());
         }
         DM = nullptr;
         QVERIFY(!dm.Connected());
         const QString said = QStringLiteral("数据库文件已损坏，请从备份恢复。\n")
-                           + (goodBackup ? QStringLiteral("最新的完好备份：") + backup
-                                         : QStringLiteral("没有找到完好的备份文件。"));
+                           + (goodBackup ? OfferedBackupText(backup) : NoShopBackupText);
         QCOMPARE(msg.texts(), QStringList{goodBackup ? said + QStringLiteral("\n是否从最新的完好备份恢复？") : said});
         QCOMPARE(FileBytes(file), before);
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QStringLiteral("Veve.db")});
@@ -371,10 +356,10 @@ private Q_SLOTS:
         WriteIni(QStringLiteral("SYS"), QStringLiteral("UserName"), remembered);
         TForm_Login window;
         window.show();
-        QTEST(child<QComboBox>(window, "Cb_User")->currentText(), "shown");
-        QCOMPARE(child<QComboBox>(window, "Cb_User")->count(), 2);
-        QVERIFY(child<QPushButton>(window, "Btn_Login")->isEnabled());
-        QCOMPARE(child<QLabel>(window, "Panel_st")->text(), QString());
+        QTEST(ChildOf<QComboBox>(window, "Cb_User")->currentText(), "shown");
+        QCOMPARE(ChildOf<QComboBox>(window, "Cb_User")->count(), 2);
+        QVERIFY(ChildOf<QPushButton>(window, "Btn_Login")->isEnabled());
+        QCOMPARE(ChildOf<QLabel>(window, "Panel_st")->text(), QString());
     }
 
     void failedConnectionLeavesOnlyExit()
@@ -385,9 +370,9 @@ private Q_SLOTS:
         {
             TForm_Login window;
             window.show();
-            QCOMPARE(child<QLabel>(window, "Panel_st")->text(), QStringLiteral("数据库连接失败。"));
-            QVERIFY(!child<QPushButton>(window, "Btn_Login")->isEnabled());
-            QVERIFY(child<QPushButton>(window, "Btn_Exit")->isEnabled());
+            QCOMPARE(ChildOf<QLabel>(window, "Panel_st")->text(), QStringLiteral("数据库连接失败。"));
+            QVERIFY(!ChildOf<QPushButton>(window, "Btn_Login")->isEnabled());
+            QVERIFY(ChildOf<QPushButton>(window, "Btn_Exit")->isEnabled());
         }
         QVERIFY(!QFileInfo::exists(ShopFolder::databaseFile()));
         DM = nullptr;
@@ -398,9 +383,9 @@ private Q_SLOTS:
         LoginShop shop;
         TForm_Login window;
         window.show();
-        child<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("admin"));
-        child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
-        QTest::keyClick(child<QLineEdit>(window, "Ed_Pwd"), Qt::Key_Return);
+        ChildOf<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("admin"));
+        ChildOf<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
+        QTest::keyClick(ChildOf<QLineEdit>(window, "Ed_Pwd"), Qt::Key_Return);
         QVERIFY(window.LoggedIn());
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(window.User().id, 1);
@@ -413,13 +398,13 @@ private Q_SLOTS:
         TForm_Login window;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        child<QComboBox>(window, "Cb_User")->setEditText(QString());
-        child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
-        child<QLineEdit>(window, "Ed_Pwd")->setFocus();
-        QTest::keyClick(child<QLineEdit>(window, "Ed_Pwd"), Qt::Key_Return);
+        ChildOf<QComboBox>(window, "Cb_User")->setEditText(QString());
+        ChildOf<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("admin1"));
+        ChildOf<QLineEdit>(window, "Ed_Pwd")->setFocus();
+        QTest::keyClick(ChildOf<QLineEdit>(window, "Ed_Pwd"), Qt::Key_Return);
         QVERIFY(window.isVisible());
         QVERIFY(msg.shown.isEmpty());
-        QVERIFY(!child<QLineEdit>(window, "Ed_Pwd")->hasFocus());
+        QVERIFY(!ChildOf<QLineEdit>(window, "Ed_Pwd")->hasFocus());
     }
 
     void thirdFailureClosesTheWindow()
@@ -427,16 +412,16 @@ private Q_SLOTS:
         LoginShop shop;
         TForm_Login window;
         window.show();
-        child<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("cashier"));
+        ChildOf<QComboBox>(window, "Cb_User")->setEditText(QStringLiteral("cashier"));
         for (int i = 0; i < 2; ++i) {
-            child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("nope"));
-            child<QPushButton>(window, "Btn_Login")->click();
+            ChildOf<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("nope"));
+            ChildOf<QPushButton>(window, "Btn_Login")->click();
             QVERIFY(window.isVisible());
-            QCOMPARE(child<QLineEdit>(window, "Ed_Pwd")->text(), QString());
-            QCOMPARE(child<QLabel>(window, "Panel_st")->text(), QStringLiteral("登录失败。"));
+            QCOMPARE(ChildOf<QLineEdit>(window, "Ed_Pwd")->text(), QString());
+            QCOMPARE(ChildOf<QLabel>(window, "Panel_st")->text(), QStringLiteral("登录失败。"));
         }
-        child<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("nope"));
-        child<QPushButton>(window, "Btn_Login")->click();
+        ChildOf<QLineEdit>(window, "Ed_Pwd")->setText(QStringLiteral("nope"));
+        ChildOf<QPushButton>(window, "Btn_Login")->click();
         QVERIFY(!window.isVisible());
         QCOMPARE(window.result(), int(QDialog::Rejected));
         QVERIFY(!window.LoggedIn());

@@ -1,148 +1,11 @@
 // A damaged shop at the login: the administrator, or a user holding the
 // restore right, restores the newest good backup there; and the cause of a
 // refused database is read with what its -wal holds.
-#include "core/Database.h"
-#include "core/DatabaseFile.h"
-#include "core/DbPassword.h"
-#include "core/ErrorLog.h"
-#include "core/Login.h"
-#include "core/Schema.h"
-#include "core/ShopFolder.h"
-#include "core/forms/Unit_Login.h"
-#include "support/DamagedShop.h"
-#include "support/TestShop.h"
-
-#include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-
-namespace {
-// The bytes of a file as they are now.
-QByteArray FileBytes(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Sets the time a file was last written, `days` from now.
-void SetModified(const QString &file, int days)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadWrite)
-        || !f.setFileTime(QDateTime::currentDateTime().addDays(days), QFileDevice::FileModificationTime))
-        qFatal("cannot set the time of %s", qPrintable(file));
-}
-
-// Every file of a folder (hidden ones too) with its bytes.
-QMap<QString, QByteArray> FolderBytes(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        files.insert(name, FileBytes(QDir(folder).filePath(name)));
-    return files;
-}
-
-// A damaged shop of the outside files as the shop's database: a gzipped file,
-// or a tar archive of a database and its -wal.
-void WriteOutsideShop(const QString &fixture, const QString &file)
-{
-    if (!fixture.endsWith(QLatin1String(".tar.gz"))) {
-        if (!TestSupport::GunzipFixture(fixture, file)) qFatal("cannot unpack %s", qPrintable(fixture));
-        return;
-    }
-    const QStringList files = TestSupport::UntarFixture(fixture, QFileInfo(file).path());
-    if (files.isEmpty()) qFatal("cannot unpack %s", qPrintable(fixture));
-    for (const QString &unpacked : files) {
-        const QString suffix = unpacked.endsWith(QLatin1String("-wal")) ? QStringLiteral("-wal") : QString();
-        if (!QFile::rename(unpacked, file + suffix)) qFatal("cannot place %s", qPrintable(unpacked));
-    }
-}
-
-template <typename T> T *child(QWidget &window, const char *name)
-{
-    T *w = window.findChild<T *>(QString::fromLatin1(name));
-    if (!w) qFatal("no %s", name);
-    return w;
-}
-} // namespace
+#include "support/DamagedLogin.h"
 
 class TestLoginRestore : public QObject
 {
     Q_OBJECT
-
-    // The login on the damaged shop of `shop` (Data/Veve.db, maybe with its
-    // -wal) beside the good backup of the outside files: the administrator
-    // ("admin") gets the restore, and it is done; the cashier is offered
-    // nothing and no byte of the shop changes.
-    void loginOnDamagedShop(TempShop &shop, bool administrator)
-    {
-        FixedClock clock(QStringLiteral("2024-03-01 09:05:07"));
-        const QString backup = shop.file(QStringLiteral("DataBK/重要数据备份20240229-18240000.SDB"));
-        QVERIFY(QDir().mkpath(QFileInfo(backup).path()));
-        QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-good-backup.db.gz"), backup));
-        const QMap<QString, QByteArray> data = FolderBytes(shop.file(QStringLiteral("Data")));
-        const QMap<QString, QByteArray> backups = FolderBytes(shop.file(QStringLiteral("DataBK")));
-
-        ScriptedMsg msg;
-        TDM dm;
-        DM = &dm;
-        bool loggedIn = false;
-        {
-            TForm_Login window;
-            window.show();
-            child<QComboBox>(window, "Cb_User")->setEditText(administrator ? QStringLiteral("admin")
-                                                                           : QStringLiteral("cashier"));
-            child<QLineEdit>(window, "Ed_Pwd")->setText(administrator ? QStringLiteral("admin") : QStringLiteral("c123"));
-            window.PressLogin();
-            loggedIn = window.LoggedIn();
-        }
-        DM = nullptr;
-        QStringList asked;
-        for (const auto &shown : msg.shown)
-            if (shown.kind == QLatin1String("ask")) asked << shown.text;
-        QCOMPARE(FolderBytes(shop.file(QStringLiteral("DataBK"))), backups);
-        if (!administrator) {
-            QVERIFY(!loggedIn);
-            QCOMPARE(asked, QStringList());
-            QVERIFY(!dm.Connected());
-            QCOMPARE(FolderBytes(shop.file(QStringLiteral("Data"))), data);
-            return;
-        }
-        QVERIFY2(loggedIn, qPrintable(msg.texts().join(QLatin1Char('|'))));
-        QCOMPARE(asked, QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n最新的完好备份：") + backup
-                                    + QStringLiteral("\n是否从最新的完好备份恢复？")});
-        // The damaged file and its -wal, kept as they were found.
-        const QString keptName = QStringLiteral("Veve-损坏20240301-09240507.db");
-        const QMap<QString, QByteArray> after = FolderBytes(shop.file(QStringLiteral("Data")));
-        QCOMPARE(after.value(keptName), data.value(QStringLiteral("Veve.db")));
-        QStringList expected{keptName};
-        if (data.contains(QStringLiteral("Veve.db-wal"))) {
-            QCOMPARE(after.value(keptName + QStringLiteral("-wal")), data.value(QStringLiteral("Veve.db-wal")));
-            expected << keptName + QStringLiteral("-wal");
-        }
-        QStringList others = after.keys();
-        for (const char *live : {"Veve.db", "Veve.db-wal", "Veve.db-shm"}) others.removeAll(QLatin1String(live));
-        QCOMPARE(others, expected);
-        // The shop works on the backup's data.
-        QVERIFY(dm.Connected());
-        QCOMPARE(dm.CurUser, QStringLiteral("admin"));
-        QCOMPARE(Db::Scalar(dm.db(), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-        {
-            QString error;
-            const QSqlDatabase good = Db::OpenCopy(backup, QStringLiteral("good"), &error);
-            QVERIFY2(good.isValid(), qPrintable(error));
-            for (const char *count : {"SELECT COUNT(*) FROM BASE_USER", "SELECT COUNT(*) FROM BASE_KH",
-                                      "SELECT COUNT(*) FROM XS_DAN", "SELECT COUNT(*) FROM BASE_FW"})
-                QCOMPARE(Db::Scalar(dm.db(), QLatin1String(count)).toInt(), Db::Scalar(good, QLatin1String(count)).toInt());
-        }
-        Db::Close(QStringLiteral("good"));
-        dm.Disconnect();
-    }
 
 private Q_SLOTS:
     // The login on a damaged shop restores the newest good backup for the
@@ -194,12 +57,10 @@ private Q_SLOTS:
             window.show();
             msg.clear(); // the damage found at the connection was said
             QCOMPARE(window.Connected(), damagedCurrent);
-            QVERIFY(child<QPushButton>(window, "Btn_Login")->isEnabled());
+            QVERIFY(ChildOf<QPushButton>(window, "Btn_Login")->isEnabled());
             // The user box is read from the damaged file as well.
-            QVERIFY(child<QComboBox>(window, "Cb_User")->findText(user) >= 0);
-            child<QComboBox>(window, "Cb_User")->setEditText(user);
-            child<QLineEdit>(window, "Ed_Pwd")->setText(password);
-            window.PressLogin();
+            QVERIFY(ChildOf<QComboBox>(window, "Cb_User")->findText(user) >= 0);
+            TypeLogin(window, user, password);
             loggedIn = window.LoggedIn();
             QCOMPARE(window.User().id, user == QLatin1String("admin") ? 1 : 3);
         }
@@ -223,7 +84,7 @@ private Q_SLOTS:
         }
         const QStringList texts = msg.texts();
         QCOMPARE(texts.size(), 2);
-        QCOMPARE(texts[0], QStringLiteral("数据库文件已损坏，请从备份恢复。\n最新的完好备份：") + newest
+        QCOMPARE(texts[0], QStringLiteral("数据库文件已损坏，请从备份恢复。\n") + OfferedBackupText(newest)
                                + QStringLiteral("\n是否从最新的完好备份恢复？"));
         QVERIFY2(texts[1].startsWith(QStringLiteral("数据已从最新的完好备份 ") + newest + QStringLiteral(" 恢复：会员 ")),
                  qPrintable(texts[1]));
@@ -279,12 +140,10 @@ private Q_SLOTS:
             TForm_Login window;
             window.show();
             msg.clear();
-            child<QComboBox>(window, "Cb_User")->setEditText(user);
-            child<QLineEdit>(window, "Ed_Pwd")->setText(password);
-            window.PressLogin();
-            QCOMPARE(child<QLabel>(window, "Panel_st")->text(), status);
+            TypeLogin(window, user, password);
+            QCOMPARE(ChildOf<QLabel>(window, "Panel_st")->text(), status);
             QVERIFY(!window.LoggedIn());
-            QVERIFY(child<QPushButton>(window, "Btn_Login")->isEnabled());
+            QVERIFY(ChildOf<QPushButton>(window, "Btn_Login")->isEnabled());
         }
         DM = nullptr;
         QVERIFY(!dm.Connected());
@@ -293,8 +152,7 @@ private Q_SLOTS:
             QCOMPARE(msg.texts(), QStringList());
         else
             QCOMPARE(msg.texts(), QStringList{QStringLiteral("数据库文件已损坏，请从备份恢复。\n")
-                                              + (goodBackup ? QStringLiteral("最新的完好备份：") + backup
-                                                            : QStringLiteral("没有找到完好的备份文件。"))});
+                                              + (goodBackup ? OfferedBackupText(backup) : NoShopBackupText)});
         QCOMPARE(FileBytes(file), before);
         QCOMPARE(FileBytes(backup), backupBefore);
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{QStringLiteral("Veve.db")});
@@ -325,44 +183,7 @@ private Q_SLOTS:
         QFETCH(bool, administrator);
         TempShop shop;
         WriteOutsideShop(fixture, ShopFolder::databaseFile());
-        loginOnDamagedShop(shop, administrator);
-    }
-
-    // A shop whose header is broken or whose file is cut, beside its good
-    // backup: the users cannot be read, the password is checked against the
-    // backup's, and the file that SQLite cannot write into is replaced whole.
-    void brokenHeadersAndCutFiles_data()
-    {
-        QTest::addColumn<QByteArray>("pageSize"); // the header's two bytes at 16, empty: as it is
-        QTest::addColumn<qint64>("cutTo");        // the file's size, 0: as it is
-        QTest::addColumn<bool>("administrator");
-        const QList<std::tuple<const char *, QByteArray, qint64>> cases{
-            {"page size 1024", QByteArray("\x04\x00", 2), 0},
-            {"page size 512", QByteArray("\x02\x00", 2), 0},
-            {"page size 8192", QByteArray("\x20\x00", 2), 0},
-            {"no page size at all", QByteArray("\x10\x01", 2), 0},
-            {"cut in the middle", QByteArray(), 4096 * 80 + 1000},
-            {"cut to 100 bytes", QByteArray(), 100},
-        };
-        for (const auto &[name, pageSize, cutTo] : cases) {
-            QTest::addRow("%s, administrator", name) << pageSize << cutTo << true;
-            QTest::addRow("%s, cashier", name) << pageSize << cutTo << false;
-        }
-    }
-    void brokenHeadersAndCutFiles()
-    {
-        QFETCH(QByteArray, pageSize);
-        QFETCH(qint64, cutTo);
-        QFETCH(bool, administrator);
-        TempShop shop;
-        const QString file = ShopFolder::databaseFile();
-        QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-good-backup.db.gz"), file));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        if (!pageSize.isEmpty()) QVERIFY(f.seek(16) && f.write(pageSize) == 2);
-        if (cutTo > 0) QVERIFY(f.resize(cutTo));
-        f.close();
-        loginOnDamagedShop(shop, administrator);
+        LoginOnDamagedShop(shop, administrator);
     }
 
     // The cause of a refused database is read as SQLite opens it, with what

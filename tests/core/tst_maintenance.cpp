@@ -200,10 +200,17 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), good);
         }
-        QCOMPARE(Backup::DamagedMessage({shop.file(QStringLiteral("bk"))}),
+        QCOMPARE(Backup::DamagedMessageNaming(
+                     Backup::NewestGood({shop.file(QStringLiteral("bk"))}, Backup::IdentityOf(shop.db()))),
                  Backup::DamagedText + QLatin1Char('\n')
                      + (goodBackupThere ? QStringLiteral("最新的完好备份：") + target
-                                        : QStringLiteral("没有找到完好的备份文件。")));
+                                              + QStringLiteral("\n备份中的店名：（未填写），备份日期：")
+                                              + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
+                                        : QStringLiteral("没有找到本店完好的备份文件。")));
+        // Of a shop nothing is known of, no backup is taken for its own.
+        QCOMPARE(Backup::DamagedMessageNaming(Backup::NewestGood({shop.file(QStringLiteral("bk"))}, {})),
+                 Backup::DamagedText
+                     + QStringLiteral("\n损坏的数据库中读不到本店的标识和店名，本机也没有记录，无法确认哪个备份文件是本店的。"));
     }
 
     void backupFailureLeavesNothing_data()

@@ -6,6 +6,7 @@
 #include "support/TestShop.h"
 #include "support/UserDigests.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +47,13 @@ void SetTestUsers(QSqlDatabase &db)
         {UserDigests::Cashier(), QStringLiteral("收银管理\r\n前台收银"), UserDigests::Stylist(),
          QStringLiteral("系统设置\r\n数据恢复")});
 }
+// The shop both the damaged database and its backups are of.
+void SetTestShop(QSqlDatabase &db)
+{
+    Run(db, QStringLiteral("UPDATE BASE_REG SET NAME = ?"), {TestShopName});
+    if (db.tables().contains(QStringLiteral("SHOP_ID")))
+        Run(db, QStringLiteral("UPDATE SHOP_ID SET UID = ?"), {TestShopUid});
+}
 } // namespace
 
 void WriteDamagedShop(const QString &file, bool currentVersion)
@@ -63,6 +71,7 @@ void WriteDamagedShop(const QString &file, bool currentVersion)
                 if (!statement.trimmed().isEmpty()) Run(db, statement);
         }
         Run(db, QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version()));
+        SetTestShop(db);
     });
 }
 
@@ -78,10 +87,39 @@ void WriteGoodBackup(const QString &file, bool version1)
     }
     RawExec(file, [&](QSqlDatabase &db) {
         SetTestUsers(db);
+        SetTestShop(db);
         // The digest of the installation's password, made once (hashing costs).
         static const QString digest = Passwords::Digest(ConfiguredDbPassword());
         Run(db, QStringLiteral("INSERT OR REPLACE INTO DB_KEY (ID, DIGEST) VALUES (1, ?)"), {digest});
         Run(db, QStringLiteral("INSERT INTO BASE_KH (BM, NAME, CARDNO) VALUES ('K900', '备份会员', '9900')"));
         Run(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
     });
+}
+
+QString OfferedBackupText(const QString &file, const QString &shopName)
+{
+    return QStringLiteral("最新的完好备份：") + file + QStringLiteral("\n备份中的店名：") + shopName
+         + QStringLiteral("，备份日期：") + QFileInfo(file).lastModified().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QByteArray FileBytes(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QMap<QString, QByteArray> FolderBytes(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files.insert(name, FileBytes(QDir(folder).filePath(name)));
+    return files;
+}
+
+void SetModified(const QString &file, int days)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite)
+        || !f.setFileTime(QDateTime::currentDateTime().addDays(days), QFileDevice::FileModificationTime))
+        qFatal("cannot set the time of %s", qPrintable(file));
 }

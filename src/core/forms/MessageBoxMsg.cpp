@@ -3,10 +3,17 @@
 #include <QApplication>
 #include <QMessageBox>
 
+QWidget *MessageBoxMsg::ParentWindow()
+{
+    // A modal window not yet activated (just shown) holds the message too.
+    if (QWidget *active = QApplication::activeWindow()) return active;
+    return QApplication::activeModalWidget();
+}
+
 namespace {
 QWidget *parentWindow()
 {
-    return QApplication::activeWindow();
+    return MessageBoxMsg::ParentWindow();
 }
 } // namespace
 

@@ -17,4 +17,7 @@ public:
     // the first, Cancel in the one that asks to give up work.
     static std::unique_ptr<QMessageBox> Question(const QString &text);
     static std::unique_ptr<QMessageBox> DiscardQuestion(const QString &text);
+    // The window a box opens over (centred on it): the active window, else
+    // the modal one.
+    static QWidget *ParentWindow();
 };

@@ -80,9 +80,10 @@ void TForm_BK::copyTo(const QString &target)
     if (ok) {
         ShowInfo(text);
     } else {
-        // A refused target is said; other causes are in the error log.
-        const QString refused = Backup::Refusal(DM->db(), target);
-        ShowWarning(refused.isEmpty() ? text : text + QLatin1Char('\n') + refused);
+        // A refused target or a damaged database is said; other causes are
+        // in the error log.
+        const QString said = Backup::FailureText(DM->db(), target, error);
+        ShowWarning(said.isEmpty() ? text : text + QLatin1Char('\n') + said);
     }
     accept();
 }

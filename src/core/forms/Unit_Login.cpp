@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "core/Errors.h"
 #include "core/Maintenance.h"
+#include "core/Msg.h"
 #include "core/ShopFolder.h"
 #include "core/TradeVariant.h"
 #include "core/Unit_DM.h"
@@ -15,6 +16,31 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
+
+namespace {
+// Holds what is said while the window is made (it is not on the screen
+// yet, and a message box would open away from it); questions are asked at
+// once.
+class HeldMessages final : public Msg
+{
+public:
+    HeldMessages() : m_previous(Msg::instance()) { Msg::install(this); }
+    ~HeldMessages() override { Msg::install(&m_previous); }
+    HeldMessages(const HeldMessages &) = delete;
+    HeldMessages &operator=(const HeldMessages &) = delete;
+
+    void info(const QString &text) override { held.append({false, text}); }
+    void warning(const QString &text) override { held.append({true, text}); }
+    bool ask(const QString &text) override { return m_previous.ask(text); }
+    bool askDiscard(const QString &text) override { return m_previous.askDiscard(text); }
+
+    QList<std::pair<bool, QString>> held;
+
+private:
+    Msg &m_previous;
+};
+} // namespace
 
 TForm_Login::TForm_Login(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ui(new Ui::TForm_Login), m_attempts(*DM)
@@ -37,7 +63,12 @@ TForm_Login::TForm_Login(QWidget *parent)
     ui->Ed_Pwd->installEventFilter(this);
 
     QString status;
-    const Login::Connection connection = Login::ConnectDatabase(*DM, &status);
+    Login::Connection connection = Login::Connection::Error;
+    {
+        HeldMessages messages;
+        connection = Login::ConnectDatabase(*DM, &status);
+        m_held = messages.held;
+    }
     m_connected = connection == Login::Connection::Open;
     // A damaged database still takes a login: the administrator (or a user
     // holding the restore right) can restore the newest good backup there.
@@ -107,6 +138,18 @@ void TForm_Login::showEvent(QShowEvent *event)
     ui->Ed_Pwd->setFocus();
     m_attempts.Reset();
     fillUsers();
+    // Said once the window is on the screen, centred over it.
+    if (!m_held.isEmpty()) QTimer::singleShot(0, this, &TForm_Login::showHeldMessages);
+}
+
+void TForm_Login::showHeldMessages()
+{
+    activateWindow();
+    const QList<std::pair<bool, QString>> held = std::exchange(m_held, {});
+    for (const auto &[warning, text] : held) {
+        if (warning) ShowWarning(text);
+        else ShowInfo(text);
+    }
 }
 
 void TForm_Login::fillUsers()

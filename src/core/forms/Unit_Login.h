@@ -2,7 +2,9 @@
 #include "core/Login.h"
 
 #include <QDialog>
+#include <QList>
 #include <QPixmap>
+#include <utility>
 
 namespace Ui {
 class TForm_Login;
@@ -39,8 +41,11 @@ private:
     void findPassword();
     // The user box from the database (the damaged one read without writing).
     void fillUsers();
+    // The messages of the connection, said over the window once it shows.
+    void showHeldMessages();
 
     Ui::TForm_Login *ui;
+    QList<std::pair<bool, QString>> m_held; // warning or information, text
     LoginAttempts m_attempts;
     bool m_connected = false;
 };

@@ -1,6 +1,7 @@
 #include "core/forms/Unit_Main.h"
 
 #include "core/Clock.h"
+#include "core/DamageWatch.h"
 #include "core/ErrorLog.h"
 #include "core/MainCommands.h"
 #include "core/MainWindowData.h"
@@ -450,6 +451,11 @@ void TForm_Main::ApplyLogin(const Login::User &user)
     // The first poll comes one interval after the first login; later logins
     // leave the running timer alone.
     if (!m_reminderTimer->isActive()) m_reminderTimer->start();
+    // Once a day the whole database is checked, beside the work, for damage
+    // the login's quick check cannot see.
+    DamageWatch::StartIfDue(ShopFolder::databaseFile(), Clock::today(), this, [](const QString &damage) {
+        if (!damage.isEmpty()) ShowWarning(DamageWatch::FoundText(damage));
+    });
 }
 
 void TForm_Main::PollReminders()

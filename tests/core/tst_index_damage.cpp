@@ -1,0 +1,174 @@
+// Damage the quick check cannot see: an index page of a table other than the
+// users' no longer matches its table (two bytes of a UNIQUE column changed
+// in the index). The backup's check finds it and says so where the backup
+// was asked for, the next login treats the database as damaged, and the
+// daily full check finds it too.
+#include "core/Clock.h"
+#include "core/DamageWatch.h"
+#include "core/Database.h"
+#include "core/DatabaseFile.h"
+#include "core/DbPassword.h"
+#include "core/Login.h"
+#include "core/Maintenance.h"
+#include "core/Passwords.h"
+#include "core/ShopFolder.h"
+#include "core/forms/Unit_BK.h"
+#include "core/forms/Unit_Login.h"
+#include "support/DamagedLogin.h"
+#include "support/DamagedShop.h"
+#include "support/TestShop.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+
+namespace {
+// A shop with two codes of one kind in BASE_DICT, whose UNIQUE (DLB, BM)
+// index is then damaged: in the index's leaf page, the second code is
+// changed into the first (the table keeps both). The administrator is
+// "admin" / "admin1"; a good backup of the sound shop lies in DataBK.
+class IndexDamageShop : public TestShop
+{
+public:
+    IndexDamageShop()
+    {
+        static const QString admin = Passwords::Digest(QStringLiteral("admin1"));
+        StoreDbPasswordDigest(db(), ConfiguredDbPassword());
+        exec(QStringLiteral("UPDATE BASE_USER SET NAME = 'admin', PWD = ? WHERE ID = 1"), {admin});
+        exec(QStringLiteral("UPDATE BASE_REG SET NAME = ?"), {TestShopName});
+        exec(QStringLiteral("INSERT INTO BASE_DICT (DLB, BM, NAME) VALUES ('QQ', 'QQ9001', '甲'), ('QQ', 'QQ9002', '乙')"));
+        QDir().mkpath(file(QStringLiteral("DataBK")));
+        QString error;
+        if (!Backup::CopyDatabase(db(), backup, &error)) qFatal("backup: %s", qPrintable(error));
+        SetModified(backup, -1);
+        dm.Disconnect(); // the -wal folded into the file
+        damageIndex();
+        if (!dm.Connect(&error)) qFatal("connect: %s", qPrintable(error));
+    }
+
+    const QString backup = file(QStringLiteral("DataBK/重要数据备份20240229-18240000.SDB"));
+    ScriptedMsg msg;
+
+private:
+    void damageIndex()
+    {
+        const QString database = ShopFolder::databaseFile();
+        QFile f(database);
+        if (!f.open(QIODevice::ReadWrite)) qFatal("cannot open the database");
+        QByteArray bytes = f.readAll();
+        const int pageSize = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
+        int patched = 0;
+        for (qsizetype at = bytes.indexOf("QQ9002"); at >= 0; at = bytes.indexOf("QQ9002", at + 1)) {
+            const qsizetype page = at / pageSize * pageSize;
+            const char type = bytes[page == 0 ? 100 : page];
+            if (type != 0x0a) continue; // a leaf page of an index
+            f.seek(at + 5);
+            f.write("1");
+            ++patched;
+        }
+        if (patched != 1) qFatal("the index entry was found %d times", patched);
+    }
+};
+} // namespace
+
+class TestIndexDamage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theQuickCheckDoesNotSeeIt()
+    {
+        IndexDamageShop shop;
+        QCOMPARE(Backup::Damage(shop.db()), QString());
+        const QString full = DamageWatch::FullCheck(ShopFolder::databaseFile());
+        QVERIFY2(full.contains(QLatin1String("missing from index")), qPrintable(full));
+        // What it breaks: the code is found no more, and a second one is taken.
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_DICT WHERE DLB = 'QQ' AND BM = 'QQ9002'")).toInt(), 0);
+    }
+
+    // The backup window: the copy's check finds the damage, the database's
+    // own full check confirms it, the window says so (no backup is written)
+    // and the next login treats the database as damaged: the administrator
+    // restores the good backup, with the damaged file kept byte for byte.
+    void backupFindsItAndTheNextLoginRestores()
+    {
+        IndexDamageShop shop;
+        FixedClock clock(QStringLiteral("2024-03-01 09:05:07"));
+        {
+            TForm_BK window;
+            window.show();
+            window.DefaultBackup();
+            QCOMPARE(window.statusText(), QStringLiteral("备份数据库失败"));
+        }
+        QCOMPARE(QDir(shop.file(QStringLiteral("DataBK"))).entryList(QDir::Files),
+                 QStringList{QFileInfo(shop.backup).fileName()});
+        const QString found = DamageWatch::Found();
+        QVERIFY2(found.contains(QLatin1String("missing from index")), qPrintable(found));
+        QCOMPARE(shop.msg.texts(), QStringList{QStringLiteral("备份数据库失败\n") + DamageWatch::FoundText(found)});
+        QVERIFY(shop.msg.texts().first().startsWith(QStringLiteral("备份数据库失败\n数据库文件已损坏，请从备份恢复。（")));
+
+        shop.dm.Disconnect();
+        const QString file = ShopFolder::databaseFile();
+        const QByteArray damaged = FileBytes(file);
+        shop.msg.clear();
+        {
+            TForm_Login window;
+            window.show();
+            QCOMPARE(ChildOf<QLabel>(window, "Panel_st")->text(), Backup::DamagedText);
+            QVERIFY(!window.Connected());
+            shop.msg.clear();
+            TypeLogin(window, QStringLiteral("admin"), QStringLiteral("admin1"));
+            QVERIFY2(window.LoggedIn(), qPrintable(shop.msg.texts().join(QLatin1Char('|'))));
+        }
+        QCOMPARE(shop.msg.texts().first(), QStringLiteral("数据库文件已损坏，请从备份恢复。\n") + OfferedBackupText(shop.backup)
+                                               + QStringLiteral("\n是否从最新的完好备份恢复？"));
+        QCOMPARE(FileBytes(shop.file(QStringLiteral("Data/Veve-损坏20240301-09240507.db"))), damaged);
+        QCOMPARE(DamageWatch::Found(), QString());
+        QCOMPARE(shop.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_DICT WHERE DLB = 'QQ' AND BM = 'QQ9002'")).toInt(), 1);
+    }
+
+    // The daily full check runs beside the work, once a day: it finds the
+    // damage, remembers it and says it; a sound database is only recorded
+    // as checked. While it runs, the database counts as this program's.
+    void theDailyCheckFindsIt_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("damaged index") << true;
+        QTest::newRow("sound") << false;
+    }
+    void theDailyCheckFindsIt()
+    {
+        QFETCH(bool, damaged);
+        IndexDamageShop shop;
+        if (!damaged) {
+            shop.exec(QStringLiteral("REINDEX"));
+            shop.exec(QStringLiteral("DELETE FROM BASE_DICT WHERE DLB = 'QQ'"));
+        }
+        const QString file = ShopFolder::databaseFile();
+        const QDate today(2024, 3, 1);
+        QVERIFY(DamageWatch::Due(today));
+        QStringList results;
+        QObject context;
+        QVERIFY(DamageWatch::StartIfDue(file, today, &context, [&](const QString &damage) { results << damage; }));
+        QVERIFY(!DamageWatch::StartIfDue(file, today, &context, {})); // one at a time
+        QVERIFY(Db::InUse(file));
+        DamageWatch::Wait();
+        QTRY_COMPARE(results.size(), 1);
+        QCOMPARE(results.first().contains(QLatin1String("missing from index")), damaged);
+        QCOMPARE(DamageWatch::Found(), damaged ? results.first() : QString());
+        QVERIFY(!DamageWatch::Due(today));
+        QVERIFY(DamageWatch::Due(today.addDays(1)));
+        QVERIFY(!DamageWatch::StartIfDue(file, today, &context, {}));
+        QCOMPARE(DamageWatch::Record(results.first(), today).isEmpty(), !damaged);
+        // The work went on beside it, and this program's locks are held.
+        shop.exec(QStringLiteral("INSERT INTO BASE_LOG (OPT_MAN, OPT_TXT) VALUES ('admin', 'beside the check')"));
+        QVERIFY(Db::InUse(file));
+    }
+};
+
+SALON_TEST_MAIN(TestIndexDamage)
+#include "tst_index_damage.moc"
