@@ -15,9 +15,14 @@
 // card's own type at the slot's position, then its type or every type at
 // every position; then the position rules.
 //
-// A bill whose amounts change has its change stamp raised in the run, so a
-// counter that holds it refuses its stale write and reads the new amounts.
-// The whole run is one transaction: an error leaves every line as it was.
+// The run writes a bill at a time: a bill whose amounts change gets its
+// lines and its raised change stamp in one short transaction of its own (a
+// counter that holds the bill then refuses its stale write and reads the
+// new amounts), so another counter waits at most for one bill's write. A run
+// stopped half-way (an error, the program killed) leaves every bill whole,
+// recomputed or as it was, and a second run over the period finishes it.
+// The lines are read and computed outside the writes; a bill changed since
+// it was read is read and computed again inside its write.
 namespace CommissionRecalc {
 inline const QString FirstQuestion = QStringLiteral("您是否要重新生成前台员工提成信息 ? ");
 inline const QString SecondQuestion = QStringLiteral("再次确认，您是否要重新生成前台员工提成信息 ? ");
@@ -27,15 +32,27 @@ inline const QString Done = QStringLiteral("前台员工提成生成完毕");
 // How many lines go between two progress reports.
 constexpr int ProgressStep = 200;
 
-// Recomputes the lines of the bills settled between the two days, both
-// included (by the day of the bill's RU_DATE), and commits. Returns the
-// number of lines, 0 when there is none (nothing written). `progress` is
-// told every ProgressStep lines and at the end. Raises DbError; the database
-// is then as it was.
-int Run(const QSqlDatabase &db, const QDate &from, const QDate &to, const Progress &progress = {});
+// What a run did, for measuring it: the bills it wrote and the longest it
+// held the database's write lock for one of them.
+struct Stats
+{
+    int billsWritten = 0;
+    qint64 longestWriteNs = 0;
+};
 
-// "重新生成": asks twice, runs, and says how it went: NoLines, Done after the
-// commit, or on an error that nothing was changed (and logs the error).
+// Recomputes the lines of the bills settled between the two days, both
+// included (by the day of the bill's RU_DATE), each bill committed in its
+// own transaction. Returns the number of lines, 0 when there is none
+// (nothing written). `progress` is told between two bills, every
+// ProgressStep lines or more, and at the end. Raises DbError: the bills
+// written before it stand, the one being written is as it was.
+int Run(const QSqlDatabase &db, const QDate &from, const QDate &to, const Progress &progress = {},
+        Stats *stats = nullptr);
+
+// "重新生成": asks twice, runs, and says how it went: NoLines, Done at the
+// end, or on an error the database's refusal (a busy database in the shop's
+// words; the bills written before it stand, and another run finishes the
+// rest), and logs the error.
 // True when the run finished (the window then closes).
 bool Generate(const QSqlDatabase &db, const QDate &from, const QDate &to, const Progress &progress = {});
 } // namespace CommissionRecalc

@@ -84,6 +84,11 @@ bool WriteShown(const QSqlDatabase &db, Head &shown, const std::function<bool()>
         t.commit();
         return true;
     } catch (const DocumentGone &) {
+    } catch (const DbError &e) {
+        // Another program held the database past the wait: nothing written.
+        if (!e.busy()) throw;
+        ShowWarning(e.notDoneText());
+        return false;
     }
     shown.gone = true;
     ShowInfo(GoneText);

@@ -154,7 +154,7 @@ void ListModel::setQuery(const QString &sql, const QVariantList &values)
         Db::Record(sql, query.boundValues());
         ok = query.exec();
     }
-    if (!ok) throw DbError(query.lastError().text(), sql);
+    if (!ok) throw DbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
     const QSqlRecord rec = query.record();
     QStringList fieldNames;
     for (int i = 0; i < rec.count(); ++i) fieldNames << rec.fieldName(i);
@@ -186,7 +186,7 @@ void ListModel::setQuery(const QString &sql, const QVariantList &values)
             } while (query.next());
         }
     }
-    if (query.lastError().isValid()) throw DbError(query.lastError().text(), sql);
+    if (query.lastError().isValid()) throw DbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
     query.finish();
     adopt(sql, values, std::move(store));
 }
@@ -439,7 +439,7 @@ bool ListModel::post()
         writeRow(r, &newKeys);
     } catch (const DbError &e) {
         m_refused = r;
-        ShowWarning(QStringLiteral("保存失败：") + e.message());
+        ShowWarning(DbError::FailureText(e, QStringLiteral("保存失败：") + e.message()));
         return false;
     }
     ListRow row = rowAt(r);
@@ -468,7 +468,7 @@ bool ListModel::remove(int r)
             try {
                 deleteRowInDb(rowAt(r));
             } catch (const DbError &e) {
-                ShowWarning(QStringLiteral("删除失败：") + e.message());
+                ShowWarning(DbError::FailureText(e, QStringLiteral("删除失败：") + e.message()));
                 return false;
             }
         } else {
@@ -510,7 +510,7 @@ bool ListModel::save()
         m_refused = -1;
         t.commit();
     } catch (const DbError &e) {
-        ShowWarning(QStringLiteral("保存失败：") + e.message());
+        ShowWarning(DbError::FailureText(e, QStringLiteral("保存失败：") + e.message()));
         return false;
     }
     for (const auto &[r, id] : newKeys) rowAt(r).set(keyField, id);
