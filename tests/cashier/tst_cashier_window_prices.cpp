@@ -22,11 +22,11 @@ const QString Now = QStringLiteral("2026-06-02 15:00:00");
 void HeldBill(TestShop &shop)
 {
     shop.exec("INSERT INTO XS_DAN (ID, DNO, KH_TYPE, DSTATUS, M_FWS, M_CPS, M_HJ, M_YH, M_YS, RU_MAN, RU_DATE) "
-          "VALUES (1, 'XS2026060200000001', '1002', '1001', 100, 58, 158, 0, 158, 'admin', "
-          "'2026-06-02 10:05:00')");
+              "VALUES (1, 'XS2026060200000001', '1002', '1001', 100, 58, 158, 0, 158, 'admin', "
+              "'2026-06-02 10:05:00')");
     shop.exec("INSERT INTO XS_CPS (DNO, CP_LB, BM, CP_JG, CP_COU, CP_YH, CP_HJ) VALUES "
-          "('XS2026060200000001', '1001', 'F01', 100, 1, 1, 100), "
-          "('XS2026060200000001', '1002', 'P01', 58, 1, 1, 58)");
+              "('XS2026060200000001', '1001', 'F01', 100, 1, 1, 100), "
+              "('XS2026060200000001', '1002', 'P01', 58, 1, 1, 58)");
 }
 } // namespace
 
