@@ -571,12 +571,13 @@ bool Settlements(const QString &shopFile, const QString &shopFolder, int count, 
 // changed (every rate raised by one, so nearly every line of the year gets
 // new amounts), on a copy of the shop. Three ways over the same rows, each
 // followed by an untimed undo that puts the year's amounts and stamps back:
-// the program a bill at a time (its longest write kept), the program's same
-// run inside one transaction for the whole year (as it ran before it wrote a
-// bill at a time), and the floor written by hand: the year's lines read with
-// a statement of built-ins and every row stepped, then each changed bill
-// written in a transaction of its own with the amounts known (one UPDATE a
-// line, one a stamp). Two results: a bill at a time, and in one transaction.
+// the program writing whole bills in short transactions (its longest write
+// kept), the program's same run inside one transaction for the whole year
+// (as it ran before), and the floor written by hand: the year's lines read
+// with a statement of built-ins and every row stepped, then the changed
+// bills written in transactions of the same bills, with the amounts known
+// (one UPDATE a line, one a stamp). Two results: the short writes, and the
+// one transaction.
 bool Recalculations(const QString &shopFile, const QString &shopFolder, int repetitions,
                     std::vector<BenchRunner::Result> *results, QString *error)
 {
@@ -613,7 +614,7 @@ bool Recalculations(const QString &shopFile, const QString &shopFolder, int repe
         Db::Exec(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     };
 
-    // One run a bill at a time, untimed: the rows it wrote make the floor.
+    // One run, untimed: the rows it wrote make the floor.
     int lines = CommissionRecalc::Run(db, from, to);
     std::vector<Statement> floorWork;
     floorWork.push_back({QStringLiteral("SELECT C.ID, C.DNO, C.BM, C.TC_MAN1, C.TC_MAN2, C.TC_MAN3, C.TC_KD1, "
@@ -625,24 +626,53 @@ bool Recalculations(const QString &shopFile, const QString &shopFolder, int repe
                          period, true});
     int changedBills = 0;
     {
+        // The lines in the run's order, each with whether it changed; the
+        // bills grouped into writes as the run groups them.
         const QString begin = QStringLiteral("BEGIN IMMEDIATE"), commit = QStringLiteral("COMMIT");
         const QString line = QStringLiteral("UPDATE XS_CPS SET TC1 = ?, TC2 = ?, TC3 = ? WHERE ID = ?");
         const QString stamp = QStringLiteral("UPDATE XS_DAN SET VER = VER + 1 WHERE ID = ?");
-        QSqlQuery q = Db::Exec(db, QStringLiteral("SELECT C.ID, D.ID, C.TC1, C.TC2, C.TC3 FROM XS_CPS C JOIN XS_DAN D "
-                                                  "ON D.DNO = C.DNO JOIN bench_lines k ON k.ID = C.ID WHERE "
-                                                  "C.TC1 IS NOT k.TC1 OR C.TC2 IS NOT k.TC2 OR C.TC3 IS NOT k.TC3 "
-                                                  "ORDER BY D.ID, C.ID"));
+        QSqlQuery q = Db::Exec(db,
+                               QStringLiteral("SELECT C.ID, D.ID, C.TC1, C.TC2, C.TC3, C.TC1 IS NOT k.TC1 OR C.TC2 IS "
+                                              "NOT k.TC2 OR C.TC3 IS NOT k.TC3 ") +
+                                   yearLines.section(QStringLiteral(" WHERE "), 0, 0) +
+                                   QStringLiteral(" JOIN bench_lines k ON k.ID = C.ID WHERE ") +
+                                   yearLines.section(QStringLiteral(" WHERE "), 1) +
+                                   QStringLiteral(" ORDER BY D.RU_DATE, D.ID, C.ID"),
+                               period);
+        std::vector<Statement> write; // the open write's statements
         QVariant bill;
-        while (q.next()) {
-            if (q.value(1) != bill) {
-                if (bill.isValid()) floorWork.push_back({stamp, {bill}, true}), floorWork.push_back({commit, {}, true});
-                bill = q.value(1);
-                floorWork.push_back({begin, {}, true});
+        bool billChanged = false;
+        int taken = 0;
+        auto endBill = [&] {
+            if (billChanged) {
+                write.push_back({stamp, {bill}, true});
                 ++changedBills;
             }
-            floorWork.push_back({line, {q.value(2), q.value(3), q.value(4), q.value(0)}, true});
+            billChanged = false;
+        };
+        auto endWrite = [&] {
+            if (!write.empty()) {
+                floorWork.push_back({begin, {}, true});
+                floorWork.insert(floorWork.end(), write.begin(), write.end());
+                floorWork.push_back({commit, {}, true});
+            }
+            write.clear();
+            taken = 0;
+        };
+        while (q.next()) {
+            if (q.value(1) != bill) {
+                if (bill.isValid()) endBill();
+                if (taken >= CommissionRecalc::ChunkLines) endWrite();
+                bill = q.value(1);
+            }
+            ++taken;
+            if (q.value(5).toInt() != 0) {
+                write.push_back({line, {q.value(2), q.value(3), q.value(4), q.value(0)}, true});
+                billChanged = true;
+            }
         }
-        if (bill.isValid()) floorWork.push_back({stamp, {bill}, true}), floorWork.push_back({commit, {}, true});
+        endBill();
+        endWrite();
     }
     undo();
 
@@ -653,14 +683,14 @@ bool Recalculations(const QString &shopFile, const QString &shopFolder, int repe
     }
     std::vector<double> billWall, billCpu, oneWall, oneCpu, floorWall, floorCpu;
     double longestMs = 0;
-    int billsWritten = 0;
+    int writes = 0;
     for (int i = 0; i < repetitions; ++i) {
         CommissionRecalc::Stats stats;
         const Timing bills = timed([&] { lines = CommissionRecalc::Run(db, from, to, {}, &stats); });
         billWall.push_back(bills.wall);
         billCpu.push_back(bills.cpu);
         longestMs = std::max(longestMs, stats.longestWriteNs / 1e6);
-        billsWritten = stats.billsWritten;
+        writes = stats.writes;
         undo();
         const Timing one = timed([&] {
             Transaction all(db);
@@ -680,7 +710,7 @@ bool Recalculations(const QString &shopFile, const QString &shopFolder, int repe
         }
     }
     BenchRunner::Result r;
-    r.name = QStringLiteral("front-desk commissions of a year recomputed, a bill at a time (CommissionRecalc)");
+    r.name = QStringLiteral("front-desk commissions of a year recomputed, whole bills in short writes (CommissionRecalc)");
     r.rows = lines;
     r.appMedian = median(billWall);
     r.appCpu = median(billCpu);
@@ -691,9 +721,9 @@ bool Recalculations(const QString &shopFile, const QString &shopFolder, int repe
     r.floorP95 = percentile(floorWall, 0.95);
     r.floorWorst = percentile(floorWall, 1);
     r.floorKind = QStringLiteral("hand");
-    r.check = QStringLiteral("longest write %1 ms over %2 bills (%3 changed); one transaction: %4 ms, cpu %5 ms")
+    r.check = QStringLiteral("longest write %1 ms of %2 writes (%3 bills changed); one transaction: %4 ms, cpu %5 ms")
                   .arg(longestMs, 0, 'f', 2)
-                  .arg(billsWritten)
+                  .arg(writes)
                   .arg(changedBills)
                   .arg(median(oneWall), 0, 'f', 0)
                   .arg(median(oneCpu), 0, 'f', 0);
@@ -1086,7 +1116,7 @@ QString BenchRunner::Table(const std::vector<Result> &results)
                           "25 ms whatever its ratio), over a year under 1 s (the line reports 33, 53 and 41 under "
                           "3 s), report 33 over five years within 1.5x its statement and 600 MB; the member list "
                           "opening within 1.5x its statement; the dashboard under 300 ms; a settlement within 1.5x "
-                          "its floor; the month's commissions recomputed under 1 s; a year's recomputed a bill at a time "
+                          "its floor; the month's commissions recomputed under 1 s; a year's recomputed in short writes "
                           "within 1.5x of the same run in one transaction, no write holding the database over 100 ms; a list grid within 3x stepping "
                           "its statement in C. floor: \"hand\" a statement written by hand with SQLite's built-ins for the same "
                           "rows, \"rule\" the entry's own statements with the program's functions rewritten into "

@@ -89,8 +89,9 @@ inline const QString SettlementsEntry = QStringLiteral("a thousand mixed settlem
 
 // The name the entry of a year's commissions recomputed is run by (a
 // filter it contains runs it): the rules changed, the year's commissions
-// recomputed a bill at a time on a copy of the shop, with the longest write,
-// beside the same run in one transaction and the floor written by hand.
+// recomputed in short writes of whole bills on a copy of the shop, with the
+// longest write, beside the same run in one transaction and the floor
+// written by hand.
 inline const QString RecalculationEntry = QStringLiteral("front-desk commissions of a year recomputed");
 
 // Runs every entry whose name contains `filter` (all for an empty one):

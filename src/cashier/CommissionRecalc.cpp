@@ -151,35 +151,43 @@ private:
     QHash<QString, std::optional<SaleCommission::Rule>> m_found;
 };
 
-// Writes one bill's lines in a transaction of its own: its lines and, when
-// one changed, its raised stamp. A bill changed since the lines were read
-// (its stamp moved) is read and computed again inside the write; one no
+// One bill of a write: its lines as read, [first, end).
+struct BillLines
+{
+    Line *first, *end;
+};
+
+// Writes whole bills in one short transaction: each bill's lines and, when
+// one of them changed, its raised stamp. A bill changed since its lines were
+// read (its stamp moved) is read and computed again inside the write; one no
 // longer settled in the period is left alone.
-void WriteBill(const QSqlDatabase &db, Line *first, Line *end, const QVariantList &period, Recompute &recompute,
-               CommissionRecalc::Stats *stats)
+void WriteBills(const QSqlDatabase &db, const std::vector<BillLines> &bills, const QVariantList &period,
+                Recompute &recompute, CommissionRecalc::Stats *stats)
 {
     const QString write = QString::fromUtf8(WriteSql);
     QElapsedTimer held;
     held.start();
     {
         Transaction transaction(db);
-        std::vector<Line> again;
-        const QVariantList stamp = LinePricing::FirstRow(db, StampSql, {first->billId});
-        if (stamp.isEmpty() || stamp[0] != first->stamp) {
-            again = ReadLines(db, BillWhere, QVariantList{first->billId} + period);
-            for (Line &l : again) recompute(l);
-            first = again.data();
-            end = again.data() + again.size();
+        for (BillLines bill : bills) {
+            const qint64 id = bill.first->billId;
+            std::vector<Line> again;
+            const QVariantList stamp = LinePricing::FirstRow(db, StampSql, {id});
+            if (stamp.isEmpty() || stamp[0] != bill.first->stamp) {
+                again = ReadLines(db, BillWhere, QVariantList{id} + period);
+                for (Line &l : again) recompute(l);
+                bill = {again.data(), again.data() + again.size()};
+            }
+            int changed = 0;
+            for (Line *l = bill.first; l != bill.end; ++l)
+                changed += Db::KeptChange(db, write, {l->amount[0], l->amount[1], l->amount[2], l->id, l->amount[0],
+                                                     l->amount[1], l->amount[2]});
+            if (changed > 0) BillStamp::RaiseById(db, id);
         }
-        int changed = 0;
-        for (Line *l = first; l != end; ++l)
-            changed += Db::KeptChange(db, write, {l->amount[0], l->amount[1], l->amount[2], l->id, l->amount[0],
-                                                 l->amount[1], l->amount[2]});
-        if (changed > 0) BillStamp::RaiseById(db, first->billId);
         transaction.commit();
     }
     if (stats) {
-        ++stats->billsWritten;
+        ++stats->writes;
         stats->longestWriteNs = std::max(stats->longestWriteNs, held.nsecsElapsed());
     }
 }
@@ -196,18 +204,22 @@ int CommissionRecalc::Run(const QSqlDatabase &db, const QDate &from, const QDate
     if (total == 0) return 0;
 
     Recompute recompute(db);
-    int reported = 0;
+    std::vector<BillLines> changed;
+    size_t taken = 0; // lines computed since the last write
     for (size_t i = 0; i < lines.size();) {
+        // One bill, computed outside the write.
         size_t end = i;
         bool differs = false;
         for (; end < lines.size() && lines[end].billId == lines[i].billId; ++end)
             differs = recompute(lines[end]) || differs;
-        if (differs) WriteBill(db, &lines[i], lines.data() + end, period, recompute, stats);
+        if (differs) changed.push_back({&lines[i], lines.data() + end});
+        taken += end - i;
         i = end;
-        if (progress && (int(i) - reported >= ProgressStep || int(i) == total)) {
-            reported = int(i);
-            progress(reported, total);
-        }
+        if (int(taken) < ChunkLines && i < lines.size()) continue;
+        if (!changed.empty()) WriteBills(db, changed, period, recompute, stats);
+        changed.clear();
+        taken = 0;
+        if (progress) progress(int(i), total);
     }
     return total;
 }

@@ -15,37 +15,39 @@
 // card's own type at the slot's position, then its type or every type at
 // every position; then the position rules.
 //
-// The run writes a bill at a time: a bill whose amounts change gets its
-// lines and its raised change stamp in one short transaction of its own (a
-// counter that holds the bill then refuses its stale write and reads the
-// new amounts), so another counter waits at most for one bill's write. A run
-// stopped half-way (an error, the program killed) leaves every bill whole,
+// The run writes whole bills in short transactions of their own, each
+// bill's lines together with its raised change stamp (a counter that holds
+// the bill then refuses its stale write and reads the new amounts): the
+// bills of about ChunkLines lines at a time, so that another counter waits
+// at most a moment for the write lock, and the run costs few commits. The
+// lines are read and computed outside the writes; a bill changed since it
+// was read is read and computed again inside its write. A run stopped
+// half-way (an error, the program killed) leaves every bill whole,
 // recomputed or as it was, and a second run over the period finishes it.
-// The lines are read and computed outside the writes; a bill changed since
-// it was read is read and computed again inside its write.
 namespace CommissionRecalc {
 inline const QString FirstQuestion = QStringLiteral("您是否要重新生成前台员工提成信息 ? ");
 inline const QString SecondQuestion = QStringLiteral("再次确认，您是否要重新生成前台员工提成信息 ? ");
 inline const QString NoLines = QStringLiteral("消费记录为空。 ");
 inline const QString Done = QStringLiteral("前台员工提成生成完毕");
 
-// How many lines go between two progress reports.
-constexpr int ProgressStep = 200;
+// About how many lines one write takes (whole bills, computed before the
+// write begins); progress is reported after each write.
+constexpr int ChunkLines = 200;
 
-// What a run did, for measuring it: the bills it wrote and the longest it
-// held the database's write lock for one of them.
+// What a run did, for measuring it: the transactions it wrote and the
+// longest of them, from its begin to the end of its commit.
 struct Stats
 {
-    int billsWritten = 0;
+    int writes = 0;
     qint64 longestWriteNs = 0;
 };
 
 // Recomputes the lines of the bills settled between the two days, both
-// included (by the day of the bill's RU_DATE), each bill committed in its
-// own transaction. Returns the number of lines, 0 when there is none
-// (nothing written). `progress` is told between two bills, every
-// ProgressStep lines or more, and at the end. Raises DbError: the bills
-// written before it stand, the one being written is as it was.
+// included (by the day of the bill's RU_DATE), whole bills committed
+// together as said above. Returns the number of lines, 0 when there is none
+// (nothing written). `progress` is told the lines done after each write
+// (between two bills) and at the end. Raises DbError: the bills written
+// before it stand, those of the write that failed are as they were.
 int Run(const QSqlDatabase &db, const QDate &from, const QDate &to, const Progress &progress = {},
         Stats *stats = nullptr);
 

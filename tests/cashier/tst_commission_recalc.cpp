@@ -245,7 +245,7 @@ private Q_SLOTS:
         TestShop shop;
         Fill(shop);
         ScriptedMsg msg;
-        for (int i = 0; i < CommissionRecalc::ProgressStep + 1; ++i)
+        for (int i = 0; i < CommissionRecalc::ChunkLines + 1; ++i)
             AddBill(shop, QStringLiteral("XS%1").arg(i), Walkin, "", Settled, Day, "F01", {"E01", "1001"}, {});
         const QStringList before = AllAmounts(shop);
 
@@ -264,14 +264,14 @@ private Q_SLOTS:
         QVERIFY(CommissionRecalc::Generate(shop.db(), From, To,
                                            [&](int done, int total) { steps.append({done, total}); }));
         QCOMPARE(msg.last(), CommissionRecalc::Done);
-        const int n = CommissionRecalc::ProgressStep + 1;
+        const int n = CommissionRecalc::ChunkLines + 1;
         QCOMPARE(steps, (QList<std::pair<int, int>>{{n - 1, n}, {n, n}}));
         QCOMPARE(shop.scalar("SELECT COUNT(*) FROM XS_CPS WHERE TC1 = 10 AND TC3 = 0").toInt(), n);
     }
 
-    // An error inside a bill's write leaves that bill whole, as it was; the
-    // bills written before it stand, the rest wait; the message says the
-    // run did not finish, and a second run finishes it.
+    // An error inside a write leaves its bills whole, as they were (the line
+    // before the failing one too); the message says the run did not finish,
+    // and a second run finishes it.
     void errorMidwayLeavesWholeBills()
     {
         TestShop shop;
@@ -294,12 +294,12 @@ private Q_SLOTS:
         msg.answer(true);
         msg.answer(true);
         QVERIFY(!CommissionRecalc::Generate(shop.db(), From, To));
-        QCOMPARE(Amounts(shop, first), (QStringList{"10.00", "0.00", "0.00"}));
-        QCOMPARE(Amounts(shop, firstOfSecond), untouched); // the line before the failing one, rolled back
+        QCOMPARE(Amounts(shop, first), untouched);
+        QCOMPARE(Amounts(shop, firstOfSecond), untouched); // the line before the failing one
         QCOMPARE(Amounts(shop, refused), (QStringList{"66.00", "0.00", "0.00"}));
         QCOMPARE(Amounts(shop, third), untouched);
         QCOMPARE(shop.scalar("SELECT GROUP_CONCAT(VER) FROM (SELECT VER FROM XS_DAN ORDER BY DNO)").toString(),
-                 QStringLiteral("1,0,0"));
+                 QStringLiteral("0,0,0"));
         QCOMPARE(msg.shown.last().kind, QStringLiteral("warning"));
         QVERIFY(msg.last().startsWith(QStringLiteral("操作未完成：")));
         QVERIFY(!msg.texts().contains(CommissionRecalc::Done));
@@ -314,14 +314,14 @@ private Q_SLOTS:
                  QStringLiteral("1,1,1"));
     }
 
-    // A run stopped between two bills (the program ended half-way) leaves
+    // A run stopped between two writes (the program ended half-way) leaves
     // every bill whole: each is recomputed with its stamp raised, or as it
     // was with its old stamp. A second run finishes the rest.
     void stoppedBetweenBillsLeavesWholeBills()
     {
         TestShop shop;
         Fill(shop);
-        const int bills = 150; // two lines each: the first report comes after 100 bills
+        const int bills = CommissionRecalc::ChunkLines; // two lines each: two writes
         {
             Transaction t(shop.db());
             for (int i = 0; i < bills; ++i) {
@@ -359,18 +359,18 @@ private Q_SLOTS:
         const QString before = QStringLiteral("0:99.0/77.0/55.0 66.0/0.0/0.0");
         QMap<QString, int> half = states();
         QCOMPARE(half.keys(), (QStringList{before, done}));
-        QCOMPARE(half.value(done), CommissionRecalc::ProgressStep / 2);
+        QCOMPARE(half.value(done), CommissionRecalc::ChunkLines / 2);
         QCOMPARE(CommissionRecalc::Run(shop.db(), From, To), 2 * bills);
         QCOMPARE(states(), (QMap<QString, int>{{done, bills}}));
     }
 
-    // Another counter holds the write lock for a moment between two bills of
-    // a run: it gets in, and the run goes on after it.
+    // Another counter writes between two writes of a run: the lock is free,
+    // it gets in at once, and the run goes on after it.
     void anotherCounterWritesBetweenBills()
     {
         TestShop shop;
         Fill(shop);
-        for (int i = 0; i < CommissionRecalc::ProgressStep + 1; ++i)
+        for (int i = 0; i < CommissionRecalc::ChunkLines + 1; ++i)
             AddBill(shop, QStringLiteral("XS%1").arg(i), Walkin, "", Settled, Day, "F01", {"E01", "1001"}, {});
         QString why;
         const QSqlDatabase other = Db::Open(ShopFolder::databaseFile(), QStringLiteral("counter"), &why);
@@ -391,12 +391,12 @@ private Q_SLOTS:
             &stats);
         Db::Close(QStringLiteral("counter"));
         QCOMPARE(written, 1);
-        QCOMPARE(stats.billsWritten, CommissionRecalc::ProgressStep + 1);
+        QCOMPARE(stats.writes, 2);
         QVERIFY(stats.longestWriteNs > 0);
         // XS200 was changed by the counter after it was read: read again
         // inside its write and recomputed all the same.
         QCOMPARE(shop.scalar("SELECT COUNT(*) FROM XS_CPS WHERE TC1 = 10 AND TC3 = 0").toInt(),
-                 CommissionRecalc::ProgressStep + 1);
+                 CommissionRecalc::ChunkLines + 1);
         QCOMPARE(shop.scalar("SELECT VER FROM XS_DAN WHERE DNO = 'XS200'").toInt(), 2);
     }
 
