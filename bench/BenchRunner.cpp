@@ -32,6 +32,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <utility>
 #include <cmath>
 #include <sqlite3.h>
@@ -567,6 +570,41 @@ bool Settlements(const QString &shopFile, const QString &shopFolder, int count, 
     return ok;
 }
 
+// Another counter beside `work`: on a connection of its own, it begins a
+// write (BEGIN IMMEDIATE, SQLite's wait of 5 s) every 20 ms for as long as
+// the work runs, and ends it at once. The longest it waited for the write
+// lock, in ms, and how many of its writes gave up.
+std::pair<double, int> CounterWaits(const QString &file, const std::function<void()> &work)
+{
+    std::atomic<bool> running{true};
+    double longest = 0;
+    int gaveUp = 0;
+    std::thread counter([&] {
+        sqlite3 *h = nullptr;
+        if (sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(h);
+            return;
+        }
+        sqlite3_busy_timeout(h, 5000);
+        while (running) {
+            QElapsedTimer waited;
+            waited.start();
+            const int rc = sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            longest = std::max(longest, waited.nsecsElapsed() / 1e6);
+            if (rc == SQLITE_OK)
+                sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+            else
+                ++gaveUp;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        sqlite3_close_v2(h);
+    });
+    work();
+    running = false;
+    counter.join();
+    return {longest, gaveUp};
+}
+
 // The recalculation of a year's front-desk commissions after the rules
 // changed (every rate raised by one, so nearly every line of the year gets
 // new amounts), on a copy of the shop. Three ways over the same rows, each
@@ -682,7 +720,7 @@ bool Recalculations(const QString &shopFile, const QString &shopFolder, int repe
         return false;
     }
     std::vector<double> billWall, billCpu, oneWall, oneCpu, floorWall, floorCpu;
-    double longestMs = 0;
+    double longestMs = 0, writingMs = 0;
     int writes = 0;
     for (int i = 0; i < repetitions; ++i) {
         CommissionRecalc::Stats stats;
@@ -691,6 +729,7 @@ bool Recalculations(const QString &shopFile, const QString &shopFolder, int repe
         billCpu.push_back(bills.cpu);
         longestMs = std::max(longestMs, stats.longestWriteNs / 1e6);
         writes = stats.writes;
+        writingMs = stats.writeNs / 1e6;
         undo();
         const Timing one = timed([&] {
             Transaction all(db);
@@ -709,6 +748,15 @@ bool Recalculations(const QString &shopFile, const QString &shopFolder, int repe
             return false;
         }
     }
+    // Once more each, with another counter writing beside the run.
+    const auto [shortWait, shortGaveUp] = CounterWaits(appFile, [&] { CommissionRecalc::Run(db, from, to); });
+    undo();
+    const auto [oneWait, oneGaveUp] = CounterWaits(appFile, [&] {
+        Transaction all(db);
+        CommissionRecalc::Run(db, from, to);
+        all.commit();
+    });
+    undo();
     BenchRunner::Result r;
     r.name = QStringLiteral("front-desk commissions of a year recomputed, whole bills in short writes (CommissionRecalc)");
     r.rows = lines;
@@ -721,19 +769,24 @@ bool Recalculations(const QString &shopFile, const QString &shopFolder, int repe
     r.floorP95 = percentile(floorWall, 0.95);
     r.floorWorst = percentile(floorWall, 1);
     r.floorKind = QStringLiteral("hand");
-    r.check = QStringLiteral("longest write %1 ms of %2 writes (%3 bills changed); one transaction: %4 ms, cpu %5 ms")
+    r.check = QStringLiteral("longest write %1 ms of %2 writes (%6 ms in all; %3 bills changed); a counter beside "
+                             "it waited at most %4 ms, %5 of its writes gave up")
                   .arg(longestMs, 0, 'f', 2)
                   .arg(writes)
                   .arg(changedBills)
-                  .arg(median(oneWall), 0, 'f', 0)
-                  .arg(median(oneCpu), 0, 'f', 0);
+                  .arg(shortWait, 0, 'f', 1)
+                  .arg(shortGaveUp)
+                  .arg(writingMs, 0, 'f', 0);
     BenchRunner::Result old = r;
     old.name = QStringLiteral("front-desk commissions of a year recomputed in one transaction (as before)");
     old.appMedian = median(oneWall);
     old.appCpu = median(oneCpu);
     old.appP95 = percentile(oneWall, 0.95);
     old.appWorst = percentile(oneWall, 1);
-    old.check = QStringLiteral("the whole run holds the write lock");
+    old.check = QStringLiteral("the whole run holds the write lock; a counter beside it waited at most %1 ms, "
+                               "%2 of its writes gave up")
+                    .arg(oneWait, 0, 'f', 1)
+                    .arg(oneGaveUp);
     results->push_back(r);
     results->push_back(old);
     return true;

@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QThread>
 #include <QVariant>
 #include <algorithm>
 #include <optional>
@@ -186,10 +187,16 @@ void WriteBills(const QSqlDatabase &db, const std::vector<BillLines> &bills, con
         }
         transaction.commit();
     }
+    const qint64 heldNs = held.nsecsElapsed();
     if (stats) {
         ++stats->writes;
-        stats->longestWriteNs = std::max(stats->longestWriteNs, held.nsecsElapsed());
+        stats->longestWriteNs = std::max(stats->longestWriteNs, heldNs);
+        stats->writeNs += heldNs;
     }
+    // The lock left free for a while before the next write: a counter
+    // waiting for it (SQLite looks again after a few milliseconds) gets in
+    // instead of finding the run's next write each time.
+    QThread::usleep(static_cast<unsigned long>(heldNs / 2000));
 }
 } // namespace
 

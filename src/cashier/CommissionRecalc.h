@@ -34,12 +34,13 @@ inline const QString Done = QStringLiteral("前台员工提成生成完毕");
 // write begins); progress is reported after each write.
 constexpr int ChunkLines = 200;
 
-// What a run did, for measuring it: the transactions it wrote and the
-// longest of them, from its begin to the end of its commit.
+// What a run did, for measuring it: the transactions it wrote, the longest
+// of them and their sum, each from its begin to the end of its commit.
 struct Stats
 {
     int writes = 0;
     qint64 longestWriteNs = 0;
+    qint64 writeNs = 0; // all of them
 };
 
 // Recomputes the lines of the bills settled between the two days, both
