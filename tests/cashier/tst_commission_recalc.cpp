@@ -8,6 +8,9 @@
 #include "support/TestShop.h"
 
 #include <QDateEdit>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -73,6 +76,34 @@ QStringList AllAmounts(TestShop &shop)
 const QString Walkin = QStringLiteral("1002"), Member = QStringLiteral("1001");
 const QString Settled = QStringLiteral("1002"), Open = QStringLiteral("1001");
 const QString Day = QStringLiteral("2026-06-02 10:00:00");
+
+// Walk-in bills of two cut lines each (the second by E03, count 2, stored
+// 66), with the amounts of AddBill on the first line; in one transaction.
+void TwoLineBills(TestShop &shop, int bills)
+{
+    Transaction t(shop.db());
+    for (int i = 0; i < bills; ++i) {
+        const QString no = QStringLiteral("XS%1").arg(i, 5, 10, QLatin1Char('0'));
+        AddBill(shop, no, Walkin, "", Settled, Day, "F01", {"E01", "1001"}, {});
+        shop.exec("INSERT INTO XS_CPS (DNO, CP_LB, BM, CP_COU, CP_JG, CP_YH, CP_HJ, TC_MAN1, ZW1, TC1, TC2, TC3) "
+                  "VALUES (?, '1001', 'F01', 2, 100, 1, 200, 'E03', '1001', 66, 0, 0)",
+                  {no});
+    }
+    t.commit();
+}
+
+// How many bills of TwoLineBills are in each state: the stamp, then the
+// amounts of each line. A whole bill is in DoneState or BeforeState.
+QMap<QString, int> BillStates(TestShop &shop)
+{
+    QMap<QString, int> count;
+    QSqlQuery q = Db::Exec(shop.db(), "SELECT D.VER, GROUP_CONCAT(C.TC1 || '/' || C.TC2 || '/' || C.TC3, ' ') "
+                                      "FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO GROUP BY D.DNO");
+    while (q.next()) ++count[q.value(0).toString() + QLatin1Char(':') + q.value(1).toString()];
+    return count;
+}
+const QString DoneState = QStringLiteral("1:10.0/0.0/0.0 20.0/0.0/0.0");
+const QString BeforeState = QStringLiteral("0:99.0/77.0/55.0 66.0/0.0/0.0");
 } // namespace
 
 class TestCommissionRecalc : public QObject
@@ -322,17 +353,7 @@ private Q_SLOTS:
         TestShop shop;
         Fill(shop);
         const int bills = CommissionRecalc::ChunkLines; // two lines each: two writes
-        {
-            Transaction t(shop.db());
-            for (int i = 0; i < bills; ++i) {
-                const QString no = QStringLiteral("XS%1").arg(i, 3, 10, QLatin1Char('0'));
-                AddBill(shop, no, Walkin, "", Settled, Day, "F01", {"E01", "1001"}, {});
-                shop.exec("INSERT INTO XS_CPS (DNO, CP_LB, BM, CP_COU, CP_JG, CP_YH, CP_HJ, TC_MAN1, ZW1, TC1, TC2, "
-                          "TC3) VALUES (?, '1001', 'F01', 2, 100, 1, 200, 'E03', '1001', 66, 0, 0)",
-                          {no});
-            }
-            t.commit();
-        }
+        TwoLineBills(shop, bills);
         struct Stop
         {
         };
@@ -348,18 +369,49 @@ private Q_SLOTS:
         QCOMPARE(reports, 1);
         QVERIFY(!Db::InTransaction(shop.db()));
         // Per bill: its lines' first amounts and its stamp.
-        auto states = [&shop] {
-            QMap<QString, int> count;
-            QSqlQuery q = Db::Exec(shop.db(), "SELECT D.VER, GROUP_CONCAT(C.TC1 || '/' || C.TC2 || '/' || C.TC3, ' ') "
-                                              "FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO GROUP BY D.DNO");
-            while (q.next()) ++count[q.value(0).toString() + QLatin1Char(':') + q.value(1).toString()];
-            return count;
-        };
-        const QString done = QStringLiteral("1:10.0/0.0/0.0 20.0/0.0/0.0");
-        const QString before = QStringLiteral("0:99.0/77.0/55.0 66.0/0.0/0.0");
+        auto states = [&shop] { return BillStates(shop); };
+        const QString &done = DoneState, &before = BeforeState;
         QMap<QString, int> half = states();
         QCOMPARE(half.keys(), (QStringList{before, done}));
         QCOMPARE(half.value(done), CommissionRecalc::ChunkLines / 2);
+        QCOMPARE(CommissionRecalc::Run(shop.db(), From, To), 2 * bills);
+        QCOMPARE(states(), (QMap<QString, int>{{done, bills}}));
+    }
+
+    // A run killed (SIGKILL) at random moments, inside a write or between
+    // two, leaves every bill whole and the file sound; the lines it reported
+    // done are done; a last run finishes the period.
+    void killedAtRandomLeavesWholeBills()
+    {
+        const QString driver = QCoreApplication::applicationDirPath() + QStringLiteral("/recalc_driver");
+        QVERIFY2(QFile::exists(driver), qPrintable(driver));
+        TestShop shop;
+        Fill(shop);
+        const int bills = 20 * CommissionRecalc::ChunkLines; // two lines each: 40 writes
+        TwoLineBills(shop, bills);
+        const QString &done = DoneState, &before = BeforeState;
+        auto states = [&shop] { return BillStates(shop); };
+        QRandomGenerator random(7);
+        int reportedLines = 0;
+        for (int k = 0; k < 4; ++k) {
+            QProcess p;
+            p.start(driver, {shop.path(), From.toString(Qt::ISODate), To.toString(Qt::ISODate)});
+            QVERIFY2(p.waitForStarted(), qPrintable(p.errorString()));
+            QVERIFY2(p.waitForReadyRead(20000), qPrintable(QString::fromLocal8Bit(p.readAllStandardError())));
+            QThread::usleep(random.bounded(60000));
+            p.kill();
+            QVERIFY(p.waitForFinished(10000));
+            for (const QString &line : QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char('\n'),
+                                                                                           Qt::SkipEmptyParts))
+                reportedLines = std::max(reportedLines, line.section(QLatin1Char(' '), 0, 0).toInt());
+            QCOMPARE(shop.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+            const QMap<QString, int> now = states();
+            for (const QString &state : now.keys())
+                QVERIFY2(state == done || state == before, qPrintable(state));
+            QVERIFY(now.value(done) >= reportedLines / 2);
+            qInfo("kill %d: %d of %d bills recomputed", k + 1, now.value(done), bills);
+        }
+        QVERIFY(reportedLines > 0);
         QCOMPARE(CommissionRecalc::Run(shop.db(), From, To), 2 * bills);
         QCOMPARE(states(), (QMap<QString, int>{{done, bills}}));
     }
