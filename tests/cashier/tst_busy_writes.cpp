@@ -63,7 +63,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("write");
         for (const char *w : {"hold", "settle walk-in", "settle member", "merge", "cancel", "correction save",
-                              "stock document save", "recalculation"})
+                              "stock document save", "stock document delete", "recalculation"})
             QTest::newRow(w) << w;
     }
     void busyDatabase()
@@ -103,10 +103,11 @@ private Q_SLOTS:
             BillCorrection::Load(corrections, BillCorrection::ByManualNo(QStringLiteral("A1")));
             QCOMPARE(corrections.rowCountLoaded(), 1);
             BillCorrection::SetManualNo(corrections, 0, QStringLiteral("A2"));
-        } else if (write == QLatin1String("stock document save")) {
+        } else if (write.startsWith(QLatin1String("stock document"))) {
             stockLines.load(stockHead.RU_DNO);
             stockLines.setValue(stockLines.addProducts({CashierRows::Shampoo}, stockHead.RU_DNO),
                                 QStringLiteral("CP_COU"), 2);
+            if (write == QLatin1String("stock document delete")) QVERIFY(StockDocuments::Save(stockHead, stockLines));
         } else if (write == QLatin1String("recalculation")) {
             shop.exec("INSERT INTO YG_TC_SET (LB, BM, YBM, FTC, FTCFS, FDK, FDKFS) VALUES "
                       "(1, 'F01', '0', 5, '1001', 8, '1001')");
@@ -120,6 +121,7 @@ private Q_SLOTS:
             msg.answer(true);
             msg.answer(true);
         }
+        if (write == QLatin1String("stock document delete")) msg.answer(true);
         const QString before = Snapshot(shop, {"BASE_LOG"});
 
         bool done = true;
@@ -137,6 +139,8 @@ private Q_SLOTS:
                 done = BillCorrection::Save(corrections);
             else if (write == QLatin1String("stock document save"))
                 done = StockDocuments::Save(stockHead, stockLines);
+            else if (write == QLatin1String("stock document delete"))
+                done = StockDocuments::Delete(stockHead);
             else
                 done = CommissionRecalc::Generate(shop.db(), QDate(2026, 6, 1), QDate(2026, 6, 2));
         }
@@ -151,6 +155,7 @@ private Q_SLOTS:
             msg.answer(true);
             msg.answer(true);
         }
+        if (write == QLatin1String("stock document delete")) msg.answer(true);
         if (write == QLatin1String("hold"))
             QVERIFY(desk.Btn_GdClick());
         else if (write.startsWith(QLatin1String("settle")))
@@ -163,6 +168,8 @@ private Q_SLOTS:
             QVERIFY(BillCorrection::Save(corrections));
         else if (write == QLatin1String("stock document save"))
             QVERIFY(StockDocuments::Save(stockHead, stockLines));
+        else if (write == QLatin1String("stock document delete"))
+            QVERIFY(StockDocuments::Delete(stockHead));
         else
             QVERIFY(CommissionRecalc::Generate(shop.db(), QDate(2026, 6, 1), QDate(2026, 6, 2)));
         QVERIFY(Snapshot(shop, {"BASE_LOG"}) != before);
