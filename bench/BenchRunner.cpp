@@ -32,6 +32,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <utility>
 #include <cmath>
 #include <sqlite3.h>
@@ -382,6 +385,52 @@ bool CopyDatabase(const QString &file, const QStringList &copies, QString *error
     return ok;
 }
 
+// A shop folder "app" in `tmp` (beside the shop) with a copy of the shop's
+// database and its Set.ini, and the further copies of the database named.
+// False with the reason when they cannot be made.
+bool CopyShop(const QTemporaryDir &tmp, const QString &shopFile, const QString &shopFolder, const QStringList &more,
+              QString *error)
+{
+    if (!tmp.isValid() || !QDir().mkpath(tmp.filePath(QStringLiteral("app/Data")))) {
+        if (error) *error = QStringLiteral("cannot make the copies beside the shop");
+        return false;
+    }
+    if (!CopyDatabase(shopFile, QStringList{tmp.filePath(QStringLiteral("app/Data/Veve.db"))} + more, error))
+        return false;
+    QFile::copy(QDir(shopFolder).filePath(QStringLiteral("Set.ini")), tmp.filePath(QStringLiteral("app/Set.ini")));
+    return true;
+}
+
+// A data module of its own on another shop folder while it lives, logged in
+// as admin, its questions answered yes; the previous module, folder,
+// messages and statement recorder come back after it.
+struct OwnShop
+{
+    explicit OwnShop(const QString &folder) : previousFolder(ShopFolder::path()), previousDm(DM)
+    {
+        ShopFolder::setPath(folder);
+    }
+    ~OwnShop()
+    {
+        DM = previousDm;
+        ShopFolder::setPath(previousFolder);
+        Msg::install(nullptr);
+        Db::SetRecorder({});
+    }
+    bool connect(QString *error)
+    {
+        if (!dm.Connect(error)) return false;
+        DM = &dm;
+        dm.CurUser = QStringLiteral("admin");
+        Msg::install(&msg);
+        return true;
+    }
+    QString previousFolder;
+    TDM *previousDm;
+    TDM dm;
+    YesMsg msg;
+};
+
 // The settlement entry: `count` bills made at the desk (not timed) and
 // settled one by one on a copy of the shop, each settlement timed; its
 // recorded statements then run directly on a second copy, which the same
@@ -393,39 +442,14 @@ bool Settlements(const QString &shopFile, const QString &shopFolder, int count, 
                  QString *error)
 {
     QTemporaryDir tmp(QDir(shopFolder).absoluteFilePath(QStringLiteral("../bench-settle-XXXXXX")));
-    if (!tmp.isValid() || !QDir().mkpath(tmp.filePath(QStringLiteral("app/Data")))) {
-        if (error) *error = QStringLiteral("cannot make the copies beside the shop");
-        return false;
-    }
-    const QString appFolder = tmp.filePath(QStringLiteral("app"));
     const QString directFile = tmp.filePath(QStringLiteral("direct.db"));
-    if (!CopyDatabase(shopFile, {appFolder + QStringLiteral("/Data/Veve.db"), directFile}, error)) return false;
-    QFile::copy(QDir(shopFolder).filePath(QStringLiteral("Set.ini")), appFolder + QStringLiteral("/Set.ini"));
-
-    const QString previousFolder = ShopFolder::path();
-    TDM *previousDm = DM;
-    ShopFolder::setPath(appFolder);
+    if (!CopyShop(tmp, shopFile, shopFolder, {directFile}, error)) return false;
     bool ok = false;
     {
-        TDM dm;
-        struct Restore
-        {
-            TDM *dm;
-            QString folder;
-            ~Restore()
-            {
-                DM = dm;
-                ShopFolder::setPath(folder);
-                Msg::install(nullptr);
-                Db::SetRecorder({});
-            }
-        } restore{previousDm, previousFolder};
-        if (!dm.Connect(error)) return false;
-        DM = &dm;
-        dm.CurUser = QStringLiteral("admin");
+        OwnShop own(tmp.filePath(QStringLiteral("app")));
+        if (!own.connect(error)) return false;
+        TDM &dm = own.dm;
         dm.ReceiptPrintMode = QStringLiteral("2");
-        YesMsg msg;
-        Msg::install(&msg);
         Floor floor(directFile);
         if (!floor.error().isEmpty()) {
             if (error) *error = floor.error();
@@ -517,6 +541,228 @@ bool Settlements(const QString &shopFile, const QString &shopFolder, int count, 
         if (!ok && error) *error = floor.error();
     }
     return ok;
+}
+
+// Another counter beside `work`: on a connection of its own, it begins a
+// write (BEGIN IMMEDIATE, SQLite's wait of 5 s) every 20 ms for as long as
+// the work runs, and ends it at once. The longest it waited for the write
+// lock, in ms, and how many of its writes gave up.
+std::pair<double, int> CounterWaits(const QString &file, const std::function<void()> &work)
+{
+    std::atomic<bool> running{true};
+    double longest = 0;
+    int gaveUp = 0;
+    std::thread counter([&] {
+        sqlite3 *h = nullptr;
+        if (sqlite3_open_v2(file.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(h);
+            return;
+        }
+        sqlite3_busy_timeout(h, 5000);
+        while (running) {
+            QElapsedTimer waited;
+            waited.start();
+            const int rc = sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            longest = std::max(longest, waited.nsecsElapsed() / 1e6);
+            if (rc == SQLITE_OK)
+                sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+            else
+                ++gaveUp;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        sqlite3_close_v2(h);
+    });
+    work();
+    running = false;
+    counter.join();
+    return {longest, gaveUp};
+}
+
+// The recalculation of a year's front-desk commissions after the rules
+// changed (every rate raised by one, so nearly every line of the year gets
+// new amounts), on a copy of the shop. Three ways over the same rows, each
+// followed by an untimed undo that puts the year's amounts and stamps back:
+// the program writing whole bills in short transactions (its longest write
+// kept), the program's same run inside one transaction for the whole year
+// (as it ran before), and the floor written by hand: the year's lines read
+// with a statement of built-ins and every row stepped, then the changed
+// bills written in transactions of the same bills, with the amounts known
+// (one UPDATE a line, one a stamp). Two results: the short writes, and the
+// one transaction.
+bool Recalculations(const QString &shopFile, const QString &shopFolder, int repetitions,
+                    std::vector<BenchRunner::Result> *results, QString *error)
+{
+    QTemporaryDir tmp(QDir(shopFolder).absoluteFilePath(QStringLiteral("../bench-recalc-XXXXXX")));
+    if (!CopyShop(tmp, shopFile, shopFolder, {}, error)) return false;
+    const QString appFile = tmp.filePath(QStringLiteral("app/Data/Veve.db"));
+    OwnShop own(tmp.filePath(QStringLiteral("app")));
+    if (!own.connect(error)) return false;
+    TDM &dm = own.dm;
+    const QSqlDatabase db = dm.db();
+    const QDate to = QDate::fromString(
+        Db::Scalar(db, QStringLiteral("SELECT MAX(RU_DATE) FROM XS_DAN WHERE DSTATUS = '1002'")).toString().left(10),
+        QStringLiteral("yyyy-MM-dd"));
+    const QDate from = to.addYears(-1).addDays(1);
+    const QVariantList period = {DateUtil::DayRange(from).first, DateUtil::DayRange(to).second};
+    const QString yearLines = QStringLiteral(
+        "FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO WHERE D.DSTATUS = '1002' AND D.RU_DATE >= ? "
+        "AND D.RU_DATE < ? AND C.CP_LB = '1001'");
+    {
+        Transaction t(db);
+        Db::Exec(db, QStringLiteral("UPDATE YG_TC_SET SET FTC = FTC + 1, FDK = FDK + 1"));
+        Db::Exec(db, QStringLiteral("UPDATE YG_TC_CARD_SET SET FTC = FTC + 1, FDK = FDK + 1"));
+        t.commit();
+    }
+    Db::Exec(db, QStringLiteral("CREATE TEMP TABLE bench_lines AS SELECT C.ID, C.TC1, C.TC2, C.TC3 ") + yearLines,
+             period);
+    Db::Exec(db, QStringLiteral("CREATE TEMP TABLE bench_bills AS SELECT DISTINCT D.ID, D.VER ") + yearLines, period);
+    const auto undo = [&db] {
+        Transaction t(db);
+        Db::Exec(db, QStringLiteral("UPDATE XS_CPS SET TC1 = k.TC1, TC2 = k.TC2, TC3 = k.TC3 FROM bench_lines k "
+                                    "WHERE XS_CPS.ID = k.ID"));
+        Db::Exec(db, QStringLiteral("UPDATE XS_DAN SET VER = k.VER FROM bench_bills k WHERE XS_DAN.ID = k.ID"));
+        t.commit();
+        Db::Exec(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    };
+
+    // One run, untimed: the rows it wrote make the floor.
+    int lines = CommissionRecalc::Run(db, from, to);
+    std::vector<Statement> floorWork;
+    floorWork.push_back({QStringLiteral("SELECT C.ID, C.DNO, C.BM, C.TC_MAN1, C.TC_MAN2, C.TC_MAN3, C.TC_KD1, "
+                                        "C.TC_KD2, C.TC_KD3, C.ZW1, C.ZW2, C.ZW3, C.TC1, C.TC2, C.TC3, C.CP_COU, "
+                                        "C.CP_JG, C.CP_YH, C.CP_HJ, D.KH_TYPE, COALESCE((SELECT K.HYCARD FROM "
+                                        "BASE_KH K WHERE D.CARDNO <> '' AND K.CARDNO = D.CARDNO ORDER BY K.ID "
+                                        "LIMIT 1), ''), D.ID, D.VER ") +
+                             yearLines + QStringLiteral(" ORDER BY D.RU_DATE, D.ID, C.ID"),
+                         period, true});
+    int changedBills = 0;
+    {
+        // The lines in the run's order, each with whether it changed; the
+        // bills grouped into writes as the run groups them.
+        const QString begin = QStringLiteral("BEGIN IMMEDIATE"), commit = QStringLiteral("COMMIT");
+        const QString line = QStringLiteral("UPDATE XS_CPS SET TC1 = ?, TC2 = ?, TC3 = ? WHERE ID = ?");
+        const QString stamp = QStringLiteral("UPDATE XS_DAN SET VER = VER + 1 WHERE ID = ?");
+        QSqlQuery q = Db::Exec(db,
+                               QStringLiteral("SELECT C.ID, D.ID, C.TC1, C.TC2, C.TC3, C.TC1 IS NOT k.TC1 OR C.TC2 IS "
+                                              "NOT k.TC2 OR C.TC3 IS NOT k.TC3 ") +
+                                   yearLines.section(QStringLiteral(" WHERE "), 0, 0) +
+                                   QStringLiteral(" JOIN bench_lines k ON k.ID = C.ID WHERE ") +
+                                   yearLines.section(QStringLiteral(" WHERE "), 1) +
+                                   QStringLiteral(" ORDER BY D.RU_DATE, D.ID, C.ID"),
+                               period);
+        std::vector<Statement> write; // the open write's statements
+        QVariant bill;
+        bool billChanged = false;
+        int taken = 0;
+        auto endBill = [&] {
+            if (billChanged) {
+                write.push_back({stamp, {bill}, true});
+                ++changedBills;
+            }
+            billChanged = false;
+        };
+        auto endWrite = [&] {
+            if (!write.empty()) {
+                floorWork.push_back({begin, {}, true});
+                floorWork.insert(floorWork.end(), write.begin(), write.end());
+                floorWork.push_back({commit, {}, true});
+            }
+            write.clear();
+            taken = 0;
+        };
+        while (q.next()) {
+            if (q.value(1) != bill) {
+                if (bill.isValid()) endBill();
+                if (taken >= CommissionRecalc::ChunkLines) endWrite();
+                bill = q.value(1);
+            }
+            ++taken;
+            if (q.value(5).toInt() != 0) {
+                write.push_back({line, {q.value(2), q.value(3), q.value(4), q.value(0)}, true});
+                billChanged = true;
+            }
+        }
+        endBill();
+        endWrite();
+    }
+    undo();
+
+    Floor floor(appFile);
+    if (!floor.error().isEmpty()) {
+        if (error) *error = floor.error();
+        return false;
+    }
+    std::vector<double> billWall, billCpu, oneWall, oneCpu, floorWall, floorCpu;
+    double longestMs = 0, writingMs = 0;
+    int writes = 0;
+    for (int i = 0; i < repetitions; ++i) {
+        CommissionRecalc::Stats stats;
+        const Timing bills = timed([&] { lines = CommissionRecalc::Run(db, from, to, {}, &stats); });
+        billWall.push_back(bills.wall);
+        billCpu.push_back(bills.cpu);
+        longestMs = std::max(longestMs, stats.longestWriteNs / 1e6);
+        writes = stats.writes;
+        writingMs = stats.writeNs / 1e6;
+        undo();
+        const Timing one = timed([&] {
+            Transaction all(db);
+            CommissionRecalc::Run(db, from, to);
+            all.commit();
+        });
+        oneWall.push_back(one.wall);
+        oneCpu.push_back(one.cpu);
+        undo();
+        const Timing hand = timed([&] { floor.run(floorWork); });
+        floorWall.push_back(hand.wall);
+        floorCpu.push_back(hand.cpu);
+        undo();
+        if (const QString failed = floor.takeError(); !failed.isEmpty()) {
+            if (error) *error = QStringLiteral("floor failed: ") + failed.left(200);
+            return false;
+        }
+    }
+    // Once more each, with another counter writing beside the run.
+    const auto [shortWait, shortGaveUp] = CounterWaits(appFile, [&] { CommissionRecalc::Run(db, from, to); });
+    undo();
+    const auto [oneWait, oneGaveUp] = CounterWaits(appFile, [&] {
+        Transaction all(db);
+        CommissionRecalc::Run(db, from, to);
+        all.commit();
+    });
+    undo();
+    BenchRunner::Result r;
+    r.name = QStringLiteral("front-desk commissions of a year recomputed, whole bills in short writes (CommissionRecalc)");
+    r.rows = lines;
+    r.appMedian = median(billWall);
+    r.appCpu = median(billCpu);
+    r.appP95 = percentile(billWall, 0.95);
+    r.appWorst = percentile(billWall, 1);
+    r.floorMedian = median(floorWall);
+    r.floorCpu = median(floorCpu);
+    r.floorP95 = percentile(floorWall, 0.95);
+    r.floorWorst = percentile(floorWall, 1);
+    r.floorKind = QStringLiteral("hand");
+    r.check = QStringLiteral("longest write %1 ms of %2 writes (%6 ms in all; %3 bills changed); a counter beside "
+                             "it waited at most %4 ms, %5 of its writes gave up")
+                  .arg(longestMs, 0, 'f', 2)
+                  .arg(writes)
+                  .arg(changedBills)
+                  .arg(shortWait, 0, 'f', 1)
+                  .arg(shortGaveUp)
+                  .arg(writingMs, 0, 'f', 0);
+    BenchRunner::Result old = r;
+    old.name = QStringLiteral("front-desk commissions of a year recomputed in one transaction (as before)");
+    old.appMedian = median(oneWall);
+    old.appCpu = median(oneCpu);
+    old.appP95 = percentile(oneWall, 0.95);
+    old.appWorst = percentile(oneWall, 1);
+    old.check = QStringLiteral("the whole run holds the write lock; a counter beside it waited at most %1 ms, "
+                               "%2 of its writes gave up")
+                    .arg(oneWait, 0, 'f', 1)
+                    .arg(oneGaveUp);
+    results->push_back(r);
+    results->push_back(old);
+    return true;
 }
 } // namespace
 
@@ -845,6 +1091,18 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
             }
         }
     }
+    // The year's recalculation runs on a copy with a data module of its own,
+    // once the shop's is closed.
+    if (ok && (filter.isEmpty() || RecalculationEntry.contains(filter, Qt::CaseInsensitive))) {
+        std::vector<Result> rs;
+        try {
+            ok = Recalculations(file, QDir(shopFolder).absolutePath(), repetitions, &rs, error);
+        } catch (const AppError &e) {
+            ok = false;
+            if (error) *error = e.message();
+        }
+        for (const Result &r : rs) done(r);
+    }
     // The settlements run on copies with a data module of their own, once
     // the shop's is closed.
     if (ok && (filter.isEmpty() || SettlementsEntry.contains(filter, Qt::CaseInsensitive))) {
@@ -906,7 +1164,8 @@ QString BenchRunner::Table(const std::vector<Result> &results)
                           "25 ms whatever its ratio), over a year under 1 s (the line reports 33, 53 and 41 under "
                           "3 s), report 33 over five years within 1.5x its statement and 600 MB; the member list "
                           "opening within 1.5x its statement; the dashboard under 300 ms; a settlement within 1.5x "
-                          "its floor; the month's commissions recomputed under 1 s; a list grid within 3x stepping "
+                          "its floor; the month's commissions recomputed under 1 s; a year's recomputed in short writes "
+                          "within 1.5x of the same run in one transaction, no write holding the database over 100 ms; a list grid within 3x stepping "
                           "its statement in C. floor: \"hand\" a statement written by hand with SQLite's built-ins for the same "
                           "rows, \"rule\" the entry's own statements with the program's functions rewritten into "
                           "built-ins. peak MB: the process's resident peak during the entry's first run; +MB: that "

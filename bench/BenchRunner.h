@@ -95,6 +95,13 @@ void AddReportEntries(std::vector<Entry> &entries, const QSqlDatabase &db);
 // after it has committed).
 inline const QString SettlementsEntry = QStringLiteral("a thousand mixed settlements, each (CashierDesk)");
 
+// The name the entry of a year's commissions recomputed is run by (a
+// filter it contains runs it): the rules changed, the year's commissions
+// recomputed in short writes of whole bills on a copy of the shop, with the
+// longest write, beside the same run in one transaction and the floor
+// written by hand.
+inline const QString RecalculationEntry = QStringLiteral("front-desk commissions of a year recomputed");
+
 // Runs every entry whose name contains `filter` (all for an empty one):
 // one warm run, then `repetitions` timed runs of each side; the settlement
 // entry settles its bills (`settlements`, a thousand) once. Returns false

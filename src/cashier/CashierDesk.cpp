@@ -28,6 +28,16 @@
 #include <QSqlRecord>
 
 namespace {
+// Why a hold was not stored: a database error as the user is told one, or
+// the refusal itself.
+QString NotHeldText(const AppError &e)
+{
+    const auto *db = dynamic_cast<const DbError *>(&e);
+    return db ? db->notDoneText() : e.message();
+}
+} // namespace
+
+namespace {
 const QString Yes = QStringLiteral("1");
 
 QString Today() { return DateUtil::NowText().left(10); }
@@ -326,8 +336,7 @@ bool CashierDesk::Btn_GdClick()
             return false;
         } catch (const AppError &e) {
             m_bill->head().set("DSTATUS", previous);
-            const auto *db = dynamic_cast<const DbError *>(&e);
-            ShowWarning(db ? db->notDoneText() : e.message());
+            ShowWarning(NotHeldText(e));
             return false;
         }
         if (!saved) {
@@ -1035,8 +1044,8 @@ CashierDesk::SettleResult CashierDesk::settleMember(bool countCard)
     } catch (const BillChanged &e) {
         refusedAsChanged(e, draft.billNo());
         return SettleResult::Refused;
-    } catch (const AppError &) {
-        failedSettlement(draft);
+    } catch (const AppError &e) {
+        failedSettlement(draft, DbError::FailureText(e, Settlement::FailedText));
         return SettleResult::Failed;
     }
     if (!refusal.isEmpty()) {
@@ -1081,8 +1090,8 @@ CashierDesk::SettleResult CashierDesk::settleWalkIn()
     } catch (const BillChanged &e) {
         refusedAsChanged(e, draft.billNo());
         return SettleResult::Refused;
-    } catch (const AppError &) {
-        failedSettlement(draft);
+    } catch (const AppError &e) {
+        failedSettlement(draft, DbError::FailureText(e, Settlement::FailedText));
         return SettleResult::Failed;
     }
     // A walk-in bill names no member: none is read.
@@ -1155,8 +1164,7 @@ void CashierDesk::Btn_GdClickQuiet()
         refusedAsChanged(e, m_bill->billNo());
         return;
     } catch (const AppError &e) {
-        const auto *db = dynamic_cast<const DbError *>(&e);
-        ShowWarning(db ? db->notDoneText() : e.message());
+        ShowWarning(NotHeldText(e));
     }
     if (m_bill) m_bill->head().set("DSTATUS", previous);
 }

@@ -367,7 +367,8 @@ public:
     bool CellEditable(SalesBill::LineKind kind, const QString &column) const;
     // A cell of a line typed or chosen: BM (the item, priced; a product on a
     // count card's bill refused and dropped), CP_JG, CP_COU, CP_YH (the total
-    // follows), CP_HJ (the commissions follow), TC_MANn and TC_KDn (the slot's
+    // follows), CP_HJ (rounded by SY_SSWR as a computed total; the commissions
+    // follow), TC_MANn and TC_KDn (the slot's
     // commission or the shares follow), TCn, YJn, PJn. A number cell takes a
     // number text of at most 9 characters, else BadCellText is shown and the
     // cell becomes 0 (100 for a ratio). False when refused or not editable.

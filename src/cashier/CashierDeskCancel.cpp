@@ -72,8 +72,8 @@ bool CashierDesk::CancelJSClick()
         DM->WriteLog(QStringLiteral("撤销收银单据：") + billNo + QStringLiteral(" 会员卡号:") + cardNo +
                      QStringLiteral(" 金额:") + due);
         t.commit();
-    } catch (const AppError &) {
-        failedSettlement(draft, Cancellation::FailedText);
+    } catch (const AppError &e) {
+        failedSettlement(draft, DbError::FailureText(e, Cancellation::FailedText));
         m_afterCancel = true;
         return false;
     }
@@ -168,8 +168,8 @@ bool CashierDesk::BtnHDClick()
             ShowWarning(refusal);
         }
         return false;
-    } catch (const AppError &) {
-        failedSettlement(draft);
+    } catch (const AppError &e) {
+        failedSettlement(draft, DbError::FailureText(e, Settlement::FailedText));
         return false;
     }
     showStored(m_bill->billNo());

@@ -232,7 +232,11 @@ bool CashierDesk::SetLineCell(SalesBill::LineKind kind, int index, const QString
     const std::optional<double> value = CellNumber(text);
     if (!value) ShowWarning(BadCellText);
     const QVariant before = line.value("CP_HJ");
-    line.set(column, value ? *value : (ratio ? 100.0 : 0.0));
+    double stored = value ? *value : (ratio ? 100.0 : 0.0);
+    // A typed total is rounded as a computed one is.
+    if (column == QLatin1String("CP_HJ"))
+        stored = SalesBill::TypedLineTotal(stored, DM->GetSysParam(QStringLiteral("SY_SSWR"), QStringLiteral("0")));
+    line.set(column, stored);
     if (column == QLatin1String("CP_HJ")) {
         if (line.value("CP_HJ") != before) TotalEdited(kind, index);
         else m_bill->UpdateTotals();

@@ -15,27 +15,47 @@
 // card's own type at the slot's position, then its type or every type at
 // every position; then the position rules.
 //
-// A bill whose amounts change has its change stamp raised in the run, so a
-// counter that holds it refuses its stale write and reads the new amounts.
-// The whole run is one transaction: an error leaves every line as it was.
+// The run writes whole bills in short transactions of their own, each
+// bill's lines together with its raised change stamp (a counter that holds
+// the bill then refuses its stale write and reads the new amounts): the
+// bills of about ChunkLines lines at a time, so that another counter waits
+// at most a moment for the write lock, and the run costs few commits. The
+// lines are read and computed outside the writes; a bill changed since it
+// was read is read and computed again inside its write. A run stopped
+// half-way (an error, the program killed) leaves every bill whole,
+// recomputed or as it was, and a second run over the period finishes it.
 namespace CommissionRecalc {
 inline const QString FirstQuestion = QStringLiteral("您是否要重新生成前台员工提成信息 ? ");
 inline const QString SecondQuestion = QStringLiteral("再次确认，您是否要重新生成前台员工提成信息 ? ");
 inline const QString NoLines = QStringLiteral("消费记录为空。 ");
 inline const QString Done = QStringLiteral("前台员工提成生成完毕");
 
-// How many lines go between two progress reports.
-constexpr int ProgressStep = 200;
+// About how many lines one write takes (whole bills, computed before the
+// write begins); progress is reported after each write.
+constexpr int ChunkLines = 200;
+
+// What a run did, for measuring it: the transactions it wrote, the longest
+// of them and their sum, each from its begin to the end of its commit.
+struct Stats
+{
+    int writes = 0;
+    qint64 longestWriteNs = 0;
+    qint64 writeNs = 0; // all of them
+};
 
 // Recomputes the lines of the bills settled between the two days, both
-// included (by the day of the bill's RU_DATE), and commits. Returns the
-// number of lines, 0 when there is none (nothing written). `progress` is
-// told every ProgressStep lines and at the end. Raises DbError; the database
-// is then as it was.
-int Run(const QSqlDatabase &db, const QDate &from, const QDate &to, const Progress &progress = {});
+// included (by the day of the bill's RU_DATE), whole bills committed
+// together as said above. Returns the number of lines, 0 when there is none
+// (nothing written). `progress` is told the lines done after each write
+// (between two bills) and at the end. Raises DbError: the bills written
+// before it stand, those of the write that failed are as they were.
+int Run(const QSqlDatabase &db, const QDate &from, const QDate &to, const Progress &progress = {},
+        Stats *stats = nullptr);
 
-// "重新生成": asks twice, runs, and says how it went: NoLines, Done after the
-// commit, or on an error that nothing was changed (and logs the error).
+// "重新生成": asks twice, runs, and says how it went: NoLines, Done at the
+// end, or on an error the database's refusal (a busy database in the shop's
+// words; the bills written before it stand, and another run finishes the
+// rest), and logs the error.
 // True when the run finished (the window then closes).
 bool Generate(const QSqlDatabase &db, const QDate &from, const QDate &to, const Progress &progress = {});
 } // namespace CommissionRecalc

@@ -341,13 +341,12 @@ std::optional<double> SalesBill::LineTotal(qint64 count, double price, double fa
 {
     const long double product =
         static_cast<long double>(count) * static_cast<long double>(price) * static_cast<long double>(factor);
-    const double x = static_cast<double>(product);
-    if (roundingMode == QLatin1String("0")) return Rounding::RoundByDivision(x, 2);
-    if (roundingMode == QLatin1String("1")) return double(Rounding::RoundHalfUp(x));
-    if (roundingMode == QLatin1String("2")) return Rounding::RoundByDivision(x, 1);
-    if (roundingMode == QLatin1String("3"))
-        return Rounding::DecimalText(x, 0, Rounding::Tie::HalfAwayFromZero).toDouble();
-    return std::nullopt;
+    return Rounding::LineTotal(static_cast<double>(product), roundingMode);
+}
+
+double SalesBill::TypedLineTotal(double typed, const QString &roundingMode)
+{
+    return Rounding::LineTotal(typed, roundingMode).value_or(Rounding::ToCent(typed));
 }
 
 void SalesBill::UpdateLineTotal(LineKind kind, int index, const QString &roundingMode)

@@ -161,12 +161,14 @@ public:
 
     // ---- money ---------------------------------------------------------------
     // A line's total by the rounding setting SY_SSWR: CP_COU (a whole
-    // number) × CP_JG × CP_YH, taken with a 64-bit mantissa, then "0" (and
-    // the default) two decimals by division, "1" RoundHalfUp to a whole
-    // number, "2" one decimal by division, "3" the nearest whole number,
-    // halves away from zero. Nothing for any other setting: the total stays
-    // as it was.
+    // number) × CP_JG × CP_YH, taken with a 64-bit mantissa, then rounded by
+    // Rounding::LineTotal. Nothing for any other setting: the total stays as
+    // it was.
     static std::optional<double> LineTotal(qint64 count, double price, double factor, const QString &roundingMode);
+    // A total typed into a line, as it is stored: rounded by the same rule
+    // (Rounding::LineTotal), so no line holds an amount below the shop's
+    // unit; under a setting without a rule, to the cent.
+    static double TypedLineTotal(double typed, const QString &roundingMode);
     // Sets the line's CP_HJ by LineTotal (CP_YH is already at most 1).
     void UpdateLineTotal(LineKind kind, int index, const QString &roundingMode);
 

@@ -84,6 +84,11 @@ bool WriteShown(const QSqlDatabase &db, Head &shown, const std::function<bool()>
         t.commit();
         return true;
     } catch (const DocumentGone &) {
+    } catch (const DbError &e) {
+        // Another program held the database past the wait: nothing written.
+        if (!e.busy()) throw;
+        ShowWarning(e.notDoneText());
+        return false;
     }
     shown.gone = true;
     ShowInfo(GoneText);
@@ -559,12 +564,20 @@ bool Delete(const Head &head)
     if (head.isNew() || head.audited()) return false;
     if (!AskYes(QStringLiteral("您是否确定删除此单据。"))) return false;
     const QSqlDatabase db = DM->db();
-    Transaction t(db);
-    // An audited head keeps its lines: its stock has moved.
-    if (Db::Change(db, QStringLiteral("DELETE FROM JXC_DAN WHERE ID = ? AND IFNULL(DSTATUS, '') <> ?"), {head.id, Audited}) != 1)
+    try {
+        Transaction t(db);
+        // An audited head keeps its lines: its stock has moved.
+        if (Db::Change(db, QStringLiteral("DELETE FROM JXC_DAN WHERE ID = ? AND IFNULL(DSTATUS, '') <> ?"),
+                       {head.id, Audited}) != 1)
+            return false;
+        Db::Exec(db, QStringLiteral("DELETE FROM JXC_CPS WHERE CP_DNO = ?"), {head.RU_DNO});
+        t.commit();
+    } catch (const DbError &e) {
+        // Another program held the database past the wait: nothing deleted.
+        if (!e.busy()) throw;
+        ShowWarning(e.notDoneText());
         return false;
-    Db::Exec(db, QStringLiteral("DELETE FROM JXC_CPS WHERE CP_DNO = ?"), {head.RU_DNO});
-    t.commit();
+    }
     return true;
 }
 

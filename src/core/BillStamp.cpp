@@ -4,7 +4,7 @@
 
 void BillStamp::RaiseById(const QSqlDatabase &db, const QVariant &billId)
 {
-    Db::Exec(db, QStringLiteral("UPDATE XS_DAN SET ") + Raise + QStringLiteral(" WHERE ID = ?"), {billId});
+    Db::KeptChange(db, QStringLiteral("UPDATE XS_DAN SET ") + Raise + QStringLiteral(" WHERE ID = ?"), {billId});
 }
 
 void BillStamp::RaiseForLine(const QSqlDatabase &db, const QVariant &lineId)

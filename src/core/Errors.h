@@ -44,12 +44,22 @@ public:
     {
         return text.contains(QLatin1String("malformed")) || text.contains(QLatin1String("not a database"));
     }
+    // The shop's words for a write that gave up on a busy database: another
+    // program held it past the busy timeout, and nothing was written.
+    static inline const QString BusyText = QStringLiteral("数据库正忙，操作未完成，请稍后再试。");
     // What the user is told when an operation failed on this error and its
     // transaction left the database unchanged.
     QString notDoneText() const
     {
-        if (busy()) return QStringLiteral("数据库正忙，操作未完成，请稍后再试。");
+        if (busy()) return BusyText;
         return QStringLiteral("操作未完成，数据没有改动：") + message();
+    }
+    // The one mapping of a failed write to its message: BusyText when
+    // `error` is a busy database, else `otherwise` (the operation's own text).
+    static QString FailureText(const std::exception &error, const QString &otherwise)
+    {
+        const auto *db = dynamic_cast<const DbError *>(&error);
+        return db && db->busy() ? BusyText : otherwise;
     }
 
 private:

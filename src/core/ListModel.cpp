@@ -155,7 +155,7 @@ void ListModel::setQuery(const QString &sql, const QVariantList &values)
         Db::Record(sql, query.boundValues());
         ok = query.exec();
     }
-    if (!ok) throw DbError(query.lastError().text(), sql);
+    if (!ok) throw DbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
     const QSqlRecord rec = query.record();
     QStringList fieldNames;
     for (int i = 0; i < rec.count(); ++i) fieldNames << rec.fieldName(i);
@@ -187,7 +187,7 @@ void ListModel::setQuery(const QString &sql, const QVariantList &values)
             } while (query.next());
         }
     }
-    if (query.lastError().isValid()) throw DbError(query.lastError().text(), sql);
+    if (query.lastError().isValid()) throw DbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
     query.finish();
     adopt(sql, values, std::move(store));
 }
@@ -440,7 +440,7 @@ bool ListModel::post()
         writeRow(r, &newKeys);
     } catch (const DbError &e) {
         m_refused = r;
-        ShowWarning(QStringLiteral("保存失败：") + e.message());
+        ShowWarning(DbError::FailureText(e, QStringLiteral("保存失败：") + e.message()));
         return false;
     }
     ListRow row = rowAt(r);
@@ -469,7 +469,7 @@ bool ListModel::remove(int r)
             try {
                 deleteRowInDb(rowAt(r));
             } catch (const DbError &e) {
-                ShowWarning(QStringLiteral("删除失败：") + e.message());
+                ShowWarning(DbError::FailureText(e, QStringLiteral("删除失败：") + e.message()));
                 return false;
             }
         } else {
@@ -511,7 +511,7 @@ bool ListModel::save()
         m_refused = -1;
         t.commit();
     } catch (const DbError &e) {
-        ShowWarning(QStringLiteral("保存失败：") + e.message());
+        ShowWarning(DbError::FailureText(e, QStringLiteral("保存失败：") + e.message()));
         return false;
     }
     for (const auto &[r, id] : newKeys) rowAt(r).set(keyField, id);

@@ -230,6 +230,15 @@ double Rounding::RoundByDivision(double value, int decimals)
     return static_cast<double>(whole * f);
 }
 
+std::optional<double> Rounding::LineTotal(double value, const QString &roundingMode)
+{
+    if (roundingMode == QLatin1String("0")) return RoundByDivision(value, 2);
+    if (roundingMode == QLatin1String("1")) return double(RoundHalfUp(value));
+    if (roundingMode == QLatin1String("2")) return RoundByDivision(value, 1);
+    if (roundingMode == QLatin1String("3")) return DecimalText(value, 0, Tie::HalfAwayFromZero).toDouble();
+    return std::nullopt;
+}
+
 QString Rounding::PlainText(double value)
 {
     char out[420];

@@ -68,6 +68,14 @@ namespace Rounding {
 // returned as they are.
 double RoundByDivision(double value, int decimals);
 
+// A line total under the shop's rounding setting SY_SSWR, the one rule for a
+// total the cashier computes and one typed into the line: "0" (the default)
+// two decimals by division, "1" RoundHalfUp to a whole number, "2" one
+// decimal by division, "3" the nearest whole number written as text (halves
+// away from zero). Nothing for any other setting. So 2.675 gives 2.67 under
+// "0", 3 under "1" and "3", 2.7 under "2".
+std::optional<double> LineTotal(double value, const QString &roundingMode);
+
 // The plain text of a number in messages and spoken sentences: at most 15
 // significant digits, never an exponent, no trailing zeros and no point
 // after a whole number: 370, 12.5, -0.05; 0.1 + 0.2 reads 0.3.

@@ -35,17 +35,6 @@ QString State(TestShop &shop, const QString &billNo)
     return shop.scalar("SELECT DSTATUS FROM XS_DAN WHERE DNO = ?", {billNo}).toString();
 }
 
-// A payment of the due amount: all by card, or by the field named.
-std::function<bool(PaymentModel &)> PayAll(Field field)
-{
-    return [field](PaymentModel &pay) {
-        for (Field f : {Field::Cash, Field::Card})
-            if (f != field) pay.SetAmount(f, QStringLiteral("0"));
-        pay.SetAmount(field, QString::number(pay.bill().head().number("M_YS")));
-        return pay.Confirm({});
-    };
-}
-
 // Held walk-in bills for a merge: A1 (a shampoo, a dye, bed 1), B1 (a
 // service only, tag 2) and the current bill C1 (a mask, bed 3). An older open
 // walk-in bill also carries A1, and a settled walk-in bill elsewhere carries

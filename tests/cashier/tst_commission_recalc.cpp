@@ -1,12 +1,16 @@
 // The recalculation of stored commissions: the rules of each slot, the
-// period, the settings, one transaction, the messages and the window.
+// period, the settings, a bill at a time, the messages and the window.
 #include "cashier/CommissionRecalc.h"
 #include "cashier/forms/Unit_TC_INIT.h"
 #include "core/Rounding.h"
+#include "core/ShopFolder.h"
 #include "support/CashierRows.h"
 #include "support/TestShop.h"
 
 #include <QDateEdit>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -72,6 +76,34 @@ QStringList AllAmounts(TestShop &shop)
 const QString Walkin = QStringLiteral("1002"), Member = QStringLiteral("1001");
 const QString Settled = QStringLiteral("1002"), Open = QStringLiteral("1001");
 const QString Day = QStringLiteral("2026-06-02 10:00:00");
+
+// Walk-in bills of two cut lines each (the second by E03, count 2, stored
+// 66), with the amounts of AddBill on the first line; in one transaction.
+void TwoLineBills(TestShop &shop, int bills)
+{
+    Transaction t(shop.db());
+    for (int i = 0; i < bills; ++i) {
+        const QString no = QStringLiteral("XS%1").arg(i, 5, 10, QLatin1Char('0'));
+        AddBill(shop, no, Walkin, "", Settled, Day, "F01", {"E01", "1001"}, {});
+        shop.exec("INSERT INTO XS_CPS (DNO, CP_LB, BM, CP_COU, CP_JG, CP_YH, CP_HJ, TC_MAN1, ZW1, TC1, TC2, TC3) "
+                  "VALUES (?, '1001', 'F01', 2, 100, 1, 200, 'E03', '1001', 66, 0, 0)",
+                  {no});
+    }
+    t.commit();
+}
+
+// How many bills of TwoLineBills are in each state: the stamp, then the
+// amounts of each line. A whole bill is in DoneState or BeforeState.
+QMap<QString, int> BillStates(TestShop &shop)
+{
+    QMap<QString, int> count;
+    QSqlQuery q = Db::Exec(shop.db(), "SELECT D.VER, GROUP_CONCAT(C.TC1 || '/' || C.TC2 || '/' || C.TC3, ' ') "
+                                      "FROM XS_DAN D JOIN XS_CPS C ON C.DNO = D.DNO GROUP BY D.DNO");
+    while (q.next()) ++count[q.value(0).toString() + QLatin1Char(':') + q.value(1).toString()];
+    return count;
+}
+const QString DoneState = QStringLiteral("1:10.0/0.0/0.0 20.0/0.0/0.0");
+const QString BeforeState = QStringLiteral("0:99.0/77.0/55.0 66.0/0.0/0.0");
 } // namespace
 
 class TestCommissionRecalc : public QObject
@@ -244,7 +276,7 @@ private Q_SLOTS:
         TestShop shop;
         Fill(shop);
         ScriptedMsg msg;
-        for (int i = 0; i < CommissionRecalc::ProgressStep + 1; ++i)
+        for (int i = 0; i < CommissionRecalc::ChunkLines + 1; ++i)
             AddBill(shop, QStringLiteral("XS%1").arg(i), Walkin, "", Settled, Day, "F01", {"E01", "1001"}, {});
         const QStringList before = AllAmounts(shop);
 
@@ -263,32 +295,161 @@ private Q_SLOTS:
         QVERIFY(CommissionRecalc::Generate(shop.db(), From, To,
                                            [&](int done, int total) { steps.append({done, total}); }));
         QCOMPARE(msg.last(), CommissionRecalc::Done);
-        const int n = CommissionRecalc::ProgressStep + 1;
+        const int n = CommissionRecalc::ChunkLines + 1;
         QCOMPARE(steps, (QList<std::pair<int, int>>{{n - 1, n}, {n, n}}));
         QCOMPARE(shop.scalar("SELECT COUNT(*) FROM XS_CPS WHERE TC1 = 10 AND TC3 = 0").toInt(), n);
     }
 
-    // An error midway leaves every line as it was and says so.
-    void errorMidway()
+    // An error inside a write leaves its bills whole, as they were (the line
+    // before the failing one too); the message says the run did not finish,
+    // and a second run finishes it.
+    void errorMidwayLeavesWholeBills()
     {
         TestShop shop;
         Fill(shop);
         ScriptedMsg msg;
-        AddBill(shop, "XS1", Walkin, "", Settled, Day, "F01", {"E01", "1001"}, {});
-        const qint64 second = AddBill(shop, "XS2", Walkin, "", Settled, Day, "F01", {"E01", "1001"}, {});
-        AddBill(shop, "XS3", Walkin, "", Settled, Day, "F01", {"E01", "1001"}, {});
+        auto secondLine = [&shop](const QString &no) {
+            shop.exec("INSERT INTO XS_CPS (DNO, CP_LB, BM, CP_COU, CP_JG, CP_YH, CP_HJ, TC_MAN1, ZW1, TC1, TC2, TC3) "
+                      "VALUES (?, '1001', 'F01', 1, 100, 1, 100, 'E03', '1001', 66, 0, 0)",
+                      {no});
+            return shop.scalar("SELECT MAX(ID) FROM XS_CPS").toLongLong();
+        };
+        const qint64 first = AddBill(shop, "XS1", Walkin, "", Settled, Day, "F01", {"E01", "1001"}, {});
+        const qint64 firstOfSecond = AddBill(shop, "XS2", Walkin, "", Settled, Day, "F01", {"E01", "1001"}, {});
+        const qint64 refused = secondLine("XS2");
+        const qint64 third = AddBill(shop, "XS3", Walkin, "", Settled, Day, "F01", {"E01", "1001"}, {});
         shop.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON XS_CPS WHEN OLD.ID = %1 "
                                  "BEGIN SELECT RAISE(ABORT, 'forced'); END")
-                      .arg(second));
-        const QStringList before = AllAmounts(shop);
+                      .arg(refused));
+        const QStringList untouched{"99.00", "77.00", "55.00"};
+        msg.answer(true);
+        msg.answer(true);
         QVERIFY(!CommissionRecalc::Generate(shop.db(), From, To));
-        QCOMPARE(AllAmounts(shop), before);
+        QCOMPARE(Amounts(shop, first), untouched);
+        QCOMPARE(Amounts(shop, firstOfSecond), untouched); // the line before the failing one
+        QCOMPARE(Amounts(shop, refused), (QStringList{"66.00", "0.00", "0.00"}));
+        QCOMPARE(Amounts(shop, third), untouched);
+        QCOMPARE(shop.scalar("SELECT GROUP_CONCAT(VER) FROM (SELECT VER FROM XS_DAN ORDER BY DNO)").toString(),
+                 QStringLiteral("0,0,0"));
         QCOMPARE(msg.shown.last().kind, QStringLiteral("warning"));
-        QVERIFY(msg.last().startsWith(QStringLiteral("操作未完成，数据没有改动")));
+        QVERIFY(msg.last().startsWith(QStringLiteral("操作未完成：")));
         QVERIFY(!msg.texts().contains(CommissionRecalc::Done));
-        // The connection is usable again: nothing was left open.
+        // Nothing was left open; a second run finishes the period.
         shop.exec("DROP TRIGGER refuse");
+        msg.answer(true);
+        msg.answer(true);
         QVERIFY(CommissionRecalc::Generate(shop.db(), From, To));
+        for (const qint64 id : {first, firstOfSecond, refused, third})
+            QCOMPARE(Amounts(shop, id), (QStringList{"10.00", "0.00", "0.00"}));
+        QCOMPARE(shop.scalar("SELECT GROUP_CONCAT(VER) FROM (SELECT VER FROM XS_DAN ORDER BY DNO)").toString(),
+                 QStringLiteral("1,1,1"));
+    }
+
+    // A run stopped between two writes (the program ended half-way) leaves
+    // every bill whole: each is recomputed with its stamp raised, or as it
+    // was with its old stamp. A second run finishes the rest.
+    void stoppedBetweenBillsLeavesWholeBills()
+    {
+        TestShop shop;
+        Fill(shop);
+        const int bills = CommissionRecalc::ChunkLines; // two lines each: two writes
+        TwoLineBills(shop, bills);
+        struct Stop
+        {
+        };
+        int reports = 0;
+        try {
+            CommissionRecalc::Run(shop.db(), From, To, [&reports](int, int) {
+                ++reports;
+                throw Stop{};
+            });
+            QFAIL("not stopped");
+        } catch (const Stop &) {
+        }
+        QCOMPARE(reports, 1);
+        QVERIFY(!Db::InTransaction(shop.db()));
+        // Per bill: its lines' first amounts and its stamp.
+        auto states = [&shop] { return BillStates(shop); };
+        const QString &done = DoneState, &before = BeforeState;
+        QMap<QString, int> half = states();
+        QCOMPARE(half.keys(), (QStringList{before, done}));
+        QCOMPARE(half.value(done), CommissionRecalc::ChunkLines / 2);
+        QCOMPARE(CommissionRecalc::Run(shop.db(), From, To), 2 * bills);
+        QCOMPARE(states(), (QMap<QString, int>{{done, bills}}));
+    }
+
+    // A run killed (SIGKILL) at random moments, inside a write or between
+    // two, leaves every bill whole and the file sound; the lines it reported
+    // done are done; a last run finishes the period.
+    void killedAtRandomLeavesWholeBills()
+    {
+        const QString driver = QCoreApplication::applicationDirPath() + QStringLiteral("/recalc_driver");
+        QVERIFY2(QFile::exists(driver), qPrintable(driver));
+        TestShop shop;
+        Fill(shop);
+        const int bills = 20 * CommissionRecalc::ChunkLines; // two lines each: 40 writes
+        TwoLineBills(shop, bills);
+        const QString &done = DoneState, &before = BeforeState;
+        auto states = [&shop] { return BillStates(shop); };
+        QRandomGenerator random(7);
+        int reportedLines = 0;
+        for (int k = 0; k < 4; ++k) {
+            QProcess p;
+            p.start(driver, {shop.path(), From.toString(Qt::ISODate), To.toString(Qt::ISODate)});
+            QVERIFY2(p.waitForStarted(), qPrintable(p.errorString()));
+            QVERIFY2(p.waitForReadyRead(20000), qPrintable(QString::fromLocal8Bit(p.readAllStandardError())));
+            QThread::usleep(random.bounded(60000));
+            p.kill();
+            QVERIFY(p.waitForFinished(10000));
+            for (const QString &line : QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char('\n'),
+                                                                                           Qt::SkipEmptyParts))
+                reportedLines = std::max(reportedLines, line.section(QLatin1Char(' '), 0, 0).toInt());
+            QCOMPARE(shop.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+            const QMap<QString, int> now = states();
+            for (const QString &state : now.keys())
+                QVERIFY2(state == done || state == before, qPrintable(state));
+            QVERIFY(now.value(done) >= reportedLines / 2);
+            qInfo("kill %d: %d of %d bills recomputed", k + 1, now.value(done), bills);
+        }
+        QVERIFY(reportedLines > 0);
+        QCOMPARE(CommissionRecalc::Run(shop.db(), From, To), 2 * bills);
+        QCOMPARE(states(), (QMap<QString, int>{{done, bills}}));
+    }
+
+    // Another counter writes between two writes of a run: the lock is free,
+    // it gets in at once, and the run goes on after it.
+    void anotherCounterWritesBetweenBills()
+    {
+        TestShop shop;
+        Fill(shop);
+        for (int i = 0; i < CommissionRecalc::ChunkLines + 1; ++i)
+            AddBill(shop, QStringLiteral("XS%1").arg(i), Walkin, "", Settled, Day, "F01", {"E01", "1001"}, {});
+        QString why;
+        const QSqlDatabase other = Db::Open(ShopFolder::databaseFile(), QStringLiteral("counter"), &why);
+        QVERIFY2(other.isValid(), qPrintable(why));
+        Db::Exec(other, QStringLiteral("PRAGMA busy_timeout = 0"));
+        int written = -1;
+        CommissionRecalc::Stats stats;
+        CommissionRecalc::Run(
+            shop.db(), From, To,
+            [&](int done, int total) {
+                if (done == total) return;
+                // Between two bills the lock is free: a counter's write goes
+                // through at once.
+                Transaction t(other);
+                written = Db::Change(other, QStringLiteral("UPDATE XS_DAN SET M_SDNO = 'X', VER = VER + 1 WHERE DNO = 'XS200'"));
+                t.commit();
+            },
+            &stats);
+        Db::Close(QStringLiteral("counter"));
+        QCOMPARE(written, 1);
+        QCOMPARE(stats.writes, 2);
+        QVERIFY(stats.longestWriteNs > 0);
+        // XS200 was changed by the counter after it was read: read again
+        // inside its write and recomputed all the same.
+        QCOMPARE(shop.scalar("SELECT COUNT(*) FROM XS_CPS WHERE TC1 = 10 AND TC3 = 0").toInt(),
+                 CommissionRecalc::ChunkLines + 1);
+        QCOMPARE(shop.scalar("SELECT VER FROM XS_DAN WHERE DNO = 'XS200'").toInt(), 2);
     }
 
     // The window: both dates today; a finished run resets the bar and closes

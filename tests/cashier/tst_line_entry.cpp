@@ -2,6 +2,7 @@
 // the quick entry, typed cells and their checks, the staff slots and lists.
 #include "cashier/CashierDesk.h"
 #include "cashier/LinePricing.h"
+#include "cashier/PaymentModel.h"
 #include "core/Pickers.h"
 #include "core/Rounding.h"
 #include "core/Unit_DM.h"
@@ -207,6 +208,79 @@ private Q_SLOTS:
         DM->UserSQX = QStringList(8, QStringLiteral("0"));
         QVERIFY(!desk.SetLineCell(SalesBill::Service, 0, "TC1", "5"));
         QVERIFY(msg.shown.isEmpty());
+    }
+
+    // A total typed into a line is stored as the rounding setting rounds a
+    // computed one (never below the shop's unit); a setting without a rule
+    // keeps it to the cent. The bill's amounts follow the stored total.
+    void typedTotalRoundedAsComputed_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("cents");
+        const QList<std::pair<QString, QList<qint64>>> rows = {
+            {"2.675", {267, 300, 270, 300, 268}},
+            {"0.125", {12, 0, 10, 0, 13}},
+            {"1.005", {100, 100, 100, 100, 101}},
+            {"12.5", {1250, 1300, 1250, 1300, 1250}},
+        };
+        const QStringList modes = {"0", "1", "2", "3", "9"};
+        for (const auto &[typed, cents] : rows)
+            for (int m = 0; m < modes.size(); ++m)
+                QTest::addRow("%s under %s", qPrintable(typed), qPrintable(modes[m])) << modes[m] << typed << cents[m];
+    }
+    void typedTotalRoundedAsComputed()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, typed);
+        QFETCH(qint64, cents);
+        Counter c;
+        DM->SetSysParam("SY_SSWR", mode);
+        CashierDesk &desk = *c.desk;
+        QCOMPARE(desk.AppendService(CashierRows::Cut), 0);
+        QVERIFY(desk.SetLineCell(SalesBill::Service, 0, "CP_HJ", typed));
+        const double stored = desk.bill()->lines(SalesBill::Service)[0].number("CP_HJ");
+        // A whole number of cents, nothing below.
+        QCOMPARE(Rounding::ToCents(stored), cents);
+        QVERIFY(qAbs(stored * 100 - double(cents)) < 1e-6);
+        QCOMPARE(Rounding::ToCents(desk.bill()->head().number("M_YS")), cents);
+        if (mode != QLatin1String("9"))
+            QCOMPARE(stored, *SalesBill::LineTotal(1, typed.toDouble(), 1.0, mode));
+    }
+
+    // Other money typed at the counter, the reduction and the payment boxes,
+    // is taken to the cent (halves away from zero, as the card windows do).
+    void typedMoneyToTheCent_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("2.675") << "2.675" << qint64(268);
+        QTest::newRow("0.125") << "0.125" << qint64(13);
+        QTest::newRow("1.005") << "1.005" << qint64(101);
+        QTest::newRow("12.5") << "12.5" << qint64(1250);
+        QTest::newRow("0.004") << "0.004" << qint64(0);
+    }
+    void typedMoneyToTheCent()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, cents);
+        Counter c;
+        CashierDesk &desk = *c.desk;
+        QCOMPARE(desk.AppendService(CashierRows::Cut), 0); // 100
+        QVERIFY(desk.SetReduction(typed));
+        QCOMPARE(Rounding::ToCents(desk.bill()->head().number("M_YH")), cents);
+        QVERIFY(qAbs(desk.bill()->head().number("M_YH") * 100 - double(cents)) < 1e-6);
+        QCOMPARE(Rounding::ToCents(desk.bill()->head().number("M_YS")), 10000 - cents);
+        PaymentModel pay(*desk.bill(), {}, SalesBill::CustomerWalkIn);
+        pay.Show();
+        for (const PaymentModel::Field f : {PaymentModel::Field::Cash, PaymentModel::Field::BankCard,
+                                            PaymentModel::Field::Vouchers}) {
+            QVERIFY(pay.SetAmount(f, typed));
+            const double paid = desk.bill()->head().number(PaymentModel::Column(f));
+            QCOMPARE(Rounding::ToCents(paid), cents);
+            QVERIFY(qAbs(paid * 100 - double(cents)) < 1e-6);
+        }
+        pay.Close();
     }
 
     // Slot 1 picked empty clears its amount and "点客"; slot 2 keeps its own.

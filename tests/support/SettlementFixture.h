@@ -72,6 +72,17 @@ inline void Store(const QString &pairs)
     }
 }
 
+// A payment of the due amount: all by card, or by the field named.
+inline std::function<bool(PaymentModel &)> PayAll(Field field)
+{
+    return [field](PaymentModel &pay) {
+        for (Field f : {Field::Cash, Field::Card})
+            if (f != field) pay.SetAmount(f, QStringLiteral("0"));
+        pay.SetAmount(field, QString::number(pay.bill().head().number("M_YS")));
+        return pay.Confirm({});
+    };
+}
+
 inline BillRow &AddLine(SalesBill &bill, SalesBill::LineKind kind, const QString &code, double price, int count,
                         const QString &staff = CashierRows::StylistA)
 {
