@@ -35,9 +35,7 @@ QString NotHeldText(const AppError &e)
     const auto *db = dynamic_cast<const DbError *>(&e);
     return db ? db->notDoneText() : e.message();
 }
-} // namespace
 
-namespace {
 const QString Yes = QStringLiteral("1");
 
 QString Today() { return DateUtil::NowText().left(10); }
