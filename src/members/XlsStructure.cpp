@@ -74,6 +74,8 @@ struct XlsDamaged
 
 constexpr quint32 EndOfChain = 0xFFFFFFFE;
 constexpr quint32 NoStream = 0xFFFFFFFF;
+// A stream shorter than this lies in the mini stream; the header must say so.
+constexpr quint32 MiniCutoff = 4096;
 
 // A compound document: the sectors, the allocation table and the
 // directory, each checked against the file's size.
@@ -91,8 +93,7 @@ public:
         m_sectorSize = 1 << shift;
         m_sectors = quint32((file.size() - m_sectorSize) / m_sectorSize);
         m_tables.assign(m_sectors, None);
-        m_cutoff = U32(file, 0x38);
-        if (m_cutoff != 4096)
+        if (U32(file, 0x38) != MiniCutoff)
             Damaged(QStringLiteral("文件头"));
         // The allocation table's sectors: 109 in the header, the rest in a chain.
         const quint32 fatSectors = U32(file, 0x2C);
@@ -200,8 +201,8 @@ public:
             Damaged(QStringLiteral("目录"));
 
         const quint32 size = U32(m_dir, e + 120);
-        const bool libraryMini = U32(m_file, 0x40) > 0 && size <= m_cutoff;
-        if (libraryMini != (size < m_cutoff))
+        const bool libraryMini = U32(m_file, 0x40) > 0 && size <= MiniCutoff;
+        if (libraryMini != (size < MiniCutoff))
             Damaged(QStringLiteral("工作簿的长度"));
         Stream found;
         QList<quint32> chain;
@@ -310,7 +311,6 @@ private:
     const QByteArray &m_file;
     quint32 m_sectorSize = 512;
     quint32 m_sectors = 0;
-    quint32 m_cutoff = 4096;
     QList<quint32> m_fat;
     std::vector<Table> m_tables;
     QByteArray m_dir;

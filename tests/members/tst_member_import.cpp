@@ -414,8 +414,8 @@ private Q_SLOTS:
         constexpr quint32 Sheet = 3, Other = 11;
         const auto file = [&](QList<Entry> entries) {
             QList<quint32> fat{FatSector, 2, EndOfChain};
-            for (quint32 sector = Sheet; sector < Other + 8; ++sector)
-                fat << (sector == Sheet + 7 || sector == Other + 7 ? EndOfChain : sector + 1);
+            Chain(fat, Sheet, 8);
+            Chain(fat, Other, 8);
             entries.prepend({QStringLiteral("Root Entry"), 5, EndOfChain, 0, 1});
             while (entries.size() < 8)
                 entries << Entry{{}, 0, 0, 0};
@@ -450,8 +450,7 @@ private Q_SLOTS:
         // Sector 2 the mini stream's table, 3 the mini stream (a stream of
         // 64 bytes), the workbook of 4,096 bytes from 4 on.
         QList<quint32> fat{FatSector, EndOfChain, EndOfChain, EndOfChain};
-        for (quint32 sector = 4; sector < 12; ++sector)
-            fat << (sector == 11 ? EndOfChain : sector + 1);
+        Chain(fat, 4, 8);
         const QByteArray whole = Compound({{1, Directory({{QStringLiteral("Root Entry"), 5, 3, 64, 1},
                                                            {QStringLiteral("Workbook"), 2, 4, 4096},
                                                            {QStringLiteral("Other"), 2, 0, 64},

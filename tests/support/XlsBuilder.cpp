@@ -74,6 +74,14 @@ QByteArray Directory(const QList<Entry> &entries)
     return Padded(dir, (dir.size() + SectorSize - 1) / SectorSize * SectorSize);
 }
 
+void Chain(QList<quint32> &fat, quint32 first, quint32 count)
+{
+    if (quint32(fat.size()) < first + count)
+        fat.resize(first + count, FreeSector);
+    for (quint32 sector = first; sector < first + count; ++sector)
+        fat[sector] = sector + 1 < first + count ? sector + 1 : EndOfChain;
+}
+
 QByteArray Compound(const QMap<quint32, QByteArray> &sectors, const QList<quint32> &fat,
                     const QList<quint32> &fatSectors, quint32 directory, quint32 miniFatStart, quint32 miniFatSectors)
 {
@@ -111,8 +119,7 @@ QByteArray CompoundFile(QByteArray stream)
     stream = Padded(stream, (size + SectorSize - 1) / SectorSize * SectorSize);
     const quint32 sectors = quint32(stream.size() / SectorSize);
     QList<quint32> fat{FatSector, EndOfChain};
-    for (quint32 i = 0; i < sectors; ++i)
-        fat << (i + 1 < sectors ? i + 3 : EndOfChain);
+    Chain(fat, 2, sectors);
     const QByteArray dir = Directory({{QStringLiteral("Root Entry"), 5, EndOfChain, 0, 1},
                                       {QStringLiteral("Workbook"), 2, 2, size},
                                       {{}, 0, 0, 0},
@@ -132,8 +139,7 @@ QByteArray SmallWorkbookFile(const QByteArray &workbook, const QByteArray &befor
         miniFat += Le(i + 1 == first || i + 1 == first + count ? EndOfChain : i + 1, 4);
     const quint32 sectors = quint32((mini.size() + SectorSize - 1) / SectorSize);
     QList<quint32> fat{FatSector, EndOfChain, EndOfChain};
-    for (quint32 i = 0; i < sectors; ++i)
-        fat << (i + 1 < sectors ? i + 4 : EndOfChain);
+    Chain(fat, 3, sectors);
     QList<Entry> entries{{QStringLiteral("Root Entry"), 5, 3, quint32(mini.size()), 1},
                          {QStringLiteral("Workbook"), 2, first, quint32(workbook.size())}};
     if (!before.isEmpty())
@@ -150,8 +156,8 @@ QByteArray TwoWorkbookStreams()
     const QByteArray checked = Padded(Workbook({}, Dimension(0, 1, 0, 1) + TextCell(0, 0, QStringLiteral("姓名"))), 4096);
     const QByteArray other = Padded(Workbook({}, Dimension(0, 65536, 0, 256) + TextCell(0, 0, QStringLiteral("XX"))), 4096);
     QList<quint32> fat{FatSector, EndOfChain};
-    for (quint32 sector = 2; sector < 18; ++sector)
-        fat << (sector == 9 || sector == 17 ? EndOfChain : sector + 1);
+    Chain(fat, 2, 8);
+    Chain(fat, 10, 8);
     const QByteArray dir = Directory({{QStringLiteral("Root Entry"), 5, EndOfChain, 0, 1},
                                       {QStringLiteral("workbook"), 2, 2, 4096},
                                       {QStringLiteral("Book"), 2, 10, 4096},

@@ -58,6 +58,9 @@ QByteArray Compound(const QMap<quint32, QByteArray> &sectors, const QList<quint3
                     quint32 miniFatSectors = 0);
 // Directory entries as a directory sector's bytes.
 QByteArray Directory(const QList<Entry> &entries);
+// The chain of the `count` sectors from `first` on, in order, written into
+// the allocation table `fat` (grown with FreeSector entries as needed).
+void Chain(QList<quint32> &fat, quint32 first, quint32 count);
 
 // The plainest .xls: the allocation table in sector 0, the directory (the
 // root, "Workbook") in sector 1 and `stream`, padded to at least 4,096 bytes,
