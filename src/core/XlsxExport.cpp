@@ -251,6 +251,8 @@ bool XlsxExport::Write(const QString &file, const GridSnapshot &grid, const Text
         parts << t.split(QLatin1Char('|'));
         depth = std::max(depth, int(parts.last().size()));
     }
+    // A column is as wide as its widest text and two more, at most WidestColumn.
+    constexpr int WidestColumn = 60;
     QList<int> widths(n, 4);
     for (int c = 0; c < n; ++c) widths[c] = std::max(widths[c], TextWidth(parts[c].last()));
 
@@ -375,7 +377,8 @@ bool XlsxExport::Write(const QString &file, const GridSnapshot &grid, const Text
             for (int c = 0; c < n; ++c) {
                 read(c, bytes);
                 put(row, lxw_col_t(c), bytes, cell);
-                if (widths[c] < 58) widths[c] = std::max(widths[c], Utf8Width(bytes));
+                // A column at the widest already is not measured further.
+                if (widths[c] + 2 < WidestColumn) widths[c] = std::max(widths[c], Utf8Width(bytes));
             }
             ++row;
         };
@@ -405,7 +408,7 @@ bool XlsxExport::Write(const QString &file, const GridSnapshot &grid, const Text
 
         for (lxw_worksheet *sheet : sheets)
             for (int c = 0; c < n; ++c)
-                Check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(widths[c] + 2, 60), nullptr));
+                Check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(widths[c] + 2, WidestColumn), nullptr));
         if (SheetWriteFailed(sheets))
             throw WriteFailed{LXW_NO_ERROR, QStringLiteral("临时文件写入失败，磁盘空间可能不足")};
 
