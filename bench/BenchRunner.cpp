@@ -236,6 +236,21 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The medians, 95th percentiles and worst of the timed runs of each side
+// (wall and thread CPU milliseconds).
+void setTimes(BenchRunner::Result &r, const std::vector<double> &app, const std::vector<double> &appCpu,
+              const std::vector<double> &floorWall, const std::vector<double> &floorCpu)
+{
+    r.appMedian = median(app);
+    r.appCpu = median(appCpu);
+    r.floorMedian = median(floorWall);
+    r.floorCpu = median(floorCpu);
+    r.appP95 = percentile(app, 0.95);
+    r.floorP95 = percentile(floorWall, 0.95);
+    r.appWorst = percentile(app, 1);
+    r.floorWorst = percentile(floorWall, 1);
+}
+
 // The busiest card of the shop, and one with an inner number.
 QString busiestCard(const QSqlDatabase &db)
 {
@@ -529,14 +544,7 @@ bool Settlements(const QString &shopFile, const QString &shopFolder, int count, 
         }
         result->name = BenchRunner::SettlementsEntry;
         result->rows = int(app.size());
-        result->appMedian = median(app);
-        result->appCpu = median(appCpu);
-        result->floorMedian = median(raw);
-        result->floorCpu = median(rawCpu);
-        result->appP95 = percentile(app, 0.95);
-        result->floorP95 = percentile(raw, 0.95);
-        result->appWorst = percentile(app, 1);
-        result->floorWorst = percentile(raw, 1);
+        setTimes(*result, app, appCpu, raw, rawCpu);
         ok = floor.error().isEmpty();
         if (!ok && error) *error = floor.error();
     }
@@ -733,14 +741,7 @@ bool Recalculations(const QString &shopFile, const QString &shopFolder, int repe
     BenchRunner::Result r;
     r.name = QStringLiteral("front-desk commissions of a year recomputed, whole bills in short writes (CommissionRecalc)");
     r.rows = lines;
-    r.appMedian = median(billWall);
-    r.appCpu = median(billCpu);
-    r.appP95 = percentile(billWall, 0.95);
-    r.appWorst = percentile(billWall, 1);
-    r.floorMedian = median(floorWall);
-    r.floorCpu = median(floorCpu);
-    r.floorP95 = percentile(floorWall, 0.95);
-    r.floorWorst = percentile(floorWall, 1);
+    setTimes(r, billWall, billCpu, floorWall, floorCpu);
     r.floorKind = QStringLiteral("hand");
     r.check = QStringLiteral("longest write %1 ms of %2 writes (%6 ms in all; %3 bills changed); a counter beside "
                              "it waited at most %4 ms, %5 of its writes gave up")
@@ -752,10 +753,7 @@ bool Recalculations(const QString &shopFile, const QString &shopFolder, int repe
                   .arg(writingMs, 0, 'f', 0);
     BenchRunner::Result old = r;
     old.name = QStringLiteral("front-desk commissions of a year recomputed in one transaction (as before)");
-    old.appMedian = median(oneWall);
-    old.appCpu = median(oneCpu);
-    old.appP95 = percentile(oneWall, 0.95);
-    old.appWorst = percentile(oneWall, 1);
+    setTimes(old, oneWall, oneCpu, floorWall, floorCpu);
     old.check = QStringLiteral("the whole run holds the write lock; a counter beside it waited at most %1 ms, "
                                "%2 of its writes gave up")
                     .arg(oneWait, 0, 'f', 1)
@@ -1003,14 +1001,7 @@ bool BenchRunner::Run(const QString &shopFolder, int repetitions, const QString 
                         rawCpu.push_back(f.cpu);
                         if (e.undo) e.undo(db);
                     }
-                    r.appMedian = median(app);
-                    r.appCpu = median(appCpu);
-                    r.floorMedian = median(raw);
-                    r.floorCpu = median(rawCpu);
-                    r.appP95 = percentile(app, 0.95);
-                    r.floorP95 = percentile(raw, 0.95);
-                    r.appWorst = percentile(app, 1);
-                    r.floorWorst = percentile(raw, 1);
+                    setTimes(r, app, appCpu, raw, rawCpu);
                     done(r);
                 };
                 for (const Entry &e : Entries(db)) {

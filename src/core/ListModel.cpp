@@ -616,7 +616,7 @@ int ListModel::textWidth(int column, TextWidths &widths, int atLeast) const
     // (a report lists a name or a day on many rows in a run), and a text
     // that is no ASCII (a name) is bounded once.
     const int plain = plainField(column);
-    const int field = plain >= 0 ? plain : c.compute ? -1 : m_columnField.value(column, -1);
+    const int field = c.compute ? -1 : m_columnField.value(column, -1);
     if (plain >= 0) {
         char digits[420];
         auto considerAscii = [&](const char *text, qsizetype size) {
@@ -701,35 +701,6 @@ int ListModel::plainField(int column) const
 }
 
 namespace {
-// Whether the bytes are well-formed UTF-8 (what QString::fromUtf8 reads
-// back unchanged).
-bool wellFormedUtf8(QByteArrayView bytes)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *end = p + bytes.size();
-    while (p < end) {
-        const unsigned char b = *p;
-        if (b < 0x80) {
-            ++p;
-            continue;
-        }
-        int more = 0;
-        char32_t cp = 0, least = 0;
-        if (b >= 0xC2 && b <= 0xDF) more = 1, cp = b & 0x1F, least = 0x80;
-        else if (b >= 0xE0 && b <= 0xEF) more = 2, cp = b & 0x0F, least = 0x800;
-        else if (b >= 0xF0 && b <= 0xF4) more = 3, cp = b & 0x07, least = 0x10000;
-        else return false;
-        if (end - p <= more) return false;
-        for (int i = 1; i <= more; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        p += more + 1;
-    }
-    return true;
-}
-
 void setBytes(QByteArray &out, const char *data, qsizetype size)
 {
     out.resize(size);
@@ -779,7 +750,8 @@ void ListModel::cellUtf8(qsizetype r, int column, QByteArray &out) const
             setBytes(out, digits, StoredForms::PlainChars(cell.real(), digits));
             return;
         case ListStore::Text:
-            if (wellFormedUtf8(cell.bytes)) {
+            // Well-formed UTF-8 reads back through QString unchanged.
+            if (cell.bytes.isValidUtf8()) {
                 setBytes(out, cell.bytes.data(), cell.bytes.size());
                 return;
             }

@@ -15,6 +15,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
+#include <type_traits>
 #include <unistd.h>
 #include <xlsxwriter.h>
 #include <zlib.h>
@@ -81,14 +82,19 @@ public:
         if (m_block) munmap(m_block, Size);
         m_block = nullptr;
     }
-    // Runs a step of the library with the reserve given back.
+    // Runs a step of the library with the reserve given back; its result.
     template <class F>
     auto lend(F &&step)
     {
         give();
-        auto result = step();
-        take();
-        return result;
+        if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
+            step();
+            take();
+        } else {
+            auto result = step();
+            take();
+            return result;
+        }
     }
 
 private:
@@ -245,6 +251,8 @@ bool XlsxExport::Write(const QString &file, const GridSnapshot &grid, const Text
         parts << t.split(QLatin1Char('|'));
         depth = std::max(depth, int(parts.last().size()));
     }
+    // A column is as wide as its widest text and two more, at most WidestColumn.
+    constexpr int WidestColumn = 60;
     QList<int> widths(n, 4);
     for (int c = 0; c < n; ++c) widths[c] = std::max(widths[c], TextWidth(parts[c].last()));
 
@@ -313,8 +321,8 @@ bool XlsxExport::Write(const QString &file, const GridSnapshot &grid, const Text
         };
         auto mergedLine = [&](lxw_row_t r, const QString &s, lxw_format *fmt) {
             const QByteArray text = s.toUtf8();
-            if (n > 1) reserve.lend([&] { Check(worksheet_merge_range(ws, r, 0, r, lastCol, text.constData(), fmt)); return 0; });
-            else reserve.lend([&] { put(r, 0, text, fmt); return 0; });
+            if (n > 1) reserve.lend([&] { Check(worksheet_merge_range(ws, r, 0, r, lastCol, text.constData(), fmt)); });
+            else reserve.lend([&] { put(r, 0, text, fmt); });
         };
         auto startSheet = [&] {
             const QString sheetName = SafeSheetName(texts.title, int(sheets.size()) + 1, sheetNames);
@@ -341,7 +349,7 @@ bool XlsxExport::Write(const QString &file, const GridSnapshot &grid, const Text
                 for (int c = 0; c < n;) {
                     const int last = int(parts[c].size()) - 1;
                     if (last == level) {
-                        reserve.lend([&] { put(r, lxw_col_t(c), parts[c].last().toUtf8(), cell); return 0; });
+                        reserve.lend([&] { put(r, lxw_col_t(c), parts[c].last().toUtf8(), cell); });
                         ++c;
                         continue;
                     }
@@ -356,10 +364,9 @@ bool XlsxExport::Write(const QString &file, const GridSnapshot &grid, const Text
                     if (end > c)
                         reserve.lend([&] {
                             Check(worksheet_merge_range(ws, r, lxw_col_t(c), r, lxw_col_t(end), text.constData(), upper));
-                            return 0;
                         });
                     else
-                        reserve.lend([&] { put(r, lxw_col_t(c), text, upper); return 0; });
+                        reserve.lend([&] { put(r, lxw_col_t(c), text, upper); });
                     c = end + 1;
                 }
             }
@@ -370,7 +377,8 @@ bool XlsxExport::Write(const QString &file, const GridSnapshot &grid, const Text
             for (int c = 0; c < n; ++c) {
                 read(c, bytes);
                 put(row, lxw_col_t(c), bytes, cell);
-                if (widths[c] < 58) widths[c] = std::max(widths[c], Utf8Width(bytes));
+                // A column at the widest already is not measured further.
+                if (widths[c] + 2 < WidestColumn) widths[c] = std::max(widths[c], Utf8Width(bytes));
             }
             ++row;
         };
@@ -400,7 +408,7 @@ bool XlsxExport::Write(const QString &file, const GridSnapshot &grid, const Text
 
         for (lxw_worksheet *sheet : sheets)
             for (int c = 0; c < n; ++c)
-                Check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(widths[c] + 2, 60), nullptr));
+                Check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(widths[c] + 2, WidestColumn), nullptr));
         if (SheetWriteFailed(sheets))
             throw WriteFailed{LXW_NO_ERROR, QStringLiteral("临时文件写入失败，磁盘空间可能不足")};
 
