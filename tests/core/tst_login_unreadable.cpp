@@ -169,6 +169,8 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(16) && f.write(QByteArray("\x10\x01", 2)) == 2);
         }
         const QByteArray before = FileBytes(file);
+        const QString damaged = QStringLiteral("数据库文件已损坏，请从备份恢复。\n");
+        const QString offered = ownBackup ? damaged + OfferedBackupText(own) : QString();
 
         ScriptedMsg msg;
         msg.defaultAnswer = restore;
@@ -182,15 +184,13 @@ private Q_SLOTS:
             loggedIn = window.LoggedIn();
         }
         DM = nullptr;
-        const QString damaged = QStringLiteral("数据库文件已损坏，请从备份恢复。\n");
         if (!ownBackup) {
-            QCOMPARE(msg.texts(), QStringList(2, damaged + NoShopBackupText));
+            QCOMPARE(msg.texts(), QStringList{damaged + NoShopBackupText});
             QVERIFY(!loggedIn);
             QCOMPARE(FileBytes(file), before);
             return;
         }
-        const QString offered = damaged + OfferedBackupText(own);
-        QCOMPARE(msg.texts().mid(0, 2), (QStringList{offered, offered + QStringLiteral("\n是否从最新的完好备份恢复？")}));
+        QCOMPARE(msg.texts().first(), offered + QStringLiteral("\n是否从最新的完好备份恢复？"));
         QCOMPARE(loggedIn, restore);
         if (!restore) {
             QCOMPARE(FileBytes(file), before);
