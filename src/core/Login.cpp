@@ -428,7 +428,7 @@ int LoginAttempts::CheckDamagedLogin(const QString &name, const QString &passwor
         ++m_count;
         return 0;
     }
-    return offerRestore(name, password, *found, qx);
+    return offerRestore(name, password, *found, qx, backup.isEmpty());
 }
 
 bool LoginAttempts::reopen(const QString &failedPrefix, const QString &kept)
@@ -445,7 +445,8 @@ bool LoginAttempts::reopen(const QString &failedPrefix, const QString &kept)
     return false;
 }
 
-int LoginAttempts::offerRestore(const QString &name, const QString &password, int id, const QString &qx)
+int LoginAttempts::offerRestore(const QString &name, const QString &password, int id, const QString &qx,
+                                bool ownUsers)
 {
     MenuRights rights;
     rights.RightList = MenuRights::SplitRightList(qx);
@@ -454,9 +455,12 @@ int LoginAttempts::offerRestore(const QString &name, const QString &password, in
     const bool mayRestore = rights.MayRun(Restore::RightCaption);
     setStatus(Backup::DamagedText);
     // Damage in the indexes alone is mended in place first: nothing of the
-    // day's work is lost. Only when that fails is a backup restored.
+    // day's work is lost. Only when that fails is a backup restored. The
+    // indexes are built from the rows: only where the users' rows were read
+    // sound from the file itself (the password checked there) does the
+    // mended database admit the user who asked for it.
     const QString file = ShopFolder::databaseFile();
-    if (mayRestore && IndexMend::OnlyIndexesDamaged(file)) {
+    if (mayRestore && ownUsers && IndexMend::OnlyIndexesDamaged(file)) {
         ErrorLog::write(QStringLiteral("login: the damage is in indexes only; the mend in place is offered to ") + name);
         if (AskYes(IndexMend::Question)) {
             QString kept;

@@ -105,6 +105,7 @@ public:
     // (NotInBackupText) and not counted. For the
     // administrator or a user holding the restore right (Restore::RightCaption),
     // damage in the indexes alone is first offered to be mended in place
+    // when the password was checked in the file's own (sound) users' table
     // (IndexMend::Question; on yes and success the shop told so, the login
     // goes on on the mended database). Then,
     // while a good backup exists, the damage is said with the newest good
@@ -137,9 +138,10 @@ private:
     // The offer of a restore to the user `id` (rights `qx`) who typed a
     // right password on the damaged database.
     // For a user who may restore, damage in indexes alone is first offered
-    // to be mended in place (IndexMend), and the restore only when the
-    // mend is declined or fails.
-    int offerRestore(const QString &name, const QString &password, int id, const QString &qx);
+    // to be mended in place (IndexMend) when the password was checked in
+    // the file's own users' table (`ownUsers`: it is sound), and the
+    // restore only when the mend is declined or fails.
+    int offerRestore(const QString &name, const QString &password, int id, const QString &qx, bool ownUsers);
     // Connects the database put in place of the damaged one (kept as
     // `kept`); when it does not open, the cause is said after `failedPrefix`.
     bool reopen(const QString &failedPrefix, const QString &kept);
