@@ -2,6 +2,7 @@
 // when it is opened; anything else that is not this version is refused and
 // left as it was.
 #include "core/Database.h"
+#include "core/DatabaseFile.h"
 #include "core/Login.h"
 #include "core/Unit_DM.h"
 #include "core/Maintenance.h"
@@ -305,6 +306,8 @@ private Q_SLOTS:
                      qPrintable(msg.last()));
             QCOMPARE(backupsIn(shop.backupFolder()), backups);
             QCOMPARE(readFile(shop.database()), bytes);
+            // The trial taken back leaves nothing that looks like a crash.
+            QVERIFY(!Db::LeftUnclosed(shop.database()));
             msg.clear();
         }
 
