@@ -6,6 +6,7 @@
 #include "core/DbPassword.h"
 #include "core/ErrorLog.h"
 #include "core/Errors.h"
+#include "core/IndexMend.h"
 #include "core/Maintenance.h"
 #include "core/MenuRights.h"
 #include "core/Restore.h"
@@ -50,24 +51,34 @@ QStringList BackupFolders(const QSqlDatabase &db)
     return BackupFolders(set);
 }
 
-// The shop as this machine last saw it open: Set.ini [DB] ShopId and
-// ShopName, written at every connection; what a damaged file no longer
+// The shop as this machine last saw it open: Set.ini [DB] ShopId, ShopName
+// and ShopFacts, written at every connection; what a damaged file no longer
 // shows of its shop is taken from there.
 const QString ShopIdKey = QStringLiteral("ShopId");
 const QString ShopNameKey = QStringLiteral("ShopName");
+const QString ShopFactsKey = QStringLiteral("ShopFacts");
 
 void rememberShop(const QSqlDatabase &db)
 {
     const Backup::ShopIdentity shop = Backup::IdentityOf(db);
-    if (!shop.uid.isEmpty()) WriteIni(DbPassword::IniSection, ShopIdKey, shop.uid);
+    if (!shop.uid.isEmpty()) {
+        WriteIni(DbPassword::IniSection, ShopIdKey, shop.uid);
+        // Written also when there are none: the facts of a shop that was
+        // here before are not this one's.
+        WriteIni(DbPassword::IniSection, ShopFactsKey, shop.facts);
+    }
     if (!shop.name.isEmpty()) WriteIni(DbPassword::IniSection, ShopNameKey, shop.name);
 }
 
 // This shop: what its database file still shows, the rest as remembered.
 Backup::ShopIdentity knownShop(Backup::ShopIdentity shown)
 {
-    if (shown.uid.isEmpty()) shown.uid = ReadIni(DbPassword::IniSection, ShopIdKey).trimmed();
+    const QString rememberedUid = ReadIni(DbPassword::IniSection, ShopIdKey).trimmed();
+    if (shown.uid.isEmpty()) shown.uid = rememberedUid;
     if (shown.name.isEmpty()) shown.name = ReadIni(DbPassword::IniSection, ShopNameKey).trimmed();
+    // The facts remembered are those of the shop remembered.
+    if (shown.facts.isEmpty() && shown.uid == rememberedUid)
+        shown.facts = ReadIni(DbPassword::IniSection, ShopFactsKey).trimmed();
     return shown;
 }
 
@@ -155,6 +166,9 @@ Login::Connection Login::ConnectDatabase(TDM &dm, QString *status)
             if (!QFileInfo(file).isFile()) return failed({});
             // The real cause, in the status line and in error.log.
             if (cause.isEmpty()) cause = FailureCause(file);
+            // Tables newer (or older) than the version field says: the field
+            // is damaged, and the shop's backups are the way back.
+            if (cause.isEmpty() && Schema::IsTablesMismatch(why)) cause = Backup::DamagedText;
             ErrorLog::write(QStringLiteral("connect: ") + (cause.isEmpty() ? why : cause + QStringLiteral(" (") + why + QLatin1Char(')')));
             if (cause == Backup::DamagedText) {
                 Backup::ShopIdentity shown;
@@ -414,20 +428,57 @@ int LoginAttempts::CheckDamagedLogin(const QString &name, const QString &passwor
         ++m_count;
         return 0;
     }
-    return offerRestore(name, password, *found, qx);
+    return offerRestore(name, password, *found, qx, backup.isEmpty());
 }
 
-int LoginAttempts::offerRestore(const QString &name, const QString &password, int id, const QString &qx)
+bool LoginAttempts::reopen(const QString &failedPrefix, const QString &kept)
+{
+    m_damaged = false;
+    m_newestFound = false;
+    QString status;
+    if (Login::ConnectDatabase(m_dm, &status) == Login::Connection::Open) return true;
+    ErrorLog::write(QStringLiteral("login: the database put in place does not open: ") + status);
+    m_damaged = status == Backup::DamagedText;
+    setStatus(status);
+    ShowWarning(failedPrefix + status + QStringLiteral("（损坏的数据库文件已保存为 ") + QDir::toNativeSeparators(kept)
+                + QStringLiteral("）"));
+    return false;
+}
+
+int LoginAttempts::offerRestore(const QString &name, const QString &password, int id, const QString &qx,
+                                bool ownUsers)
 {
     MenuRights rights;
     rights.RightList = MenuRights::SplitRightList(qx);
     rights.LoginID = id;
     rights.TradeVariant = m_dm.TradeVariant;
     const bool mayRestore = rights.MayRun(Restore::RightCaption);
+    setStatus(Backup::DamagedText);
+    // Damage in the indexes alone is mended in place first: nothing of the
+    // day's work is lost. Only when that fails is a backup restored. The
+    // indexes are built from the rows: only where the users' rows were read
+    // sound from the file itself (the password checked there) does the
+    // mended database admit the user who asked for it.
+    const QString file = ShopFolder::databaseFile();
+    if (mayRestore && ownUsers && IndexMend::OnlyIndexesDamaged(file)) {
+        ErrorLog::write(QStringLiteral("login: the damage is in indexes only; the mend in place is offered to ") + name);
+        if (AskYes(IndexMend::Question)) {
+            QString kept;
+            const QString failed = IndexMend::Run(file, &kept);
+            if (failed.isEmpty()) {
+                if (!reopen(IndexMend::FailedPrefix, kept)) return 0;
+                ErrorLog::write(QStringLiteral("login: the shop opens on the mended database; the login goes on"));
+                ShowInfo(IndexMend::DoneText(kept));
+                return CheckLogin(name, password);
+            }
+            ShowWarning(IndexMend::FailedText(failed));
+        } else {
+            ErrorLog::write(QStringLiteral("login: the mend in place was declined"));
+        }
+    }
     const Backup::GoodBackup good = newestGood();
     const QString newest = good.file;
     const QString said = Backup::DamagedMessageNaming(good);
-    setStatus(Backup::DamagedText);
     if (!mayRestore || newest.isEmpty()) {
         ErrorLog::write(QStringLiteral("login: no restore offered to ") + name
                         + (mayRestore ? QStringLiteral(": no good backup") : QStringLiteral(": no restore right")));
@@ -440,22 +491,22 @@ int LoginAttempts::offerRestore(const QString &name, const QString &password, in
         return 0;
     }
     QString kept;
-    if (const QString failed = Restore::AtLogin(ShopFolder::databaseFile(), newest, &kept); !failed.isEmpty()) {
+    if (const QString failed = Restore::AtLogin(file, newest, &kept); !failed.isEmpty()) {
         ShowWarning(Restore::FailedPrefix + failed);
         return 0;
     }
     // The restored database is opened as any other: an older backup is
     // brought up through the migrations, with its checked backup first.
-    m_damaged = false;
-    m_newestFound = false;
-    QString status;
-    if (Login::ConnectDatabase(m_dm, &status) != Login::Connection::Open) {
-        ErrorLog::write(QStringLiteral("login restore: the restored database does not open: ") + status);
-        m_damaged = status == Backup::DamagedText;
-        setStatus(status);
-        ShowWarning(Restore::FailedPrefix + status + QStringLiteral("（损坏的数据库文件已保存为 ")
-                    + QDir::toNativeSeparators(kept) + QStringLiteral("）"));
-        return 0;
+    if (!reopen(Restore::FailedPrefix, kept)) return 0;
+    // A backup from before the identity was brought up with a new one: it
+    // takes this shop's again, so that the shop's later backups stay its own.
+    if (good.shop.uid.isEmpty() && !m_shop.uid.isEmpty()) {
+        try {
+            Db::Exec(m_dm.db(), QStringLiteral("UPDATE SHOP_ID SET UID = ? WHERE ID = 1"), {m_shop.uid});
+            rememberShop(m_dm.db());
+        } catch (const AppError &e) {
+            ErrorLog::write(QStringLiteral("login restore: the shop's identity was not kept: ") + e.message());
+        }
     }
     Restore::Outcome outcome;
     try {

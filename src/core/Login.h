@@ -103,7 +103,11 @@ public:
     // users' table of the newest good backup. A wrong pair counts as a
     // failed login; a name that backup does not hold is said
     // (NotInBackupText) and not counted. For the
-    // administrator or a user holding the restore right (Restore::RightCaption)
+    // administrator or a user holding the restore right (Restore::RightCaption),
+    // damage in the indexes alone is first offered to be mended in place
+    // when the password was checked in the file's own (sound) users' table
+    // (IndexMend::Question; on yes and success the shop told so, the login
+    // goes on on the mended database). Then,
     // while a good backup exists, the damage is said with the newest good
     // backup and Restore::LoginQuestion asked; on yes the backup is restored
     // (Restore::AtLogin), the database connected again (an older backup
@@ -133,7 +137,14 @@ private:
     void setStatus(const QString &text);
     // The offer of a restore to the user `id` (rights `qx`) who typed a
     // right password on the damaged database.
-    int offerRestore(const QString &name, const QString &password, int id, const QString &qx);
+    // For a user who may restore, damage in indexes alone is first offered
+    // to be mended in place (IndexMend) when the password was checked in
+    // the file's own users' table (`ownUsers`: it is sound), and the
+    // restore only when the mend is declined or fails.
+    int offerRestore(const QString &name, const QString &password, int id, const QString &qx, bool ownUsers);
+    // Connects the database put in place of the damaged one (kept as
+    // `kept`); when it does not open, the cause is said after `failedPrefix`.
+    bool reopen(const QString &failedPrefix, const QString &kept);
     // Runs `read` on the users' table a login on the damaged database reads:
     // the file's own while it is sound, else the newest good backup's (named
     // in *backup). False when neither can be read.

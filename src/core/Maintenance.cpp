@@ -9,6 +9,7 @@
 #include "core/ShopFolder.h"
 #include "core/Unit_DM.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -388,13 +389,35 @@ Backup::ShopIdentity Backup::IdentityOf(const QSqlDatabase &db)
     };
     shop.uid = read(QStringLiteral("SELECT UID FROM SHOP_ID WHERE ID = 1"));
     shop.name = read(QStringLiteral("SELECT NAME FROM BASE_REG ORDER BY ID LIMIT 1"));
+    // One row read whole: the facts are compared only as a whole.
+    const auto facts = [&](const QString &sql) -> QString {
+        try {
+            QSqlQuery row = Db::Exec(db, sql);
+            if (!row.next() || row.value(0).toString().trimmed().isEmpty()) return {};
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            for (int i = 0; i < 3; ++i) {
+                hash.addData(row.value(i).toString().trimmed().toUtf8());
+                hash.addData(QByteArrayView("\x1f", 1));
+            }
+            return QString::fromLatin1(hash.result().toHex());
+        } catch (const DbError &) {
+            return {};
+        }
+    };
+    if (!shop.uid.isEmpty())
+        shop.facts = facts(QStringLiteral("SELECT KEY_DIGEST, TEL, ADDR FROM SHOP_FACTS WHERE ID = 1"));
+    else
+        shop.facts = facts(QStringLiteral("SELECT (SELECT DIGEST FROM DB_KEY WHERE ID = 1), DTEL, DADDR "
+                                          "FROM BASE_REG ORDER BY ID LIMIT 1"));
     return shop;
 }
 
 bool Backup::SameShop(const ShopIdentity &shop, const ShopIdentity &backup)
 {
     if (!shop.uid.isEmpty() && !backup.uid.isEmpty()) return shop.uid == backup.uid;
-    return !shop.name.isEmpty() && shop.name == backup.name;
+    if (shop.name.isEmpty() || shop.name != backup.name) return false;
+    if (!shop.uid.isEmpty()) return !shop.facts.isEmpty() && shop.facts == backup.facts;
+    return true;
 }
 
 Backup::GoodBackup Backup::NewestGood(const QStringList &folders, const ShopIdentity &shop)

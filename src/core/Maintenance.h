@@ -96,18 +96,25 @@ QString Damage(const QSqlDatabase &db);
 // the database reading it, or "" when it is sound.
 QString UserTableDamage(const QSqlDatabase &db);
 // Which shop a database is: the identity made with it (SHOP_ID; a database
-// older than it has none) and the shop's name (BASE_REG), each empty when it
-// cannot be read.
+// older than it has none), the shop's name (BASE_REG) and its facts, each
+// empty when it cannot be read. The facts are a digest of the database
+// password's digest, the phone and the address: for a database with an
+// identity, as recorded when the identity was made (SHOP_FACTS; none for a
+// shop made with it); for one older than the identity, as it holds them.
 struct ShopIdentity
 {
     QString uid;
     QString name;
+    QString facts;
     bool known() const { return !uid.isEmpty() || !name.isEmpty(); }
 };
 ShopIdentity IdentityOf(const QSqlDatabase &db);
 // Whether a backup of the shop `backup` is one of the shop `shop`: the same
-// identity when both have one, else the same (non-empty) name. A shop of
-// which nothing is known has no backup of its own.
+// identity when both have one. A backup older than the identity of a shop
+// whose identity is known is one of it only with the same name and the
+// facts recorded with the identity (the name alone is shared by other
+// shops); while the shop's identity is not known, the same (non-empty) name
+// decides. A shop of which nothing is known has no backup of its own.
 bool SameShop(const ShopIdentity &shop, const ShopIdentity &backup);
 // A backup file that checks as a sound database of this shop.
 struct GoodBackup

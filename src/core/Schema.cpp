@@ -34,15 +34,17 @@ QByteArray readResource(const QString &path)
 }
 
 // Runs a whole script (statements, triggers with their own semicolons).
-void execScript(const QSqlDatabase &db, const QString &name, const QByteArray &sql)
+// SQLite's primary result code of a failure goes to *failed.
+void execScript(const QSqlDatabase &db, const QString &name, const QByteArray &sql, int *failed = nullptr)
 {
     const QVariant v = db.driver()->handle();
     sqlite3 *h = *static_cast<sqlite3 *const *>(v.constData());
     char *message = nullptr;
-    if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(h, sql.constData(), nullptr, nullptr, &message); rc != SQLITE_OK) {
         const QString why = QString::fromUtf8(message ? message : "unknown error");
         sqlite3_free(message);
-        throw DbError(why, name);
+        if (failed) *failed = rc & 0xFF;
+        throw DbError(why, name, QString::number(rc));
     }
 }
 
@@ -68,6 +70,45 @@ QString versionMismatch(int found)
 }
 
 const QString UpgradeFailed = QStringLiteral("数据库升级失败，数据库未改动，无法打开：");
+const QString TablesMismatch = QStringLiteral("数据库的表与其版本号不符");
+
+// Applies the migrations above the database's version in one transaction,
+// committed only with `keep` (else a trial, rolled back). On a failure the
+// reason goes to *error, and *mismatch tells whether a migration's own
+// statements were refused by the tables (one that exists already, one that
+// is missing, a clashing row) or the file read as damaged, rather than the
+// database being busy, full or unwritable.
+bool runMigrations(const QSqlDatabase &db, const QList<Schema::Migration> &migrations, bool keep, QString *error,
+                   bool *mismatch = nullptr)
+{
+    if (mismatch) *mismatch = false;
+    QString step;
+    int failed = SQLITE_OK;
+    try {
+        Transaction t(db);
+        // Read inside the write transaction: another program may have
+        // brought the database up meanwhile.
+        const int found = Schema::DatabaseVersion(db);
+        if (found < 1) throw DbError(QStringLiteral("无法读取数据库版本。"), QStringLiteral("PRAGMA user_version"));
+        int reached = found;
+        for (const Schema::Migration &m : migrations) {
+            if (m.number <= found) continue;
+            step = m.name;
+            execScript(db, m.name, m.sql, &failed);
+            reached = m.number;
+        }
+        if (reached == found) return true;
+        Db::Exec(db, QStringLiteral("PRAGMA user_version = %1").arg(reached));
+        if (keep) t.commit();
+    } catch (const DbError &e) {
+        if (error) *error = (step.isEmpty() ? QString() : step + QStringLiteral(": ")) + e.message();
+        if (mismatch)
+            *mismatch = e.damaged()
+                     || (failed == SQLITE_ERROR || failed == SQLITE_CONSTRAINT || failed == SQLITE_CORRUPT);
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 QList<Schema::Migration> Schema::Migrations()
@@ -133,28 +174,7 @@ QString Schema::CheckShopTables(const QSqlDatabase &db)
 
 bool Schema::ApplyMigrations(const QSqlDatabase &db, const QList<Migration> &migrations, QString *error)
 {
-    QString step;
-    try {
-        Transaction t(db);
-        // Read inside the write transaction: another program may have
-        // brought the database up meanwhile.
-        const int found = DatabaseVersion(db);
-        if (found < 1) throw DbError(QStringLiteral("无法读取数据库版本。"), QStringLiteral("PRAGMA user_version"));
-        int reached = found;
-        for (const Migration &m : migrations) {
-            if (m.number <= found) continue;
-            step = m.name;
-            execScript(db, m.name, m.sql);
-            reached = m.number;
-        }
-        if (reached == found) return true;
-        Db::Exec(db, QStringLiteral("PRAGMA user_version = %1").arg(reached));
-        t.commit();
-    } catch (const DbError &e) {
-        if (error) *error = (step.isEmpty() ? QString() : step + QStringLiteral(": ")) + e.message();
-        return false;
-    }
-    return true;
+    return runMigrations(db, migrations, true, error);
 }
 
 bool Schema::Migrate(const QSqlDatabase &db, QString *error)
@@ -169,6 +189,20 @@ QString Schema::Upgrade(const QSqlDatabase &db, const QString &file, QString *ba
     if (const QString refused = CheckOpenable(db); !refused.isEmpty()) return refused;
     if (const QString foreign = CheckShopTables(db); !foreign.isEmpty()) return foreign;
     if (!DbPasswordMatches(db)) return QStringLiteral("不是本店的数据库（数据库密码不符），未升级。");
+
+    // The migrations are tried first and taken back: an upgrade that cannot
+    // run writes no copy of the database (at every start, for as long as it
+    // cannot). Tables the version's migrations refuse are not of that
+    // version: the version field is damaged.
+    {
+        QString why;
+        bool mismatch = false;
+        if (!runMigrations(db, Migrations(), false, &why, &mismatch)) {
+            ErrorLog::write(QStringLiteral("upgrade from version %1 cannot run: ").arg(found) + why);
+            if (mismatch) return TablesMismatch + QStringLiteral("（版本号 %1）：").arg(found) + why;
+            return UpgradeFailed + why;
+        }
+    }
 
     // The backup folder of the shop that holds the database: DataBK beside
     // its Data folder, made when missing.
@@ -197,6 +231,11 @@ QString Schema::Upgrade(const QSqlDatabase &db, const QString &file, QString *ba
 bool Schema::IsUpgradeFailure(const QString &message)
 {
     return message.startsWith(UpgradeFailed);
+}
+
+bool Schema::IsTablesMismatch(const QString &message)
+{
+    return message.startsWith(TablesMismatch);
 }
 
 QStringList Schema::Files()

@@ -44,14 +44,20 @@ bool Migrate(const QSqlDatabase &db, QString *error);
 
 // Brings an older shop database up to this program's version, on the open
 // connection `db` of `file`: checks that it is a shop database (its tables
-// and the digest of the configured database password), writes a checked
-// backup of it into the DataBK folder beside the database's folder, then
-// applies the migrations. Empty when done (or nothing was due), else the
-// message; the database is then as it was.
+// and the digest of the configured database password), tries the
+// migrations and takes them back, writes a checked backup of it into the
+// DataBK folder beside the database's folder, then applies the migrations.
+// Empty when done (or nothing was due), else the message; the database is
+// then as it was, and no backup is written when the trial failed (a
+// database whose tables its version's migrations refuse: IsTablesMismatch).
 QString Upgrade(const QSqlDatabase &db, const QString &file, QString *backup = nullptr);
 // Whether a message of Upgrade says that the upgrade itself failed (the
 // backup or a migration), as opposed to a file that is no shop database.
 bool IsUpgradeFailure(const QString &message);
+// Whether a message of Upgrade says that the database's tables are not of
+// the version its header gives (they refuse that version's migrations): a
+// damaged version field, the database treated as damaged.
+bool IsTablesMismatch(const QString &message);
 
 // Makes a new database file with every table, view, index and seed row of
 // the newest version. Refuses an existing file. Returns false with the

@@ -8,6 +8,7 @@
 #include "core/Database.h"
 #include "core/DatabaseFile.h"
 #include "core/DbPassword.h"
+#include "core/IndexMend.h"
 #include "core/Login.h"
 #include "core/Maintenance.h"
 #include "core/Passwords.h"
@@ -28,12 +29,14 @@
 namespace {
 // A shop with two codes of one kind in BASE_DICT, whose UNIQUE (DLB, BM)
 // index is then damaged: in the index's leaf page, the second code is
-// changed into the first (the table keeps both). The administrator is
-// "admin" / "admin1"; a good backup of the sound shop lies in DataBK.
+// changed into the first (the table keeps both). With `rowsClash` the
+// table's row is changed instead: the index keeps both codes, the table
+// holds the first one twice. The administrator is "admin" / "admin1"; a
+// good backup of the sound shop lies in DataBK.
 class IndexDamageShop : public TestShop
 {
 public:
-    IndexDamageShop()
+    explicit IndexDamageShop(bool rowsClash = false) : m_pageType(rowsClash ? 0x0d : 0x0a)
     {
         static const QString admin = Passwords::Digest(QStringLiteral("admin1"));
         StoreDbPasswordDigest(db(), ConfiguredDbPassword());
@@ -64,13 +67,14 @@ private:
         for (qsizetype at = bytes.indexOf("QQ9002"); at >= 0; at = bytes.indexOf("QQ9002", at + 1)) {
             const qsizetype page = at / pageSize * pageSize;
             const char type = bytes[page == 0 ? 100 : page];
-            if (type != 0x0a) continue; // a leaf page of an index
+            if (type != m_pageType) continue; // a leaf page of the index, or of a table
             f.seek(at + 5);
             f.write("1");
             ++patched;
         }
-        if (patched != 1) qFatal("the index entry was found %d times", patched);
+        if (patched != 1) qFatal("the entry was found %d times", patched);
     }
+    const char m_pageType;
 };
 } // namespace
 
@@ -120,15 +124,88 @@ private Q_SLOTS:
             QCOMPARE(ChildOf<QLabel>(window, "Panel_st")->text(), Backup::DamagedText);
             QVERIFY(!window.Connected());
             shop.msg.clear();
+            shop.msg.answer(false); // the mend in place declined
             TypeLogin(window, QStringLiteral("admin"), QStringLiteral("admin1"));
             QVERIFY2(window.LoggedIn(), qPrintable(shop.msg.texts().join(QLatin1Char('|'))));
         }
-        QCOMPARE(shop.msg.texts().first(), QStringLiteral("数据库文件已损坏，请从备份恢复。\n") + OfferedBackupText(shop.backup)
-                                               + QStringLiteral("\n是否从最新的完好备份恢复？"));
+        QCOMPARE(shop.msg.texts().first(), IndexMend::Question);
+        QCOMPARE(shop.msg.texts().at(1), QStringLiteral("数据库文件已损坏，请从备份恢复。\n") + OfferedBackupText(shop.backup)
+                                             + QStringLiteral("\n是否从最新的完好备份恢复？"));
         QCOMPARE(FileBytes(shop.file(QStringLiteral("Data/Veve-损坏20240301-09240507.db"))), damaged);
         QCOMPARE(DamageWatch::Found(), QString());
         QCOMPARE(shop.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_DICT WHERE DLB = 'QQ' AND BM = 'QQ9002'")).toInt(), 1);
+    }
+
+    // Damage in an index alone is mended in place at the administrator's
+    // login: the file kept aside byte for byte, every index built again, the
+    // full check run again; every row is kept, the day's work after the last
+    // backup too. When the rows of a unique index now clash, the mend fails,
+    // leaves the file as it was, and the restore is offered as before.
+    void indexDamageIsMendedInPlace_data()
+    {
+        QTest::addColumn<bool>("rowsClash");
+        QTest::newRow("an index entry changed") << false;
+        QTest::newRow("a table's rows that now clash") << true;
+    }
+    void indexDamageIsMendedInPlace()
+    {
+        QFETCH(bool, rowsClash);
+        IndexDamageShop shop(rowsClash);
+        FixedClock clock(QStringLiteral("2024-03-01 09:05:07"));
+        shop.exec(QStringLiteral("INSERT INTO BASE_LOG (OPT_MAN, OPT_TXT) VALUES ('admin', 'after the backup')"));
+        // Last night's backup would find it: the full check's damage is remembered.
+        QString error;
+        QVERIFY(!Backup::CopyDatabase(shop.db(), shop.file(QStringLiteral("DataBK/check.SDB")), &error));
+        QVERIFY2(error.startsWith(Backup::DamagedText), qPrintable(error));
+        QVERIFY2(IndexMend::OnlyIndexesDamaged(ShopFolder::databaseFile()), qPrintable(error));
+        const auto rows = [&] {
+            QStringList all;
+            for (const char *sql : {"SELECT ID, DLB, BM, NAME FROM BASE_DICT ORDER BY ID",
+                                    "SELECT ID, OPT_MAN, OPT_TXT FROM BASE_LOG ORDER BY ID"}) {
+                QSqlQuery q = Db::Exec(shop.db(), QLatin1String(sql));
+                while (q.next())
+                    all << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|')
+                               + q.value(2).toString() + QLatin1Char('|') + q.value(3).toString();
+            }
+            return all;
+        };
+        const QStringList before = rows();
+        shop.dm.Disconnect();
+        const QString file = ShopFolder::databaseFile();
+        const QByteArray damaged = FileBytes(file);
+        const QMap<QString, QByteArray> backups = FolderBytes(shop.file(QStringLiteral("DataBK")));
+        shop.msg.clear();
+        {
+            TForm_Login window;
+            window.show();
+            QCOMPARE(ChildOf<QLabel>(window, "Panel_st")->text(), Backup::DamagedText);
+            TypeLogin(window, QStringLiteral("admin"), QStringLiteral("admin1"));
+            QVERIFY2(window.LoggedIn(), qPrintable(shop.msg.texts().join(QLatin1Char('|'))));
+        }
+        const QString kept = shop.file(QStringLiteral("Data/Veve-损坏20240301-09240507.db"));
+        QCOMPARE(FileBytes(kept), damaged);
+        QCOMPARE(DamageWatch::Found(), QString());
+        QCOMPARE(shop.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_DICT WHERE DLB = 'QQ' AND BM = 'QQ9002'")).toInt(), 1);
+        QStringList asked, told;
+        for (const auto &shown : shop.msg.shown) (shown.kind == QLatin1String("ask") ? asked : told) << shown.text;
+        if (!rowsClash) {
+            QCOMPARE(asked, QStringList{IndexMend::Question});
+            QCOMPARE(told, QStringList{IndexMend::DoneText(kept)});
+            QCOMPARE(rows(), before);
+            QCOMPARE(FolderBytes(shop.file(QStringLiteral("DataBK"))), backups);
+            return;
+        }
+        QCOMPARE(asked, (QStringList{IndexMend::Question, QStringLiteral("数据库文件已损坏，请从备份恢复。\n")
+                                                             + OfferedBackupText(shop.backup)
+                                                             + QStringLiteral("\n是否从最新的完好备份恢复？")}));
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told.first().startsWith(IndexMend::FailedPrefix + QStringLiteral("UNIQUE constraint failed")),
+                 qPrintable(told.first()));
+        // The file the mend left as it was is kept again by the restore.
+        QCOMPARE(FileBytes(shop.file(QStringLiteral("Data/Veve-损坏20240301-09240507-2.db"))), damaged);
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_LOG WHERE OPT_TXT = 'after the backup'")).toInt(), 0);
     }
 
     // The daily full check runs beside the work, once a day: it finds the

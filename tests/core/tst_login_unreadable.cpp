@@ -90,6 +90,119 @@ private Q_SLOTS:
         QCOMPARE(FileBytes(file), before);
     }
 
+    // With this shop's identity known, a backup from before the identity is
+    // this shop's only when it holds the facts recorded with the identity.
+    // Another shop of the same name, phone and address (made with a digest
+    // of its own) whose backup predates the identity and is the newest in
+    // DataBK/ is never offered; this shop's own backup from before the
+    // identity (the copy its upgrade wrote) is, whether the damaged file
+    // still shows the shop (its version field damaged) or only Set.ini
+    // does (a broken header). Restored, it keeps the shop's identity.
+    void anOlderBackupIsKnownByTheShopsFacts_data()
+    {
+        QTest::addColumn<bool>("ownBackup");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("own backup, the file readable") << true << true << false;
+        QTest::newRow("own backup, the file unreadable") << true << false << false;
+        QTest::newRow("only the other shop's, the file readable") << false << true << false;
+        QTest::newRow("only the other shop's, the file unreadable") << false << false << false;
+        QTest::newRow("own backup restored") << true << true << true;
+    }
+    void anOlderBackupIsKnownByTheShopsFacts()
+    {
+        QFETCH(bool, ownBackup);
+        QFETCH(bool, readable);
+        QFETCH(bool, restore);
+        TempShop shop;
+        FixedClock clock(QStringLiteral("2024-03-01 09:05:07"));
+        const QString file = ShopFolder::databaseFile();
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        // A shop of version 11, without an identity, brought up by the program.
+        QVERIFY(TestSupport::GunzipFixture(QStringLiteral("shopdb-good-backup.db.gz"), file));
+        const auto run = [](const QString &path, const QStringList &statements) {
+            {
+                QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+                raw.setDatabaseName(path);
+                QVERIFY(raw.open());
+                QSqlQuery q(raw);
+                for (const QString &sql : statements) QVERIFY2(q.exec(sql), qPrintable(sql + q.lastError().text()));
+                q.finish();
+                raw.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        };
+        const QString facts = QStringLiteral("DTEL = '010-1', DADDR = '路1号'");
+        run(file, {QStringLiteral("UPDATE BASE_REG SET ") + facts});
+        QString uid;
+        {
+            ScriptedMsg msg;
+            TDM dm;
+            DM = &dm;
+            QCOMPARE(Login::ConnectDatabase(dm), Login::Connection::Open);
+            uid = Backup::IdentityOf(dm.db()).uid;
+            dm.Disconnect();
+            DM = nullptr;
+        }
+        QCOMPARE(ReadIni(QStringLiteral("DB"), QStringLiteral("ShopId")), uid);
+        const QString own = shop.file(QStringLiteral("DataBK/升级前备份V11-20240301-09240507.SDB"));
+        QVERIFY(QFile::exists(own));
+        if (ownBackup)
+            SetModified(own, -2);
+        else
+            QVERIFY(QFile::remove(own));
+        // The other shop's backup from before its identity, the newest.
+        QTemporaryDir otherFolder;
+        const QString other = shop.file(QStringLiteral("DataBK/重要数据备份20240301-08240000.SDB"));
+        QVERIFY(QFile::copy(MakeOtherShop(otherFolder, TestShopName), other));
+        run(other, {QStringLiteral("DROP TABLE SHOP_FACTS"), QStringLiteral("DROP TABLE SHOP_ID"),
+                    QStringLiteral("UPDATE BASE_REG SET ") + facts, QStringLiteral("PRAGMA user_version = 11"),
+                    QStringLiteral("PRAGMA journal_mode = DELETE")});
+        QVERIFY(Backup::CheckFile(other, true).isEmpty());
+        QCOMPARE(Backup::IdentityOf(Db::OpenCopy(other, QStringLiteral("other"), nullptr)).name, TestShopName);
+        Db::Close(QStringLiteral("other"));
+        // The damage: the version field, or the header.
+        if (readable)
+            run(file, {QStringLiteral("PRAGMA user_version = 2")});
+        else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(16) && f.write(QByteArray("\x10\x01", 2)) == 2);
+        }
+        const QByteArray before = FileBytes(file);
+        const QString damaged = QStringLiteral("数据库文件已损坏，请从备份恢复。\n");
+        const QString offered = ownBackup ? damaged + OfferedBackupText(own) : QString();
+
+        ScriptedMsg msg;
+        msg.defaultAnswer = restore;
+        TDM dm;
+        DM = &dm;
+        bool loggedIn = false;
+        {
+            TForm_Login window;
+            window.show();
+            TypeLogin(window, QStringLiteral("admin"), QStringLiteral("admin"));
+            loggedIn = window.LoggedIn();
+        }
+        DM = nullptr;
+        if (!ownBackup) {
+            QCOMPARE(msg.texts(), QStringList{damaged + NoShopBackupText});
+            QVERIFY(!loggedIn);
+            QCOMPARE(FileBytes(file), before);
+            return;
+        }
+        QCOMPARE(msg.texts().first(), offered + QStringLiteral("\n是否从最新的完好备份恢复？"));
+        QCOMPARE(loggedIn, restore);
+        if (!restore) {
+            QCOMPARE(FileBytes(file), before);
+            return;
+        }
+        // The backup of the shop from before its identity, brought up again,
+        // is the shop of that identity: its later backups stay its own.
+        QCOMPARE(Backup::IdentityOf(dm.db()).uid, uid);
+        QCOMPARE(ReadIni(QStringLiteral("DB"), QStringLiteral("ShopId")), uid);
+        dm.Disconnect();
+    }
+
     // A file at the shop's database path that SQLite cannot open as a
     // database, beside the shop's good backup: a broken header (page size,
     // header text, schema format), a -wal whose header is broken beside a

@@ -2,15 +2,19 @@
 // when it is opened; anything else that is not this version is refused and
 // left as it was.
 #include "core/Database.h"
+#include "core/DatabaseFile.h"
 #include "core/Login.h"
+#include "core/Unit_DM.h"
 #include "core/Maintenance.h"
 #include "core/Restore.h"
 #include "core/Schema.h"
 #include "core/ShopFolder.h"
+#include "support/DamagedShop.h"
 #include "support/TestShop.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlRecord>
 
 namespace {
@@ -224,24 +228,102 @@ private Q_SLOTS:
         QCOMPARE(backupsIn(shop.backupFolder()), QStringList());
     }
 
-    // A migration that fails leaves the database as it was, and the program
-    // says why it does not open it.
+    // A migration that cannot run leaves the database as it was, writes no
+    // copy of it, and the program says why it does not open it: tables that
+    // refuse their version's migrations (some program of the past put the
+    // column there already) are damage; another program holding the
+    // database is an upgrade that failed.
+    void failedMigrationChangesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a column of a later version") << "column" << Backup::DamagedText;
+        QTest::newRow("held by another program") << "held" << "数据库升级失败，数据库未改动，无法打开：";
+    }
     void failedMigrationChangesNothing()
     {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
         OldShop shop;
-        // Some program of the past put the column there already: adding it fails.
-        alter(shop.database(), {QStringLiteral("ALTER TABLE XS_DAN ADD COLUMN VER TEXT")});
+        if (kind == QLatin1String("column"))
+            alter(shop.database(), {QStringLiteral("ALTER TABLE XS_DAN ADD COLUMN VER TEXT")});
         const QByteArray bytes = readFile(shop.database());
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        if (kind == QLatin1String("held")) {
+            other.setDatabaseName(shop.database());
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+        }
 
         TDM dm;
         ScriptedMsg msg;
-        QCOMPARE(Login::ConnectDatabase(dm), Login::Connection::Failed);
+        QString status;
+        QCOMPARE(Login::ConnectDatabase(dm, &status), Login::Connection::Failed);
         QVERIFY(!dm.Connected());
         QCOMPARE(msg.shown.size(), 1);
-        QVERIFY2(msg.last().startsWith(QStringLiteral("数据库升级失败，数据库未改动，无法打开：")), qPrintable(msg.last()));
-        QVERIFY2(msg.last().contains(QStringLiteral("002_")), qPrintable(msg.last()));
+        QVERIFY2(msg.last().startsWith(said), qPrintable(msg.last()));
+        if (kind == QLatin1String("column")) {
+            QCOMPARE(status, Backup::DamagedText);
+        } else {
+            QVERIFY2(msg.last().contains(QStringLiteral("locked")), qPrintable(msg.last()));
+        }
+        if (other.isOpen()) QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
         QCOMPARE(readFile(shop.database()), bytes);
-        QCOMPARE(backupsIn(shop.backupFolder()).size(), 1); // the copy before was made
+        QCOMPARE(backupsIn(shop.backupFolder()), QStringList());
+    }
+
+    // A sound shop whose header's version reads 2 while its tables are of
+    // this version: the migrations from 2 refuse them. The database counts
+    // as damaged: no copy of it is written, at the first start or the
+    // second, and the administrator is offered the restore of the good
+    // backup in DataBK/, which brings the shop back.
+    void versionFieldOlderThanTheTables()
+    {
+        OldShop shop;
+        TDM dm;
+        DM = &dm;
+        ScriptedMsg msg;
+        QCOMPARE(Login::ConnectDatabase(dm), Login::Connection::Open);
+        SetModified(shop.backupFolder() + QStringLiteral("/升级前备份V1-20260305-08243000.SDB"), -2);
+        const QString good = shop.backupFolder() + QStringLiteral("/重要数据备份20260304-18240000.SDB");
+        QString error;
+        QVERIFY2(Backup::CopyDatabase(dm.db(), good, &error), qPrintable(error));
+        dm.Disconnect();
+        alter(shop.database(), {QStringLiteral("PRAGMA user_version = 2")});
+        const QStringList backups = backupsIn(shop.backupFolder());
+        const QByteArray bytes = readFile(shop.database());
+
+        msg.clear();
+        for (int start = 1; start <= 2; ++start) {
+            QString status;
+            QCOMPARE(Login::ConnectDatabase(dm, &status), Login::Connection::Failed);
+            QCOMPARE(status, Backup::DamagedText);
+            QCOMPARE(msg.texts().size(), 1);
+            QVERIFY2(msg.last().startsWith(Backup::DamagedText + QStringLiteral("\n最新的完好备份：") + good + QLatin1Char('\n')),
+                     qPrintable(msg.last()));
+            QCOMPARE(backupsIn(shop.backupFolder()), backups);
+            QCOMPARE(readFile(shop.database()), bytes);
+            // The trial taken back leaves nothing that looks like a crash.
+            QVERIFY(!Db::LeftUnclosed(shop.database()));
+            msg.clear();
+        }
+
+        LoginAttempts login(dm);
+        login.SetDamaged();
+        QCOMPARE(login.Press(QStringLiteral("admin"), QStringLiteral("admin1")), LoginAttempts::Result::LoggedIn);
+        QStringList asked;
+        for (const auto &shown : msg.shown)
+            if (shown.kind == QLatin1String("ask")) asked << shown.text;
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().endsWith(Restore::LoginQuestion), qPrintable(asked.first()));
+        QVERIFY(dm.Connected());
+        QCOMPARE(Schema::DatabaseVersion(dm.db()), Schema::Version());
+        QCOMPARE(readFile(shop.file(QStringLiteral("Data/Veve-损坏20260305-08243000.db"))), bytes);
+        QCOMPARE(backupsIn(shop.backupFolder()), backups);
+        DM = nullptr;
     }
 
     // All pending migrations run in one transaction: a failure in a later one

@@ -54,6 +54,15 @@ void SetTestShop(QSqlDatabase &db)
     if (db.tables().contains(QStringLiteral("SHOP_ID")))
         Run(db, QStringLiteral("UPDATE SHOP_ID SET UID = ?"), {TestShopUid});
 }
+// The facts of the test shop that its identity records (SHOP_FACTS) and
+// its backups from before the identity hold: the digest of the
+// installation's password (made once: hashing costs), phone and address.
+void SetTestFacts(QSqlDatabase &db)
+{
+    static const QString digest = Passwords::Digest(ConfiguredDbPassword());
+    Run(db, QStringLiteral("INSERT OR REPLACE INTO DB_KEY (ID, DIGEST) VALUES (1, ?)"), {digest});
+    Run(db, QStringLiteral("UPDATE BASE_REG SET DTEL = '010-8888', DADDR = '示范路1号'"));
+}
 } // namespace
 
 void WriteDamagedShop(const QString &file, bool currentVersion)
@@ -64,6 +73,7 @@ void WriteDamagedShop(const QString &file, bool currentVersion)
     RawExec(file, [&](QSqlDatabase &db) {
         SetTestUsers(db);
         if (!currentVersion) return;
+        SetTestFacts(db);
         for (const Schema::Migration &m : Schema::Migrations()) {
             QString sql = QString::fromUtf8(m.sql);
             sql.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
@@ -88,9 +98,7 @@ void WriteGoodBackup(const QString &file, bool version1)
     RawExec(file, [&](QSqlDatabase &db) {
         SetTestUsers(db);
         SetTestShop(db);
-        // The digest of the installation's password, made once (hashing costs).
-        static const QString digest = Passwords::Digest(ConfiguredDbPassword());
-        Run(db, QStringLiteral("INSERT OR REPLACE INTO DB_KEY (ID, DIGEST) VALUES (1, ?)"), {digest});
+        SetTestFacts(db);
         Run(db, QStringLiteral("INSERT INTO BASE_KH (BM, NAME, CARDNO) VALUES ('K900', '备份会员', '9900')"));
         Run(db, QStringLiteral("PRAGMA journal_mode=DELETE"));
     });
