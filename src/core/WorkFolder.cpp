@@ -36,9 +36,15 @@ void removeOwnAtEnd()
 {
     const QMutexLocker lock(&owned().mutex);
     for (const auto &own : std::as_const(owned().byDir)) {
+        // Only a folder that holds nothing but its lock goes; anything left
+        // in it keeps the lock file, so the next start's sweep knows it as
+        // this program's and removes it.
         const QByteArray folder = QFile::encodeName(own.first);
-        ::unlink(QByteArray(folder + "/owner.lock").constData());
-        if (::rmdir(folder.constData()) == 0) ::rmdir(QFile::encodeName(QFileInfo(own.first).absolutePath()).constData());
+        const QStringList left = QDir(own.first).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        if (left == QStringList{LockName}) {
+            ::unlink(QByteArray(folder + "/owner.lock").constData());
+            if (::rmdir(folder.constData()) == 0) ::rmdir(QFile::encodeName(QFileInfo(own.first).absolutePath()).constData());
+        }
         ::close(own.second);
     }
     owned().byDir.clear();
