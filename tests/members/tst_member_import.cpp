@@ -711,6 +711,33 @@ private Q_SLOTS:
         QCOMPARE(imported(*fromXls), imported(*fromXlsx));
     }
 
+    // Each worksheet of an .xls file has its own cells: an error value is
+    // read as its text on its own sheet only, and a date-formatted number
+    // that is no date on another sheet refuses the file with that sheet named.
+    void xlsCellsOfTheirOwnSheet()
+    {
+        QTemporaryDir dir;
+        const QByteArray formats = Formats({0, 14});
+        const QString errors = Written(dir, CompoundFile(WorkbookOfSheets(formats, {
+            Dimension(0, 3, 0, 3) + NumberCell(2, 2, 5, 0),
+            Dimension(0, 3, 0, 3) + ErrorCell(2, 2, 0x07)})));
+        QStringList names;
+        QString error;
+        const auto first = MemberImportSheet::ReadSheet(errors, 0, &names, &error);
+        QVERIFY2(first, qPrintable(error));
+        QCOMPARE(names, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(first->cell(3, 3).value, QVariant(5.0));
+        const auto second = MemberImportSheet::ReadSheet(errors, 1, nullptr, &error);
+        QVERIFY2(second, qPrintable(error));
+        QCOMPARE(second->cell(3, 3).value, QVariant(QStringLiteral("#DIV/0!")));
+
+        const QString dates = Written(dir, CompoundFile(WorkbookOfSheets(formats, {
+            Dimension(0, 3, 0, 3) + NumberCell(2, 2, 32874, 1),
+            Dimension(0, 3, 0, 13) + NumberCell(2, 12, -1, 1)})));
+        QVERIFY(!MemberImportSheet::ReadFirstSheet(dates, &error, 13));
+        QCOMPARE(error, QStringLiteral("第 2 个工作表第 3 行 M 列的日期“-1”无法读取"));
+    }
+
     void birthday_data()
     {
         QTest::addColumn<QString>("text");

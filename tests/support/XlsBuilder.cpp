@@ -32,13 +32,26 @@ QByteArray Record(quint16 type, const QByteArray &data)
 
 QByteArray Workbook(const QByteArray &globals, const QByteArray &cells)
 {
+    return WorkbookOfSheets(globals, {cells});
+}
+
+QByteArray WorkbookOfSheets(const QByteArray &globals, const QList<QByteArray> &sheets)
+{
     const QByteArray bof = Le(0x0600, 2) + Le(0x0005, 2) + QByteArray(12, '\0');
     const QByteArray sheetBof = Le(0x0600, 2) + Le(0x0010, 2) + QByteArray(12, '\0');
     QByteArray head = Record(0x0809, bof) + globals;
-    const QByteArray name = Le(0, 4) + QByteArray("\0\0", 2) + char(1) + char(0) + "a";
-    const int sheetAt = int(head.size() + 4 + name.size() + 4);
-    head += Record(0x0085, Le(quint32(sheetAt), 4) + name.mid(4)) + Record(0x000A, {});
-    return head + Record(0x0809, sheetBof) + cells + Record(0x000A, {});
+    // BOUNDSHEET: where the sheet's BOF stands, visible, a worksheet, a
+    // one-letter name from "a" on.
+    const qsizetype nameBytes = 4 + 2 + 2 + 1;
+    QByteArray body;
+    qsizetype sheetAt = head.size() + sheets.size() * (4 + nameBytes) + 4;
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
+        head += Record(0x0085, Le(quint32(sheetAt), 4) + QByteArray("\0\0", 2) + char(1) + char(0) + char('a' + i));
+        const QByteArray sheet = Record(0x0809, sheetBof) + sheets[i] + Record(0x000A, {});
+        body += sheet;
+        sheetAt += sheet.size();
+    }
+    return head + Record(0x000A, {}) + body;
 }
 
 QByteArray Dimension(quint32 firstRow, quint32 endRow, quint16 firstColumn, quint16 endColumn)

@@ -24,6 +24,8 @@ QByteArray Record(quint16 type, const QByteArray &data);
 // A workbook stream: the globals (BOF, `globals`, BOUNDSHEET, EOF), then the
 // one sheet (BOF, `cells`, EOF).
 QByteArray Workbook(const QByteArray &globals, const QByteArray &cells);
+// The same with a sheet for each entry of `sheets` (its cells), in order.
+QByteArray WorkbookOfSheets(const QByteArray &globals, const QList<QByteArray> &sheets);
 // DIMENSION: first row, row after the last, first column, column after the last.
 QByteArray Dimension(quint32 firstRow, quint32 endRow, quint16 firstColumn, quint16 endColumn);
 // A text cell (LABEL) in UTF-16, row and column from 0.
