@@ -149,9 +149,14 @@ QString NumberText(double value)
     return text;
 }
 
+bool IsDateSerial(double serial)
+{
+    return std::isfinite(serial) && serial >= 0 && serial <= MaxDateSerial;
+}
+
 QDateTime SerialToDateTime(double serial, bool date1904)
 {
-    if (!std::isfinite(serial) || serial < 0 || serial > 2958466)
+    if (!IsDateSerial(serial))
         return {};
     qint64 days = qint64(std::floor(serial));
     const qint64 ms = qint64(std::llround((serial - double(days)) * 86400000.0));
@@ -164,6 +169,27 @@ QDateTime SerialToDateTime(double serial, bool date1904)
         base = QDate(1899, 12, 31);
     QDateTime when(base.addDays(days), QTime(0, 0));
     return when.addMSecs(ms);
+}
+
+// 1 -> "A", 28 -> "AB".
+static QString ColumnName(int column)
+{
+    QString name;
+    for (; column > 0; column = (column - 1) / 26)
+        name.prepend(QChar(u'A' + (column - 1) % 26));
+    return name;
+}
+
+QString CellPlace(int row, int column)
+{
+    return QStringLiteral("第 ") + QString::number(row) + QStringLiteral(" 行 ") + ColumnName(column)
+         + QStringLiteral(" 列");
+}
+
+QString SheetOrdinal(int index)
+{
+    return index == 0 ? QStringLiteral("第一个工作表")
+                      : QStringLiteral("第 ") + QString::number(index + 1) + QStringLiteral(" 个工作表");
 }
 
 namespace {
@@ -201,29 +227,6 @@ struct Refused
     QString reason;
 };
 
-// 1 -> "A", 28 -> "AB".
-QString ColumnName(int column)
-{
-    QString name;
-    for (; column > 0; column = (column - 1) / 26)
-        name.prepend(QChar(u'A' + (column - 1) % 26));
-    return name;
-}
-
-// "第 3 行 B 列".
-QString Place(int row, int column)
-{
-    return QStringLiteral("第 ") + QString::number(row) + QStringLiteral(" 行 ") + ColumnName(column)
-         + QStringLiteral(" 列");
-}
-
-// "第一个工作表", "第 3 个工作表": the worksheet at `index` (from 0).
-QString SheetOrdinal(int index)
-{
-    return index == 0 ? QStringLiteral("第一个工作表")
-                      : QStringLiteral("第 ") + QString::number(index + 1) + QStringLiteral(" 个工作表");
-}
-
 // The sheet being read, with the columns and rows the caller keeps.
 struct Reading
 {
@@ -248,7 +251,7 @@ struct Reading
             throw TooManyRows{};
         const int width = column <= widths.size() && row >= widthsFromRow ? widths[column - 1] : MaxCellChars;
         if (cell.text.size() > width)
-            throw Refused{Place(row, column) + QStringLiteral("的文字超过 ") + QString::number(width)
+            throw Refused{CellPlace(row, column) + QStringLiteral("的文字超过 ") + QString::number(width)
                           + QStringLiteral(" 个字符")};
         if (++stored > MaxCells)
             throw TooBig{};
@@ -272,9 +275,16 @@ std::optional<Sheet> ReadXls(const QString &file, Reading &reading)
     // file itself may change after it was read). It allocates every cell a
     // sheet declares before it reads one: a sheet that declares more than
     // it holds is given in a copy that declares only the cells it holds.
+    // It reads a cell of an error value as a number: such a cell is read as
+    // its text instead, as the .xlsx reading reads it.
     QByteArray bounded;
-    if (const auto refusal = XlsRefusal(bytes, &bounded))
+    QList<XlsErrorCell> errorCells;
+    if (const auto refusal = XlsRefusal(bytes, &bounded, &errorCells))
         throw Refused{*refusal};
+    QHash<std::pair<int, int>, QString> errorTexts;
+    for (const XlsErrorCell &e : std::as_const(errorCells))
+        if (e.sheet == reading.index)
+            errorTexts.insert({e.row, e.column}, e.text);
     const QByteArray &checked = bounded.isEmpty() ? bytes : bounded;
     QTemporaryFile copy(QDir::temp().filePath(QStringLiteral("salon-sheet-XXXXXX.xls")));
     if (!copy.open() || copy.write(checked) != checked.size() || !copy.flush())
@@ -326,15 +336,19 @@ std::optional<Sheet> ReadXls(const QString &file, Reading &reading)
             const int row = int(r) + 1, column = int(c) + 1;
             FreeXL_CellValue v;
             if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
-                throw Refused{Place(row, column) + QStringLiteral("无法读取")};
+                throw Refused{CellPlace(row, column) + QStringLiteral("无法读取")};
             Cell cell;
+            if (const auto error = errorTexts.constFind({row, column}); error != errorTexts.cend()) {
+                reading.put(row, column, TextCell(*error));
+                continue;
+            }
             switch (v.type) {
             case FREEXL_CELL_INT:
                 cell = NumberCell(double(v.value.int_value));
                 break;
             case FREEXL_CELL_DOUBLE:
                 if (!std::isfinite(v.value.double_value))
-                    throw Refused{Place(row, column) + QStringLiteral("的数值无法读取")};
+                    throw Refused{CellPlace(row, column) + QStringLiteral("的数值无法读取")};
                 cell = NumberCell(v.value.double_value);
                 break;
             case FREEXL_CELL_TEXT:
@@ -348,7 +362,7 @@ std::optional<Sheet> ReadXls(const QString &file, Reading &reading)
                 if (!when.isValid())
                     when = QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
                 if (!when.isValid())
-                    throw Refused{Place(row, column) + QStringLiteral("的日期“") + text.left(40)
+                    throw Refused{CellPlace(row, column) + QStringLiteral("的日期“") + text.left(40)
                                   + QStringLiteral("”无法读取")};
                 cell = DateCell(when);
                 break;
@@ -772,7 +786,7 @@ std::optional<Sheet> ReadXlsx(const QString &file, Reading &reading)
         }
         if (!hasValue || !reading.keeps(column))
             continue;
-        const QString place = Place(row, column);
+        const QString place = CellPlace(row, column);
         auto refuse = [&](const QString &what) {
             throw Refused{place + what + QStringLiteral("“") + raw.left(40) + QStringLiteral("”无法读取")};
         };

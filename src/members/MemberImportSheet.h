@@ -100,9 +100,19 @@ inline const QString NotASheetText = QStringLiteral("不是 Excel 文件。");
 // The text shown for a number in the general format: 123456 -> "123456",
 // 12.5 -> "12.5".
 QString NumberText(double value);
+// The last serial a date may have (10000-01-01 of the 1900 date system).
+inline constexpr double MaxDateSerial = 2958466;
+// Whether a number of a date-formatted cell is a date: finite, from 0 to
+// MaxDateSerial.
+bool IsDateSerial(double serial);
 // A date of the 1900 date system (serial days since 1899-12-30, with the
-// spreadsheet's fictitious 1900-02-29), or of the 1904 system.
+// spreadsheet's fictitious 1900-02-29), or of the 1904 system; invalid for a
+// serial that is no date (IsDateSerial).
 QDateTime SerialToDateTime(double serial, bool date1904 = false);
+// "第 3 行 B 列": a cell's place, row and column from 1.
+QString CellPlace(int row, int column);
+// "第一个工作表", "第 3 个工作表": the worksheet at `index` (from 0).
+QString SheetOrdinal(int index);
 
 // Reads the first worksheet of an .xlsx or .xls file (chosen by its content),
 // keeping the cells of columns 1 to `columns` and rows 1 to `rows`; a text

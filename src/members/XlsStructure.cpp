@@ -2,10 +2,13 @@
 
 #include "members/MemberImportSheet.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 // What the .xls library (libfreexl 1.0.6) reads, and how this check reads
@@ -37,6 +40,12 @@
 //   table is refused, so that the change reaches nothing else the library
 //   reads, and the copy is checked again whole.
 // - The records: see CheckWorkbook.
+// - The cells it reads as dates or times: see DateFormats. It turns each
+//   such number into a date while the file is opened, one day after another
+//   from 1900-01-01 (a number below 1, or beyond a whole number of 32 bits,
+//   comes out as 1900-01-01).
+// - A BOOLERR record is read as the number 1 when its value byte is not
+//   zero, 0 otherwise, whether the record holds a truth value or an error.
 
 namespace MemberImportSheet {
 
@@ -417,6 +426,110 @@ private:
     qsizetype m_pos = 0;
 };
 
+// The text a spreadsheet shows for the error value `code` of a BOOLERR record.
+std::optional<QString> ErrorText(quint8 code)
+{
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    case 0x2B: return QStringLiteral("#GETTING_DATA");
+    default: return std::nullopt;
+    }
+}
+
+// An RK number as the library decodes it: a whole number of 30 bits, or the
+// high 30 bits of a double, divided by 100 when the lowest bit says so.
+double RkValue(quint32 rk)
+{
+    double value = 0;
+    if (rk & 0x02) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) ? value / 100.0 : value;
+}
+
+// Which number cells the library reads as dates, times or both: those whose
+// XF record (counted in the stream's order) has a built-in date or time
+// format (14 to 22, 45 to 47) or one a FORMAT record gives a code that, by
+// the library's reading, names a date or a time. The library keeps the
+// formats of the first 8,192 XF records and the first 2,048 date and time
+// formats; a cell of an XF beyond its table is read by whatever lies past
+// it, and is taken as dated here.
+class DateFormats
+{
+public:
+    void addXf(quint16 format)
+    {
+        if (m_xfs.size() < MaxXfs)
+            m_xfs.append(format);
+        ++m_xfCount;
+    }
+    void addFormat(quint16 index, const QString &code)
+    {
+        if (DateCode(code) && m_dated.size() < MaxFormats)
+            m_dated.append(index);
+    }
+    bool dated(quint16 xf) const
+    {
+        if (xf >= m_xfCount)
+            return false;
+        if (xf >= m_xfs.size())
+            return true;
+        const quint16 format = m_xfs[xf];
+        return (format >= 14 && format <= 22) || (format >= 45 && format <= 47) || m_dated.contains(format);
+    }
+
+private:
+    // The library's reading of a format code: its letters y, m, d, h and s
+    // counted in either case, quoted ones too, up to a zero character.
+    static bool DateCode(const QString &code)
+    {
+        bool y = false, m = false, d = false, h = false, s = false;
+        for (const QChar ch : code) {
+            if (ch.unicode() == 0)
+                break;
+            switch (ch.unicode() < 128 ? ch.toLower().unicode() : 0) {
+            case 'y': y = true; break;
+            case 'm': m = true; break;
+            case 'd': d = true; break;
+            case 'h': h = true; break;
+            case 's': s = true; break;
+            default: break;
+            }
+        }
+        return (y && m) || (m && d) || (h && m) || (m && s);
+    }
+    static constexpr qsizetype MaxXfs = 8192;
+    static constexpr qsizetype MaxFormats = 2048;
+    QList<quint16> m_xfs;
+    quint32 m_xfCount = 0;
+    QList<quint16> m_dated;
+};
+
+// A FORMAT record's code as the library reads it: after the optional fields
+// its flags byte announces.
+QString FormatCode(const QByteArray &data, quint16 type, qsizetype where)
+{
+    const qsizetype count = U16(data, 2);
+    const quint8 flags = quint8(data[4]);
+    const qsizetype at = 5 + ((flags & 0x08) ? 2 : 0) + ((flags & 0x04) ? 4 : 0);
+    const bool wide = flags & 0x01;
+    if (at + count * (wide ? 2 : 1) > data.size())
+        Damaged(QStringLiteral("文字长度超出记录，") + RecordName(type, where));
+    QString code;
+    for (qsizetype i = 0; i < count; ++i)
+        code += QChar(wide ? U16(data, at + 2 * i) : quint16(quint8(data[at + i])));
+    return code;
+}
+
 // A string of a record: a 16-bit (or 8-bit) count at `at`, a flags byte,
 // then the characters, inside the record.
 void CheckString(const QByteArray &record, qsizetype at, bool shortCount, quint16 type, qsizetype where)
@@ -440,10 +553,17 @@ struct Bound
     quint16 columns;
 };
 
-// Checks the workbook stream; the DIMENSION records that declare more cells
-// than their sheet holds come back (the library allocates every declared
-// cell before it reads one).
-QList<Bound> CheckWorkbook(const QByteArray &book)
+// What the check of a workbook stream found: the DIMENSION records that
+// declare more cells than their sheet holds (the library allocates every
+// declared cell before it reads one), and the cells of an error value.
+struct Checked
+{
+    QList<Bound> bounds;
+    QList<XlsErrorCell> errors;
+};
+
+// Checks the workbook stream.
+Checked CheckWorkbook(const QByteArray &book)
 {
     struct Record
     {
@@ -472,15 +592,19 @@ QList<Bound> CheckWorkbook(const QByteArray &book)
     QList<quint32> sheets;
     quint32 strings = 0;
     bool haveStrings = false;
-    // Per part of the stream (each begins with a BOF): its DIMENSION records
-    // and the rows and columns its cells need, as the library reads them.
+    // Per part of the stream (each begins with a BOF): where it begins, its
+    // DIMENSION records, the rows and columns its cells need and its cells of
+    // an error value (by row << 8 | column, from 0), as the library reads them.
     struct Part
     {
+        qsizetype at = 0;
         QList<Record> dimensions;
         quint32 rows = 0;
         quint32 columns = 0;
+        QHash<quint32, QString> errors;
     };
     QList<Part> parts;
+    DateFormats formats;
     const auto cells = [&](const Record &r, quint32 count) {
         const quint32 row = U16(r.data, 0), first = U16(r.data, 2);
         if (count == 0 || parts.isEmpty())
@@ -491,6 +615,23 @@ QList<Bound> CheckWorkbook(const QByteArray &book)
                     + RecordName(r.type, r.at));
         parts.last().rows = std::max(parts.last().rows, row + 1);
         parts.last().columns = std::max(parts.last().columns, last + 1);
+        // A later cell of the same place replaces an earlier one.
+        for (quint32 column = first; column <= last; ++column)
+            parts.last().errors.remove(row << 8 | column);
+    };
+    // A number of a date-formatted cell that is no date refuses the file,
+    // named as the .xlsx reading names it (with its worksheet when that is
+    // not the first): the library would read it, slowly, as another date.
+    const auto number = [&](const Record &r, quint32 column, quint16 xf, double value) {
+        if (!formats.dated(xf) || IsDateSerial(value))
+            return;
+        const qsizetype sheet = parts.isEmpty() ? -1 : sheets.indexOf(quint32(parts.last().at));
+        QString place = CellPlace(int(U16(r.data, 0)) + 1, int(column) + 1);
+        if (sheet > 0)
+            place.prepend(SheetOrdinal(int(sheet)));
+        const bool finite = std::isfinite(value);
+        throw XlsDamaged{place + (finite ? QStringLiteral("的日期“") : QStringLiteral("的数值“"))
+                         + (finite ? NumberText(value) : QString::number(value)) + QStringLiteral("”无法读取")};
     };
     for (qsizetype i = 0; i < records.size(); ++i) {
         const Record &r = records[i];
@@ -506,6 +647,7 @@ QList<Bound> CheckWorkbook(const QByteArray &book)
         case 0x0809:
             bofs.insert(r.at);
             parts.append(Part());
+            parts.last().at = r.at;
             break;
         case 0x002F:
             throw XlsDamaged{QStringLiteral("文件有密码保护")};
@@ -515,6 +657,27 @@ QList<Bound> CheckWorkbook(const QByteArray &book)
             break;
         case 0x041E:
             CheckString(r.data, 2, false, r.type, r.at);
+            formats.addFormat(U16(r.data, 0), FormatCode(r.data, r.type, r.at));
+            break;
+        case 0x00E0:
+            formats.addXf(U16(r.data, 2));
+            break;
+        case 0x0203: {
+            double value = 0;
+            std::memcpy(&value, r.data.constData() + 6, sizeof value);
+            number(r, U16(r.data, 2), U16(r.data, 4), value);
+            break;
+        }
+        case 0x027E:
+            number(r, U16(r.data, 2), U16(r.data, 4), RkValue(U32(r.data, 6)));
+            break;
+        case 0x0205:
+            if (r.data[7] != 0 && !parts.isEmpty()) {
+                const auto text = ErrorText(quint8(r.data[6]));
+                if (!text)
+                    Damaged(QStringLiteral("错误值，") + RecordName(r.type, r.at));
+                parts.last().errors.insert(quint32(U16(r.data, 0)) << 8 | U16(r.data, 2), *text);
+            }
             break;
         case 0x0207:
             CheckString(r.data, 0, false, r.type, r.at);
@@ -536,6 +699,13 @@ QList<Bound> CheckWorkbook(const QByteArray &book)
             break;
         }
         case 0x00BD:
+            // The library reads a value for every six bytes from the fifth
+            // on, while the record has more than six bytes after them.
+            for (qsizetype at = 4, column = U16(r.data, 2); at + 6 < r.data.size(); at += 6, ++column)
+                number(r, quint32(column), U16(r.data, at), RkValue(U32(r.data, at + 2)));
+            if (r.data.size() % 2 != 0)
+                Damaged(RecordName(r.type, r.at));
+            break;
         case 0x00BE:
             if (r.data.size() % 2 != 0)
                 Damaged(RecordName(r.type, r.at));
@@ -579,11 +749,19 @@ QList<Bound> CheckWorkbook(const QByteArray &book)
                 throw XlsDamaged{QStringLiteral(".xls 文件的工作表过大（%1 行 %2 列）").arg(rows).arg(columns)};
         }
     }
-    return bounds;
+    // The error cells of each worksheet: the library puts a part's cells in
+    // the first worksheet that begins where the part does.
+    QList<XlsErrorCell> errors;
+    for (const Part &part : std::as_const(parts)) {
+        const qsizetype sheet = part.at == 0 ? -1 : sheets.indexOf(quint32(part.at));
+        for (auto it = part.errors.begin(); sheet >= 0 && it != part.errors.end(); ++it)
+            errors.append({int(sheet), int(it.key() >> 8) + 1, int(it.key() & 0xFF) + 1, it.value()});
+    }
+    return {bounds, errors};
 }
 
-// The workbook stream checked, and its DIMENSION records to bound.
-QList<Bound> Check(const QByteArray &file, Compound::Stream *book)
+// The workbook stream checked: its DIMENSION records to bound and its error cells.
+Checked Check(const QByteArray &file, Compound::Stream *book)
 {
     Compound compound(file);
     *book = compound.workbook();
@@ -592,13 +770,18 @@ QList<Bound> Check(const QByteArray &file, Compound::Stream *book)
 
 } // namespace
 
-std::optional<QString> XlsRefusal(const QByteArray &file, QByteArray *bounded)
+std::optional<QString> XlsRefusal(const QByteArray &file, QByteArray *bounded, QList<XlsErrorCell> *errors)
 {
     if (bounded)
         bounded->clear();
+    if (errors)
+        errors->clear();
     try {
         Compound::Stream book;
-        const QList<Bound> bounds = Check(file, &book);
+        const Checked checked = Check(file, &book);
+        const QList<Bound> &bounds = checked.bounds;
+        if (errors)
+            *errors = checked.errors;
         if (bounds.isEmpty())
             return std::nullopt;
         // The DIMENSION records rewritten in a copy of the file: first row
@@ -612,11 +795,13 @@ std::optional<QString> XlsRefusal(const QByteArray &file, QByteArray *bounded)
                 copy[book.fileOffset(b.at + i)] = data[i];
         }
         Compound::Stream again;
-        if (!Check(copy, &again).isEmpty())
+        if (!Check(copy, &again).bounds.isEmpty())
             Damaged(QStringLiteral("工作表大小记录"));
         if (bounded)
             *bounded = std::move(copy);
     } catch (const XlsDamaged &damaged) {
+        if (errors)
+            errors->clear();
         return damaged.reason;
     }
     return std::nullopt;

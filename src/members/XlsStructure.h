@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -28,6 +29,21 @@ namespace MemberImportSheet {
 // need (at least one of each), to be given to the library instead; the copy
 // has been checked again whole and needs no further bound. It is left empty
 // when the file can be given as it is.
-std::optional<QString> XlsRefusal(const QByteArray &file, QByteArray *bounded = nullptr);
+// The library turns every number of a date-formatted cell into a date, in
+// time that grows with the number, and a number that is no date
+// (IsDateSerial) into "1900-01-01": such a cell refuses the file here, named
+// (its worksheet too when it is not the first), as the .xlsx reading refuses
+// it. The library reads an error value (#DIV/0! and the like) as the number
+// 1 or 0: *errors (when given) receives every cell the library will read so,
+// with the text a spreadsheet shows for it.
+struct XlsErrorCell
+{
+    int sheet;  // from 0, in the workbook's order
+    int row;    // from 1
+    int column; // from 1
+    QString text;
+};
+std::optional<QString> XlsRefusal(const QByteArray &file, QByteArray *bounded = nullptr,
+                                  QList<XlsErrorCell> *errors = nullptr);
 
 } // namespace MemberImportSheet

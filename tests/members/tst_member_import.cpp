@@ -374,6 +374,11 @@ private Q_SLOTS:
         QTest::newRow("cells at the first and the last place of the sheet")
             << CompoundFile(Workbook({}, Dimension(0, 65536, 0, 256) + NumberCell(0, 0, 0) + NumberCell(65535, 255, 0)))
             << "工作表过大（65536 行 256 列）";
+        QTest::newRow("error value of no known code")
+            << CompoundFile(Workbook({}, Dimension(0, 1, 0, 1) + ErrorCell(0, 0, 0x99))) << "错误值";
+        QTest::newRow("format code past its record after its optional fields")
+            << CompoundFile(Workbook(Record(0x041E, Le(164, 2) + Le(3, 2) + char(0x08) + "ymd"), {}))
+            << "文字长度超出记录";
         QTest::newRow("values beyond the last column")
             << CompoundFile(Workbook({}, Dimension(0, 1, 0, 256)
                                              + Record(0x00BD, Le(0, 2) + Le(254, 2) + QByteArray(18, '\0') + Le(256, 2))))
@@ -585,6 +590,152 @@ private Q_SLOTS:
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed()) + QStringLiteral(" ms")));
+    }
+
+    // Cells of an .xls file are read as the same cells of an .xlsx file:
+    // a date-formatted number that is no date (below 0, beyond 10000-01-01,
+    // not finite) refuses the file with its cell named, at once, however
+    // large it is; an error value is read as its text; a sound date beside
+    // them is read as before. Row 3 holds 金卡, 9001 and the birthday
+    // 1990-01-01 (J3) around the cells of each case; the formats are by XF
+    // 0 general, 1 date (14), 2 date and time (22), 3 time (20), 4 a date
+    // format of the workbook's own (164).
+    void xlsCellsReadAsInAnXlsx_data()
+    {
+        QTest::addColumn<QByteArray>("xls");    // the cells' records
+        QTest::addColumn<QByteArray>("xlsx");   // the same cells in sheet XML
+        QTest::addColumn<QString>("refusal");   // empty: read
+        const auto number = [](const char *ref, int style, const char *v) -> QByteArray {
+            return QByteArray("<c r=\"") + ref + "\" s=\"" + QByteArray::number(style) + "\"><v>" + v + "</v></c>";
+        };
+        const auto error = [](const char *ref, const char *v) -> QByteArray {
+            return QByteArray("<c r=\"") + ref + "\" t=\"e\"><v>" + v + "</v></c>";
+        };
+        const QString none;
+        QTest::newRow("a sound date") << QByteArray() << QByteArray() << none;
+        const QString minusOne = QStringLiteral("第 3 行 M 列的日期“-1”无法读取");
+        QTest::newRow("date -1") << NumberCell(2, 12, -1, 1) << number("M3", 1, "-1") << minusOne;
+        QTest::newRow("date 1e300") << NumberCell(2, 12, 1e300, 1) << number("M3", 1, "1e+300")
+                                    << QStringLiteral("第 3 行 M 列的日期“1e+300”无法读取");
+        QTest::newRow("date NaN") << NumberCell(2, 12, qQNaN(), 1) << number("M3", 1, "nan")
+                                  << QStringLiteral("第 3 行 M 列的数值“nan”无法读取");
+        QTest::newRow("date +Inf") << NumberCell(2, 12, qInf(), 1) << number("M3", 1, "inf")
+                                   << QStringLiteral("第 3 行 M 列的数值“inf”无法读取");
+        QTest::newRow("date 3e9") << NumberCell(2, 12, 3e9, 1) << number("M3", 1, "3000000000")
+                                  << QStringLiteral("第 3 行 M 列的日期“3000000000”无法读取");
+        // The library would count 2e9 days one by one, for seconds each.
+        QByteArray far, farXml;
+        for (quint16 column = 3; column <= 6; ++column) {
+            far += NumberCell(2, column, 2e9, 1);
+            farXml += number(QByteArray(1, char('A' + column)).append('3').constData(), 1, "2000000000");
+        }
+        QTest::newRow("four dates of 2e9 days") << far << farXml
+                                                << QStringLiteral("第 3 行 D 列的日期“2000000000”无法读取");
+        QTest::newRow("date and time 1e300") << NumberCell(2, 12, 1e300, 2) << number("M3", 2, "1e+300")
+                                             << QStringLiteral("第 3 行 M 列的日期“1e+300”无法读取");
+        QTest::newRow("time -1") << NumberCell(2, 12, -1, 3) << number("M3", 3, "-1") << minusOne;
+        QTest::newRow("the workbook's own date format, -1") << NumberCell(2, 12, -1, 4) << number("M3", 4, "-1")
+                                                            << minusOne;
+        QTest::newRow("short whole number -1") << RkCell(2, 12, RkInteger(-1), 1) << number("M3", 1, "-1")
+                                               << minusOne;
+        QTest::newRow("short whole number 500000000")
+            << RkCell(2, 12, RkInteger(500000000), 1) << number("M3", 1, "500000000")
+            << QStringLiteral("第 3 行 M 列的日期“500000000”无法读取");
+        QTest::newRow("short hundredths -0.01") << RkCell(2, 12, RkInteger(-1) | 1, 1) << number("M3", 1, "-0.01")
+                                                << QStringLiteral("第 3 行 M 列的日期“-0.01”无法读取");
+        QTest::newRow("short double +Inf") << RkCell(2, 12, RkDouble(qInf()), 1) << number("M3", 1, "inf")
+                                           << QStringLiteral("第 3 行 M 列的数值“inf”无法读取");
+        QTest::newRow("a sound short date, then -1")
+            << MulRkCells(2, 11, {RkInteger(32874), RkInteger(-1)}, 1)
+            << number("L3", 1, "32874") + number("M3", 1, "-1") << minusOne;
+        QTest::newRow("-1 in a general cell") << NumberCell(2, 2, -1, 0) << number("C3", 0, "-1") << none;
+        QTest::newRow("#DIV/0! in the balance") << ErrorCell(2, 2, 0x07) << error("C3", "#DIV/0!") << none;
+        QTest::newRow("#N/A in the points") << ErrorCell(2, 8, 0x2A) << error("I3", "#N/A") << none;
+        QTest::newRow("an error cell written over by a number")
+            << ErrorCell(2, 2, 0x07) + NumberCell(2, 2, 5, 0) << number("C3", 0, "5") << none;
+    }
+    void xlsCellsReadAsInAnXlsx()
+    {
+        QFETCH(QByteArray, xls);
+        QFETCH(QByteArray, xlsx);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        const QByteArray around = TextCell(2, 0, QStringLiteral("金卡")) + TextCell(2, 1, QStringLiteral("9001"));
+        const QString xlsPath = Written(
+            dir, CompoundFile(Workbook(Formats({0, 14, 22, 20, 164}, {QStringLiteral("yyyy\"年\"m\"月\"d\"日\"")}),
+                                       Dimension(0, 3, 0, 13) + around + xls + NumberCell(2, 9, 32874, 1))));
+        QVERIFY(!xlsPath.isEmpty());
+        const QByteArray styles =
+            "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日"
+            "&quot;\"/></numFmts><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"22\"/>"
+            "<xf numFmtId=\"20\"/><xf numFmtId=\"164\"/></cellXfs></styleSheet>";
+        const QString xlsxPath = WriteRawBook(
+            dir.filePath(QStringLiteral("c.xlsx")),
+            SheetXml("<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>金卡</t></is></c><c r=\"B3\" t=\"inlineStr\">"
+                     "<is><t>9001</t></is></c>" + xlsx + "<c r=\"J3\" s=\"1\"><v>32874</v></c></row>"),
+            0, styles);
+
+        QString xlsError, xlsxError;
+        QElapsedTimer timer;
+        timer.start();
+        const auto fromXls = MemberImportSheet::ReadFirstSheet(xlsPath, &xlsError, 13);
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed()) + QStringLiteral(" ms")));
+        const auto fromXlsx = MemberImportSheet::ReadFirstSheet(xlsxPath, &xlsxError, 13);
+        if (!refusal.isEmpty()) {
+            QVERIFY(!fromXls);
+            QCOMPARE(xlsError, refusal);
+            QVERIFY(!fromXlsx);
+            QCOMPARE(xlsxError, refusal);
+            return;
+        }
+        QVERIFY2(fromXls, qPrintable(xlsError));
+        QVERIFY2(fromXlsx, qPrintable(xlsxError));
+        QCOMPARE(fromXls->cell(3, 10).value, QVariant(QDate(1990, 1, 1)));
+        for (int column = 1; column <= 13; ++column) {
+            QCOMPARE(fromXls->cell(3, column).value, fromXlsx->cell(3, column).value);
+            QCOMPARE(fromXls->cell(3, column).text, fromXlsx->cell(3, column).text);
+        }
+        // Imported, the two give the same member, or stop with the same word.
+        const auto imported = [](const Sheet &sheet) -> QString {
+            TestShop shop;
+            AddTypes(shop);
+            try {
+                return ImportRow(shop.db(), sheet, 3) + QLatin1Char('|')
+                     + shop.scalar(QStringLiteral("SELECT KYE || '|' || KJF || '|' || BDAY FROM BASE_KH "
+                                                  "WHERE CARDNO = '9001'"))
+                           .toString();
+            } catch (const AppError &e) {
+                return e.message();
+            }
+        };
+        QCOMPARE(imported(*fromXls), imported(*fromXlsx));
+    }
+
+    // Each worksheet of an .xls file has its own cells: an error value is
+    // read as its text on its own sheet only, and a date-formatted number
+    // that is no date on another sheet refuses the file with that sheet named.
+    void xlsCellsOfTheirOwnSheet()
+    {
+        QTemporaryDir dir;
+        const QByteArray formats = Formats({0, 14});
+        const QString errors = Written(dir, CompoundFile(WorkbookOfSheets(formats, {
+            Dimension(0, 3, 0, 3) + NumberCell(2, 2, 5, 0),
+            Dimension(0, 3, 0, 3) + ErrorCell(2, 2, 0x07)})));
+        QStringList names;
+        QString error;
+        const auto first = MemberImportSheet::ReadSheet(errors, 0, &names, &error);
+        QVERIFY2(first, qPrintable(error));
+        QCOMPARE(names, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(first->cell(3, 3).value, QVariant(5.0));
+        const auto second = MemberImportSheet::ReadSheet(errors, 1, nullptr, &error);
+        QVERIFY2(second, qPrintable(error));
+        QCOMPARE(second->cell(3, 3).value, QVariant(QStringLiteral("#DIV/0!")));
+
+        const QString dates = Written(dir, CompoundFile(WorkbookOfSheets(formats, {
+            Dimension(0, 3, 0, 3) + NumberCell(2, 2, 32874, 1),
+            Dimension(0, 3, 0, 13) + NumberCell(2, 12, -1, 1)})));
+        QVERIFY(!MemberImportSheet::ReadFirstSheet(dates, &error, 13));
+        QCOMPARE(error, QStringLiteral("第 2 个工作表第 3 行 M 列的日期“-1”无法读取"));
     }
 
     void birthday_data()

@@ -32,13 +32,26 @@ QByteArray Record(quint16 type, const QByteArray &data)
 
 QByteArray Workbook(const QByteArray &globals, const QByteArray &cells)
 {
+    return WorkbookOfSheets(globals, {cells});
+}
+
+QByteArray WorkbookOfSheets(const QByteArray &globals, const QList<QByteArray> &sheets)
+{
     const QByteArray bof = Le(0x0600, 2) + Le(0x0005, 2) + QByteArray(12, '\0');
     const QByteArray sheetBof = Le(0x0600, 2) + Le(0x0010, 2) + QByteArray(12, '\0');
     QByteArray head = Record(0x0809, bof) + globals;
-    const QByteArray name = Le(0, 4) + QByteArray("\0\0", 2) + char(1) + char(0) + "a";
-    const int sheetAt = int(head.size() + 4 + name.size() + 4);
-    head += Record(0x0085, Le(quint32(sheetAt), 4) + name.mid(4)) + Record(0x000A, {});
-    return head + Record(0x0809, sheetBof) + cells + Record(0x000A, {});
+    // BOUNDSHEET: where the sheet's BOF stands, visible, a worksheet, a
+    // one-letter name from "a" on.
+    const qsizetype nameBytes = 4 + 2 + 2 + 1;
+    QByteArray body;
+    qsizetype sheetAt = head.size() + sheets.size() * (4 + nameBytes) + 4;
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
+        head += Record(0x0085, Le(quint32(sheetAt), 4) + QByteArray("\0\0", 2) + char(1) + char(0) + char('a' + i));
+        const QByteArray sheet = Record(0x0809, sheetBof) + sheets[i] + Record(0x000A, {});
+        body += sheet;
+        sheetAt += sheet.size();
+    }
+    return head + Record(0x000A, {}) + body;
 }
 
 QByteArray Dimension(quint32 firstRow, quint32 endRow, quint16 firstColumn, quint16 endColumn)
@@ -52,11 +65,53 @@ QByteArray TextCell(quint16 row, quint16 column, const QString &text)
     return Record(0x0204, Le(row, 2) + Le(column, 2) + Le(15, 2) + Le(quint32(text.size()), 2) + char(1) + chars);
 }
 
-QByteArray NumberCell(quint16 row, quint16 column, double value)
+QByteArray NumberCell(quint16 row, quint16 column, double value, quint16 xf)
 {
     QByteArray number(8, '\0');
     std::memcpy(number.data(), &value, 8);
-    return Record(0x0203, Le(row, 2) + Le(column, 2) + Le(15, 2) + number);
+    return Record(0x0203, Le(row, 2) + Le(column, 2) + Le(xf, 2) + number);
+}
+
+QByteArray RkCell(quint16 row, quint16 column, quint32 rk, quint16 xf)
+{
+    return Record(0x027E, Le(row, 2) + Le(column, 2) + Le(xf, 2) + Le(rk, 4));
+}
+
+QByteArray MulRkCells(quint16 row, quint16 column, const QList<quint32> &rks, quint16 xf)
+{
+    QByteArray data = Le(row, 2) + Le(column, 2);
+    for (const quint32 rk : rks)
+        data += Le(xf, 2) + Le(rk, 4);
+    return Record(0x00BD, data + Le(quint32(column + rks.size() - 1), 2));
+}
+
+quint32 RkInteger(qint32 value)
+{
+    return quint32(value) << 2 | 0x02;
+}
+
+quint32 RkDouble(double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, 8);
+    return quint32(bits >> 32) & 0xFFFFFFFCu;
+}
+
+QByteArray ErrorCell(quint16 row, quint16 column, quint8 code)
+{
+    return Record(0x0205, Le(row, 2) + Le(column, 2) + Le(15, 2) + char(code) + char(1));
+}
+
+QByteArray Formats(const QList<quint16> &xfs, const QStringList &codes)
+{
+    QByteArray records;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const QByteArray chars(reinterpret_cast<const char *>(codes[i].utf16()), codes[i].size() * 2);
+        records += Record(0x041E, Le(quint32(164 + i), 2) + Le(quint32(codes[i].size()), 2) + char(1) + chars);
+    }
+    for (const quint16 format : xfs)
+        records += Record(0x00E0, Le(0, 2) + Le(format, 2) + QByteArray(16, '\0'));
+    return records;
 }
 
 QByteArray Directory(const QList<Entry> &entries)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace XlsBuilder {
 
@@ -23,12 +24,29 @@ QByteArray Record(quint16 type, const QByteArray &data);
 // A workbook stream: the globals (BOF, `globals`, BOUNDSHEET, EOF), then the
 // one sheet (BOF, `cells`, EOF).
 QByteArray Workbook(const QByteArray &globals, const QByteArray &cells);
+// The same with a sheet for each entry of `sheets` (its cells), in order.
+QByteArray WorkbookOfSheets(const QByteArray &globals, const QList<QByteArray> &sheets);
 // DIMENSION: first row, row after the last, first column, column after the last.
 QByteArray Dimension(quint32 firstRow, quint32 endRow, quint16 firstColumn, quint16 endColumn);
 // A text cell (LABEL) in UTF-16, row and column from 0.
 QByteArray TextCell(quint16 row, quint16 column, const QString &text);
-// A number cell (NUMBER), row and column from 0.
-QByteArray NumberCell(quint16 row, quint16 column, double value);
+// A number cell (NUMBER), row and column from 0, of the XF record `xf`.
+QByteArray NumberCell(quint16 row, quint16 column, double value, quint16 xf = 15);
+// A number cell of the short kind (RK): `rk` as the record holds it.
+QByteArray RkCell(quint16 row, quint16 column, quint32 rk, quint16 xf);
+// Numbers of the short kind in the cells from `column` on (MULRK), of one XF.
+QByteArray MulRkCells(quint16 row, quint16 column, const QList<quint32> &rks, quint16 xf);
+// The short kind of `value`: a whole number of 30 bits, or the high half of
+// the double (its low half is lost).
+quint32 RkInteger(qint32 value);
+quint32 RkDouble(double value);
+// A cell of an error value (BOOLERR), its code as the record holds it
+// (0x07: #DIV/0!).
+QByteArray ErrorCell(quint16 row, quint16 column, quint8 code);
+// The workbook's formats, to go among the globals: a FORMAT record for each
+// code of `codes` (format numbers from 164 on) and an XF record for each
+// entry of `xfs` naming its format number.
+QByteArray Formats(const QList<quint16> &xfs, const QStringList &codes = {});
 
 // A directory entry: its name (rawName, when not empty, stands for the name
 // bytes and their count as written), type (0 unused, 1 storage, 2 stream,

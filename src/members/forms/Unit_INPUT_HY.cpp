@@ -36,7 +36,7 @@ TForm_INPUT_HY::TForm_INPUT_HY(QWidget *parent)
     connect(link, &QLabel::linkActivated, this, [this] { Guarded([this] { openTemplate(); }); });
     top->addWidget(link);
     top->addStretch(1);
-    auto *note = new QLabel(QStringLiteral("注：本机必须安装 微软 Office Excel 软件否则无法使用本功能。"), this);
+    auto *note = new QLabel(QStringLiteral("注：读取 .xlsx 或 .xls 文件的第一个工作表。"), this);
     note->setStyleSheet(QStringLiteral("color: #c00000;"));
     top->addWidget(note);
     outer->addLayout(top);
