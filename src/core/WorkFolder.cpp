@@ -113,6 +113,26 @@ QString WorkFolder::NewPath(const QString &dir, const QString &stem, QString *er
     }
 }
 
+bool WorkFolder::Release(const QString &dir)
+{
+    const QString base = QFileInfo(dir).absoluteFilePath();
+    const QMutexLocker lock(&owned().mutex);
+    const auto it = owned().byDir.find(base);
+    if (it == owned().byDir.end()) return true;
+    const QString own = it->first;
+    const int fd = it->second;
+    if (QFileInfo(own).isDir()) {
+        const QStringList left = QDir(own).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        if (left != QStringList{LockName}) return false;
+        const QByteArray folder = QFile::encodeName(own);
+        ::unlink(QFile::encodeName(own + QLatin1Char('/') + LockName).constData());
+        if (::rmdir(folder.constData()) == 0) ::rmdir(QFile::encodeName(QFileInfo(own).absolutePath()).constData());
+    }
+    ::close(fd);
+    owned().byDir.erase(it);
+    return true;
+}
+
 QStringList WorkFolder::Sweep(const QString &dir)
 {
     QStringList removed;
