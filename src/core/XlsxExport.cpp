@@ -363,7 +363,7 @@ QString CheckPackage(const QByteArray &path, const QList<SheetWritten> &sheets, 
             done += got;
             if (isSheet) {
                 rows.feed(piece.constData(), got);
-                tail = (tail + QByteArrayView(piece.constData(), got).last(std::min(got, 16))).right(16);
+                tail = QByteArray(tail + QByteArrayView(piece.constData(), got).last(std::min(got, 16))).right(16);
             } else {
                 small.append(piece.constData(), got);
             }

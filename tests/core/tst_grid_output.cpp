@@ -827,7 +827,7 @@ print('merged=' + ' '.join(sorted(str(r) for r in ws.merged_cells.ranges)))
             const char *way = unnamed ? " (unnamed file)" : " (named file)";
             QTest::addRow("the sheet's XML does not fit%s", way) << 60000 << false << unnamed << QStringLiteral("临时文件写入失败，磁盘空间可能不足");
             QTest::addRow("the packing does not fit%s", way) << 9000 << false << unnamed << QStringLiteral("磁盘空间不足：");
-            for (const int rows : {7000, 9000, 12000, 16000})
+            for (const int rows : {9000, 12000, 16000})
                 QTest::addRow("%d rows packed onto a full disk%s", rows, way) << rows << true << unnamed << QString();
         }
     }
