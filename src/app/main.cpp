@@ -7,6 +7,7 @@
 #include "core/ShopFolder.h"
 #include "core/Startup.h"
 #include "core/Unit_DM.h"
+#include "core/XlsxExport.h"
 #include "core/forms/MessageBoxMsg.h"
 #include "core/forms/Unit_Error.h"
 #include "core/forms/Unit_LX_LR.h"
@@ -61,6 +62,8 @@ int main(int argc, char *argv[])
 
     Startup::SingleInstance instance(shop);
     if (!instance.acquire()) return 0;
+    // What an export that did not end left in its working folders goes now.
+    XlsxExport::SweepUnfinished();
 
     QApplication::setApplicationDisplayName(QString());
     RegisterAllEntries();

@@ -31,39 +31,29 @@ Owned &owned()
     return o;
 }
 
+// Removes an own folder that holds nothing but its lock, and the working
+// folder when that is left empty. False when anything else is in it: the
+// lock file then stays, so the next start's sweep knows the folder as this
+// program's and removes what is in it.
+bool removeIfOnlyLock(const QString &own)
+{
+    const QStringList left = QDir(own).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    if (left != QStringList{LockName}) return false;
+    ::unlink(QFile::encodeName(own + QLatin1Char('/') + LockName).constData());
+    if (::rmdir(QFile::encodeName(own).constData()) == 0)
+        ::rmdir(QFile::encodeName(QFileInfo(own).absolutePath()).constData());
+    return true;
+}
+
 // At the program's end its own folders go, when nothing is left in them.
 void removeOwnAtEnd()
 {
     const QMutexLocker lock(&owned().mutex);
     for (const auto &own : std::as_const(owned().byDir)) {
-        // Only a folder that holds nothing but its lock goes; anything left
-        // in it keeps the lock file, so the next start's sweep knows it as
-        // this program's and removes it.
-        const QByteArray folder = QFile::encodeName(own.first);
-        const QStringList left = QDir(own.first).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-        if (left == QStringList{LockName}) {
-            ::unlink(QByteArray(folder + "/owner.lock").constData());
-            if (::rmdir(folder.constData()) == 0) ::rmdir(QFile::encodeName(QFileInfo(own.first).absolutePath()).constData());
-        }
+        removeIfOnlyLock(own.first);
         ::close(own.second);
     }
     owned().byDir.clear();
-}
-
-QString why(const QString &what, const QString &path)
-{
-    return what + QStringLiteral(": ") + QDir::toNativeSeparators(path) + QStringLiteral(" (")
-         + QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char(')');
-}
-
-bool lockByte(int fd, short type, int cmd)
-{
-    struct flock fl{};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 1;
-    return ::fcntl(fd, cmd, &fl) == 0;
 }
 } // namespace
 
@@ -117,6 +107,20 @@ QString WorkFolder::NewPath(const QString &dir, const QString &stem, QString *er
                            + QString::number(QRandomGenerator::global()->generate64(), 36);
         if (!QFileInfo::exists(path)) return path;
     }
+}
+
+bool WorkFolder::Release(const QString &dir)
+{
+    const QString base = QFileInfo(dir).absoluteFilePath();
+    const QMutexLocker lock(&owned().mutex);
+    const auto it = owned().byDir.find(base);
+    if (it == owned().byDir.end()) return true;
+    const QString own = it->first;
+    const int fd = it->second;
+    if (QFileInfo(own).isDir() && !removeIfOnlyLock(own)) return false;
+    ::close(fd);
+    owned().byDir.erase(it);
+    return true;
 }
 
 QStringList WorkFolder::Sweep(const QString &dir)

@@ -23,6 +23,13 @@ QString Own(const QString &dir, QString *error = nullptr);
 // `dir` (nothing is made under it); "" with the reason in *error.
 QString NewPath(const QString &dir, const QString &stem, QString *error = nullptr);
 
+// Gives up this program's own folder inside `dir`'s working folder when
+// nothing but its lock is left in it: the folder goes, and the working
+// folder too when it is left empty. True when the program holds no folder
+// there any more; false when something is still in it (it stays locked and
+// is removed at the program's end or, after a kill, by the next sweep).
+bool Release(const QString &dir);
+
 // Removes what programs that ended left in `dir`'s working folder: the
 // folders of their own whose lock no program holds, with what they hold.
 // A folder whose lock cannot be asked is left (it may be in use), and so

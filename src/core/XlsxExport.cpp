@@ -1,16 +1,24 @@
 #include "core/XlsxExport.h"
+#include "core/ShopFolder.h"
+#include "core/WorkFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QStorageInfo>
 #include <QStringEncoder>
 #include <QTemporaryFile>
+#include <QXmlStreamReader>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <future>
+#include <minizip/unzip.h>
 #include <new>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -171,6 +179,211 @@ bool SheetWriteFailed(const QList<lxw_worksheet *> &sheets)
             return true;
     return false;
 }
+
+// The bytes of a sheet's rows in its temporary file so far: what the sheet's
+// XML in the package holds at least.
+qint64 RowBytes(lxw_worksheet *ws)
+{
+    if (!ws->optimize_tmpfile || std::fflush(ws->optimize_tmpfile) != 0) return 0;
+    return std::max<long>(0, std::ftell(ws->optimize_tmpfile));
+}
+
+// The folders an export is writing into right now, kept in the shop folder:
+// what an export killed midway left in the working folder there is removed
+// at the next start (SweepUnfinished).
+QString RecordFile()
+{
+    return ShopFolder::file(QStringLiteral(".export-folders"));
+}
+
+QStringList RecordedFolders()
+{
+    QFile f(RecordFile());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList folders;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (const QString folder = QString::fromUtf8(line); QDir::isAbsolutePath(folder)) folders << folder;
+    return folders;
+}
+
+void WriteRecord(const QStringList &folders)
+{
+    if (folders.isEmpty()) {
+        QFile::remove(RecordFile());
+        return;
+    }
+    QSaveFile f(RecordFile());
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write((folders.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        f.commit();
+    }
+}
+
+// The unfinished workbook of an export: it is made in the program's own
+// working folder beside the file chosen (on the same disk, so a rename puts
+// it in place), as an unnamed file where the disk has them (O_TMPFILE: a
+// kill leaves nothing) and given the name `part` there only once checked;
+// else written under `part`. The folder is recorded in the shop folder
+// meanwhile, so that what a kill left there goes at the next start. When
+// the export ends, whatever it left unfinished goes, and the record with it.
+class Unfinished
+{
+public:
+    explicit Unfinished(QString folder) : m_folder(std::move(folder)) {}
+    ~Unfinished()
+    {
+        try {
+            if (fd >= 0) ::close(fd);
+            if (!placed && !part.isEmpty()) ::unlink(part.constData());
+            if (m_recorded && WorkFolder::Release(m_folder)) {
+                QStringList folders = RecordedFolders();
+                if (folders.removeAll(m_folder) > 0) WriteRecord(folders);
+            }
+        } catch (...) {
+            // Out of memory at the end: what is left goes at the next start.
+        }
+    }
+    Unfinished(const Unfinished &) = delete;
+    Unfinished &operator=(const Unfinished &) = delete;
+
+    // The program's own folder beside the file chosen, recorded first; ""
+    // with the reason in *error.
+    QString own(QString *error)
+    {
+        m_recorded = true;
+        if (const QStringList folders = RecordedFolders(); !folders.contains(m_folder)) WriteRecord(folders + QStringList{m_folder});
+        return WorkFolder::Own(m_folder, error);
+    }
+
+    int fd = -1;         // the unnamed file, or -1
+    QByteArray part;     // the name in the working folder
+    bool placed = false; // renamed to the file chosen
+
+private:
+    QString m_folder;
+    bool m_recorded = false;
+};
+
+// A sheet of the package as the export wrote it: its rows took at least
+// `rowBytes` bytes of XML and the last is row `lastRow` (counted from 1).
+struct SheetWritten
+{
+    qint64 rowBytes = 0;
+    qint64 lastRow = 0;
+};
+
+// The row numbers of a sheet's XML (`<row r="N"`), read piece by piece:
+// whether they run 1, 2, 3 … without a gap, and the last.
+class RowNumbers
+{
+public:
+    void feed(const char *data, qsizetype size)
+    {
+        static constexpr QByteArrayView Tag("<row r=\"");
+        m_buffer.append(data, size);
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype at = QByteArrayView(m_buffer).indexOf(Tag, from);
+            if (at < 0) {
+                from = std::max(from, m_buffer.size() - Tag.size() + 1);
+                break;
+            }
+            qsizetype p = at + Tag.size();
+            qint64 number = 0;
+            while (p < m_buffer.size() && m_buffer[p] >= '0' && m_buffer[p] <= '9' && number < (qint64(1) << 40))
+                number = number * 10 + (m_buffer[p++] - '0');
+            if (p == m_buffer.size()) { // the number goes on in the next piece
+                from = at;
+                break;
+            }
+            m_inOrder = m_inOrder && number == m_last + 1;
+            m_last = number;
+            from = p;
+        }
+        m_buffer.remove(0, std::max<qsizetype>(0, from));
+    }
+    bool inOrder() const { return m_inOrder; }
+    qint64 last() const { return m_last; }
+
+private:
+    QByteArray m_buffer;
+    qint64 m_last = 0;
+    bool m_inOrder = true;
+};
+
+// The package read back through its zip directory before it takes the
+// name: every member the workbook needs is there, each reads whole with
+// its checksum right, the small ones are whole XML, and each sheet holds
+// at least the bytes its rows took, every row in order up to the last one
+// written, and its closing tag. The library does not check every write
+// (its temporary copies of the sheets, the zip's own), so a full disk
+// shows only here. "" when the package is whole, else what is wrong.
+// `done` follows the bytes read against `total` (set from the directory).
+QString CheckPackage(const QByteArray &path, const QList<SheetWritten> &sheets, std::atomic<qint64> &done,
+                     std::atomic<qint64> &total)
+{
+    const QString cut = QStringLiteral("写成的文件不完整（%1），磁盘空间可能不足");
+    unzFile zip = unzOpen64(path.constData());
+    if (!zip) return cut.arg(QStringLiteral("没有文件目录"));
+    const auto closeZip = qScopeGuard([&] { unzClose(zip); });
+    QList<QByteArray> needed = {"[Content_Types].xml", "_rels/.rels",        "xl/_rels/workbook.xml.rels",
+                                "xl/workbook.xml",     "xl/styles.xml",      "xl/theme/theme1.xml",
+                                "docProps/app.xml",    "docProps/core.xml"};
+    for (qsizetype i = 0; i < sheets.size(); ++i) needed << "xl/worksheets/sheet" + QByteArray::number(i + 1) + ".xml";
+    qint64 sum = 0;
+    for (int at = unzGoToFirstFile(zip); at == UNZ_OK; at = unzGoToNextFile(zip)) {
+        unz_file_info64 member;
+        if (unzGetCurrentFileInfo64(zip, &member, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return cut.arg(QStringLiteral("文件目录"));
+        sum += qint64(member.uncompressed_size);
+    }
+    total = std::max<qint64>(1, sum);
+    QByteArray piece(256 * 1024, Qt::Uninitialized);
+    for (int at = unzGoToFirstFile(zip); at == UNZ_OK; at = unzGoToNextFile(zip)) {
+        unz_file_info64 member;
+        char nameBuffer[256] = {};
+        if (unzGetCurrentFileInfo64(zip, &member, nameBuffer, sizeof nameBuffer - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return cut.arg(QStringLiteral("文件目录"));
+        const QByteArray name(nameBuffer);
+        const QString shown = QString::fromUtf8(name);
+        const qsizetype index = needed.indexOf(name);
+        if (index < 0) continue;
+        needed[index].clear(); // found
+        const qsizetype sheet = index - 8;
+        const bool isSheet = sheet >= 0;
+        if (!isSheet && member.uncompressed_size > (1u << 24)) return cut.arg(shown);
+        if (unzOpenCurrentFile(zip) != UNZ_OK) return cut.arg(shown);
+        qint64 read = 0;
+        QByteArray small;
+        QByteArray tail;
+        RowNumbers rows;
+        int got = 0;
+        while ((got = unzReadCurrentFile(zip, piece.data(), unsigned(piece.size()))) > 0) {
+            read += got;
+            done += got;
+            if (isSheet) {
+                rows.feed(piece.constData(), got);
+                tail = QByteArray(tail + QByteArrayView(piece.constData(), got).last(std::min(got, 16))).right(16);
+            } else {
+                small.append(piece.constData(), got);
+            }
+        }
+        const bool whole = unzCloseCurrentFile(zip) == UNZ_OK; // the checksum compared
+        if (got < 0 || !whole || read != qint64(member.uncompressed_size)) return cut.arg(shown);
+        if (isSheet) {
+            const SheetWritten &w = sheets[sheet];
+            if (read < w.rowBytes || !rows.inOrder() || rows.last() != w.lastRow || !tail.trimmed().endsWith("</worksheet>"))
+                return cut.arg(shown);
+        } else {
+            QXmlStreamReader xml(small);
+            while (!xml.atEnd()) xml.readNext();
+            if (xml.hasError()) return cut.arg(shown);
+        }
+    }
+    for (const QByteArray &name : std::as_const(needed))
+        if (!name.isEmpty()) return cut.arg(QString::fromUtf8(name));
+    return {};
+}
 } // namespace
 
 QString XlsxExport::SafeSheetName(const QString &name, int part, const QStringList &taken)
@@ -268,28 +481,42 @@ bool XlsxExport::Write(const QString &file, const GridSnapshot &grid, const Text
         return fail(QStringLiteral("表头和表尾超出一个工作表的 %1 行，无法导出。").arg(sheetRows));
 
     const QFileInfo info(target);
-    QString part;
-    QByteArray partName;
+    const QString folderPath = info.absolutePath();
+    Unfinished unfinished(folderPath);
+    QByteArray &partName = unfinished.part;
+    QByteArray writeName; // where the library writes the package
     lxw_workbook *wb = nullptr;
     try {
         Reserve reserve;
-        // A fresh name beside the file: the workbook takes the file's place
-        // only once it is written whole.
-        {
-            QTemporaryFile name(info.absoluteDir().filePath(info.fileName() + QStringLiteral(".XXXXXX")));
-            if (!name.open()) return fail(CannotWrite(file, name.errorString()));
-            part = name.fileName();
-        } // removed here: the library makes the file anew when the workbook is closed
+        // The workbook takes the file's place only once it is written whole
+        // and read back.
+        QString why;
+        const QString own = unfinished.own(&why);
+        if (own.isEmpty()) return fail(CannotWrite(file, why));
+        const QString part = WorkFolder::NewPath(folderPath, info.fileName(), &why);
+        if (part.isEmpty()) return fail(CannotWrite(file, why));
         partName = QFile::encodeName(part);
-        // The sheets' XML goes to temporary files beside the file chosen,
+        writeName = partName;
+        // The sheets' XML goes to temporary files in the working folder,
         // where the user has room for the workbook.
-        QByteArray folder = QFile::encodeName(info.absolutePath());
+        QByteArray folder = QFile::encodeName(own);
+        if (UseUnnamedFiles) {
+            // The library writes by name: the unnamed file's name in /proc.
+            unfinished.fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+            const QByteArray proc = "/proc/self/fd/" + QByteArray::number(unfinished.fd);
+            if (unfinished.fd >= 0 && ::access(proc.constData(), W_OK) == 0) {
+                writeName = proc;
+            } else if (unfinished.fd >= 0) {
+                ::close(unfinished.fd);
+                unfinished.fd = -1;
+            }
+        }
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         options.tmpdir = folder.data();
         // Beyond 4 GB of sheet XML a sheet needs the zip format's large sizes.
         options.use_zip64 = std::min<qint64>(records, sheetRows) * std::max(1, n) > 40'000'000 ? LXW_TRUE : LXW_FALSE;
-        wb = Made(reserve.lend([&] { return workbook_new_opt(partName.constData(), &options); }));
+        wb = Made(reserve.lend([&] { return workbook_new_opt(writeName.constData(), &options); }));
 
         auto newFormat = [&] { return Made(reserve.lend([&] { return workbook_add_format(wb); })); };
         lxw_format *title = newFormat();
@@ -306,6 +533,7 @@ bool XlsxExport::Write(const QString &file, const GridSnapshot &grid, const Text
         format_set_border(cell, LXW_BORDER_THIN);
 
         QList<lxw_worksheet *> sheets;
+        QList<SheetWritten> sheetsWritten;
         QStringList sheetNames;
         lxw_worksheet *ws = nullptr;
         lxw_row_t row = 0;
@@ -332,11 +560,13 @@ bool XlsxExport::Write(const QString &file, const GridSnapshot &grid, const Text
             ws = reserve.lend([&] { return workbook_add_worksheet(wb, name.constData()); });
             if (!ws) {
                 // Its temporary file could not be made, or memory for it.
-                QTemporaryFile probe(QDir(info.absolutePath()).filePath(QStringLiteral(".xlsx-XXXXXX")));
+                QTemporaryFile probe(QDir(own).filePath(QStringLiteral("probe-XXXXXX")));
                 if (!probe.open()) throw WriteFailed{LXW_ERROR_CREATING_TMPFILE, {}};
                 throw std::bad_alloc();
             }
+            if (!sheetsWritten.isEmpty()) sheetsWritten.last().lastRow = row;
             sheets << ws;
+            sheetsWritten << SheetWritten{};
             sheetNames << sheetName;
             mergedLine(0, texts.title, title);
             mergedLine(1, texts.subTitle1, plain);
@@ -404,6 +634,7 @@ bool XlsxExport::Write(const QString &file, const GridSnapshot &grid, const Text
         for (const QStringList &values : grid.footers)
             writeRow([&](int c, QByteArray &out) { out = values.value(c).toUtf8(); });
         mergedLine(row, texts.footer, plain);
+        sheetsWritten.last().lastRow = row + 1;
         report(std::max<qint64>(1, records), true);
 
         for (lxw_worksheet *sheet : sheets)
@@ -412,52 +643,98 @@ bool XlsxExport::Write(const QString &file, const GridSnapshot &grid, const Text
         if (SheetWriteFailed(sheets))
             throw WriteFailed{LXW_NO_ERROR, QStringLiteral("临时文件写入失败，磁盘空间可能不足")};
 
-        // The packing: the library writes every sheet's XML and packs it
-        // into the file. It runs on a thread of its own while this one says
-        // how far it is, by the size of the file against the estimate.
+        // The room the packing takes: the sheet's XML is copied once more
+        // (one sheet at a time) while it is packed, beside the package itself.
         const qint64 expected = PackedEstimate(sheets);
+        qint64 largest = 0;
+        for (qsizetype i = 0; i < sheets.size(); ++i) {
+            sheetsWritten[i].rowBytes = RowBytes(sheets[i]);
+            largest = std::max(largest, sheetsWritten[i].rowBytes);
+        }
+        const QStorageInfo disk(folderPath);
+        const qint64 room = FreeSpace ? FreeSpace(folderPath) : disk.bytesAvailable();
+        if (room >= 0 && room < largest + expected) {
+            auto mb = [](qint64 bytes) { return QString::number((bytes + 999'999) / 1'000'000); };
+            throw WriteFailed{LXW_NO_ERROR, QStringLiteral("磁盘空间不足：%1 尚余 %2 MB，导出约需 %3 MB")
+                                                .arg(QDir::toNativeSeparators(disk.rootPath()), QString::number(room / 1'000'000),
+                                                     mb(largest + expected))};
+        }
+
+        // The packing: the library writes every sheet's XML and packs it
+        // into the file, which is then read back whole. It runs on a thread
+        // of its own while this one says how far it is: by the size of the
+        // file against the estimate, then by the bytes read back.
         const qint64 written = std::max<qint64>(1, records);
+        std::atomic<bool> checking = false;
+        std::atomic<qint64> checked = 0, unpacked = 1;
+        auto pack = [&, closed = std::exchange(wb, nullptr)]() -> QString {
+            const lxw_error result = workbook_close(closed);
+            if (result == LXW_ERROR_MEMORY_MALLOC_FAILED) throw std::bad_alloc();
+            if (result != LXW_NO_ERROR) return ReasonOf(result);
+            checking = true;
+            return CheckPackage(writeName, sheetsWritten, checked, unpacked);
+        };
         reserve.give();
-        lxw_workbook *closed = std::exchange(wb, nullptr);
-        lxw_error result = LXW_NO_ERROR;
-        std::future<lxw_error> packing;
+        QString broken;
+        std::future<QString> packing;
         if (progress) {
             try {
-                packing = std::async(std::launch::async, [closed] { return workbook_close(closed); });
+                packing = std::async(std::launch::async, pack);
             } catch (const std::system_error &) {
                 // No thread to spare (memory): packed here, without news meanwhile.
             }
         }
         if (packing.valid()) {
             while (packing.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-                const double share = std::min(0.99, double(FileSize(partName)) / double(expected));
+                const double share = checking ? 0.9 + 0.1 * std::min(1.0, double(checked) / double(unpacked))
+                                              : 0.9 * std::min(1.0, double(FileSize(writeName)) / double(expected));
                 report(written + qint64(share * double(total - written)), true);
             }
-            result = packing.get();
+            broken = packing.get();
         } else {
-            result = workbook_close(closed);
+            broken = pack();
         }
-        if (result != LXW_NO_ERROR) {
-            QFile::remove(part);
-            return fail(result == LXW_ERROR_MEMORY_MALLOC_FAILED ? OutOfMemoryText() : CannotWrite(file, ReasonOf(result)));
-        }
+        if (!broken.isEmpty()) return fail(CannotWrite(file, broken));
+        // On the disk before it takes the name (a disk that says it is full
+        // only now says it here), then given its name in the working folder.
+        const int fd = unfinished.fd >= 0 ? unfinished.fd : ::open(partName.constData(), O_RDONLY | O_CLOEXEC);
+        const bool stored = fd >= 0 && ::fsync(fd) == 0;
+        const int storeError = errno;
+        if (fd >= 0 && fd != unfinished.fd) ::close(fd);
+        if (!stored) return fail(CannotWrite(file, QString::fromLocal8Bit(std::strerror(storeError))));
+        if (unfinished.fd >= 0 && ::linkat(AT_FDCWD, writeName.constData(), AT_FDCWD, partName.constData(), AT_SYMLINK_FOLLOW) != 0)
+            return fail(CannotWrite(file, QString::fromLocal8Bit(std::strerror(errno))));
         report(total, true);
     } catch (const WriteFailed &failed) {
         if (wb) lxw_workbook_free(wb);
-        if (!part.isEmpty()) QFile::remove(part);
         return fail(CannotWrite(file, failed.reason.isEmpty() ? ReasonOf(failed.code) : failed.reason));
     } catch (const std::bad_alloc &) {
         if (wb) lxw_workbook_free(wb);
-        if (!part.isEmpty()) QFile::remove(part);
         return fail(OutOfMemoryText());
     }
 
     // The new file keeps the permissions of the one it replaces.
     if (exists) ::chmod(partName.constData(), existing.st_mode & 07777);
-    if (std::rename(partName.constData(), targetName.constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(part);
-        return fail(CannotWrite(file, reason));
-    }
+    if (std::rename(partName.constData(), targetName.constData()) != 0)
+        return fail(CannotWrite(file, QString::fromLocal8Bit(std::strerror(errno))));
+    unfinished.placed = true;
     return true;
+}
+
+QStringList XlsxExport::SweepUnfinished()
+{
+    QStringList removed;
+    const QStringList folders = RecordedFolders();
+    QStringList kept;
+    for (const QString &folder : folders) {
+        // A folder not there now (a medium taken out) is looked at another time.
+        if (!QFileInfo(folder).isDir()) {
+            kept << folder;
+            continue;
+        }
+        removed << WorkFolder::Sweep(folder);
+        if (QFileInfo::exists(folder + QLatin1Char('/') + WorkFolder::Name)) kept << folder;
+    }
+    if (kept != folders) WriteRecord(kept);
+    return removed;
 }

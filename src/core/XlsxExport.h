@@ -15,7 +15,8 @@
 // The rows stream from the grid to the file: each is read from the grid
 // (a list's store, through GridSnapshot::reader) as it is written, and the
 // library keeps one row at a time (its constant-memory mode, the sheets'
-// XML in temporary files beside the file chosen, unlinked at once), so the
+// XML in temporary files in the working folder beside the file chosen,
+// unlinked at once), so the
 // export takes about the same memory for any number of rows.
 namespace XlsxExport {
 struct Texts
@@ -47,8 +48,11 @@ QString OutOfMemoryText();
 QString ReadOnlyText(const QString &file);
 
 // False with the reason in *error when the workbook cannot be written whole;
-// the file is then left as it was (none is made). It is written under a
-// fresh name beside it and takes its place only once complete. A symbolic
+// the file is then left as it was (none is made). It is written in the
+// program's own working folder beside it (WorkFolder; as an unnamed file
+// where the disk has them), read back through its zip directory, and takes
+// the file's place only once it is whole; the free space is checked before
+// the packing. A kill leaves nothing but what SweepUnfinished removes. A symbolic
 // link is written through: its target takes the workbook and the link
 // stays. A read-only file is refused before anything is written; a failure
 // to allocate memory is said as such. `sheetRows` is the rows a worksheet
@@ -63,4 +67,15 @@ QString ReadOnlyText(const QString &file);
 // coming; without, on the caller's.
 bool Write(const QString &file, const GridSnapshot &grid, const Texts &texts, QString *error,
            const std::function<void(int done, int total)> &progress = {}, int sheetRows = SheetRows);
+
+// Removes what exports that did not end (a kill, a power cut) left in the
+// working folders of the folders they wrote into, as recorded in the shop
+// folder; nothing else. Called at the start. The paths removed.
+QStringList SweepUnfinished();
+
+// Tests: the free bytes of a folder's disk as the export reads them (unset:
+// the disk's own figure), and whether unnamed files (O_TMPFILE) are used
+// where the disk has them.
+inline std::function<qint64(const QString &folder)> FreeSpace;
+inline bool UseUnnamedFiles = true;
 } // namespace XlsxExport

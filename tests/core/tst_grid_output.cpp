@@ -2,18 +2,23 @@
 // .xlsx file read back by an independent reader.
 #include "core/GridPrint.h"
 #include "core/ListModel.h"
+#include "core/WorkFolder.h"
 #include "core/XlsxExport.h"
 #include "members/MemberImportSheet.h"
 #include "support/PdfText.h"
 #include "support/TestShop.h"
 #include "support/TestSupport.h"
 
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <cmath>
+#include <csignal>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -156,6 +161,55 @@ int printA4(const QString &file, const GridSnapshot &grid, const GridPrintLayout
     pdf.setPageMargins(QMarginsF());
     const int pages = layout.paginate(&pdf);
     return layout.print(&pdf) ? pages : -1;
+}
+
+// A small disk: a tmpfs of `kb` KiB mounted on a fresh folder for the life
+// of the object (only where this user may mount one).
+class SmallDisk
+{
+public:
+    explicit SmallDisk(int kb)
+    {
+        m_path = m_dir.filePath(QStringLiteral("disk"));
+        QDir().mkpath(m_path);
+        const QByteArray options = "size=" + QByteArray::number(kb) + "k";
+        m_mounted = ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted) ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_path; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    bool m_mounted = false;
+};
+
+QByteArray bytesOfFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Every name under a folder, its hidden ones and those in its subfolders too.
+QStringList everythingUnder(const QString &folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) names << QDir(folder).relativeFilePath(it.next());
+    names.sort();
+    return names;
 }
 } // namespace
 
@@ -755,6 +809,148 @@ print('merged=' + ' '.join(sorted(str(r) for r in ws.merged_cells.ranges)))
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("before"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("x.xlsx")});
+    }
+
+    // An export to a disk too small for it, where the sheets' XML does not
+    // fit, where it fits but the packing does not (the room checked first,
+    // and misjudged so that the packing itself meets the full disk), with
+    // and without unnamed files: each says why it failed, the earlier file
+    // is byte for byte as it was and nothing else is left on the disk. The
+    // same export to a disk with room reads back whole.
+    void exportToAFullDisk_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("roomMisjudged");
+        QTest::addColumn<bool>("unnamed");
+        QTest::addColumn<QString>("said");
+        for (const bool unnamed : {true, false}) {
+            const char *way = unnamed ? " (unnamed file)" : " (named file)";
+            QTest::addRow("the sheet's XML does not fit%s", way) << 60000 << false << unnamed << QStringLiteral("临时文件写入失败，磁盘空间可能不足");
+            QTest::addRow("the packing does not fit%s", way) << 9000 << false << unnamed << QStringLiteral("磁盘空间不足：");
+            for (const int rows : {9000, 12000, 16000})
+                QTest::addRow("%d rows packed onto a full disk%s", rows, way) << rows << true << unnamed << QString();
+        }
+    }
+    void exportToAFullDisk()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, roomMisjudged);
+        QFETCH(bool, unnamed);
+        QFETCH(QString, said);
+        TempShop shop;
+        SmallDisk disk(8 * 1024);
+        if (!disk.mounted()) QSKIP("this user may not mount a tmpfs");
+        const QString file = disk.path() + QStringLiteral("/导出.xlsx");
+        QByteArray earlier(64 * 1024, Qt::Uninitialized);
+        for (char &b : earlier) b = char(QRandomGenerator::global()->generate());
+        writeBytes(file, earlier);
+        XlsxExport::UseUnnamedFiles = unnamed;
+        if (roomMisjudged) XlsxExport::FreeSpace = [](const QString &) { return qint64(1) << 40; };
+        const auto restore = qScopeGuard([] {
+            XlsxExport::UseUnnamedFiles = true;
+            XlsxExport::FreeSpace = nullptr;
+        });
+        GridSnapshot grid = sampleGrid(rows);
+        for (QStringList &row : grid.rows) row[1] = row[1].repeated(20); // room for the rows, not only for their format
+        QString error;
+        const bool ok = XlsxExport::Write(file, grid, {QStringLiteral("会员列表"), {}, {}, QStringLiteral("制表人：admin")}, &error,
+                                          [](int, int) {});
+        QVERIFY2(!ok, qPrintable(QStringLiteral("said success with %1 bytes").arg(QFileInfo(file).size())));
+        QVERIFY2(error.startsWith(QStringLiteral("文件无法写入：") + file), qPrintable(error));
+        if (!said.isEmpty()) QVERIFY2(error.contains(said), qPrintable(error));
+        QVERIFY(bytesOfFile(file) == earlier);
+        QCOMPARE(everythingUnder(disk.path()), QStringList{QStringLiteral("导出.xlsx")});
+        QVERIFY(!QFileInfo::exists(shop.file(QStringLiteral(".export-folders"))));
+    }
+
+    // The same exports where there is room read back whole: the sizes above
+    // are ones the disk could not hold, not ones the export cannot write.
+    void exportWithRoomReadsBackWhole()
+    {
+        TempShop shop;
+        SmallDisk disk(64 * 1024);
+        if (!disk.mounted()) QSKIP("this user may not mount a tmpfs");
+        const QString file = disk.path() + QStringLiteral("/导出.xlsx");
+        writeBytes(file, "earlier");
+        GridSnapshot grid = sampleGrid(16000);
+        for (QStringList &row : grid.rows) row[1] = row[1].repeated(20);
+        QString error;
+        QVERIFY2(XlsxExport::Write(file, grid, {QStringLiteral("会员列表"), {}, {}, QStringLiteral("制表人：admin")}, &error,
+                                   [](int, int) {}),
+                 qPrintable(error));
+        const auto book = ReadWorkbook(file, 2, &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(book->sheets.first().size(), 5 + 16000 + 2);
+        QCOMPARE(book->sheets.first().last().first(), QStringLiteral("制表人：admin"));
+        QCOMPARE(everythingUnder(disk.path()), QStringList{QStringLiteral("导出.xlsx")});
+    }
+
+    // An export killed while it packs the workbook (a child process): the
+    // file chosen stays as it was, and after the next start nothing else is
+    // left beside it but the user's own files, also those named as a part
+    // file would be.
+    void exportKilledWhilePacking_data()
+    {
+        QTest::addColumn<bool>("unnamed");
+        QTest::newRow("unnamed file") << true;
+        QTest::newRow("named file in the working folder") << false;
+    }
+    void exportKilledWhilePacking()
+    {
+        QFETCH(bool, unnamed);
+        TempShop shop;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("导出.xlsx"));
+        writeBytes(file, "earlier export");
+        const QStringList users = {QStringLiteral("导出.xlsx.Ab12Cd"), QStringLiteral("导出.xlsx.x1y2z3"),
+                                   QStringLiteral(".导出.xlsx.swp")};
+        for (const QString &name : users) writeBytes(dir.filePath(name), name.toUtf8());
+        const GridSnapshot grid = sampleGrid(120000);
+        const int records = int(grid.rows.size());
+
+        int channel[2];
+        QVERIFY(::pipe(channel) == 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(channel[0]);
+            XlsxExport::UseUnnamedFiles = unnamed;
+            QString error;
+            XlsxExport::Write(file, grid, {QStringLiteral("会员列表"), {}, {}, {}}, &error, [&](int done, int) {
+                if (done <= records) return;
+                // Packing: say so and wait for the kill.
+                if (::write(channel[1], "p", 1) != 1) _exit(2);
+                for (;;) ::pause();
+            });
+            _exit(1); // the packing was never reported
+        }
+        ::close(channel[1]);
+        char got = 0;
+        const bool packing = ::read(channel[0], &got, 1) == 1;
+        ::close(channel[0]);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(packing, "the child never reached the packing");
+
+        // Before the next start only the working folder holds anything of
+        // the export: with an unnamed file, not even the part file.
+        QStringList expected = users;
+        expected << QStringLiteral("导出.xlsx");
+        expected.sort();
+        const QStringList left = everythingUnder(dir.path());
+        for (const QString &name : left)
+            if (!name.startsWith(WorkFolder::Name)) QVERIFY2(expected.contains(name), qPrintable(name));
+        const bool partLeft = std::any_of(left.begin(), left.end(), [](const QString &name) {
+            return name.startsWith(WorkFolder::Name + QLatin1Char('/')) && name.contains(QStringLiteral("导出.xlsx"));
+        });
+        QCOMPARE(partLeft, !unnamed);
+
+        // The next start.
+        XlsxExport::SweepUnfinished();
+        QCOMPARE(everythingUnder(dir.path()), expected);
+        QCOMPARE(bytesOfFile(file), QByteArray("earlier export"));
+        for (const QString &name : users) QCOMPARE(bytesOfFile(dir.filePath(name)), name.toUtf8());
+        QVERIFY(!QFileInfo::exists(shop.file(QStringLiteral(".export-folders"))));
     }
 
     void unwritableFileGivesReason()
