@@ -31,6 +31,21 @@ Owned &owned()
     return o;
 }
 
+QString why(const QString &what, const QString &path)
+{
+    return what + QStringLiteral(": ") + QDir::toNativeSeparators(path) + QStringLiteral(" (")
+         + QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char(')');
+}
+
+bool lockByte(int fd, short type, int cmd)
+{
+    struct flock fl{};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    return ::fcntl(fd, cmd, &fl) == 0;
+}
 // Removes an own folder that holds nothing but its lock, and the working
 // folder when that is left empty. False when anything else is in it: the
 // lock file then stays, so the next start's sweep knows the folder as this
