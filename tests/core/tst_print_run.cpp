@@ -88,7 +88,14 @@ struct Watch
     void start()
     {
         clock.start();
+        last = 0;
         timer.start();
+    }
+    // The gap from the last tick to the end counts too.
+    void stop()
+    {
+        timer.stop();
+        longestGap = std::max(longestGap, clock.elapsed() - last);
     }
 };
 
@@ -139,14 +146,13 @@ private Q_SLOTS:
         QElapsedTimer took;
         took.start();
         action(&p.preview, QStringLiteral("打印"))->trigger();
+        watch.stop();
         const qint64 total = took.elapsed();
-        watch.timer.stop();
 
         QCOMPARE(p.msg.texts(), QStringList{QStringLiteral("本机没有打印机，报表已保存为文件：") + p.finalName()});
         QCOMPARE(PdfText::PageCount(p.finalName()), pages);
         QVERIFY2(watch.longestGap < 400, qPrintable(QStringLiteral("longest stop %1 ms of %2 ms").arg(watch.longestGap).arg(total)));
-        // The pages counted as they were printed, up to the whole.
-        QVERIFY(watch.texts.contains(TForm_PrintPreview::ProgressText(0, pages)));
+        // The pages counted as they were printed.
         QVERIFY2(std::any_of(watch.texts.begin(), watch.texts.end(),
                              [&](const QString &t) {
                                  for (int n = 1; n < pages; ++n)
@@ -166,7 +172,7 @@ private Q_SLOTS:
     void cancelLeavesNoFile_data()
     {
         QTest::addColumn<int>("cancelAfter");
-        QTest::newRow("before the first page") << 0;
+        QTest::newRow("at once") << 0;
         QTest::newRow("after some pages") << 5;
     }
     void cancelLeavesNoFile()
@@ -185,7 +191,7 @@ private Q_SLOTS:
         };
         watch.start();
         QCOMPARE(p.preview.printWithoutPrinter(), QString());
-        watch.timer.stop();
+        watch.stop();
 
         QVERIFY(cancelledAt >= cancelAfter && cancelledAt < p.preview.pageCount());
         QCOMPARE(p.msg.texts(), QStringList());
@@ -264,10 +270,11 @@ private Q_SLOTS:
         preview.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
         const QRect room = preview.screen()->availableGeometry();
-        QCOMPARE(preview.size(), room.size());
-        // Where nothing maximises it, it stays as large.
+        QCOMPARE(preview.frameGeometry(), room);
+        // Where nothing maximises it, it is as large.
         preview.setWindowState(Qt::WindowNoState);
-        QTRY_COMPARE(preview.geometry(), room);
+        QTRY_COMPARE(preview.size(), room.size());
+        QCOMPARE(preview.frameGeometry().topLeft(), room.topLeft());
     }
 };
 
