@@ -99,6 +99,15 @@ struct Watch
     }
 };
 
+// With SALON_SHOTS set, a picture of the whole screen in that folder (under
+// a real display: xvfb-run with QT_QPA_PLATFORM=xcb).
+void Shot(const char *name)
+{
+    if (qEnvironmentVariableIsEmpty("SALON_SHOTS")) return;
+    QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("SALON_SHOTS") + QLatin1Char('/')
+                                                         + QLatin1String(name) + QStringLiteral(".png"));
+}
+
 QPushButton *cancelButton(QProgressDialog *progress)
 {
     for (QPushButton *b : progress->findChildren<QPushButton *>())
@@ -142,6 +151,11 @@ private Q_SLOTS:
         QTRY_VERIFY(p.preview.pageCount() > 100);
         const int pages = p.preview.pageCount();
         Watch watch(&p.preview);
+        watch.onProgress = [&, shot = false](QProgressDialog *progress) mutable {
+            if (shot || progress->value() < pages / 2) return;
+            shot = true;
+            Shot("print_progress");
+        };
         watch.start();
         QElapsedTimer took;
         took.start();
@@ -269,6 +283,7 @@ private Q_SLOTS:
         preview.setPrintGrid(longList(10));
         preview.show();
         QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        Shot("print_preview");
         const QRect room = preview.screen()->availableGeometry();
         QCOMPARE(preview.frameGeometry(), room);
         // Where nothing maximises it, it is as large.

@@ -419,7 +419,7 @@ constexpr int PrintSliceMs = 40;
 
 QString TForm_PrintPreview::ProgressText(int printed, int total)
 {
-    return QStringLiteral("正在打印，已打印 %1 页，共 %2 页……").arg(printed).arg(total);
+    return QStringLiteral("正在打印，已打印 %1 页，共 %2 页").arg(printed).arg(total);
 }
 
 TForm_PrintPreview::Printing TForm_PrintPreview::printPages(QPrinter &printer, int fromPage, int toPage)
