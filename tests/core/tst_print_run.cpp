@@ -5,6 +5,7 @@
 // when it is whole. The preview opens at the screen's available size.
 #include "core/GridPrint.h"
 #include "core/forms/Unit_PrintPreview.h"
+#include "core/ShopFolder.h"
 #include "support/PdfText.h"
 #include "support/TestSupport.h"
 
@@ -14,12 +15,15 @@
 #include <QLabel>
 #include <QFile>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 // A list long enough that painting every page takes seconds.
@@ -215,6 +219,57 @@ private Q_SLOTS:
         watch.onProgress = nullptr;
         QCOMPARE(p.preview.printWithoutPrinter(), p.finalName());
         QCOMPARE(PdfText::PageCount(p.finalName()), p.preview.pageCount());
+    }
+
+    // A program killed while it prints leaves no file in Prints/ that a
+    // person could take for theirs: the cut PDF is in the program's own
+    // working folder, and the next print removes it.
+    void killedPrintLeavesNoFile()
+    {
+        Preview p(10);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SALON_PRINT_CHILD"), p.shop.path());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("printUntilKilled")});
+        QVERIFY(child.waitForStarted());
+        QByteArray out;
+        while (!out.contains("printing\n") && child.waitForReadyRead(30000)) out += child.readAllStandardOutput();
+        QVERIFY2(out.contains("printing\n"), out.constData());
+        child.kill();
+        QVERIFY(child.waitForFinished());
+
+        const QString prints = p.shop.file(QStringLiteral("Prints"));
+        const QStringList left = filesWithContent(prints);
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(left[0].startsWith(prints + QStringLiteral("/.salon-work/")), qPrintable(left[0]));
+        QCOMPARE(QDir(prints).entryList(QDir::Files), QStringList());
+
+        QCOMPARE(p.preview.printWithoutPrinter(), p.finalName());
+        QCOMPARE(filesWithContent(prints), QStringList{p.finalName()});
+    }
+    // The child of killedPrintLeavesNoFile: prints many pages to the shop
+    // folder it is given, and says when it is under way.
+    void printUntilKilled()
+    {
+        const QString shop = qEnvironmentVariable("SALON_PRINT_CHILD");
+        if (shop.isEmpty()) QSKIP("run by killedPrintLeavesNoFile");
+        ShopFolder::setPath(shop);
+        ScriptedMsg msg;
+        TForm_PrintPreview preview;
+        preview.ReportTitle = QStringLiteral("消费明细");
+        preview.setPrintGrid(longList(8000));
+        preview.show();
+        Watch watch(&preview);
+        watch.onProgress = [said = false](QProgressDialog *progress) mutable {
+            if (said || progress->value() < 3) return;
+            said = true;
+            std::fputs("printing\n", stdout);
+            std::fflush(stdout);
+        };
+        watch.start();
+        preview.printWithoutPrinter();
+        QFAIL("the print ended before it was killed");
     }
 
     // The working file takes its name only when it is a whole PDF, and
