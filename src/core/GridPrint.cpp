@@ -3,11 +3,22 @@
 #include "core/PrintFont.h"
 #include "core/ShopFolder.h"
 #include "core/TextWidths.h"
+#include "core/WorkFolder.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
 #include <QFontMetricsF>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 double mmToUnits(double mm, const QPagedPaintDevice *device)
@@ -193,9 +204,17 @@ QList<QList<int>> GridPrintLayout::bands() const
     return result;
 }
 
+bool GridPrintLayout::laidOutFor(const QPagedPaintDevice *device) const
+{
+    return !m_pages.isEmpty() && m_deviceSize == QSize(device->width(), device->height())
+        && m_deviceDpi == QSize(device->logicalDpiX(), device->logicalDpiY());
+}
+
 int GridPrintLayout::paginate(QPagedPaintDevice *device)
 {
     m_pages.clear();
+    m_deviceSize = QSize(device->width(), device->height());
+    m_deviceDpi = QSize(device->logicalDpiX(), device->logicalDpiY());
     const QFontMetricsF base(m_options.font, device);
     m_lineHeight = base.height() * 1.3;
 
@@ -370,20 +389,124 @@ QRectF GridPrintLayout::printArea(const QPagedPaintDevice *device) const
 bool GridPrintLayout::print(QPagedPaintDevice *device, int fromPage, int toPage)
 {
     if (m_pages.isEmpty()) paginate(device);
-    const int last = toPage <= 0 ? pageCount() : std::min(toPage, pageCount());
-    const int first = std::max(1, fromPage);
-    QPainter p;
-    if (!p.begin(device)) return false;
-    const QRectF area = printArea(device);
-    for (int n = first; n <= last; ++n) {
-        if (n > first && !device->newPage()) return false;
-        paintPage(p, area, m_pages[n - 1]);
-    }
-    return p.end();
+    GridPrintRun run(*this, device, fromPage, toPage);
+    return run.paintFor(-1) && run.finish();
 }
 
 void GridPrintLayout::paintPage(QPainter &painter, int page, const QPagedPaintDevice *device)
 {
     if (page < 1 || page > pageCount()) return;
     paintPage(painter, printArea(device), m_pages[page - 1]);
+}
+
+GridPrintRun::GridPrintRun(GridPrintLayout &layout, QPagedPaintDevice *device, int fromPage, int toPage)
+    : m_layout(layout), m_device(device),
+      m_first(std::max(1, fromPage)),
+      m_last(toPage <= 0 ? layout.pageCount() : std::min(toPage, layout.pageCount())),
+      m_next(m_first)
+{
+}
+
+GridPrintRun::~GridPrintRun()
+{
+    if (m_painter.isActive()) m_painter.end();
+}
+
+bool GridPrintRun::begin()
+{
+    if (m_painter.isActive() || m_failed) return !m_failed;
+    m_failed = !m_painter.begin(m_device);
+    return !m_failed;
+}
+
+bool GridPrintRun::paintFor(int ms)
+{
+    if (!begin()) return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (m_next > m_first && !m_device->newPage()) {
+            m_failed = true;
+            return false;
+        }
+        m_layout.paintPage(m_painter, m_next, m_device);
+        ++m_next;
+        if (ms >= 0 && clock.elapsed() >= ms) break;
+    }
+    return true;
+}
+
+bool GridPrintRun::finish()
+{
+    // A run of no pages still begins and ends the device, as a print does.
+    if (!begin()) return false;
+    return done() && m_painter.end();
+}
+
+namespace {
+QString failure(const QString &what, const QString &path)
+{
+    return what + QStringLiteral(": ") + QDir::toNativeSeparators(path) + QStringLiteral(" (")
+         + QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char(')');
+}
+
+// A whole PDF: its header first and its end-of-file mark in its last bytes
+// (a file cut by a full disk lacks the mark, which is written last).
+bool isWholePdf(int fd)
+{
+    char head[5];
+    if (::pread(fd, head, sizeof head, 0) != qsizetype(sizeof head) || std::memcmp(head, "%PDF-", 5) != 0) return false;
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    char tail[64];
+    const off_t at = std::max<off_t>(0, size - off_t(sizeof tail));
+    const ssize_t n = ::pread(fd, tail, sizeof tail, at);
+    return n > 0 && QByteArray::fromRawData(tail, int(n)).contains("%%EOF");
+}
+} // namespace
+
+PdfPrintFile::~PdfPrintFile()
+{
+    // The working file is this print's own: made here, under a name no one
+    // else gives.
+    if (!m_placed && !m_work.isEmpty()) ::unlink(QFile::encodeName(m_work).constData());
+}
+
+QString PdfPrintFile::workPath(QString *error)
+{
+    if (!m_work.isEmpty()) return m_work;
+    const QString dir = QFileInfo(m_final).absolutePath();
+    WorkFolder::Sweep(dir);
+    m_work = WorkFolder::NewPath(dir, QStringLiteral("print"), error);
+    return m_work;
+}
+
+bool PdfPrintFile::place(QString *error)
+{
+    if (m_work.isEmpty()) {
+        if (error) *error = QStringLiteral("no working file for ") + QDir::toNativeSeparators(m_final);
+        return false;
+    }
+    const int fd = ::open(QFile::encodeName(m_work).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (error) *error = failure(QStringLiteral("cannot open the printed file"), m_work);
+        return false;
+    }
+    const bool whole = isWholePdf(fd);
+    errno = 0;
+    // On the disk before it takes its name: a power cut leaves the whole
+    // file or none.
+    const bool synced = whole && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!whole || !synced) {
+        if (error) *error = whole ? failure(QStringLiteral("cannot write the printed file"), m_work)
+                                  : QStringLiteral("the printed file is not a whole PDF: ") + QDir::toNativeSeparators(m_work);
+        return false;
+    }
+    if (::renameat2(AT_FDCWD, QFile::encodeName(m_work).constData(), AT_FDCWD, QFile::encodeName(m_final).constData(),
+                    RENAME_NOREPLACE) != 0) {
+        if (error) *error = failure(QStringLiteral("cannot name the printed file"), m_final);
+        return false;
+    }
+    m_placed = true;
+    return true;
 }

@@ -5,9 +5,11 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QMarginsF>
+#include <QPainter>
+#include <QSize>
+#include <algorithm>
 
 class QPagedPaintDevice;
-class QPainter;
 
 // The page layout of a printed grid: the title in the page header of every
 // page with a line under it, the two header lines above the grid, the column
@@ -46,6 +48,9 @@ public:
     // Lays the grid out for the device's page size; returns the page count.
     int paginate(QPagedPaintDevice *device);
     int pageCount() const { return int(m_pages.size()); }
+    // True when the pages were laid out for a device of `device`'s page size
+    // and resolution: they print on it as they stand.
+    bool laidOutFor(const QPagedPaintDevice *device) const;
     // Paints pages from..to (1-based, inclusive; 0 means the last) on a device
     // whose painting has not begun. False when painting fails.
     bool print(QPagedPaintDevice *device, int fromPage = 1, int toPage = 0);
@@ -106,8 +111,74 @@ private:
     QList<Widest> m_widest;      // per printed column
     QList<double> m_widths;      // device units per printed column
     QList<std::pair<int, int>> m_bands; // first printed column and count of each band
+    QSize m_deviceSize;          // the device paginated on: its size and resolution
+    QSize m_deviceDpi;
     double m_scale = 1;
     double m_rowHeight = 0;
     double m_lineHeight = 0;
     QList<Page> m_pages;
+};
+
+// A print of a laid-out grid painted a slice at a time: each call paints
+// pages for a moment and returns, so that the caller's event loop runs
+// between slices (windows redraw, a cancel is seen). The painting stays on
+// the caller's thread, as a painter on a printer must.
+class GridPrintRun
+{
+public:
+    // Pages from..to (1-based, inclusive; 0 means the last) of a layout
+    // paginated on `device`.
+    GridPrintRun(GridPrintLayout &layout, QPagedPaintDevice *device, int fromPage = 1, int toPage = 0);
+    // Painting not finished is ended here: the pages painted so far stay
+    // on the device.
+    ~GridPrintRun();
+    GridPrintRun(const GridPrintRun &) = delete;
+    GridPrintRun &operator=(const GridPrintRun &) = delete;
+
+    // Paints pages for about `ms` milliseconds, at least one page; a
+    // negative `ms` paints every page left. False when painting failed.
+    bool paintFor(int ms);
+    bool done() const { return m_next > m_last; }
+    int printed() const { return m_next - m_first; }
+    int total() const { return std::max(0, m_last - m_first + 1); }
+    // Ends painting: true when every page was painted and the device took them.
+    bool finish();
+
+private:
+    bool begin();
+
+    GridPrintLayout &m_layout;
+    QPagedPaintDevice *m_device;
+    QPainter m_painter;
+    int m_first, m_last, m_next;
+    bool m_failed = false;
+};
+
+// The PDF file of a print: painted under a working name in the program's
+// own working folder beside it (see WorkFolder) and given its name only
+// when it is a whole PDF, so that a cancel, a failure or a kill leaves
+// nothing under that name.
+class PdfPrintFile
+{
+public:
+    // `finalPath`: the name the finished file takes (a file not there yet).
+    explicit PdfPrintFile(QString finalPath) : m_final(std::move(finalPath)) {}
+    // Removes the working file unless it took its name.
+    ~PdfPrintFile();
+    PdfPrintFile(const PdfPrintFile &) = delete;
+    PdfPrintFile &operator=(const PdfPrintFile &) = delete;
+
+    // The working file to paint on (made on the first call, after what
+    // ended programs left in the working folder is removed); "" with the
+    // reason in *error when the working folder cannot be made.
+    QString workPath(QString *error = nullptr);
+    // Checks the working file is a whole PDF, puts it on the disk and gives
+    // it its final name (never over a file there); false with the reason.
+    bool place(QString *error = nullptr);
+    const QString &finalPath() const { return m_final; }
+
+private:
+    QString m_final;
+    QString m_work;
+    bool m_placed = false;
 };

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -29,8 +30,10 @@
 #include <QScrollBar>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -276,6 +279,10 @@ TForm_PrintPreview::TForm_PrintPreview(QWidget *parent)
       m_scroll(new QScrollArea(this)), m_preview(new PagePreview(m_scroll)), m_status(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("打印预览"));
+    // The preview takes the screen's room itself, as large as maximised,
+    // whether or not a window manager maximises a dialog.
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
     m_printer->setPageSize(QPageSize(QPageSize::A4));
     // Every preview starts from the margins of Set.ini, the print font, and
@@ -388,16 +395,71 @@ void TForm_PrintPreview::updatePaging()
     m_status->setText(statusText());
 }
 
-bool TForm_PrintPreview::printToPdf(const QString &file)
+void TForm_PrintPreview::setUpPdf(QPrinter &pdf, const QString &file) const
 {
-    QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setOutputFileName(file);
     pdf.setPageLayout(m_printer->pageLayout());
     pdf.setColorMode(m_setup.options.colour ? QPrinter::Color : QPrinter::GrayScale);
+}
+
+bool TForm_PrintPreview::printToPdf(const QString &file)
+{
+    QPrinter pdf(QPrinter::HighResolution);
+    setUpPdf(pdf, file);
     GridPrintLayout layout(m_grid, texts(), m_setup.options);
     layout.paginate(&pdf);
     return layout.print(&pdf);
+}
+
+namespace {
+// The longest the painting holds the event loop before it lets it run.
+constexpr int PrintSliceMs = 40;
+} // namespace
+
+QString TForm_PrintPreview::ProgressText(int printed, int total)
+{
+    return QStringLiteral("正在打印，已打印 %1 页，共 %2 页").arg(printed).arg(total);
+}
+
+TForm_PrintPreview::Printing TForm_PrintPreview::printPages(QPrinter &printer, int fromPage, int toPage)
+{
+    // The pages the preview shows print as they are laid out there when the
+    // printer's page is the preview's; another page is laid out anew.
+    std::unique_ptr<GridPrintLayout> own;
+    GridPrintLayout *layout = m_layout.get();
+    if (!layout || !layout->laidOutFor(&printer)) {
+        own = std::make_unique<GridPrintLayout>(m_grid, texts(), m_setup.options);
+        own->paginate(&printer);
+        layout = own.get();
+    }
+    GridPrintRun run(*layout, &printer, fromPage, toPage);
+    QProgressDialog progress(this);
+    progress.setObjectName(QStringLiteral("printProgress"));
+    progress.setWindowTitle(QStringLiteral("打印"));
+    progress.setCancelButtonText(QStringLiteral("取消"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setRange(0, std::max(1, run.total()));
+    auto report = [&] {
+        progress.setLabelText(ProgressText(run.printed(), run.total()));
+        progress.setValue(run.printed());
+    };
+    report();
+    progress.show();
+    while (!run.done()) {
+        // The windows redraw and the cancel is seen between slices.
+        QCoreApplication::processEvents();
+        if (progress.wasCanceled()) {
+            printer.abort();
+            return Printing::Cancelled;
+        }
+        if (!run.paintFor(PrintSliceMs)) return Printing::Failed;
+        report();
+    }
+    return run.finish() ? Printing::Done : Printing::Failed;
 }
 
 void TForm_PrintPreview::print()
@@ -416,10 +478,8 @@ void TForm_PrintPreview::print()
         dialog.setMinMax(1, pageCount());
         dialog.setFromTo(1, pageCount());
         if (dialog.exec() != QDialog::Accepted) return;
-        GridPrintLayout layout(m_grid, texts(), m_setup.options);
-        layout.paginate(&printer);
         const bool range = printer.printRange() == QPrinter::PageRange;
-        layout.print(&printer, range ? printer.fromPage() : 1, range ? printer.toPage() : 0);
+        printPages(printer, range ? printer.fromPage() : 1, range ? printer.toPage() : 0);
     });
     m_print->setEnabled(true);
     m_setupAction->setEnabled(true);
@@ -429,12 +489,22 @@ QString TForm_PrintPreview::printWithoutPrinter()
 {
     // Without a printer QPrinter turns into a PDF printer: the pages go to a
     // file of the shop folder, and the user is told which.
-    const QString file = ShopFolder::NewFile(QStringLiteral("Prints"), ReportTitle.trimmed().isEmpty()
-                                                                           ? QStringLiteral("打印")
-                                                                           : ReportTitle.trimmed(),
-                                             QStringLiteral(".pdf"));
-    if (!printToPdf(file)) {
-        ErrorLog::write(QStringLiteral("打印无法写入文件 ") + file);
+    PdfPrintFile out(ShopFolder::NewFile(QStringLiteral("Prints"), ReportTitle.trimmed().isEmpty()
+                                                                     ? QStringLiteral("打印")
+                                                                     : ReportTitle.trimmed(),
+                                         QStringLiteral(".pdf")));
+    const QString file = out.finalPath();
+    QString error;
+    Printing result = Printing::Failed;
+    if (const QString work = out.workPath(&error); !work.isEmpty()) {
+        QPrinter pdf(QPrinter::HighResolution);
+        setUpPdf(pdf, work);
+        result = printPages(pdf);
+    }
+    if (result == Printing::Done && !out.place(&error)) result = Printing::Failed;
+    if (result == Printing::Cancelled) return {};
+    if (result == Printing::Failed) {
+        ErrorLog::write(QStringLiteral("打印无法写入文件 ") + file + (error.isEmpty() ? QString() : QStringLiteral("：") + error));
         ShowWarning(QStringLiteral("打印失败，文件无法写入：") + QDir::toNativeSeparators(file));
         return {};
     }

@@ -146,8 +146,11 @@ public:
     bool printToPdf(const QString &file);
     // "打印" on a machine without a printer: every page into a new PDF file in
     // the shop folder's Prints, and a message that names it. The file, empty
-    // when it could not be written.
+    // when it could not be written or the print was cancelled. The file
+    // takes its name only when it is whole.
     QString printWithoutPrinter();
+    // The progress window's text while pages are printed.
+    static QString ProgressText(int printed, int total);
     // The page setup in force ("设置" changes it).
     PreviewSetup &setup() { return m_setup; }
     // The page the preview shows and "打印" starts from.
@@ -160,6 +163,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    enum class Printing { Done, Cancelled, Failed };
+    // Paints pages from..to (0: the last) on `printer` a slice at a time,
+    // with the progress window shown and the windows kept drawn; the
+    // progress window's "取消" stops it.
+    Printing printPages(QPrinter &printer, int fromPage = 1, int toPage = 0);
+    void setUpPdf(QPrinter &pdf, const QString &file) const;
     void updatePaging();
     void print();
     void pageSetup();
