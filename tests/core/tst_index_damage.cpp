@@ -83,7 +83,7 @@ private Q_SLOTS:
     {
         IndexDamageShop shop;
         QCOMPARE(Backup::Damage(shop.db()), QString());
-        const QString full = DamageWatch::FullCheck(ShopFolder::databaseFile());
+        const QString full = DamageWatch::FullCheck(ShopFolder::databaseFile()).damage;
         QVERIFY2(full.contains(QLatin1String("missing from index")), qPrintable(full));
         // What it breaks: the code is found no more, and a second one is taken.
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_DICT WHERE DLB = 'QQ' AND BM = 'QQ9002'")).toInt(), 0);
