@@ -11,6 +11,7 @@
 #include "core/Login.h"
 #include "core/Maintenance.h"
 #include "core/Passwords.h"
+#include "core/Restore.h"
 #include "core/ShopFolder.h"
 #include "core/forms/Unit_BK.h"
 #include "core/forms/Unit_Login.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSqlQuery>
 
 #include <cstdio>
@@ -247,6 +249,44 @@ private Q_SLOTS:
             QVERIFY(DamageWatch::Due(today)); // the full check runs afresh
             QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_DICT WHERE DLB = 'QQ' AND BM = 'QQ9002'")).toInt(), 1);
         }
+    }
+
+    // The administrator's restore at the login while this program's own
+    // daily check still reads the damaged database (here it waits for
+    // another program that holds the file for three seconds and then ends):
+    // the check is stopped, and the restore is done instead of being refused
+    // as if another program kept the file.
+    void theLoginRestoreStopsTheOwnCheck()
+    {
+        IndexDamageShop shop;
+        shop.dm.Disconnect();
+        FixedClock clock(QStringLiteral("2024-03-01 09:05:07"));
+        const QString file = ShopFolder::databaseFile();
+        QProcess holder;
+        holder.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sqlite3, sys, time\n"
+                                     "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                     "c.execute('PRAGMA locking_mode=EXCLUSIVE')\n"
+                                     "c.execute('BEGIN EXCLUSIVE')\n"
+                                     "print('held', flush=True)\n"
+                                     "time.sleep(3)\n"),
+                      file});
+        QVERIFY(holder.waitForReadyRead(30000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+        QObject context;
+        QVERIFY(DamageWatch::StartIfDue(file, Clock::today(), &context, {}));
+        LoginAttempts attempts(shop.dm);
+        attempts.SetDamaged();
+        QCOMPARE(attempts.Press(QStringLiteral("admin"), QStringLiteral("admin1")), LoginAttempts::Result::LoggedIn);
+        QVERIFY(!shop.msg.texts().join(QLatin1Char('|')).contains(Restore::InUseText));
+        QVERIFY(QFileInfo::exists(shop.file(QStringLiteral("Data/Veve-损坏20240301-09240507.db"))));
+        QCOMPARE(shop.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        // The stopped check left the day unchecked and remembered nothing.
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(DamageWatch::Due(Clock::today()));
+        QCOMPARE(DamageWatch::Found(), QString());
+        QVERIFY(holder.waitForFinished(30000));
     }
 };
 
