@@ -284,6 +284,7 @@ private Q_SLOTS:
         QCOMPARE(shop.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         // The stopped check left the day unchecked and remembered nothing.
         QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(DamageWatch::Due(Clock::today()));
         QCOMPARE(DamageWatch::Found(), QString());
         QVERIFY(holder.waitForFinished(30000));
