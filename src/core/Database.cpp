@@ -10,13 +10,13 @@
 #include "core/Rounding.h"
 #include "core/Schema.h"
 #include "core/StoredForms.h"
+#include "core/WorkFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QTemporaryDir>
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <QSqlError>
@@ -29,7 +29,10 @@
 #include <cstring>
 #include <memory>
 #include <sqlite3.h>
+#include <cerrno>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -687,6 +690,75 @@ void Db::KeepWalOnClose(const QSqlDatabase &db)
         sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
+namespace {
+// Copies the file `from` to the new file `to` on the same disk: sharing its
+// blocks (a reflink) where the file system can, so that nothing is written,
+// when `clone`; else as bytes. errno says why when false (a part written is
+// removed).
+bool copyOnDisk(const QString &from, const QString &to, bool clone)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (in < 0) return false;
+    const QByteArray target = QFile::encodeName(to);
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int saved = errno;
+        ::close(in);
+        errno = saved;
+        return false;
+    }
+    bool done = false;
+    if (clone) {
+        done = ::ioctl(out, FICLONE, in) == 0;
+    } else {
+        QByteArray buffer(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const ssize_t got = ::read(in, buffer.data(), size_t(buffer.size()));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                done = got == 0;
+                break;
+            }
+            ssize_t written = 0;
+            while (written < got) {
+                const ssize_t n = ::write(out, buffer.constData() + written, size_t(got - written));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                written += n;
+            }
+            if (written < got) {
+                if (errno == 0) errno = ENOSPC;
+                break;
+            }
+        }
+    }
+    const int saved = errno;
+    ::close(in);
+    if (::close(out) != 0 && done) done = false;
+    if (!done) {
+        ::unlink(target.constData());
+        errno = saved;
+    }
+    return done;
+}
+
+double megabytes(qint64 bytes)
+{
+    return std::ceil(double(bytes) / (1024.0 * 1024.0) * 10.0) / 10.0;
+}
+
+// SQLite's verdict on the file's own bytes: damaged, or not a database.
+bool damagedCode(int code)
+{
+    return (code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB;
+}
+} // namespace
+
+QString Db::NoMemoryToLookText()
+{
+    return QStringLiteral("内存不足，无法检查数据库。请关闭其他程序后重新登录。");
+}
+
 Db::AsOpened::AsOpened(const QString &file, const QString &connectionName) : m_name(connectionName)
 {
     Close(m_name);
@@ -700,40 +772,108 @@ Db::AsOpened::AsOpened(const QString &file, const QString &connectionName) : m_n
         m_db = OpenCopy(file, m_name, &m_error);
         return;
     }
-    QString opened = info.absoluteFilePath();
-    if (!InUse(file)) {
-        // The first reader would make the -shm beside the database, or write
-        // it afresh: the file and its -wal are read in a folder of their own.
-        QTemporaryDir copy(QDir::temp().filePath(QStringLiteral("salon-read-XXXXXX")));
-        copy.setAutoRemove(false);
-        if (!copy.isValid()) {
-            m_error = copy.errorString();
-            return;
-        }
-        m_copyFolder = copy.path();
-        opened = copy.filePath(QStringLiteral("db"));
-        if (!QFile::copy(file, opened) || !QFile::copy(file + QStringLiteral("-wal"), opened + QStringLiteral("-wal"))) {
-            m_error = QStringLiteral("cannot copy the database to read it");
-            return;
-        }
-    }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-    db.setDatabaseName(fileUri(opened, "ro"));
-    if (!db.open()) {
-        m_error = db.lastError().text();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
+    const QString absolute = info.absoluteFilePath();
+    if (InUse(file)) {
+        // Read in place, as the program that has it open shares it.
+        open(absolute, QStringLiteral("mode=ro"));
         return;
     }
-    m_db = db;
+    // The first reader would make the -shm beside the database, or write it
+    // afresh. A -shm that is there is read without writing it (SQLite then
+    // reads the -wal into memory of its own): nothing is copied.
+    if (QFileInfo::exists(file + QStringLiteral("-shm"))) {
+        const int code = open(absolute, QStringLiteral("mode=ro&readonly_shm=1"));
+        if (code == SQLITE_OK || damagedCode(code) || !m_notLooked.isEmpty()) return;
+        // It cannot be read so (the -shm not readable): read a copy instead.
+        ErrorLog::write(QStringLiteral("the database left unclosed cannot be read in place (") + m_error
+                        + QStringLiteral("); a copy of it is read"));
+        m_error.clear();
+    }
+    // Otherwise the file and its -wal are copied into this program's own
+    // working folder beside the database (same disk), read there and
+    // removed afterwards (or by the next start, after a kill).
+    const QString folder = QDir::toNativeSeparators(info.absolutePath());
+    QString why;
+    const QString copy = WorkFolder::NewPath(info.absolutePath(), QStringLiteral("look"), &why);
+    if (copy.isEmpty()) {
+        m_notLooked = QStringLiteral("数据库所在的文件夹 %1 不能写入，无法检查数据库（%2）。请检查该文件夹的权限后重新登录。")
+                          .arg(folder, why);
+        m_error = why;
+        return;
+    }
+    const QString wal = file + QStringLiteral("-wal"), copyWal = copy + QStringLiteral("-wal");
+    m_copies = QStringList{copy, copyWal, copy + QStringLiteral("-shm")};
+    bool copied = copyOnDisk(absolute, copy, true) && copyOnDisk(wal, copyWal, true);
+    if (!copied) {
+        QFile::remove(copy);
+        QFile::remove(copyWal);
+        // No shared blocks here: the bytes are copied, when there is room.
+        const qint64 needed = info.size() + QFileInfo(wal).size() + (qint64(1) << 20);
+        const QStorageInfo disk(info.absolutePath());
+        if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed) {
+            m_notLooked = QStringLiteral("数据库所在磁盘空间不足，无法检查数据库：检查上次未正常关闭的数据库要在 %1 中复制一份"
+                                         "（约 %2 MB），磁盘 %3 只剩 %4 MB。请腾出磁盘空间后重新登录。")
+                              .arg(folder)
+                              .arg(megabytes(needed))
+                              .arg(QDir::toNativeSeparators(disk.rootPath()))
+                              .arg(megabytes(disk.bytesAvailable()));
+            m_error = QStringLiteral("no room to copy the database to read it");
+            return;
+        }
+        copied = copyOnDisk(absolute, copy, false) && copyOnDisk(wal, copyWal, false);
+        if (!copied) {
+            const int saved = errno;
+            QFile::remove(copy);
+            m_error = QString::fromLocal8Bit(std::strerror(saved));
+            m_notLooked = saved == ENOSPC || saved == EDQUOT
+                            ? QStringLiteral("数据库所在磁盘空间不足，无法检查数据库：检查上次未正常关闭的数据库要在 %1 中复制一份，"
+                                             "磁盘已满。请腾出磁盘空间后重新登录。")
+                                  .arg(folder)
+                          : saved == ENOMEM
+                            ? NoMemoryToLookText()
+                            : QStringLiteral("复制数据库到 %1 时出错，无法检查数据库（%2）。").arg(folder, m_error);
+            return;
+        }
+    }
+    open(copy, QStringLiteral("mode=ro"));
+}
+
+int Db::AsOpened::open(const QString &file, const QString &query)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+    QUrl url = QUrl::fromLocalFile(file);
+    url.setQuery(query);
+    db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+    int code = SQLITE_CANTOPEN;
+    if (db.open()) {
+        // The first read opens the -wal and the -shm: whether the file can
+        // be read at all shows here.
+        sqlite3 *h = handleOf(db);
+        code = h ? sqlite3_exec(h, "PRAGMA schema_version", nullptr, nullptr, nullptr) : SQLITE_MISUSE;
+        if (code == SQLITE_OK || damagedCode(code)) {
+            m_db = db;
+            return code;
+        }
+        m_error = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("no SQLite handle");
+    } else {
+        m_error = db.lastError().text();
+        bool known = false;
+        const int native = db.lastError().nativeErrorCode().toInt(&known);
+        if (known) code = native;
+    }
+    if ((code & 0xFF) == SQLITE_NOMEM) m_notLooked = NoMemoryToLookText();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+    return code;
 }
 
 Db::AsOpened::~AsOpened()
 {
     m_db = QSqlDatabase();
     Close(m_name);
-    if (!m_copyFolder.isEmpty()) QDir(m_copyFolder).removeRecursively();
+    for (const QString &copy : std::as_const(m_copies)) QFile::remove(copy);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // or for writing without the shop's checks (replacing a damaged one).
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace Db {
@@ -71,10 +72,14 @@ void KeepWalOnClose(const QSqlDatabase &db);
 // its -wal or its -shm, and no file is made or removed beside it. A file
 // without a -wal (or with an empty one) is read as it lies; a database that
 // another program has open is read in place as a reader, as that program
-// shares it; otherwise (a -wal left unclosed: the first reader would make
-// the -shm or write it afresh) a private copy of the file and its -wal is
-// read instead and removed afterwards. For the diagnosis of a database that
-// does not open, and for reading a damaged one.
+// shares it. A -wal left unclosed (the first reader would make the -shm or
+// write it afresh) is read in place beside its -shm without writing it;
+// without a -shm, a private copy of the file and its -wal is read instead,
+// made in this program's working folder beside the database (sharing the
+// file's blocks where the file system can, else copied when the disk has
+// room) and removed afterwards. For the diagnosis of a database that does
+// not open, and for reading a damaged one. While it is open, no connection
+// of this program writes to the database.
 class AsOpened
 {
 public:
@@ -85,12 +90,25 @@ public:
     // Invalid when the file cannot be opened; error() then says why.
     const QSqlDatabase &db() const { return m_db; }
     QString error() const { return m_error; }
+    // Why the file could not be looked at, in the shop's words (a folder
+    // that cannot be written, no room on the disk, no memory), which says
+    // nothing of the file; "" when it was (or SQLite gave its verdict).
+    QString notLooked() const { return m_notLooked; }
 
 private:
+    // Opens `file` with the URI query `query`: SQLite's result of the first
+    // read (a damaged file stays open for its verdict).
+    int open(const QString &file, const QString &query);
+
     QString m_name;
-    QString m_copyFolder; // the private copy's folder, removed at the end
+    QStringList m_copies; // the private copy's files, removed at the end
     QString m_error;
+    QString m_notLooked;
     QSqlDatabase m_db;
 };
+// What a look that memory did not suffice for says.
+QString NoMemoryToLookText();
+// The words every look that could not be made says.
+inline const QString NotLookedWords = QStringLiteral("无法检查数据库");
 
 } // namespace Db

@@ -98,7 +98,11 @@ QString Login::FailureCause(const QString &file)
         const QSqlDatabase &db = opened.db();
         QSqlQuery q(db);
         const bool read = db.isValid() && q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) && q.next();
-        if (!read || q.value(0).toInt() == 0) {
+        if (!opened.notLooked().isEmpty()) {
+            // The look itself could not be made: that says nothing of the file.
+            cause = opened.notLooked();
+            ErrorLog::write(QStringLiteral("connect: the database cannot be looked at: ") + opened.error());
+        } else if (!read || q.value(0).toInt() == 0) {
             // The file at the shop's database path that SQLite cannot read
             // as a database (a broken header or -wal, a file cut short or
             // emptied, another kind of file in its place), or that holds
@@ -158,7 +162,7 @@ Login::Connection Login::ConnectDatabase(TDM &dm, QString *status)
         if (!cause.isEmpty()) why = QStringLiteral("left unclosed with its -wal; not opened");
         // Damage that a full check found (a backup's, or the daily one) and
         // the quick check cannot see: the database is not opened for work.
-        if (const QString found = DamageWatch::Found(); cause.isEmpty() && !found.isEmpty() && QFileInfo(file).isFile()) {
+        if (const QString found = DamageWatch::FoundIn(file); cause.isEmpty() && !found.isEmpty() && QFileInfo(file).isFile()) {
             cause = Backup::DamagedText;
             why = QStringLiteral("the full check found it damaged: ") + found;
         }
@@ -182,6 +186,9 @@ Login::Connection Login::ConnectDatabase(TDM &dm, QString *status)
             // An older database whose upgrade failed is as it was: say why.
             else if (Schema::IsUpgradeFailure(why))
                 ShowWarning(why);
+            // A look that could not be made: what to do, in full.
+            else if (cause.contains(Db::NotLookedWords))
+                ShowWarning(cause);
             return failed(cause);
         }
         rememberShop(dm.db());
@@ -490,6 +497,8 @@ int LoginAttempts::offerRestore(const QString &name, const QString &password, in
         ErrorLog::write(QStringLiteral("login: the restore was declined; nothing changed"));
         return 0;
     }
+    // This program's own daily check would keep the database in use.
+    DamageWatch::Stop();
     QString kept;
     if (const QString failed = Restore::AtLogin(file, newest, &kept); !failed.isEmpty()) {
         ShowWarning(Restore::FailedPrefix + failed);

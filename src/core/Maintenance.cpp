@@ -158,7 +158,12 @@ bool Backup::CopyDatabase(const QSqlDatabase &db, const QString &target, QString
     // itself then says whether it is the database's.
     if (const QString bad = Backup::CheckFile(part, false); !bad.isEmpty()) {
         QFile::remove(part);
-        if (const QString damage = DamageWatch::FullCheck(database); !damage.isEmpty()) return damaged(damage);
+        const DamageWatch::Verdict full = DamageWatch::FullCheck(database);
+        if (full.damaged()) return damaged(full.damage);
+        // A full check that could not run says nothing of the database.
+        if (!full.ran())
+            return fail(error, QStringLiteral("the copy does not check: ") + bad
+                                   + QStringLiteral("; the database's full check could not run: ") + full.error);
         return fail(error, QStringLiteral("the copy does not check: ") + bad);
     }
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(absolute).constData()) != 0) {

@@ -2,6 +2,7 @@
 
 #include "core/CardLookup.h"
 #include "core/Clock.h"
+#include "core/DamageWatch.h"
 #include "core/Database.h"
 #include "core/DateUtil.h"
 #include "core/ErrorLog.h"
@@ -40,7 +41,14 @@ bool TDM::Connect(QString *error, const std::function<QString(const QSqlDatabase
 void TDM::Disconnect()
 {
     m_settings = SettingsCache();
+    // The daily full check reads the database on a connection of its own
+    // and keeps its -wal while it runs: it is stopped first, so that
+    // closing the shop's connection folds the -wal into the file as usual
+    // (at the program's end, a shift change, a login).
+    DamageWatch::Stop();
+    const bool wasOpen = Connected();
     Db::Close(ConnectionName);
+    if (wasOpen) DamageWatch::FileClosed(ShopFolder::databaseFile());
 }
 
 bool TDM::Connected() const

@@ -12,6 +12,7 @@
 #include "core/Login.h"
 #include "core/Maintenance.h"
 #include "core/Passwords.h"
+#include "core/Restore.h"
 #include "core/ShopFolder.h"
 #include "core/forms/Unit_BK.h"
 #include "core/forms/Unit_Login.h"
@@ -24,7 +25,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSqlQuery>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 // A shop with two codes of one kind in BASE_DICT, whose UNIQUE (DLB, BM)
@@ -87,7 +92,7 @@ private Q_SLOTS:
     {
         IndexDamageShop shop;
         QCOMPARE(Backup::Damage(shop.db()), QString());
-        const QString full = DamageWatch::FullCheck(ShopFolder::databaseFile());
+        const QString full = DamageWatch::FullCheck(ShopFolder::databaseFile()).damage;
         QVERIFY2(full.contains(QLatin1String("missing from index")), qPrintable(full));
         // What it breaks: the code is found no more, and a second one is taken.
         QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_DICT WHERE DLB = 'QQ' AND BM = 'QQ9002'")).toInt(), 0);
@@ -244,6 +249,122 @@ private Q_SLOTS:
         // The work went on beside it, and this program's locks are held.
         shop.exec(QStringLiteral("INSERT INTO BASE_LOG (OPT_MAN, OPT_TXT) VALUES ('admin', 'beside the check')"));
         QVERIFY(Db::InUse(file));
+    }
+
+    // The backup's copy does not check, and the full check of the database
+    // that would say whether the damage is the database's could not run:
+    // no backup, and nothing remembered as damage.
+    void backupWhoseFullCheckCouldNotRun()
+    {
+        IndexDamageShop shop;
+        const QString target = shop.file(QStringLiteral("DataBK/重要数据备份20240301-09240507.SDB"));
+        DamageWatch::FailNextCheckForTests(QStringLiteral("database is locked"));
+        QString error;
+        QVERIFY(!Backup::CopyDatabase(shop.db(), target, &error));
+        QVERIFY2(error.contains(QLatin1String("full check could not run: database is locked")), qPrintable(error));
+        QVERIFY(!error.startsWith(Backup::DamagedText));
+        QCOMPARE(Backup::FailureText(shop.db(), target, error), QString());
+        QCOMPARE(DamageWatch::Found(), QString());
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
+    // The note of damage is of the file it was found in: that file is
+    // refused at every login (after the shop's own work on it as well),
+    // while a sound file put in its place is opened and checked afresh.
+    void theNoteIsOfItsFile_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the noted file") << QString() << true;
+        QTest::newRow("the noted file, worked on after the note") << QStringLiteral("work") << true;
+        QTest::newRow("a sound copy written over it") << QStringLiteral("copy over") << false;
+        QTest::newRow("a sound file moved into its place") << QStringLiteral("move in") << false;
+    }
+    void theNoteIsOfItsFile()
+    {
+        QFETCH(QString, then);
+        QFETCH(bool, refused);
+        IndexDamageShop shop;
+        const QString file = ShopFolder::databaseFile();
+        const QDate today(2024, 3, 1);
+        QObject context;
+        QVERIFY(DamageWatch::StartIfDue(file, today, &context, {}));
+        DamageWatch::Wait();
+        QTRY_VERIFY(!DamageWatch::Found().isEmpty());
+        if (then == QLatin1String("work"))
+            shop.exec(QStringLiteral("INSERT INTO BASE_LOG (OPT_MAN, OPT_TXT) VALUES ('admin', 'after the note')"));
+        shop.dm.Disconnect();
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
+        struct stat before{};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+        if (then == QLatin1String("copy over")) {
+            // As cp does it: the same file, its bytes replaced.
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(f.write(FileBytes(shop.backup)) > 0);
+            f.close();
+            struct stat after{};
+            QCOMPARE(::stat(QFile::encodeName(file).constData(), &after), 0);
+            QCOMPARE(after.st_ino, before.st_ino);
+        } else if (then == QLatin1String("move in")) {
+            const QString sound = shop.file(QStringLiteral("sound.db"));
+            QVERIFY(QFile::copy(shop.backup, sound));
+            QCOMPARE(std::rename(QFile::encodeName(sound).constData(), QFile::encodeName(file).constData()), 0);
+        }
+
+        QString status;
+        const Login::Connection connection = Login::ConnectDatabase(shop.dm, &status);
+        if (refused) {
+            QCOMPARE(connection, Login::Connection::Failed);
+            QCOMPARE(status, Backup::DamagedText);
+            QVERIFY(!DamageWatch::Found().isEmpty());
+            QVERIFY(!DamageWatch::Due(today));
+        } else {
+            QCOMPARE(connection, Login::Connection::Open);
+            QCOMPARE(status, QString());
+            QCOMPARE(DamageWatch::Found(), QString());
+            QVERIFY(DamageWatch::Due(today)); // the full check runs afresh
+            QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_DICT WHERE DLB = 'QQ' AND BM = 'QQ9002'")).toInt(), 1);
+        }
+    }
+
+    // The administrator's restore at the login while this program's own
+    // daily check still reads the damaged database (here it waits for
+    // another program that holds the file for three seconds and then ends):
+    // the check is stopped, and the restore is done instead of being refused
+    // as if another program kept the file.
+    void theLoginRestoreStopsTheOwnCheck()
+    {
+        IndexDamageShop shop;
+        shop.dm.Disconnect();
+        FixedClock clock(QStringLiteral("2024-03-01 09:05:07"));
+        const QString file = ShopFolder::databaseFile();
+        QProcess holder;
+        holder.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sqlite3, sys, time\n"
+                                     "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                     "c.execute('PRAGMA locking_mode=EXCLUSIVE')\n"
+                                     "c.execute('BEGIN EXCLUSIVE')\n"
+                                     "print('held', flush=True)\n"
+                                     "time.sleep(3)\n"),
+                      file});
+        QVERIFY(holder.waitForReadyRead(30000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+        QObject context;
+        QVERIFY(DamageWatch::StartIfDue(file, Clock::today(), &context, {}));
+        LoginAttempts attempts(shop.dm);
+        attempts.SetDamaged();
+        QCOMPARE(attempts.Press(QStringLiteral("admin"), QStringLiteral("admin1")), LoginAttempts::Result::LoggedIn);
+        QVERIFY(!shop.msg.texts().join(QLatin1Char('|')).contains(Restore::InUseText));
+        QVERIFY(QFileInfo::exists(shop.file(QStringLiteral("Data/Veve-损坏20240301-09240507.db"))));
+        QCOMPARE(shop.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        // The stopped check left the day unchecked and remembered nothing.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(DamageWatch::Due(Clock::today()));
+        QCOMPARE(DamageWatch::Found(), QString());
+        QVERIFY(holder.waitForFinished(30000));
     }
 };
 

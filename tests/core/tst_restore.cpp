@@ -8,6 +8,7 @@
 #include "core/Restore.h"
 #include "core/Schema.h"
 #include "core/ShopFolder.h"
+#include "core/WorkFolder.h"
 #include "core/forms/Unit_Input_PWD.h"
 #include "core/forms/Unit_Restore.h"
 #include "support/DamagedShop.h"
@@ -332,8 +333,9 @@ private Q_SLOTS:
 
     // When a backup's migration fails and the copy back of the data before
     // the restore fails too (here: the damaged database's -wal, kept aside,
-    // is read through a temporary copy, and the temporary folder cannot take
-    // it), the shop is told so and where that data is kept, and the
+    // is read through a copy in the program's working folder beside it,
+    // which cannot be made), the shop is told so and where that data is
+    // kept, and the
     // program does not go on on the database of the older version.
     void copyBackFailure()
     {
@@ -356,10 +358,9 @@ private Q_SLOTS:
         ScriptedMsg msg;
         SetAuthorisationHook([](int) { return true; });
         ChooseRestoreFile = [&](QWidget *, const QString &) { return old; };
-        const QByteArray tmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(writeFile(shop.file(QStringLiteral("not-a-folder")), "a file")));
+        QVERIFY(QDir().mkpath(Backup::Folder(dm)));
+        writeFile(Backup::Folder(dm) + QLatin1Char('/') + WorkFolder::Name, "a file, not a folder");
         RunRestore(nullptr);
-        qputenv("TMPDIR", tmp);
         ChooseRestoreFile = nullptr;
         SetAuthorisationHook({});
         DM = nullptr;
