@@ -11,6 +11,7 @@
 #include "core/Users.h"
 #include "core/forms/Unit_Input_PWD.h"
 #include "core/forms/Unit_MOD_PWD.h"
+#include "members/CardTypeEditor.h"
 #include "members/forms/Unit_HYK_MOD.h"
 #include "staff/ClockIn.h"
 #include "staff/forms/Unit_GZ_BILL.h"
@@ -82,7 +83,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("place");
         for (const char *p : {"handler guard", "card history edit", "own password change", "password recovery",
-                              "shift punch", "out-of-store punch", "attendance entry", "wage bill", "follow-up visit"})
+                              "card type save", "shift punch", "out-of-store punch", "attendance entry", "wage bill",
+                              "follow-up visit"})
             QTest::newRow(p) << p;
     }
     void busyWriteSaysTheBusyText()
@@ -97,6 +99,7 @@ private Q_SLOTS:
         std::unique_ptr<TForm_KQDK_SG> attendance;
         std::unique_ptr<TForm_GZ_BILL> wages;
         Users::PasswordRecovery recovery(shop.db());
+        CardTypeEditor cardTypes(shop.db());
         ListModel visits(shop.db(), QStringLiteral("HF_LOG"));
         const FollowUps::Purchase purchase{FollowUps::BillKind, shop.scalar(QStringLiteral("SELECT ID FROM XS_DAN"))};
         if (place == QLatin1String("card history edit")) {
@@ -116,6 +119,10 @@ private Q_SLOTS:
             recovery.Load(QStringLiteral("cashier"));
             QCOMPARE(recovery.Press(QStringLiteral("0101"), QString()).message,
                      Users::PasswordRecovery::EnterNewPasswordText);
+        } else if (place == QLatin1String("card type save")) {
+            cardTypes.load(false);
+            cardTypes.newType();
+            cardTypes.setText(QStringLiteral("NAME"), QStringLiteral("十次卡"));
         } else if (place == QLatin1String("attendance entry")) {
             attendance = std::make_unique<TForm_KQDK_SG>();
             attendance->cardBox()->setText(QStringLiteral("K001"));
@@ -154,6 +161,9 @@ private Q_SLOTS:
                 const Users::Outcome outcome = recovery.Press(QStringLiteral("0101"), QStringLiteral("n1"));
                 QVERIFY(!outcome.ok);
                 said = outcome.message;
+            } else if (place == QLatin1String("card type save")) {
+                QVERIFY(!cardTypes.save());
+                QVERIFY(cardTypes.editing()); // the type stays for another try
             } else if (place == QLatin1String("shift punch")) {
                 const ClockIn::Punch punch =
                     ClockIn::ShiftPunch(shop.db(), QStringLiteral("K001"), QStringLiteral("1"), Clock::now());
