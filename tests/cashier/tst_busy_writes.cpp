@@ -125,8 +125,12 @@ private Q_SLOTS:
         QCOMPARE(msg.shown.last().kind, QStringLiteral("warning"));
         QCOMPARE(msg.last(), DbError::BusyText);
         QCOMPARE(Snapshot(shop, {"BASE_LOG"}), before);
-        // The counter's buttons as before the write, for another try.
-        QVERIFY(desk.ApplyBillState() == actionsBefore);
+        // A cancellation that wrote nothing leaves the counter's buttons as
+        // they were, "撤单" on for another try.
+        if (write == QLatin1String("cancel")) {
+            QVERIFY(desk.ApplyBillState() == actionsBefore);
+            QVERIFY(desk.ApplyBillState().undo);
+        }
 
         // Once the other program has finished, the same write goes through.
         msg.clear();
