@@ -173,7 +173,7 @@ void FollowUps::SetupVisits(ListModel &model, std::shared_ptr<PickList> staff, s
         try {
             MarkFollowedUp(db, p);
         } catch (const DbError &e) {
-            return QStringLiteral("保存失败：") + e.message();
+            return DbError::FailureText(e, QStringLiteral("保存失败：") + e.message());
         }
         return {};
     };

@@ -178,10 +178,8 @@ CashierDesk::Actions CashierDesk::ApplyBillState() const
     Actions a;
     if (!m_bill) return a;
     if (m_bill->state() == SalesBill::State::Settled) {
-        // Locked: no member or count queries either. After a failed
-        // cancellation its buttons stand (each refuses a settled bill).
-        a.undo = !m_afterCancel;
-        a.settle = a.merge = a.remove = a.hold = m_afterCancel;
+        // Locked: no member or count queries either.
+        a.undo = true;
         return a;
     }
     const bool pending = m_bill->hasPendingChanges();

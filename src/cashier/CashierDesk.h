@@ -498,7 +498,7 @@ private:
     QString m_storedBed, m_storedTag;
     std::unique_ptr<LinePricing> m_pricing;
     std::unique_ptr<SaleCommission> m_commissions;
-    // A cancellation was just tried: its buttons stand until another bill is
+    // A cancellation was just made: its buttons stand until another bill is
     // shown.
     bool m_afterCancel = false;
     // What the last save has to tell once it stands.

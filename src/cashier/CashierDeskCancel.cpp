@@ -73,8 +73,9 @@ bool CashierDesk::CancelJSClick()
                      QStringLiteral(" 金额:") + due);
         t.commit();
     } catch (const AppError &e) {
+        // Nothing was written: the window stays as before the cancellation,
+        // "撤单" on for another try.
         failedSettlement(draft, DbError::FailureText(e, Cancellation::FailedText));
-        m_afterCancel = true;
         return false;
     }
     showStored(billNo);

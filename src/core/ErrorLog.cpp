@@ -49,9 +49,10 @@ QString ErrorPolicy::reasonText(const QString &message)
         const char *cause; // as SQLite words it
         const char *text;
     };
+    // SQLite's words for SQLITE_BUSY and SQLITE_LOCKED.
+    for (const char *busy : {"database is locked", "database table is locked"})
+        if (message.contains(QLatin1String(busy), Qt::CaseInsensitive)) return BusyText;
     static const Known known[] = {
-        {"database is locked", "数据库正被另一台电脑使用，请稍后再试。"},
-        {"database table is locked", "数据库正被另一台电脑使用，请稍后再试。"},
         {"database or disk is full", "磁盘空间不足，数据未能保存。"},
         {"disk I/O error", "磁盘读写错误，数据未能保存。"},
         {"attempt to write a readonly database", "数据库文件只读，数据未能保存。"},
@@ -84,7 +85,8 @@ void ErrorPolicy::report(const QString &message, const QString &reason)
         bool &flag;
         ~Reset() { flag = false; }
     } reset{showing};
-    ShowWarning(FailedPrefix + reasonText(reason.isEmpty() ? message : reason));
+    const QString why = reasonText(reason.isEmpty() ? message : reason);
+    ShowWarning(why == BusyText ? why : FailedPrefix + why);
 }
 
 bool Guarded(const std::function<void()> &work)
@@ -93,7 +95,8 @@ bool Guarded(const std::function<void()> &work)
         work();
         return true;
     } catch (const DbError &e) {
-        ErrorPolicy::report(e.message() + QStringLiteral(" [") + e.statement() + QLatin1Char(']'), e.message());
+        ErrorPolicy::report(e.message() + QStringLiteral(" [") + e.statement() + QLatin1Char(']'),
+                            e.busy() ? DbError::BusyText : e.message());
     } catch (const AppError &e) {
         ErrorPolicy::report(e.message());
     } catch (const std::bad_alloc &) {

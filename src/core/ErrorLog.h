@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Errors.h"
+
 #include <QString>
 #include <functional>
 
@@ -11,8 +13,9 @@ void write(const QString &text);
 // The handler guard. Every window handler runs its work through Guarded():
 // an error that escapes is logged and shown. While a login window is open (at
 // start-up and at each shift change) the presenter (the error window) shows
-// it; at all other times the user is told "操作失败：" and the reason, so a
-// save that did not happen never passes unnoticed.
+// it; at all other times the user is told "操作失败：" and the reason (a busy
+// database: the busy text alone), so a save that did not happen never passes
+// unnoticed.
 namespace ErrorPolicy {
 using Presenter = std::function<void(const QString &message)>;
 void setPresenter(Presenter presenter);
@@ -23,11 +26,12 @@ bool loginWindowOpen();
 // (empty: the message); `message` is what the log keeps.
 void report(const QString &message, const QString &reason = QString());
 // What the user reads of an error: the cause in Chinese where it is known
-// (the database busy on another machine, a full disk, a damaged file), else
-// the error's own message.
+// (the database busy, a full disk, a damaged file), else the error's own
+// message. A busy database is said in the one busy text (BusyText).
 QString reasonText(const QString &message);
 inline const QString FailedPrefix = QStringLiteral("操作失败：");
-inline const QString BusyText = QStringLiteral("数据库正被另一台电脑使用，请稍后再试。");
+// The one busy text, DbError::BusyText, under the guard's name.
+inline const QString &BusyText = DbError::BusyText;
 } // namespace ErrorPolicy
 
 // Runs `work`; returns false when an error escaped it (already reported).

@@ -236,7 +236,7 @@ Users::Outcome Users::ChangeOwnPassword(const QSqlDatabase &db, int userId, cons
             return {false, PasswordNotSavedText};
     } catch (const AppError &e) {
         ErrorLog::write(QStringLiteral("password change: ") + e.message());
-        return {false, PasswordNotSavedText};
+        return {false, DbError::FailureText(e, PasswordNotSavedText)};
     }
     return {true, PasswordChangedText};
 }
@@ -288,7 +288,7 @@ Users::Outcome Users::PasswordRecovery::Press(const QString &answer, const QStri
             return {false, PasswordNotSavedText};
     } catch (const AppError &e) {
         ErrorLog::write(QStringLiteral("password recovery: ") + e.message());
-        return {false, PasswordNotSavedText};
+        return {false, DbError::FailureText(e, PasswordNotSavedText)};
     }
     return {true, PasswordSetText};
 }

@@ -143,7 +143,8 @@ struct Outcome
 };
 
 // Stores the digest of the new password as the user's PWD when the old
-// password matches and the two new entries are equal and not empty.
+// password matches and the two new entries are equal and not empty. A write
+// that failed says PasswordNotSavedText, on a busy database DbError::BusyText.
 Outcome ChangeOwnPassword(const QSqlDatabase &db, int userId, const QString &oldPassword, const QString &newPassword,
                           const QString &again);
 

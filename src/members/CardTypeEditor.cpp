@@ -181,8 +181,10 @@ bool CardTypeEditor::post()
         if (!m_presets.save()) return false; // its message shown; the type is not written either
         t.commit();
     } catch (const DbError &e) {
-        // The rows stay in editing; the error goes to the log only.
+        // The rows stay in editing; the error goes to the log, and a busy
+        // database is said too, for another try.
         ErrorLog::write(e.message());
+        if (e.busy()) ShowWarning(DbError::BusyText);
         return false;
     }
     m_form = form;

@@ -136,6 +136,7 @@ ClockIn::Punch ClockIn::ShiftPunch(const QSqlDatabase &db, const QString &card, 
     } catch (const DbError &e) {
         logError(e);
         punch.failed = true;
+        punch.failedText = DbError::FailureText(e, NotRecordedText);
         punch.result = ResultNotRecorded;
     }
     return punch;
@@ -156,7 +157,7 @@ QString ClockIn::OutInPunch(const QSqlDatabase &db, const QString &card, const Q
         if (written) *written = true;
     } catch (const DbError &e) {
         logError(e);
-        return NotRecordedText;
+        return DbError::FailureText(e, NotRecordedText);
     }
     return {};
 }

@@ -61,19 +61,22 @@ struct Punch
     double amount = 0; // as stored in FKM
     bool written = false;
     bool failed = false; // a database error: nothing stored, result ResultNotRecorded
+    QString failedText;  // what the user is told of that error
 };
 
 // A shift punch of the card at `now` (the clock's now): finds the employee
 // and today's shift of his schedule, then records an arrival, a departure or
 // refuses a repeat. The result of an arrival or departure is given only once
 // its row is stored; a database error writes nothing and gives
-// ResultNotRecorded with `failed` set (the employee stays shown).
+// ResultNotRecorded with `failed` set and NotRecordedText (on a busy database
+// DbError::BusyText) as `failedText` (the employee stays shown).
 Punch ShiftPunch(const QSqlDatabase &db, const QString &card, const QString &fineMode, const QDateTime &now);
 
 // An out-of-store punch: NoReason without a reason; nothing for an unknown
 // card; otherwise the row with the reason, in or out. Returns the message to
 // show (empty for none); *written tells whether a row was stored. A database
-// error is logged, writes nothing and gives NotRecordedText.
+// error is logged, writes nothing and gives NotRecordedText (on a busy
+// database DbError::BusyText).
 QString OutInPunch(const QSqlDatabase &db, const QString &card, const QString &reason, int inOut,
                    const QDateTime &now, bool *written = nullptr);
 } // namespace ClockIn

@@ -9,36 +9,12 @@
 #include "catalogue/StockDocuments.h"
 #include "core/Clock.h"
 #include "core/ListModel.h"
-#include "core/ShopFolder.h"
+#include "support/OtherProgram.h"
 #include "support/SettlementFixture.h"
 
 using namespace SettlementFixture;
 
 namespace {
-// Another program on the same shop, holding the write lock (BEGIN
-// IMMEDIATE) for as long as it lives.
-class OtherProgram
-{
-public:
-    OtherProgram()
-    {
-        QString why;
-        m_db = Db::Open(ShopFolder::databaseFile(), Name, &why);
-        if (!m_db.isValid()) qFatal("other connection: %s", qPrintable(why));
-        Db::Exec(m_db, QStringLiteral("BEGIN IMMEDIATE"));
-    }
-    ~OtherProgram()
-    {
-        Db::Exec(m_db, QStringLiteral("ROLLBACK"));
-        m_db = QSqlDatabase();
-        Db::Close(Name);
-    }
-
-private:
-    static inline const QString Name = QStringLiteral("other program");
-    QSqlDatabase m_db;
-};
-
 // A held walk-in bill with a manual number, a cut and a shampoo.
 QString HoldWalkIn(CashierDesk &desk, const QString &manualNo)
 {
@@ -123,6 +99,7 @@ private Q_SLOTS:
         }
         if (write == QLatin1String("stock document delete")) msg.answer(true);
         const QString before = Snapshot(shop, {"BASE_LOG"});
+        const CashierDesk::Actions actionsBefore = desk.ApplyBillState();
 
         bool done = true;
         {
@@ -148,6 +125,12 @@ private Q_SLOTS:
         QCOMPARE(msg.shown.last().kind, QStringLiteral("warning"));
         QCOMPARE(msg.last(), DbError::BusyText);
         QCOMPARE(Snapshot(shop, {"BASE_LOG"}), before);
+        // A cancellation that wrote nothing leaves the counter's buttons as
+        // they were, "撤单" on for another try.
+        if (write == QLatin1String("cancel")) {
+            QVERIFY(desk.ApplyBillState() == actionsBefore);
+            QVERIFY(desk.ApplyBillState().undo);
+        }
 
         // Once the other program has finished, the same write goes through.
         msg.clear();

@@ -425,6 +425,7 @@ private Q_SLOTS:
         const bool merging = operation == QLatin1String("merge");
         msg.clear();
         const QString before = Snapshot(shop, {"BASE_LOG"});
+        const CashierDesk::Actions actionsBefore = desk.ApplyBillState();
         {
             FailingStatement failing(statement);
             QVERIFY(!(merging ? desk.BtnHDClick() : desk.CancelJSClick()));
@@ -432,11 +433,9 @@ private Q_SLOTS:
         QCOMPARE(Snapshot(shop, {"BASE_LOG"}), before);
         QCOMPARE(msg.texts(), QStringList{merging ? Settlement::FailedText : Cancellation::FailedText});
         QCOMPARE(desk.bill()->billNo(), no);
-        if (!merging) {
-            // The buttons after a cancellation, also a failed one.
-            const CashierDesk::Actions a = desk.ApplyBillState();
-            QVERIFY(!a.undo && a.settle && a.merge && a.remove && a.hold);
-        }
+        // Nothing written: the buttons as before, "撤单" on for another try.
+        QVERIFY(desk.ApplyBillState() == actionsBefore);
+        if (!merging) QVERIFY(desk.ApplyBillState().undo);
 
         msg.clear();
         QVERIFY(merging ? desk.BtnHDClick() : desk.CancelJSClick());

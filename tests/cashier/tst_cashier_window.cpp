@@ -3,12 +3,14 @@
 // creation settings (rights, reader, trade variant, the hidden flow) and the
 // board's hand-off.
 #include "cashier/forms/Unit_QT_SY.h"
+#include "core/Errors.h"
 #include "core/ListModel.h"
 #include "core/TradeVariant.h"
 #include "core/forms/ListGrid.h"
 #include "core/forms/MessageBoxMsg.h"
 #include "core/forms/Unit_Input_PWD.h"
 #include "support/CashierRows.h"
+#include "support/OtherProgram.h"
 #include "support/TestShop.h"
 
 #include <QAbstractButton>
@@ -214,6 +216,45 @@ private Q_SLOTS:
         QVERIFY(!On(w, "撤单") && On(w, "合单"));
         w.button(QStringLiteral("合单"))->click();
         QCOMPARE(c.msg.texts(), QStringList{QStringLiteral("会员不能合单。")});
+    }
+
+    // "撤单" refused on a busy database writes nothing and leaves the window
+    // as it was: "撤单" stays on, and pressed again once the other program
+    // has finished, it cancels the bill.
+    void busyCancellationKeepsTheButton()
+    {
+        Counter c;
+        c.shop.exec(QStringLiteral("PRAGMA busy_timeout = 0")); // the program waits 5 s
+        SetAuthorisationHook([](int) { return true; });
+        TForm_QT_SY w;
+        Open(w);
+        QCOMPARE(w.desk().bill()->billNo(), Settled);
+        const QStringList captions = {"撤单", "合单", "结算[F6]", "删除", "挂单", "挂单[F7]", "开单[F2]", "取消"};
+        auto buttons = [&] {
+            QStringList on;
+            for (const QString &caption : captions)
+                if (w.button(caption)->isEnabled()) on << caption;
+            return on;
+        };
+        const QStringList before = buttons();
+        QVERIFY(before.contains(QStringLiteral("撤单")));
+        {
+            OtherProgram other;
+            w.button(QStringLiteral("撤单"))->click();
+        }
+        QCOMPARE(c.msg.texts(), QStringList{DbError::BusyText});
+        QCOMPARE(c.shop.scalar("SELECT DSTATUS FROM XS_DAN WHERE DNO = ?", {Settled}).toString(), QStringLiteral("1002"));
+        QCOMPARE(w.desk().bill()->billNo(), Settled);
+        QCOMPARE(w.billGrid()->currentRow(), 1);
+        QCOMPARE(buttons(), before);
+        QVERIFY(!w.nameBox()->isEnabled()); // still locked
+
+        c.msg.clear();
+        w.button(QStringLiteral("撤单"))->click();
+        SetAuthorisationHook({});
+        QVERIFY(c.msg.shown.isEmpty());
+        QCOMPARE(c.shop.scalar("SELECT DSTATUS FROM XS_DAN WHERE DNO = ?", {Settled}).toString(), QStringLiteral("1001"));
+        QVERIFY(!On(w, "撤单") && On(w, "结算[F6]"));
     }
 
     // Up and Down in the bill list choose the bill above or below, as a

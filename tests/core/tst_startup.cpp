@@ -100,8 +100,7 @@ private Q_SLOTS:
         QTest::newRow("after login: the reason as it is")
             << false << QStringLiteral("no such table: XS_DAN") << QStringLiteral("操作失败：no such table: XS_DAN");
         QTest::newRow("after login: another machine writes")
-            << false << QStringLiteral("database is locked Unable to fetch row")
-            << QStringLiteral("操作失败：数据库正被另一台电脑使用，请稍后再试。");
+            << false << QStringLiteral("database is locked Unable to fetch row") << DbError::BusyText;
         QTest::newRow("after login: disk full")
             << false << QStringLiteral("database or disk is full") << QStringLiteral("操作失败：磁盘空间不足，数据未能保存。");
     }

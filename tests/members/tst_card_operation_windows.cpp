@@ -1,5 +1,6 @@
 // The card operation windows: what a lookup enables, the transfer's two sides,
 // the replacement's information line and the cancellation's empty field.
+#include "core/Errors.h"
 #include "members/CardOperations.h"
 #include "members/forms/CardQueryFrame.h"
 #include "members/forms/Unit_ZRB_BK.h"
@@ -103,7 +104,7 @@ private Q_SLOTS:
         lookUp(window.receiver(), QStringLiteral("003"));
         window.amountField()->setText(QStringLiteral("40.5"));
         window.actionButton()->click();
-        QCOMPARE(msg.last(), QStringLiteral("操作失败：数据库正被另一台电脑使用，请稍后再试。"));
+        QCOMPARE(msg.last(), DbError::BusyText);
         QCOMPARE(msg.shown.last().kind, QStringLiteral("warning"));
         QVERIFY(window.result() != int(QDialog::Accepted));
         QCOMPARE(shop.scalar(QStringLiteral("SELECT KYE FROM BASE_KH WHERE CARDNO = '001'")).toDouble(), 100.0);

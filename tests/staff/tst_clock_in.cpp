@@ -172,6 +172,7 @@ private Q_SLOTS:
         QVERIFY(!punch.written);
         QVERIFY(punch.failed);
         QCOMPARE(punch.result, QStringLiteral("未记录")); // not "迟到" or "正常"
+        QCOMPARE(punch.failedText, QStringLiteral("打卡未能保存，本次打卡未记录，请重新打卡。"));
         QCOMPARE(punch.employeeName, QStringLiteral("张三"));
         if (!fault.startsWith(QLatin1String("DROP")))
             QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM YG_KQ_REPORT")).toInt(), int(earlier.size()));

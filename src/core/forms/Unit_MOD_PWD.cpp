@@ -1,6 +1,7 @@
 #include "core/forms/Unit_MOD_PWD.h"
 
 #include "core/ErrorLog.h"
+#include "core/Errors.h"
 #include "core/Msg.h"
 #include "core/Unit_DM.h"
 #include "core/Users.h"
@@ -34,7 +35,8 @@ void TForm_MOD_PWD::PressOK()
     if (outcome.message == Users::WrongOldPasswordText) {
         ui->Ed_Old->clear();
         ui->Ed_Old->setFocus();
-    } else if (outcome.message != Users::PasswordNotSavedText) {
+    } else if (outcome.message != Users::PasswordNotSavedText && outcome.message != DbError::BusyText) {
+        // A refused entry is typed again; one the database did not take stays.
         ui->Ed_New->clear();
         ui->Ed_Again->clear();
         ui->Ed_New->setFocus();

@@ -160,7 +160,7 @@ void TForm_HYK_MOD::saveEdits()
         CardHistory::Save(*m_model, *DM);
     } catch (const DbError &e) {
         // Nothing was written; the edits stay in the grid.
-        ShowWarning(S("保存失败：") + e.message());
+        ShowWarning(DbError::FailureText(e, S("保存失败：") + e.message()));
         return;
     }
     m_model->fetchAll();

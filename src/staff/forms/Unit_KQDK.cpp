@@ -174,7 +174,7 @@ void TForm_KQDK::punch()
     m_name->setText(p.employeeName);
     m_code->setText(p.employeeCode);
     m_shift->setText(p.shiftName);
-    if (p.failed) ShowWarning(ClockIn::NotRecordedText);
+    if (p.failed) ShowWarning(p.failedText);
 }
 
 void TForm_KQDK::clearResult()

@@ -282,7 +282,7 @@ bool TForm_KQDK_SG::save()
     } catch (const DbError &error) {
         // Nothing written: the window stays open for another try.
         ErrorLog::write(error.message());
-        ShowWarning(AttendanceRecords::SaveFailedText);
+        ShowWarning(DbError::FailureText(error, AttendanceRecords::SaveFailedText));
         return false;
     }
     clearForm();

@@ -61,7 +61,7 @@ bool WageBillWindow::runWithPanel(const std::function<void(const WageBill::Progr
         // Nothing of the run was written.
         m_wait->finish();
         ErrorLog::write(e.message() + QStringLiteral(" [") + e.statement() + QLatin1Char(']'));
-        ShowWarning(QStringLiteral("工资单生成失败，没有写入任何数据：") + e.message());
+        ShowWarning(DbError::FailureText(e, QStringLiteral("工资单生成失败，没有写入任何数据：") + e.message()));
         return false;
     }
     m_wait->finish();
