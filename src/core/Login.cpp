@@ -12,6 +12,7 @@
 #include "core/Schema.h"
 #include "core/SettingsKeys.h"
 #include "core/Msg.h"
+#include "core/Passwords.h"
 #include "core/ShopFolder.h"
 #include "core/Unit_DM.h"
 #include "core/Users.h"
@@ -69,6 +70,12 @@ Backup::ShopIdentity knownShop(Backup::ShopIdentity shown)
     if (shown.uid.isEmpty()) shown.uid = ReadIni(DbPassword::IniSection, ShopIdKey).trimmed();
     if (shown.name.isEmpty()) shown.name = ReadIni(DbPassword::IniSection, ShopNameKey).trimmed();
     return shown;
+}
+
+void sweepUnfinished(const QStringList &folders)
+{
+    for (const QString &removed : Backup::SweepUnfinished(folders))
+        ErrorLog::write(QStringLiteral("connect: removed what an ended run left unfinished: ") + removed);
 }
 
 const QString DamagedConnection = QStringLiteral("login-damaged");
@@ -136,9 +143,11 @@ Login::Connection Login::ConnectDatabase(TDM &dm, QString *status)
                                          : QStringLiteral("the configured database password does not match");
         };
         const QString file = ShopFolder::databaseFile();
-        // Copies cut short by a program killed during a restore at the login.
-        for (const QString &removed : Backup::SweepCutCopies(file))
-            ErrorLog::write(QStringLiteral("connect: removed the copy cut short ") + removed);
+        // What a run of the program killed while it copied left in its own
+        // working folders: beside the database and in the shop's DataBK
+        // (the folders of the settings once the database is open), also
+        // when the database is missing.
+        sweepUnfinished({QFileInfo(file).absolutePath(), SettingsKeys::DefaultBackupFolder()});
         QString why;
         // A database left unclosed is looked at on a private copy first:
         // opening it for work would fold its -wal into the file, damaged or
@@ -170,6 +179,7 @@ Login::Connection Login::ConnectDatabase(TDM &dm, QString *status)
                 ShowWarning(why);
             return failed(cause);
         }
+        sweepUnfinished(BackupFolders(dm.db()));
         rememberShop(dm.db());
         if (status) status->clear();
         return Connection::Open;
@@ -230,12 +240,17 @@ LoginAttempts::Result LoginAttempts::Press(const QString &name, const QString &p
         return Result::EmptyInput;
     }
     const int counted = m_count;
+    m_unchecked.clear();
     if (CheckLogin(name, password) == 1) {
         setStatus(QString());
         return Result::LoggedIn;
     }
     // The damage was said (a wrong password on it is a failed login).
     if (m_damaged && m_count == counted) return Result::Damaged;
+    if (!m_unchecked.isEmpty() && m_count == counted) {
+        setStatus(m_unchecked);
+        return Result::NotChecked;
+    }
     if (m_count >= MaxAttempts) return Result::Ended;
     setStatus(FailedText);
     return Result::Failed;
@@ -300,8 +315,13 @@ int LoginAttempts::CheckLogin(const QString &name, const QString &password)
             m_user = user;
             m_loggedIn = true;
         }
+    } catch (const Passwords::NoMemory &e) {
+        ErrorLog::write(QStringLiteral("login: the password cannot be checked: not enough memory"));
+        m_unchecked = e.message();
+        return 0;
     } catch (const AppError &e) {
         ErrorLog::write(QStringLiteral("login: ") + e.message());
+        if (const auto *db = dynamic_cast<const DbError *>(&e); db && db->busy()) m_unchecked = DbError::BusyText;
         return 0;
     }
     ++m_count;

@@ -63,6 +63,8 @@ public:
         Failed,     // "登录失败。" in the status line
         Ended,      // the third completed failure: the program ends
         Damaged,    // the database is damaged: said, closed, nothing written
+        NotChecked, // the password could not be checked (not enough memory, a
+                    // busy database): the cause in the status line; not counted
     };
 
     explicit LoginAttempts(TDM &dm);
@@ -78,7 +80,8 @@ public:
     // The login check with its effects: on success the data module holds the
     // user's state, the shop information and the kept settings, Set.ini
     // remembers the name, and User() the rights. Every completed check counts;
-    // a database error returns 0 and does not count.
+    // a database error, or a password that cannot be checked for want of
+    // memory, returns 0 and does not count.
     //
     // The users' table (BASE_USER and its indexes) is checked before the
     // password is looked up in it, and before the user is admitted SQLite's
@@ -145,6 +148,7 @@ private:
     int m_count = 0;
     bool m_loggedIn = false;
     bool m_damaged = false;
+    QString m_unchecked; // why the last check could not be made
     Login::User m_user;
     QString m_status;
     QStringList m_folders; // where the backups of the damaged database are

@@ -4,6 +4,8 @@
 
 #include <sodium.h>
 
+#include <cerrno>
+
 namespace {
 void ensureSodium()
 {
@@ -28,12 +30,22 @@ bool Passwords::IsDigest(const QString &stored)
     return stored.startsWith(QLatin1String("$argon2id$")) || stored.startsWith(QLatin1String("$argon2i$"));
 }
 
-bool Passwords::Matches(const QString &stored, const QString &typed)
+Passwords::Check Passwords::Verify(const QString &stored, const QString &typed)
 {
-    if (!IsDigest(stored)) return stored == typed;
+    if (!IsDigest(stored)) return stored == typed ? Check::Match : Check::NoMatch;
     ensureSodium();
     const QByteArray digest = stored.toLatin1();
     const QByteArray bytes = typed.toUtf8();
-    return crypto_pwhash_str_verify(digest.constData(), bytes.constData(),
-                                    static_cast<unsigned long long>(bytes.size())) == 0;
+    errno = 0;
+    if (crypto_pwhash_str_verify(digest.constData(), bytes.constData(), static_cast<unsigned long long>(bytes.size()))
+        == 0)
+        return Check::Match;
+    // libsodium sets EINVAL for a password that does not match; the memory
+    // the check could not have leaves ENOMEM.
+    return errno == ENOMEM ? Check::NoMemory : Check::NoMatch;
+}
+
+bool Passwords::Matches(const QString &stored, const QString &typed)
+{
+    return Verify(stored, typed) == Check::Match;
 }
