@@ -120,6 +120,25 @@ QString Login::FailureCause(const QString &file)
     return cause;
 }
 
+QString Login::HeldCause(const QString &file, const QString &why)
+{
+    // A program in SQLite's exclusive locking mode keeps every other out
+    // for as long as it runs.
+    if (Db::HeldAlone(file)) return HeldText;
+    if (why.contains(QLatin1String("database is locked")) || why.contains(QLatin1String("database table is locked")))
+        return DbError::BusyText;
+    return {};
+}
+
+QString Login::UnwritableCause(const QString &file)
+{
+    // SQLite makes the -wal and -shm beside the database.
+    for (const QString &path : {QFileInfo(file).absolutePath(), file})
+        if (!ShopFolder::Writable(path))
+            return QStringLiteral("数据库连接失败：") + ShopFolder::NotWritableText(path) + QStringLiteral("。");
+    return {};
+}
+
 Login::Connection Login::ConnectDatabase(TDM &dm, QString *status)
 {
     if (status) *status = ConnectionStatus(Connection::Error);
@@ -163,7 +182,9 @@ Login::Connection Login::ConnectDatabase(TDM &dm, QString *status)
         if (!cause.isEmpty() || !dm.Connect(&why, admit)) {
             if (!QFileInfo(file).isFile()) return failed({});
             // The real cause, in the status line and in error.log.
+            if (cause.isEmpty()) cause = HeldCause(file, why);
             if (cause.isEmpty()) cause = FailureCause(file);
+            if (cause.isEmpty()) cause = UnwritableCause(file);
             ErrorLog::write(QStringLiteral("connect: ") + (cause.isEmpty() ? why : cause + QStringLiteral(" (") + why + QLatin1Char(')')));
             if (cause == Backup::DamagedText) {
                 Backup::ShopIdentity shown;
@@ -448,6 +469,13 @@ int LoginAttempts::offerRestore(const QString &name, const QString &password, in
     const QString newest = good.file;
     const QString said = Backup::DamagedMessageNaming(good);
     setStatus(Backup::DamagedText);
+    // A file the program may not write cannot be restored: said, not offered.
+    if (const QString unwritable = Restore::WriteRefusal(ShopFolder::databaseFile());
+        mayRestore && !newest.isEmpty() && !unwritable.isEmpty()) {
+        ErrorLog::write(QStringLiteral("login: no restore offered to ") + name + QStringLiteral(": ") + unwritable);
+        ShowWarning(said + QLatin1Char('\n') + unwritable);
+        return 0;
+    }
     if (!mayRestore || newest.isEmpty()) {
         ErrorLog::write(QStringLiteral("login: no restore offered to ") + name
                         + (mayRestore ? QStringLiteral(": no good backup") : QStringLiteral(": no restore right")));

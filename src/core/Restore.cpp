@@ -265,6 +265,10 @@ QString Restore::AtLogin(const QString &file, const QString &backup, QString *ke
         ErrorLog::write(QStringLiteral("login restore: another program has the database open; nothing changed"));
         return InUseText;
     }
+    if (const QString unwritable = WriteRefusal(file); !unwritable.isEmpty()) {
+        ErrorLog::write(QStringLiteral("login restore: ") + unwritable + QStringLiteral(" nothing changed"));
+        return unwritable;
+    }
     const QFileInfo info(file);
     const QString keptName = info.completeBaseName() + QStringLiteral("-损坏") + Backup::Stamp(Clock::now())
                            + (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
@@ -315,6 +319,14 @@ QString Restore::AtLogin(const QString &file, const QString &backup, QString *ke
     }
     ErrorLog::write(QStringLiteral("login restore: the backup is copied in"));
     DamageWatch::Forget();
+    return {};
+}
+
+QString Restore::WriteRefusal(const QString &file)
+{
+    // The damaged file is kept aside in its folder and replaced there.
+    for (const QString &path : {QFileInfo(file).absolutePath(), file})
+        if (!ShopFolder::Writable(path)) return ShopFolder::NotWritableText(path) + QStringLiteral("，不能恢复数据。");
     return {};
 }
 

@@ -65,6 +65,10 @@ void Count(const QSqlDatabase &db, Outcome &outcome);
 // *kept), else the reason (InUseText while another program has the
 // database open); before the copy-in, nothing is changed.
 QString AtLogin(const QString &file, const QString &backup, QString *kept);
+// Why the program cannot write the database `file` to restore it (its
+// folder or the file itself cannot be written: a read-only disk, no
+// rights), "" when it can: no restore is offered then, and AtLogin refuses.
+QString WriteRefusal(const QString &file);
 // What the shop is told after a restore at the login.
 QString AtLoginDoneText(const QString &backup, const QString &kept, const Outcome &outcome);
 inline const QString LoginQuestion = QStringLiteral("是否从最新的完好备份恢复？");
