@@ -132,11 +132,9 @@ QString Login::HeldCause(const QString &file, const QString &why)
 
 QString Login::UnwritableCause(const QString &file)
 {
-    // SQLite makes the -wal and -shm beside the database.
-    for (const QString &path : {QFileInfo(file).absolutePath(), file})
-        if (!ShopFolder::Writable(path))
-            return QStringLiteral("数据库连接失败：") + ShopFolder::NotWritableText(path) + QStringLiteral("。");
-    return {};
+    const QString part = ShopFolder::NotWritablePart(file);
+    return part.isEmpty() ? QString()
+                          : QStringLiteral("数据库连接失败：") + ShopFolder::NotWritableText(part) + QStringLiteral("。");
 }
 
 Login::Connection Login::ConnectDatabase(TDM &dm, QString *status)

@@ -325,9 +325,8 @@ QString Restore::AtLogin(const QString &file, const QString &backup, QString *ke
 QString Restore::WriteRefusal(const QString &file)
 {
     // The damaged file is kept aside in its folder and replaced there.
-    for (const QString &path : {QFileInfo(file).absolutePath(), file})
-        if (!ShopFolder::Writable(path)) return ShopFolder::NotWritableText(path) + QStringLiteral("，不能恢复数据。");
-    return {};
+    const QString part = ShopFolder::NotWritablePart(file);
+    return part.isEmpty() ? QString() : ShopFolder::NotWritableText(part) + QStringLiteral("，不能恢复数据。");
 }
 
 QString Restore::AtLoginDoneText(const QString &backup, const QString &kept, const Outcome &outcome)

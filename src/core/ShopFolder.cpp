@@ -71,6 +71,13 @@ bool ShopFolder::Writable(const QString &path)
     return ::access(QFile::encodeName(path).constData(), info.isDir() ? W_OK | X_OK : W_OK) == 0;
 }
 
+QString ShopFolder::NotWritablePart(const QString &file)
+{
+    for (const QString &path : {QFileInfo(file).absolutePath(), file})
+        if (!Writable(path)) return path;
+    return {};
+}
+
 QString ShopFolder::NotWritableText(const QString &path)
 {
     return (QFileInfo(path).isDir() ? QStringLiteral("文件夹 ") : QStringLiteral("文件 ")) + QDir::toNativeSeparators(path)

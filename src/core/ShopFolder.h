@@ -19,6 +19,9 @@ QString NewFile(const QString &folder, const QString &stem, const QString &suffi
 // Whether the program may write the file or folder `path` (the disk is not
 // read-only, the rights allow it).
 bool Writable(const QString &path);
+// Of a database file and its folder (where SQLite makes its -wal and -shm,
+// and copies are made), the first that cannot be written; "" when both can.
+QString NotWritablePart(const QString &file);
 // "文件夹 … 无法写入（磁盘只读或没有写入权限）" (or "文件 …"): `path` named.
 QString NotWritableText(const QString &path);
 } // namespace ShopFolder
