@@ -61,7 +61,14 @@ int main(int argc, char *argv[])
     }
 
     Startup::SingleInstance instance(shop);
-    if (!instance.acquire()) return 0;
+    if (!instance.acquire()) {
+        // Another copy runs: it has the window. A folder that cannot be
+        // written is said (error.log cannot be written there either).
+        const QString failure = instance.failure();
+        if (failure.isEmpty()) return 0;
+        ShowWarning(failure);
+        return 1;
+    }
     // What an export that did not end left in its working folders goes now.
     XlsxExport::SweepUnfinished();
 

@@ -611,9 +611,10 @@ public:
     // every process and open-file locks alike; the kernel answers across
     // PID namespaces and on every local file system). True when it cannot
     // be asked.
-    bool locked(off_t first, off_t bytes) const
+    bool locked(off_t first, off_t bytes, short type = F_WRLCK) const
     {
         struct flock query = writeLock(first, bytes);
+        query.l_type = type;
         if (::fcntl(m_fd, F_OFD_GETLK, &query) != 0) return true;
         return query.l_type != F_UNLCK;
     }
@@ -641,6 +642,16 @@ bool Db::InUse(const QString &file)
     if (!QFileInfo::exists(shm)) return false;
     const LockProbe index(shm, O_RDONLY);
     return !index.isOpen() || index.locked(ShmLockFirst, ShmLockBytes);
+}
+
+bool Db::HeldAlone(const QString &file)
+{
+    struct stat id{};
+    if (::stat(QFile::encodeName(file).constData(), &id) != 0 || openHere(id)) return false;
+    // A read lock conflicts only with a write lock: SQLite's exclusive lock
+    // on the shared range.
+    const LockProbe database(file, O_RDONLY);
+    return database.isOpen() && database.locked(DbLockFirst + 2, DbLockBytes - 2, F_RDLCK);
 }
 
 struct Db::ExclusiveUse::Probes

@@ -24,6 +24,12 @@ bool WalHoldsPages(const QString &file);
 // (closing a descriptor would drop the program's own locks on it). True
 // when the locks cannot be asked.
 bool InUse(const QString &file);
+// Whether another program holds the database for itself alone: SQLite's
+// exclusive lock on the file, which a program in SQLite's exclusive locking
+// mode keeps for as long as it runs (and any program takes for a moment
+// while it folds the -wal in). Asked as InUse asks; false for a file this
+// program has open, or when it cannot be asked.
+bool HeldAlone(const QString &file);
 // While it lives, no other connection can use the database `file`: open-file
 // locks taken on SQLite's lock bytes of the file and its -shm keep every
 // connection out (they wait, or are refused as busy). Not held (held()

@@ -13,6 +13,7 @@
 #include "core/Schema.h"
 #include "core/SettingsKeys.h"
 #include "core/Msg.h"
+#include "core/Passwords.h"
 #include "core/ShopFolder.h"
 #include "core/Unit_DM.h"
 #include "core/Users.h"
@@ -82,6 +83,12 @@ Backup::ShopIdentity knownShop(Backup::ShopIdentity shown)
     return shown;
 }
 
+void sweepUnfinished(const QStringList &folders)
+{
+    for (const QString &removed : Backup::SweepUnfinished(folders))
+        ErrorLog::write(QStringLiteral("connect: removed what an ended run left unfinished: ") + removed);
+}
+
 const QString DamagedConnection = QStringLiteral("login-damaged");
 const QString BackupUsersConnection = QStringLiteral("login-backup-users");
 
@@ -128,6 +135,23 @@ QString Login::FailureCause(const QString &file)
     return cause;
 }
 
+QString Login::HeldCause(const QString &file, const QString &why)
+{
+    // A program in SQLite's exclusive locking mode keeps every other out
+    // for as long as it runs.
+    if (Db::HeldAlone(file)) return HeldText;
+    if (why.contains(QLatin1String("database is locked")) || why.contains(QLatin1String("database table is locked")))
+        return DbError::BusyText;
+    return {};
+}
+
+QString Login::UnwritableCause(const QString &file)
+{
+    const QString part = ShopFolder::NotWritablePart(file);
+    return part.isEmpty() ? QString()
+                          : QStringLiteral("数据库连接失败：") + ShopFolder::NotWritableText(part) + QStringLiteral("。");
+}
+
 Login::Connection Login::ConnectDatabase(TDM &dm, QString *status)
 {
     if (status) *status = ConnectionStatus(Connection::Error);
@@ -151,9 +175,11 @@ Login::Connection Login::ConnectDatabase(TDM &dm, QString *status)
                                          : QStringLiteral("the configured database password does not match");
         };
         const QString file = ShopFolder::databaseFile();
-        // Copies cut short by a program killed during a restore at the login.
-        for (const QString &removed : Backup::SweepCutCopies(file))
-            ErrorLog::write(QStringLiteral("connect: removed the copy cut short ") + removed);
+        // What a run of the program killed while it copied left in its own
+        // working folders: beside the database and in the shop's DataBK
+        // (the folders of the settings once the database is open), also
+        // when the database is missing.
+        sweepUnfinished({QFileInfo(file).absolutePath(), SettingsKeys::DefaultBackupFolder()});
         QString why;
         // A database left unclosed is looked at on a private copy first:
         // opening it for work would fold its -wal into the file, damaged or
@@ -169,10 +195,12 @@ Login::Connection Login::ConnectDatabase(TDM &dm, QString *status)
         if (!cause.isEmpty() || !dm.Connect(&why, admit)) {
             if (!QFileInfo(file).isFile()) return failed({});
             // The real cause, in the status line and in error.log.
+            if (cause.isEmpty()) cause = HeldCause(file, why);
             if (cause.isEmpty()) cause = FailureCause(file);
             // Tables newer (or older) than the version field says: the field
             // is damaged, and the shop's backups are the way back.
             if (cause.isEmpty() && Schema::IsTablesMismatch(why)) cause = Backup::DamagedText;
+            if (cause.isEmpty()) cause = UnwritableCause(file);
             ErrorLog::write(QStringLiteral("connect: ") + (cause.isEmpty() ? why : cause + QStringLiteral(" (") + why + QLatin1Char(')')));
             if (cause == Backup::DamagedText) {
                 Backup::ShopIdentity shown;
@@ -191,6 +219,7 @@ Login::Connection Login::ConnectDatabase(TDM &dm, QString *status)
                 ShowWarning(cause);
             return failed(cause);
         }
+        sweepUnfinished(BackupFolders(dm.db()));
         rememberShop(dm.db());
         if (status) status->clear();
         return Connection::Open;
@@ -251,12 +280,17 @@ LoginAttempts::Result LoginAttempts::Press(const QString &name, const QString &p
         return Result::EmptyInput;
     }
     const int counted = m_count;
+    m_unchecked.clear();
     if (CheckLogin(name, password) == 1) {
         setStatus(QString());
         return Result::LoggedIn;
     }
     // The damage was said (a wrong password on it is a failed login).
     if (m_damaged && m_count == counted) return Result::Damaged;
+    if (!m_unchecked.isEmpty() && m_count == counted) {
+        setStatus(m_unchecked);
+        return Result::NotChecked;
+    }
     if (m_count >= MaxAttempts) return Result::Ended;
     setStatus(FailedText);
     return Result::Failed;
@@ -321,8 +355,13 @@ int LoginAttempts::CheckLogin(const QString &name, const QString &password)
             m_user = user;
             m_loggedIn = true;
         }
+    } catch (const Passwords::NoMemory &e) {
+        ErrorLog::write(QStringLiteral("login: the password cannot be checked: not enough memory"));
+        m_unchecked = e.message();
+        return 0;
     } catch (const AppError &e) {
         ErrorLog::write(QStringLiteral("login: ") + e.message());
+        if (const auto *db = dynamic_cast<const DbError *>(&e); db && db->busy()) m_unchecked = DbError::BusyText;
         return 0;
     }
     ++m_count;
@@ -467,7 +506,8 @@ int LoginAttempts::offerRestore(const QString &name, const QString &password, in
     // sound from the file itself (the password checked there) does the
     // mended database admit the user who asked for it.
     const QString file = ShopFolder::databaseFile();
-    if (mayRestore && ownUsers && IndexMend::OnlyIndexesDamaged(file)) {
+    const QString unwritable = Restore::WriteRefusal(file);
+    if (mayRestore && ownUsers && unwritable.isEmpty() && IndexMend::OnlyIndexesDamaged(file)) {
         ErrorLog::write(QStringLiteral("login: the damage is in indexes only; the mend in place is offered to ") + name);
         if (AskYes(IndexMend::Question)) {
             QString kept;
@@ -486,6 +526,13 @@ int LoginAttempts::offerRestore(const QString &name, const QString &password, in
     const Backup::GoodBackup good = newestGood();
     const QString newest = good.file;
     const QString said = Backup::DamagedMessageNaming(good);
+    // A file the program may not write can be neither mended nor restored:
+    // said, not offered.
+    if (mayRestore && !newest.isEmpty() && !unwritable.isEmpty()) {
+        ErrorLog::write(QStringLiteral("login: no restore offered to ") + name + QStringLiteral(": ") + unwritable);
+        ShowWarning(said + QLatin1Char('\n') + unwritable);
+        return 0;
+    }
     if (!mayRestore || newest.isEmpty()) {
         ErrorLog::write(QStringLiteral("login: no restore offered to ") + name
                         + (mayRestore ? QStringLiteral(": no good backup") : QStringLiteral(": no restore right")));

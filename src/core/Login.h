@@ -20,12 +20,22 @@ enum class Connection { Open, Failed, Error };
 // connection stays closed and the file unchanged. No file of the database is
 // deleted.
 // The status line's text goes to *status: empty when open, else the cause
-// (see FailureCause), "数据库连接失败。" when none is found, or
-// "数据库连接异常。". The cause is also written to error.log.
+// (HeldCause, FailureCause, UnwritableCause, in this order),
+// "数据库连接失败。" when none is found, or "数据库连接异常。". The cause is
+// also written to error.log.
 Connection ConnectDatabase(TDM &dm, QString *status = nullptr);
 
 // The status line after connecting: empty, "数据库连接失败。" or "数据库连接异常。".
 QString ConnectionStatus(Connection connection);
+
+// Why the connection was refused (with `why`) when a lock on the database
+// is the cause: HeldText while another program holds it alone (SQLite's
+// exclusive locking mode), DbError::BusyText for a refusal "database is
+// locked" otherwise; "" for any other refusal.
+QString HeldCause(const QString &file, const QString &why);
+// "数据库连接失败：文件夹 … 无法写入…" when the database's folder or the file
+// cannot be written (a read-only disk, no rights), else "".
+QString UnwritableCause(const QString &file);
 
 // Why the database file that could not be connected is refused, read from it
 // without changing it: damaged (DamagedText; the newest good backup is then
@@ -35,6 +45,9 @@ QString FailureCause(const QString &file);
 inline const QString NotAShopText = QStringLiteral("数据库连接失败：不是本店的数据库文件。");
 inline const QString NewerVersionText = QStringLiteral("数据库连接失败：数据库的版本比本程序新，请升级本程序。");
 inline const QString WrongDbPasswordText = QStringLiteral("数据库连接失败：数据库密码不符。");
+// Another program holds the database for itself alone (SQLite's exclusive
+// locking mode): no other program can open it while it runs.
+inline const QString HeldText = QStringLiteral("数据库连接失败：数据库正被另一个程序独占使用，请先关闭那个程序。");
 
 // The login names of the user box, in ID order (users without a name left out).
 // Raises DbError.
@@ -63,6 +76,8 @@ public:
         Failed,     // "登录失败。" in the status line
         Ended,      // the third completed failure: the program ends
         Damaged,    // the database is damaged: said, closed, nothing written
+        NotChecked, // the password could not be checked (not enough memory, a
+                    // busy database): the cause in the status line; not counted
     };
 
     explicit LoginAttempts(TDM &dm);
@@ -78,7 +93,8 @@ public:
     // The login check with its effects: on success the data module holds the
     // user's state, the shop information and the kept settings, Set.ini
     // remembers the name, and User() the rights. Every completed check counts;
-    // a database error returns 0 and does not count.
+    // a database error, or a password that cannot be checked for want of
+    // memory, returns 0 and does not count.
     //
     // The users' table (BASE_USER and its indexes) is checked before the
     // password is looked up in it, and before the user is admitted SQLite's
@@ -156,6 +172,7 @@ private:
     int m_count = 0;
     bool m_loggedIn = false;
     bool m_damaged = false;
+    QString m_unchecked; // why the last check could not be made
     Login::User m_user;
     QString m_status;
     QStringList m_folders; // where the backups of the damaged database are

@@ -8,13 +8,12 @@
 #include "core/SettingsKeys.h"
 #include "core/ShopFolder.h"
 #include "core/Unit_DM.h"
+#include "core/WorkFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -73,6 +72,12 @@ void syncFolder(const QString &folder)
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+std::function<bool(qint64 copied)> &copyStep()
+{
+    static std::function<bool(qint64)> step;
+    return step;
 }
 
 // The file SQLite opened as the connection's main database.
@@ -134,22 +139,26 @@ bool Backup::CopyDatabase(const QSqlDatabase &db, const QString &target, QString
         return fail(error, DamagedText + QLatin1Char(' ') + damage);
     };
     if (const QString damage = Damage(db); !damage.isEmpty()) return damaged(damage);
-    // A fresh name beside the target: the copy is complete before it takes
-    // the target's place, so a failure never leaves a half-written backup.
-    QString part;
-    {
-        QTemporaryFile reserve(folder.filePath(info.fileName() + QStringLiteral(".XXXXXX")));
-        if (!reserve.open()) return fail(error, reserve.errorString());
-        part = reserve.fileName();
-    } // removed here: VACUUM INTO writes a new file
+    // The copy is written in the program's own working folder of the
+    // target's folder (its -journal too), on the target's disk: it is
+    // complete and checked before it takes the target's place, so a failure
+    // never leaves a half-written backup, and what a kill leaves there goes
+    // at the next start.
+    QString why;
+    const QString part = WorkFolder::NewPath(folder.absolutePath(), info.fileName(), &why);
+    if (part.isEmpty()) return fail(error, why);
+    const auto dropPart = [&] {
+        QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-journal"));
+    };
     try {
         Db::Exec(db, QStringLiteral("VACUUM INTO ?"), {part});
     } catch (const DbError &e) {
-        QFile::remove(part);
+        dropPart();
         return fail(error, e.message());
     }
-    if (!syncFile(part)) {
-        QFile::remove(part);
+    if (!syncFile(part) || (copyStep() && !copyStep()(QFileInfo(part).size()))) {
+        dropPart();
         return fail(error, QStringLiteral("cannot write ") + part);
     }
     // Read back before it counts as a backup. The copy takes the indexes as
@@ -157,7 +166,7 @@ bool Backup::CopyDatabase(const QSqlDatabase &db, const QString &target, QString
     // match its table) shows here, and the full check of the database
     // itself then says whether it is the database's.
     if (const QString bad = Backup::CheckFile(part, false); !bad.isEmpty()) {
-        QFile::remove(part);
+        dropPart();
         const DamageWatch::Verdict full = DamageWatch::FullCheck(database);
         if (full.damaged()) return damaged(full.damage);
         // A full check that could not run says nothing of the database.
@@ -167,18 +176,13 @@ bool Backup::CopyDatabase(const QSqlDatabase &db, const QString &target, QString
         return fail(error, QStringLiteral("the copy does not check: ") + bad);
     }
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(absolute).constData()) != 0) {
-        QFile::remove(part);
+        dropPart();
         return fail(error, QStringLiteral("cannot replace ") + absolute);
     }
     return true;
 }
 
 namespace {
-std::function<bool(qint64 copied)> &copyStep()
-{
-    static std::function<bool(qint64)> step;
-    return step;
-}
 
 // Puts the file `from` in the place of `to` when no file has that name, in
 // one step: it never replaces a file. False when the name is taken.
@@ -212,9 +216,11 @@ QString verifiedCopy(const QString &from, const QString &to, QString *error)
         return {};
     }
     const QFileInfo target(to);
-    QTemporaryFile out(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
-    if (!out.open()) {
-        fail(error, out.errorString() + QStringLiteral(": ") + to);
+    QString why;
+    const QString part = WorkFolder::NewPath(target.absolutePath(), target.fileName(), &why);
+    QFile out(part);
+    if (part.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        fail(error, part.isEmpty() ? why : out.errorString() + QStringLiteral(": ") + part);
         return {};
     }
     bool ok = true;
@@ -232,13 +238,13 @@ QString verifiedCopy(const QString &from, const QString &to, QString *error)
         ok = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.size() == b.size();
         while (ok && !a.atEnd()) ok = a.read(1 << 20) == b.read(1 << 20);
     }
+    out.close();
     if (!ok) {
+        out.remove();
         fail(error, QStringLiteral("cannot copy ") + from + QStringLiteral(" to ") + to);
         return {};
     }
-    out.close();
-    out.setAutoRemove(false);
-    return out.fileName();
+    return part;
 }
 
 // Copies `from` to the new file `to` (never replacing one). The copy takes
@@ -284,24 +290,11 @@ bool Backup::ReplaceFile(const QString &file, const QString &by, QString *error)
     return true;
 }
 
-QStringList Backup::SweepCutCopies(const QString &file)
+QStringList Backup::SweepUnfinished(const QStringList &folders)
 {
-    if (Db::InUse(file)) return {};
-    const QFileInfo info(file);
-    const QString stem = QRegularExpression::escape(info.completeBaseName());
-    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral("\\.") + QRegularExpression::escape(info.suffix());
-    // A name of QTemporaryFile's: the target's name, "." and six letters or digits.
-    const QRegularExpression own(QStringLiteral("^") + stem + QStringLiteral("(-损坏\\d{8}-\\d{2}24\\d{4}(-\\d+)?)?") + suffix
-                                 + QStringLiteral("(-wal)?\\.[A-Za-z0-9]{6}$"));
     QStringList removed;
-    const QDateTime settled = QDateTime::currentDateTime().addSecs(-60);
-    for (const QFileInfo &found : info.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden)) {
-        const QRegularExpressionMatch m = own.match(found.fileName());
-        // A -wal copy belongs to a kept copy only.
-        if (!m.hasMatch() || (m.captured(3).size() && m.captured(1).isEmpty())) continue;
-        if (found.lastModified() > settled) continue;
-        if (QFile::remove(found.absoluteFilePath())) removed.append(found.absoluteFilePath());
-    }
+    for (const QString &folder : folders)
+        if (!folder.trimmed().isEmpty()) removed += WorkFolder::Sweep(folder.trimmed());
     return removed;
 }
 

@@ -10,8 +10,9 @@
 class TDM;
 
 // Database backup: a consistent copy of the open database (VACUUM INTO, so
-// the committed contents of the WAL are in it), written beside the target
-// first and then put in the target's place.
+// the committed contents of the WAL are in it), written in the program's own
+// working folder of the target's folder first (WorkFolder) and then put in
+// the target's place.
 namespace Backup {
 // "YYYYMMDD-HH24NNSS": the two characters "24" stand between hour and minutes.
 QString Stamp(const QDateTime &when);
@@ -57,16 +58,18 @@ QString FreeTarget(const QString &folder, const QString &fileName);
 // name `fileName` in `folder`, or that name with "-2", "-3", ... before its
 // suffix when it is taken: no file is ever replaced. A damaged database
 // cannot be checked, so it is not copied through SQLite. Each file is
-// written under a name of its own, to the disk, and compared with the
-// original before it takes its name (the -wal before the file), so a copy
-// cut short is never found under the kept name. True with the copy's path
+// written in the program's own working folder of `folder` (WorkFolder), to
+// the disk, and compared with the original before it takes its name (the
+// -wal before the file), so a copy cut short is never found under the kept
+// name, and what a kill leaves goes at the next start. True with the copy's path
 // in *kept; false with the reason in *error (a copy begun is then removed).
 bool KeepAside(const QString &file, const QString &folder, const QString &fileName, QString *kept,
                QString *error = nullptr);
 
 // Replaces the database file `file`, which SQLite cannot open or write (a
 // broken header, a cut file), by a byte copy of the checked backup `by`:
-// written beside it, to the disk and compared, then put in its place in
+// written in the program's own working folder of its folder, to the disk
+// and compared, then put in its place in
 // one step, after its -wal and -shm (which SQLite would read into the new
 // file) are removed. Only for a damaged file already kept aside with its
 // -wal (KeepAside), and only while no program has it open ("database is
@@ -74,17 +77,18 @@ bool KeepAside(const QString &file, const QString &folder, const QString &fileNa
 // is then as it was (its -wal, kept aside, may be gone).
 bool ReplaceFile(const QString &file, const QString &by, QString *error = nullptr);
 
-// Removes what KeepAside and ReplaceFile leave of a copy cut short (the
-// program killed while it wrote) beside the database `file`: only files of
-// their own names ("Veve.db.XXXXXX", "Veve-损坏<stamp>.db.XXXXXX" and its
-// "-wal.XXXXXX"), only while no program has the database open, and only
-// those not written to for a minute (another program's copy going on). The
-// files removed.
-QStringList SweepCutCopies(const QString &file);
+// Removes what this program's copies (KeepAside, ReplaceFile, the backups
+// of CopyDatabase) left unfinished in these folders when a run of it ended
+// in the middle (a kill, a power cut): they are written only in the
+// program's own working folder of the folder they belong in (WorkFolder),
+// and only what a run that has ended left there goes; no other file of the
+// folders is touched. The files and folders removed.
+QStringList SweepUnfinished(const QStringList &folders);
 
-// Tests watch the copies of KeepAside and ReplaceFile: `step` is called after every piece
-// written (the bytes copied so far); false fails the copy there. Empty:
-// none.
+// Tests watch the copies of KeepAside, ReplaceFile and CopyDatabase: `step`
+// is called after every piece written (the bytes copied so far; a backup's
+// copy is one piece, before it is checked); false fails the copy there.
+// Empty: none.
 void SetCopyStep(std::function<bool(qint64 copied)> step);
 
 // What SQLite's quick check finds wrong with the connection's database (its

@@ -58,6 +58,57 @@ QString integrity(const QSqlDatabase &db, const char *pragma = "integrity_check"
     const QString result = q.value(0).toString();
     return result == QLatin1String("ok") ? QString() : QStringLiteral("数据库文件已损坏（") + result + QStringLiteral("）。");
 }
+// While it lives, the connection `db` alone has its database: SQLite's
+// exclusive locking mode, whose lock on the file no other connection (of
+// another program, or another of this one) can share, and which SQLite gets
+// only while no other connection has the database open. Asked of SQLite's
+// own locks through the program's own connection, so no descriptor of the
+// file is opened or closed here (which would drop the connection's locks).
+class AloneOnDatabase
+{
+public:
+    explicit AloneOnDatabase(TDM &dm) : m_dm(dm)
+    {
+        try {
+            Db::Exec(m_dm.db(), QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            // The lock is taken by the first write transaction and kept.
+            Db::Exec(m_dm.db(), QStringLiteral("BEGIN IMMEDIATE"));
+            Db::Exec(m_dm.db(), QStringLiteral("COMMIT"));
+            m_held = true;
+        } catch (const DbError &e) {
+            m_busy = e.busy();
+            m_error = e.message();
+            release();
+        }
+    }
+    ~AloneOnDatabase() { release(); }
+    AloneOnDatabase(const AloneOnDatabase &) = delete;
+    AloneOnDatabase &operator=(const AloneOnDatabase &) = delete;
+    bool held() const { return m_held; }
+    // Another connection has the database open.
+    bool busy() const { return m_busy; }
+    QString error() const { return m_error; }
+
+private:
+    void release()
+    {
+        // The lock goes at the end of the next write transaction once the
+        // mode is normal again.
+        // A connection closed meanwhile (a restore that could not be
+        // undone) holds nothing.
+        if (!m_dm.Connected()) return;
+        QSqlQuery q(m_dm.db());
+        if (Db::InTransaction(m_dm.db())) q.exec(QStringLiteral("ROLLBACK"));
+        if (!q.exec(QStringLiteral("PRAGMA locking_mode = NORMAL")) || !q.exec(QStringLiteral("BEGIN IMMEDIATE"))
+            || !q.exec(QStringLiteral("COMMIT")))
+            ErrorLog::write(QStringLiteral("restore: the database's lock is not given back: ") + q.lastError().text());
+        m_held = false;
+    }
+    TDM &m_dm;
+    bool m_held = false;
+    bool m_busy = false;
+    QString m_error;
+};
 } // namespace
 
 QString Backup::CheckFile(const QString &file, bool asShop)
@@ -87,6 +138,20 @@ QString Restore::Run(TDM &dm, const QString &file, Outcome *outcome)
     if (info.canonicalFilePath() == QFileInfo(ShopFolder::databaseFile()).canonicalFilePath())
         return QStringLiteral("不能用正在使用的数据库文件恢复。");
     if (const QString bad = Backup::CheckFile(file, true); !bad.isEmpty()) return bad;
+
+    // Another program working on the database (another counter, a tool)
+    // keeps it: nothing is written, no backup before either, and it is
+    // never replaced under that program. Held until the restore is done.
+    // The program's own daily check reads on a connection of its own: it
+    // is stopped first (the day stays unchecked), not taken for another
+    // program.
+    DamageWatch::Stop();
+    const AloneOnDatabase alone(dm);
+    if (!alone.held()) {
+        ErrorLog::write(QStringLiteral("restore: the database cannot be had alone (") + alone.error()
+                        + QStringLiteral("); nothing changed"));
+        return alone.busy() ? RunInUseText : alone.error();
+    }
 
     // The database as it is now goes to the backup folder first.
     Outcome done;
@@ -204,6 +269,10 @@ QString Restore::AtLogin(const QString &file, const QString &backup, QString *ke
         ErrorLog::write(QStringLiteral("login restore: another program has the database open; nothing changed"));
         return InUseText;
     }
+    if (const QString unwritable = WriteRefusal(file); !unwritable.isEmpty()) {
+        ErrorLog::write(QStringLiteral("login restore: ") + unwritable + QStringLiteral(" nothing changed"));
+        return unwritable;
+    }
     const QFileInfo info(file);
     const QString keptName = info.completeBaseName() + QStringLiteral("-损坏") + Backup::Stamp(Clock::now())
                            + (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
@@ -255,6 +324,13 @@ QString Restore::AtLogin(const QString &file, const QString &backup, QString *ke
     ErrorLog::write(QStringLiteral("login restore: the backup is copied in"));
     DamageWatch::Forget();
     return {};
+}
+
+QString Restore::WriteRefusal(const QString &file)
+{
+    // The damaged file is kept aside in its folder and replaced there.
+    const QString part = ShopFolder::NotWritablePart(file);
+    return part.isEmpty() ? QString() : ShopFolder::NotWritableText(part) + QStringLiteral("，不能恢复数据。");
 }
 
 QString Restore::AtLoginDoneText(const QString &backup, const QString &kept, const Outcome &outcome)

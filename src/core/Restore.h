@@ -34,7 +34,10 @@ struct Outcome
 // the backup in through SQLite's backup API on the program's own connection,
 // migrates a backup of an older version (copying the data before back in
 // when that fails), checks the result, reloads the shop information and settings and logs the
-// restore. Empty when done, else the reason nothing was restored. When the
+// restore. While another program has the database open (another counter,
+// a tool), nothing is done and nothing written (RunInUseText); the database
+// is held for this connection alone until the restore is done. Empty when
+// done, else the reason nothing was restored. When the
 // migration and then the copy back both fail, the database holds the
 // backup in its older version: the connection is closed (dm.Connected()
 // false) and the reason is CopyBackFailedText.
@@ -62,11 +65,17 @@ void Count(const QSqlDatabase &db, Outcome &outcome);
 // *kept), else the reason (InUseText while another program has the
 // database open); before the copy-in, nothing is changed.
 QString AtLogin(const QString &file, const QString &backup, QString *kept);
+// Why the program cannot write the database `file` to restore it (its
+// folder or the file itself cannot be written: a read-only disk, no
+// rights), "" when it can: no restore is offered then, and AtLogin refuses.
+QString WriteRefusal(const QString &file);
 // What the shop is told after a restore at the login.
 QString AtLoginDoneText(const QString &backup, const QString &kept, const Outcome &outcome);
 inline const QString LoginQuestion = QStringLiteral("是否从最新的完好备份恢复？");
 // AtLogin refuses while another program has the database open.
 inline const QString InUseText = QStringLiteral("数据库正被其他收银程序使用，请先关闭其他收银程序，再登录恢复。");
+// Run refuses while another program has the database open.
+inline const QString RunInUseText = QStringLiteral("数据库正被其他收银程序使用，请先关闭其他收银程序，再恢复数据。");
 // The right that allows a restore (the caption of its menu item).
 inline const QString RightCaption = QStringLiteral("数据恢复");
 

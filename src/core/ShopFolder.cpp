@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <unistd.h>
+
 namespace {
 QString overridePath;
 }
@@ -59,6 +61,27 @@ QString ShopFolder::NewFile(const QString &folder, const QString &stem, const QS
     QString name = dir.filePath(base + suffix);
     for (int n = 2; QFileInfo::exists(name); ++n) name = dir.filePath(base + QStringLiteral("-%1").arg(n) + suffix);
     return name;
+}
+
+bool ShopFolder::Writable(const QString &path)
+{
+    // access() answers for the disk as well: a read-only one refuses
+    // root too.
+    const QFileInfo info(path);
+    return ::access(QFile::encodeName(path).constData(), info.isDir() ? W_OK | X_OK : W_OK) == 0;
+}
+
+QString ShopFolder::NotWritablePart(const QString &file)
+{
+    for (const QString &path : {QFileInfo(file).absolutePath(), file})
+        if (!Writable(path)) return path;
+    return {};
+}
+
+QString ShopFolder::NotWritableText(const QString &path)
+{
+    return (QFileInfo(path).isDir() ? QStringLiteral("文件夹 ") : QStringLiteral("文件 ")) + QDir::toNativeSeparators(path)
+         + QStringLiteral(" 无法写入（磁盘只读或没有写入权限）");
 }
 
 QString ReadIni(const QString &section, const QString &key, const QString &defaultValue)

@@ -16,6 +16,14 @@ QString iniFile();      // Set.ini
 // time stamp, "-", the stem (characters no file name may hold become "_")
 // and the suffix, with "-2", "-3" ... before the suffix when the name is taken.
 QString NewFile(const QString &folder, const QString &stem, const QString &suffix);
+// Whether the program may write the file or folder `path` (the disk is not
+// read-only, the rights allow it).
+bool Writable(const QString &path);
+// Of a database file and its folder (where SQLite makes its -wal and -shm,
+// and copies are made), the first that cannot be written; "" when both can.
+QString NotWritablePart(const QString &file);
+// "文件夹 … 无法写入（磁盘只读或没有写入权限）" (or "文件 …"): `path` named.
+QString NotWritableText(const QString &path);
 } // namespace ShopFolder
 
 // Set.ini, the machine-local settings ([SYSTEM] IPR, [SYS] UserName, [PT] ...),

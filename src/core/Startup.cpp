@@ -1,5 +1,7 @@
 #include "core/Startup.h"
 
+#include "core/ShopFolder.h"
+
 #include <QDir>
 #include <QStorageInfo>
 #include <malloc.h>
@@ -32,7 +34,7 @@ void Startup::ReleaseFreedMemory()
 }
 
 Startup::SingleInstance::SingleInstance(const QString &folder)
-    : m_lock(std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("salon.lock"))))
+    : m_folder(folder), m_lock(std::make_unique<QLockFile>(QDir(folder).filePath(QStringLiteral("salon.lock"))))
 {
     // Only a dead owner makes the lock stale, never its age.
     m_lock->setStaleLockTime(0);
@@ -41,4 +43,12 @@ Startup::SingleInstance::SingleInstance(const QString &folder)
 bool Startup::SingleInstance::acquire()
 {
     return m_lock->tryLock(0);
+}
+
+QString Startup::SingleInstance::failure() const
+{
+    // A lock file that a running copy holds; one left by a copy that ended
+    // is taken over, unless the folder cannot be written.
+    if (m_lock->error() == QLockFile::LockFailedError && ShopFolder::Writable(m_folder)) return {};
+    return ShopFolder::NotWritableText(m_folder) + QStringLiteral("，程序无法运行。");
 }

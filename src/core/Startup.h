@@ -40,8 +40,13 @@ public:
     explicit SingleInstance(const QString &folder);
     // False when another running copy holds the lock or it cannot be taken.
     bool acquire();
+    // After acquire() failed: "" when another running copy holds the lock,
+    // else what the shop is told before the program ends (the shop folder
+    // cannot be written: a read-only disk, no rights).
+    QString failure() const;
 
 private:
+    QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
 };
 } // namespace Startup

@@ -85,7 +85,9 @@ std::optional<int> Users::MatchSecret(const QSqlDatabase &db, const UserRef &use
         q.add(user.id ? QVariant(*user.id) : QVariant(user.name)).exec();
         while (q.next()) {
             const QString value = q.value(1).toString();
-            if (Passwords::Matches(value, typed)) {
+            const Passwords::Check check = Passwords::Verify(value, typed);
+            if (check == Passwords::Check::NoMemory) throw Passwords::NoMemory();
+            if (check == Passwords::Check::Match) {
                 found = q.value(0).toInt();
                 stored = value;
                 break;

@@ -38,7 +38,8 @@ enum class Secret { Password, Answer };
 // otherwise. Empty typed text never matches. A stored value that is not a
 // digest (an older database) is compared directly and, on a match, replaced
 // by its digest; a failure to replace it is logged and does not refuse the
-// match. Raises DbError when the user cannot be read.
+// match. Raises DbError when the user cannot be read, Passwords::NoMemory
+// when a digest cannot be checked for want of memory.
 std::optional<int> CheckSecret(const QSqlDatabase &db, const UserRef &user, Secret secret, const QString &typed);
 // The same check without writing anything (for a database that must not be
 // written to): a stored value not in digest form is compared but not

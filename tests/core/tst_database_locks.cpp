@@ -146,65 +146,6 @@ private Q_SLOTS:
         QVERIFY(Db::ExclusiveUse(file).held());
     }
 
-    // The copies a killed restore leaves cut short beside the database are
-    // removed at the next start: only the program's own names, only while
-    // no program has the database open, and not one still being written.
-    void cutCopiesAreSweptAtTheNextStart()
-    {
-        LockShop shop;
-        const QString file = ShopFolder::databaseFile();
-        shop.dm.Disconnect();
-        const QString data = QFileInfo(file).path();
-        const QStringList own{QStringLiteral("Veve.db.aB3dE9"), QStringLiteral("Veve-损坏20240301-09240507.db.Xy12Zq"),
-                              QStringLiteral("Veve-损坏20240301-09240507-2.db.Pq9Rs8"),
-                              QStringLiteral("Veve-损坏20240301-09240507.db-wal.Qw3Er4")};
-        const QStringList others{QStringLiteral("Veve-损坏20240301-09240507.db"),
-                                 QStringLiteral("Veve-损坏20240301-09240507.db-wal"), QStringLiteral("Veve.db.bak"),
-                                 QStringLiteral("Veve.db.aB3dE"), QStringLiteral("Veve.db.aB3dE9x"),
-                                 QStringLiteral("Veve.db-wal.aB3dE9"), QStringLiteral("Shop.db.aB3dE9"),
-                                 QStringLiteral("Veve-损坏2024-09240507.db.Xy12Zq")};
-        for (const QString &name : own + others) {
-            QFile f(QDir(data).filePath(name));
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("part") == 4);
-            f.close();
-            SetModified(f.fileName(), -1);
-        }
-        // One still being written by another program's restore.
-        const QString fresh = QDir(data).filePath(QStringLiteral("Veve.db.Zz9Yy8"));
-        QVERIFY(QFile::copy(QDir(data).filePath(own.first()), fresh));
-        const QStringList all = QDir(data).entryList(QDir::Files);
-
-        // While another program has the database open, nothing goes.
-        QProcess other;
-        other.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(OtherCounter), file});
-        QVERIFY(other.waitForReadyRead(30000));
-        ScriptedMsg msg;
-        QCOMPARE(Login::ConnectDatabase(shop.dm, nullptr), Login::Connection::Open);
-        shop.dm.Disconnect();
-        QCOMPARE(Backup::SweepCutCopies(file), QStringList());
-        QStringList withTheOther = QDir(data).entryList(QDir::Files);
-        withTheOther.removeAll(QStringLiteral("Veve.db-wal"));
-        withTheOther.removeAll(QStringLiteral("Veve.db-shm"));
-        QStringList before = all;
-        before.removeAll(QStringLiteral("Veve.db-wal"));
-        before.removeAll(QStringLiteral("Veve.db-shm"));
-        QCOMPARE(withTheOther, before);
-        other.closeWriteChannel();
-        QVERIFY(other.waitForFinished(30000));
-
-        // The next start removes the program's own, and only those.
-        QCOMPARE(Login::ConnectDatabase(shop.dm, nullptr), Login::Connection::Open);
-        shop.dm.Disconnect();
-        QStringList left = QDir(data).entryList(QDir::Files);
-        left.removeAll(QStringLiteral("Veve.db-wal"));
-        left.removeAll(QStringLiteral("Veve.db-shm"));
-        QStringList expected = others + QStringList{QStringLiteral("Veve.db"), QFileInfo(fresh).fileName()};
-        expected.sort();
-        left.sort();
-        QCOMPARE(left, expected);
-        QCOMPARE(msg.texts(), QStringList());
-    }
-
     // Asking about a database this program has open never opens and closes
     // it (which would drop the program's own locks on it): the lock every
     // open connection holds on the -shm is still held afterwards.

@@ -262,6 +262,7 @@ private Q_SLOTS:
             case LoginAttempts::Result::Failed: got << "failed"; break;
             case LoginAttempts::Result::Ended: got << "ended"; break;
             case LoginAttempts::Result::Damaged: got << "damaged"; break;
+            case LoginAttempts::Result::NotChecked: got << "not checked"; break;
             }
         }
         QCOMPARE(got, results);

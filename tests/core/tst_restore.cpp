@@ -15,7 +15,9 @@
 #include "support/TestShop.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -77,6 +79,35 @@ QByteArray readFile(const QString &file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Another program on the shop's database: SQLite opens it in WAL mode,
+// reads it (and with "write" commits a row, which stays in the -wal), says
+// "open" and keeps the connection until its input closes.
+const char *const OtherProgram = R"py(
+import sqlite3, sys
+c = sqlite3.connect(sys.argv[1], isolation_level=None)
+c.execute('PRAGMA journal_mode=WAL')
+c.execute('PRAGMA wal_autocheckpoint=0')
+c.execute('SELECT COUNT(*) FROM BASE_KH').fetchall()
+if sys.argv[2] == 'write':
+    c.execute("INSERT INTO BASE_LOG (OPT_MAN, OPT_TXT) VALUES ('other', 'counter')")
+print('open', flush=True)
+sys.stdin.readline()
+)py";
+
+// Every file under a folder (its working folder too), with its bytes; of a
+// -shm, the shared memory of the programs on the database (read marks
+// every reader sets), only that it is there.
+QMap<QString, QByteArray> TreeBytes(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        files.insert(file, file.endsWith(QLatin1String("-shm")) ? QByteArray() : readFile(file));
+    }
+    return files;
 }
 } // namespace
 
@@ -421,6 +452,66 @@ private Q_SLOTS:
         QCOMPARE(shop.members(), QStringList{QStringLiteral("甲")});
         ChooseRestoreFile = nullptr;
         SetAuthorisationHook({});
+    }
+
+    // While another program has the database open (reading it, or having
+    // written to it), the restore window's logic refuses, writing nothing:
+    // no backup before, the database and the backup folder as they were.
+    // Once that program has ended, the same restore goes through.
+    void refusedWhileAnotherProgramHasTheDatabase_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::newRow("another program reading") << QStringLiteral("read");
+        QTest::newRow("another program having written") << QStringLiteral("write");
+    }
+    void refusedWhileAnotherProgramHasTheDatabase()
+    {
+        QFETCH(QString, other);
+        Shop shop;
+        const QString good = shop.backup(QStringLiteral("a.SDB"));
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH (BM, NAME, CARDNO) VALUES ('K101', '乙', '8002')"));
+        const QString file = ShopFolder::databaseFile();
+        const QString folder = Backup::Folder(shop.dm);
+        QVERIFY(QDir().mkpath(folder));
+
+        QProcess program;
+        program.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(OtherProgram), file, other});
+        QVERIFY(program.waitForReadyRead(30000));
+        QCOMPARE(program.readLine().trimmed(), QByteArray("open"));
+        const QMap<QString, QByteArray> data = TreeBytes(QFileInfo(file).absolutePath());
+        const QMap<QString, QByteArray> backups = TreeBytes(folder);
+
+        ScriptedMsg msg;
+        SetAuthorisationHook([](int) { return true; });
+        ChooseRestoreFile = [&](QWidget *, const QString &) { return good; };
+        RunRestore(nullptr);
+        QCOMPARE(msg.texts(), (QStringList{Restore::Question, Restore::FailedPrefix + Restore::RunInUseText}));
+        QVERIFY(shop.dm.Connected());
+        QCOMPARE(TreeBytes(QFileInfo(file).absolutePath()), data);
+        QCOMPARE(TreeBytes(folder), backups);
+        QCOMPARE(shop.members(), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+        QCOMPARE(shop.scalar(QStringLiteral("SELECT COUNT(*) FROM BASE_LOG WHERE OPT_MAN = 'other'")).toInt(),
+                 other == QLatin1String("write") ? 1 : 0);
+        // The program goes on writing beside the other one.
+        shop.exec(QStringLiteral("INSERT INTO BASE_KH (BM, NAME, CARDNO) VALUES ('K102', '丙', '8003')"));
+
+        program.closeWriteChannel();
+        QVERIFY(program.waitForFinished(30000));
+        msg.clear();
+        RunRestore(nullptr);
+        ChooseRestoreFile = nullptr;
+        SetAuthorisationHook({});
+        QCOMPARE(msg.shown.size(), 2);
+        QVERIFY2(msg.last().startsWith(QStringLiteral("数据恢复完成：已用备份文件 a.SDB 恢复数据")), qPrintable(msg.last()));
+        QCOMPARE(shop.members(), QStringList{QStringLiteral("甲")});
+        // The database is the program's to share again: another program opens it.
+        QProcess after;
+        after.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(OtherProgram), file, QStringLiteral("write")});
+        QVERIFY(after.waitForReadyRead(30000));
+        QCOMPARE(after.readLine().trimmed(), QByteArray("open"));
+        after.closeWriteChannel();
+        QVERIFY(after.waitForFinished(30000));
+        QCOMPARE(after.exitCode(), 0);
     }
 
     void upload()

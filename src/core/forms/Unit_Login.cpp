@@ -192,6 +192,10 @@ void TForm_Login::PressLogin()
     case LoginAttempts::Result::Ended:
         reject();
         break;
+    case LoginAttempts::Result::NotChecked:
+        // The cause is in the status line; the same password may be tried again.
+        ui->Ed_Pwd->setFocus();
+        break;
     case LoginAttempts::Result::Damaged:
         // The connection is closed and nothing is written to the database;
         // a login that may restore it is still taken.
