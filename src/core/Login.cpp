@@ -510,6 +510,8 @@ int LoginAttempts::offerRestore(const QString &name, const QString &password, in
     if (mayRestore && ownUsers && unwritable.isEmpty() && IndexMend::OnlyIndexesDamaged(file)) {
         ErrorLog::write(QStringLiteral("login: the damage is in indexes only; the mend in place is offered to ") + name);
         if (AskYes(IndexMend::Question)) {
+            // This program's own daily check would keep the database in use.
+            DamageWatch::Stop();
             QString kept;
             const QString failed = IndexMend::Run(file, &kept);
             if (failed.isEmpty()) {

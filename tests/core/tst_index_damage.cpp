@@ -356,7 +356,7 @@ private Q_SLOTS:
         LoginAttempts attempts(shop.dm);
         attempts.SetDamaged();
         QCOMPARE(attempts.Press(QStringLiteral("admin"), QStringLiteral("admin1")), LoginAttempts::Result::LoggedIn);
-        QVERIFY(!shop.msg.texts().join(QLatin1Char('|')).contains(Restore::InUseText));
+        QVERIFY2(!shop.msg.texts().join(QLatin1Char('|')).contains(Restore::InUseText), qPrintable(shop.msg.texts().join(QLatin1Char('|'))));
         QVERIFY(QFileInfo::exists(shop.file(QStringLiteral("Data/Veve-损坏20240301-09240507.db"))));
         QCOMPARE(shop.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         // The stopped check left the day unchecked and remembered nothing.

@@ -18,6 +18,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -389,8 +390,17 @@ private Q_SLOTS:
         ScriptedMsg msg;
         SetAuthorisationHook([](int) { return true; });
         ChooseRestoreFile = [&](QWidget *, const QString &) { return old; };
-        QVERIFY(QDir().mkpath(Backup::Folder(dm)));
-        writeFile(Backup::Folder(dm) + QLatin1Char('/') + WorkFolder::Name, "a file, not a folder");
+        // The backup folder holds the copy of the data before, but has no
+        // room left to look at it again (a copy of it and its -wal): the copy
+        // back cannot be made.
+        const QString folder = Backup::Folder(dm);
+        QVERIFY(QDir().mkpath(folder));
+        const qint64 before = QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size();
+        const QString size = QStringLiteral("size=%1k").arg((before + before / 2) / 1024 + 64);
+        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                         size, QStringLiteral("tmpfs"), folder}) != 0)
+            QSKIP("no tmpfs can be mounted here");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), folder}); });
         RunRestore(nullptr);
         ChooseRestoreFile = nullptr;
         SetAuthorisationHook({});
