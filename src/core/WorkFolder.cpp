@@ -37,7 +37,7 @@ void removeOwnAtEnd()
     const QMutexLocker lock(&owned().mutex);
     for (const auto &own : std::as_const(owned().byDir)) {
         const QByteArray folder = QFile::encodeName(own.first);
-        ::unlink((folder + "/owner.lock").constData());
+        ::unlink(QByteArray(folder + "/owner.lock").constData());
         if (::rmdir(folder.constData()) == 0) ::rmdir(QFile::encodeName(QFileInfo(own.first).absolutePath()).constData());
         ::close(own.second);
     }
