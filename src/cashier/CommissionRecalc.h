@@ -38,8 +38,8 @@ inline const QString NoLines = QStringLiteral("消费记录为空。 ");
 inline const QString Done = QStringLiteral("前台员工提成生成完毕");
 // The bills a run could not do, %1 their numbers (StillOpenText).
 inline const QString StillOpen =
-    QStringLiteral("以下单据在重新生成提成时被撤单，至今未重新结算，其提成未能重新生成：%1。"
-                   "请将其结算后再重新生成一次。");
+    QStringLiteral("其余单据的前台员工提成已重新生成，但以下单据在生成过程中被撤单、至今未结算，"
+                   "其提成未能重新生成：%1。请将其结算后再重新生成一次。");
 // How many numbers the message names at most; beyond them it gives the count.
 constexpr int NamedAtMost = 30;
 
