@@ -587,9 +587,11 @@ std::pair<double, int> CounterWaits(const QString &file, const std::function<voi
 }
 
 // The recalculation of a year's front-desk commissions after the rules
-// changed (every rate raised by one, so nearly every line of the year gets
-// new amounts), on a copy of the shop. Three ways over the same rows, each
-// followed by an untimed undo that puts the year's amounts and stamps back:
+// changed (every rate of the shop's position and card rules raised by one,
+// so nearly every line of the year gets new amounts; a run that computes no
+// amount fails the entry), on a copy of the shop. Three ways over the same
+// rows, each followed by an untimed undo that puts the year's amounts and
+// stamps back:
 // the program writing whole bills in short transactions (its longest write
 // kept), the program's same run inside one transaction for the whole year
 // (as it ran before), and the floor written by hand: the year's lines read
@@ -633,8 +635,18 @@ bool Recalculations(const QString &shopFile, const QString &shopFolder, int repe
         Db::Exec(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     };
 
-    // One run, untimed: the rows it wrote make the floor.
+    // One run, untimed: the rows it wrote make the floor. It has to compute
+    // amounts by the raised rules, not only write 0 into the empty slots:
+    // lines whose second or third amount became another one, not 0.
     int lines = CommissionRecalc::Run(db, from, to);
+    const int computed =
+        Db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM XS_CPS C JOIN bench_lines k ON k.ID = C.ID "
+                                      "WHERE (C.TC2 <> 0 AND C.TC2 IS NOT k.TC2) OR (C.TC3 <> 0 AND C.TC3 IS NOT k.TC3)"))
+            .toInt();
+    if (computed == 0) {
+        if (error) *error = QStringLiteral("the recalculation computed no second or third amount (no commission rules?)");
+        return false;
+    }
     std::vector<Statement> floorWork;
     floorWork.push_back({QStringLiteral("SELECT C.ID, C.DNO, C.BM, C.TC_MAN1, C.TC_MAN2, C.TC_MAN3, C.TC_KD1, "
                                         "C.TC_KD2, C.TC_KD3, C.ZW1, C.ZW2, C.ZW3, C.TC1, C.TC2, C.TC3, C.CP_COU, "
@@ -743,14 +755,15 @@ bool Recalculations(const QString &shopFile, const QString &shopFolder, int repe
     r.rows = lines;
     setTimes(r, billWall, billCpu, floorWall, floorCpu);
     r.floorKind = QStringLiteral("hand");
-    r.check = QStringLiteral("longest write %1 ms of %2 writes (%6 ms in all; %3 bills changed); a counter beside "
-                             "it waited at most %4 ms, %5 of its writes gave up")
+    r.check = QStringLiteral("longest write %1 ms of %2 writes (%6 ms in all; %3 bills changed, %7 lines with a new "
+                             "nonzero TC2/TC3); a counter beside it waited at most %4 ms, %5 of its writes gave up")
                   .arg(longestMs, 0, 'f', 2)
                   .arg(writes)
                   .arg(changedBills)
                   .arg(shortWait, 0, 'f', 1)
                   .arg(shortGaveUp)
-                  .arg(writingMs, 0, 'f', 0);
+                  .arg(writingMs, 0, 'f', 0)
+                  .arg(computed);
     BenchRunner::Result old = r;
     old.name = QStringLiteral("front-desk commissions of a year recomputed in one transaction (as before)");
     setTimes(old, oneWall, oneCpu, floorWall, floorCpu);

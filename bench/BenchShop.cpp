@@ -183,6 +183,7 @@ private:
     int activeStaff(const QDate &d);
     int activeMember(int wantKind = 0);
     void catalogue();
+    void commissionRules(const QStringList &serviceCats);
     void openMember(const QDate &d, int minute);
     void journal(int kst, const Member &m, const QString &when, const QVariantList &rest, const QString &columns);
     void cardOperations(const QDate &d);
@@ -220,6 +221,45 @@ int Generator::activeMember(int wantKind)
         return i;
     }
     return -1;
+}
+
+// The service commission rules of a busy salon, the same for every seed (no
+// draw from the random sequence: the rest of the shop is as without them).
+// The lines' slots are the stylist (1001), the assistant (1002) and the
+// beautician (1003). Position rules: the stylist a percentage of 8-14 % of
+// every service (requested 3 points more), the assistant a fixed 3-11 yuan
+// (requested 2 more), the beautician a percentage of the beauty services,
+// and every position a fixed 5 yuan where it has no rule of its own. Card
+// rules for member bills: the two stored-value types give the stylist 2 and
+// 3 points less on the hair services, the count card every position a fixed
+// 10 yuan for its count items, and every type at every position a fixed
+// 4 yuan on the care services.
+void Generator::commissionRules(const QStringList &serviceCats)
+{
+    const QString percent = QStringLiteral("1002"), fixed = QStringLiteral("1001");
+    const QString rule = QStringLiteral("INSERT INTO YG_TC_SET (LB, BM, YBM, FTC, FTCFS, FDK, FDKFS) "
+                                        "VALUES (1, ?, ?, ?, ?, ?, ?)");
+    const QString cardRule = QStringLiteral("INSERT INTO YG_TC_CARD_SET (LB, BM, YBM, KTYPE, FTC, FTCFS, FDK, FDKFS) "
+                                            "VALUES (1, ?, ?, ?, ?, ?, ?, ?)");
+    for (size_t i = 0; i < items.size(); ++i) {
+        const QString &bm = items[i].bm;
+        const QString &category = serviceCats[int(i % size_t(serviceCats.size()))]; // as the items were made
+        const bool hair = QStringList{"洗吹", "剪发", "烫发", "染发", "造型"}.contains(category),
+                   beauty = QStringList{"美容", "美甲", "按摩", "脱毛"}.contains(category),
+                   care = QStringList{"护理", "头疗"}.contains(category);
+        const double stylist = 8 + 2 * double(i % 4), assistant = 3 + 2 * double(i % 5);
+        w.run(rule, {bm, QStringLiteral("1001"), stylist, percent, stylist + 3, percent});
+        w.run(rule, {bm, QStringLiteral("1002"), assistant, fixed, assistant + 2, fixed});
+        if (beauty) w.run(rule, {bm, QStringLiteral("1003"), 12.0, percent, 15.0, percent});
+        w.run(rule, {bm, QStringLiteral("0"), 5.0, fixed, 6.0, fixed});
+        if (hair)
+            for (int t = 0; t < 2; ++t)
+                w.run(cardRule, {bm, QStringLiteral("1001"), types[size_t(t)].bm, stylist - 2 - t, percent,
+                                 stylist + 1 - t, percent});
+        if (care) w.run(cardRule, {bm, QStringLiteral("0"), QStringLiteral("0"), 4.0, fixed, 4.0, fixed});
+    }
+    for (const auto &count : typeCounts[types[2].bm])
+        w.run(cardRule, {count.first, QStringLiteral("0"), types[2].bm, 10.0, fixed, 10.0, fixed});
 }
 
 void Generator::catalogue()
@@ -313,6 +353,7 @@ void Generator::catalogue()
         w.run(QStringLiteral("INSERT INTO BASE_CARD_JC (BM, JCXM, YC, JG) VALUES (?, ?, 10, ?)"),
               {types[2].bm, it.bm, money(it.price)});
     }
+    commissionRules(serviceCats);
     // Shifts, gifts, income and expense items, follow-up rules.
     w.run(QStringLiteral("INSERT INTO YG_KQ_SET (BS, NAME, STDATE, EDDATE, FKM) VALUES ('1002', '早班', "
                          "'1899-12-30 09:00:00', '1899-12-30 18:00:00', 10)"), {});

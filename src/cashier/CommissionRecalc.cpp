@@ -38,6 +38,9 @@ const char *const PeriodWhere = "WHERE D.DSTATUS = '1002' AND D.RU_DATE >= ? AND
 const char *const BillWhere = "WHERE D.ID = ? AND D.DSTATUS = '1002' AND D.RU_DATE >= ? AND D.RU_DATE < ? "
                               "AND C.CP_LB = '1001' ORDER BY C.ID";
 const char *const StampSql = "SELECT VER FROM XS_DAN WHERE ID = ?";
+// The number of a bill of the range that is not settled.
+const char *const OpenBillSql =
+    "SELECT DNO FROM XS_DAN WHERE ID = ? AND DSTATUS <> '1002' AND RU_DATE >= ? AND RU_DATE < ?";
 const char *const ConsumablesSql =
     "SELECT SUM(CP_COU * CP_JG) FROM XS_XHS WHERE DNO = ? AND XMBM = ? AND LY_BM = ?";
 // Writes a line whose amounts change (compared as the REAL columns store
@@ -152,32 +155,53 @@ private:
     QHash<QString, std::optional<SaleCommission::Rule>> m_found;
 };
 
-// One bill of a write: its lines as read, [first, end).
+// One bill of a write: its ID and its lines as read, [first, end); no
+// lines when the bill is to be read inside the write.
 struct BillLines
 {
-    Line *first, *end;
+    qint64 id = 0;
+    Line *first = nullptr, *end = nullptr;
+};
+
+// A bill a write left alone as no longer settled in the period: its ID, and
+// its number when it is still a bill of the period that is not settled (a
+// bill cancelled at a counter and not settled again), else "" (deleted, or
+// settled outside the period).
+struct LeftAlone
+{
+    qint64 id = 0;
+    QString openNo;
 };
 
 // Writes whole bills in one short transaction: each bill's lines and, when
 // one of them changed, its raised stamp. A bill changed since its lines were
-// read (its stamp moved) is read and computed again inside the write; one no
-// longer settled in the period is left alone.
-void WriteBills(const QSqlDatabase &db, const std::vector<BillLines> &bills, const QVariantList &period,
-                Recompute &recompute, CommissionRecalc::Stats *stats)
+// read (its stamp moved), or given without lines, is read and computed again
+// inside the write; one no longer settled in the period is left alone and
+// returned.
+std::vector<LeftAlone> WriteBills(const QSqlDatabase &db, const std::vector<BillLines> &bills,
+                                  const QVariantList &period, Recompute &recompute, CommissionRecalc::Stats *stats)
 {
     const QString write = QString::fromUtf8(WriteSql);
+    std::vector<LeftAlone> leftAlone;
     QElapsedTimer held;
     held.start();
     {
         Transaction transaction(db);
         for (BillLines bill : bills) {
-            const qint64 id = bill.first->billId;
+            const qint64 id = bill.id;
             std::vector<Line> again;
-            const QVariantList stamp = LinePricing::FirstRow(db, StampSql, {id});
+            const QVariantList stamp =
+                bill.first == bill.end ? QVariantList() : LinePricing::FirstRow(db, StampSql, {id});
             if (stamp.isEmpty() || stamp[0] != bill.first->stamp) {
                 again = ReadLines(db, BillWhere, QVariantList{id} + period);
+                if (again.empty()) {
+                    leftAlone.push_back({id, LinePricing::FirstRow(db, OpenBillSql, QVariantList{id} + period)
+                                                 .value(0)
+                                                 .toString()});
+                    continue;
+                }
                 for (Line &l : again) recompute(l);
-                bill = {again.data(), again.data() + again.size()};
+                bill = {id, again.data(), again.data() + again.size()};
             }
             int changed = 0;
             for (Line *l = bill.first; l != bill.end; ++l)
@@ -197,12 +221,14 @@ void WriteBills(const QSqlDatabase &db, const std::vector<BillLines> &bills, con
     // waiting for it (SQLite looks again after a few milliseconds) gets in
     // instead of finding the run's next write each time.
     QThread::usleep(static_cast<unsigned long>(heldNs / 2000));
+    return leftAlone;
 }
 } // namespace
 
 int CommissionRecalc::Run(const QSqlDatabase &db, const QDate &from, const QDate &to, const Progress &progress,
-                          Stats *stats)
+                          Stats *stats, QStringList *open)
 {
+    if (open) open->clear();
     const QVariantList period = {DateUtil::DayRange(from).first, DateUtil::DayRange(to).second};
     // Read whole before anything is written, and outside every write: the
     // counters keep writing while the lines are read and computed.
@@ -212,6 +238,9 @@ int CommissionRecalc::Run(const QSqlDatabase &db, const QDate &from, const QDate
 
     Recompute recompute(db);
     std::vector<BillLines> changed;
+    // Bills cancelled at a counter after they were read, skipped by their
+    // write: looked at again once the period is through.
+    std::vector<BillLines> skipped;
     size_t taken = 0; // lines computed since the last write
     for (size_t i = 0; i < lines.size();) {
         // One bill, computed outside the write.
@@ -219,24 +248,40 @@ int CommissionRecalc::Run(const QSqlDatabase &db, const QDate &from, const QDate
         bool differs = false;
         for (; end < lines.size() && lines[end].billId == lines[i].billId; ++end)
             differs = recompute(lines[end]) || differs;
-        if (differs) changed.push_back({&lines[i], lines.data() + end});
+        if (differs) changed.push_back({lines[i].billId, &lines[i], lines.data() + end});
         taken += end - i;
         i = end;
         if (int(taken) < ChunkLines && i < lines.size()) continue;
-        if (!changed.empty()) WriteBills(db, changed, period, recompute, stats);
+        if (!changed.empty())
+            for (const LeftAlone &bill : WriteBills(db, changed, period, recompute, stats))
+                skipped.push_back({bill.id});
         changed.clear();
         taken = 0;
         if (progress) progress(int(i), total);
     }
+    // A skipped bill settled again since is done now, read inside the write
+    // like a changed one; one still open keeps the amounts of the lines it
+    // was cancelled with, and is named.
+    if (!skipped.empty())
+        for (const LeftAlone &bill : WriteBills(db, skipped, period, recompute, stats))
+            if (!bill.openNo.isEmpty() && open) open->append(bill.openNo);
     return total;
+}
+
+QString CommissionRecalc::StillOpenText(const QStringList &bills)
+{
+    QString named = bills.mid(0, NamedAtMost).join(QStringLiteral("、"));
+    if (bills.size() > NamedAtMost) named += QStringLiteral(" 等 %1 张").arg(bills.size());
+    return StillOpen.arg(named);
 }
 
 bool CommissionRecalc::Generate(const QSqlDatabase &db, const QDate &from, const QDate &to, const Progress &progress)
 {
     if (!AskYes(FirstQuestion) || !AskYes(SecondQuestion)) return false;
     int count = 0;
+    QStringList open;
     try {
-        count = Run(db, from, to, progress);
+        count = Run(db, from, to, progress, nullptr, &open);
     } catch (const DbError &e) {
         ErrorLog::write(e.message() + QStringLiteral(" [") + e.statement() + QLatin1Char(']'));
         ShowWarning(DbError::FailureText(e, QStringLiteral("操作未完成：") + e.message()));
@@ -244,6 +289,10 @@ bool CommissionRecalc::Generate(const QSqlDatabase &db, const QDate &from, const
     }
     if (count == 0) {
         ShowInfo(NoLines);
+        return false;
+    }
+    if (!open.isEmpty()) {
+        ShowWarning(StillOpenText(open));
         return false;
     }
     ShowInfo(Done);

@@ -117,6 +117,18 @@ private slots:
             QVERIFY(Db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM BASE_YG WHERE YST = '1002'")).toInt() > 0);
             QVERIFY(Db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM JXC_DAN WHERE DLB = 3")).toInt() > 0);
             QVERIFY(Db::Scalar(db, QStringLiteral("SELECT COUNT(*) FROM KHHK_LOG")).toInt() > 0);
+            // Service commission rules by position and by card, in percent and
+            // fixed, for the positions the lines' slots carry and for every one
+            // (the runner's recalculation fails when it computes no amount).
+            for (const char *rules : {"YG_TC_SET", "YG_TC_CARD_SET"})
+                QCOMPARE(Db::Scalar(db, QStringLiteral("SELECT group_concat(FTCFS) FROM (SELECT DISTINCT FTCFS FROM ") +
+                                            QLatin1String(rules) + QStringLiteral(" WHERE LB = 1 ORDER BY FTCFS)"))
+                             .toString(),
+                         QStringLiteral("1001,1002"));
+            QCOMPARE(Db::Scalar(db, QStringLiteral("SELECT group_concat(YBM) FROM (SELECT DISTINCT YBM FROM YG_TC_SET "
+                                                   "WHERE LB = 1 ORDER BY YBM)"))
+                         .toString(),
+                     QStringLiteral("0,1001,1002,1003"));
             // The first bill and the first document carry ID 0, as a new shop gives them.
             QCOMPARE(Db::Scalar(db, QStringLiteral("SELECT MIN(ID) FROM XS_DAN")).toInt(), 0);
             QCOMPARE(Db::Scalar(db, QStringLiteral("SELECT MIN(ID) FROM JXC_DAN")).toInt(), 0);

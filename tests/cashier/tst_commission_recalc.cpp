@@ -452,6 +452,78 @@ private Q_SLOTS:
         QCOMPARE(shop.scalar("SELECT VER FROM XS_DAN WHERE DNO = 'XS200'").toInt(), 2);
     }
 
+    // A bill read settled and cancelled at another counter before its write
+    // is skipped there; settled again after that write, the look at the end
+    // recomputes it by the current rules; still open at the end, the run
+    // names it and does not say it is done.
+    void billCancelledDuringTheRun_data()
+    {
+        QTest::addColumn<bool>("settledAgain");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("settled again after its write")
+            << true << "10.0/0.0/0.0 20.0/0.0/0.0" << true << CommissionRecalc::Done;
+        QTest::newRow("still open at the end")
+            << false << "99.0/77.0/55.0 66.0/0.0/0.0" << false
+            << CommissionRecalc::StillOpenText({QStringLiteral("XS00199")});
+    }
+    void billCancelledDuringTheRun()
+    {
+        QFETCH(bool, settledAgain);
+        QFETCH(QString, lines);
+        QFETCH(bool, done);
+        QFETCH(QString, message);
+        TestShop shop;
+        Fill(shop);
+        ScriptedMsg msg;
+        TwoLineBills(shop, CommissionRecalc::ChunkLines); // two writes; XS00199 in the second
+        QString why;
+        const QSqlDatabase other = Db::Open(ShopFolder::databaseFile(), QStringLiteral("counter"), &why);
+        QVERIFY2(other.isValid(), qPrintable(why));
+        auto counter = [&other](const QString &state) {
+            Transaction t(other);
+            Db::Change(other, QStringLiteral("UPDATE XS_DAN SET DSTATUS = ?, VER = VER + 1 WHERE DNO = 'XS00199'"),
+                       {state});
+            t.commit();
+        };
+        msg.answer(true);
+        msg.answer(true);
+        const bool finished = CommissionRecalc::Generate(shop.db(), From, To, [&](int step, int total) {
+            if (step < total)
+                counter(Open); // after the bills were read, before its write
+            else if (settledAgain)
+                counter(Settled); // after its write
+        });
+        Db::Close(QStringLiteral("counter"));
+        QCOMPARE(shop.scalar("SELECT DSTATUS FROM XS_DAN WHERE DNO = 'XS00199'").toString(),
+                 settledAgain ? Settled : Open);
+        QCOMPARE(shop.scalar("SELECT GROUP_CONCAT(TC1 || '/' || TC2 || '/' || TC3, ' ') FROM "
+                             "(SELECT * FROM XS_CPS WHERE DNO = 'XS00199' ORDER BY ID)")
+                     .toString(),
+                 lines);
+        QCOMPARE(finished, done);
+        QCOMPARE(msg.last(), message);
+        QCOMPARE(msg.shown.last().kind, done ? QStringLiteral("info") : QStringLiteral("warning"));
+        // Every other bill is done.
+        QCOMPARE(BillStates(shop).value(DoneState), CommissionRecalc::ChunkLines - 1);
+    }
+
+    // The message names the bills, at most NamedAtMost of them and then
+    // their count.
+    void stillOpenText()
+    {
+        QStringList bills;
+        for (int i = 0; i < CommissionRecalc::NamedAtMost + 2; ++i) bills << QStringLiteral("XS%1").arg(i);
+        QCOMPARE(CommissionRecalc::StillOpenText(bills.mid(0, 2)), CommissionRecalc::StillOpen.arg("XS0、XS1"));
+        const QString many = CommissionRecalc::StillOpenText(bills);
+        QVERIFY(many.contains(QStringLiteral("XS%1、XS%2 等 %3 张")
+                                  .arg(CommissionRecalc::NamedAtMost - 2)
+                                  .arg(CommissionRecalc::NamedAtMost - 1)
+                                  .arg(bills.size())));
+        QVERIFY(!many.contains(QStringLiteral("XS%1").arg(CommissionRecalc::NamedAtMost)));
+    }
+
     // The window: both dates today; a finished run resets the bar and closes
     // the window, an empty period keeps it open.
     void window()
