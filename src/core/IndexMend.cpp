@@ -70,20 +70,10 @@ bool IndexMend::OnlyIndexesDamaged(const QString &file)
 QString IndexMend::Run(const QString &file, QString *kept)
 {
     ErrorLog::write(QStringLiteral("index mend: mending the indexes of ") + file + QStringLiteral(" in place"));
-    // Another counter program working on the database keeps it.
-    if (Db::InUse(file)) {
-        ErrorLog::write(QStringLiteral("index mend: another program has the database open; nothing changed"));
-        return Restore::InUseText;
-    }
-    const QFileInfo info(file);
-    const QString keptName = info.completeBaseName() + QStringLiteral("-损坏") + Backup::Stamp(Clock::now())
-                           + (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
+    if (const QString refused = Restore::KeepDamagedAside(file, QStringLiteral("index mend: "), QStringLiteral("未修复"), kept);
+        !refused.isEmpty())
+        return refused;
     QString why;
-    if (!Backup::KeepAside(file, info.absolutePath(), keptName, kept, &why)) {
-        ErrorLog::write(QStringLiteral("index mend: keeping the damaged database aside failed: ") + why);
-        return QStringLiteral("无法保存损坏的数据库文件（") + why + QStringLiteral("），未修复。");
-    }
-    ErrorLog::write(QStringLiteral("index mend: the damaged database is kept as ") + *kept);
     const QString name = QStringLiteral("index-mend");
     QString failed;
     {

@@ -255,6 +255,30 @@ QString restoredFigures(const Restore::Outcome &outcome)
 }
 } // namespace
 
+QString Restore::KeepDamagedAside(const QString &file, const QString &step, const QString &notDone, QString *kept)
+{
+    // Another counter program working on the database keeps it: it is
+    // neither copied aside as plain bytes nor changed under that program.
+    if (Db::InUse(file)) {
+        ErrorLog::write(step + QStringLiteral("another program has the database open; nothing changed"));
+        return InUseText;
+    }
+    if (const QString unwritable = WriteRefusal(file); !unwritable.isEmpty()) {
+        ErrorLog::write(step + unwritable + QStringLiteral(" nothing changed"));
+        return unwritable;
+    }
+    const QFileInfo info(file);
+    const QString keptName = info.completeBaseName() + QStringLiteral("-损坏") + Backup::Stamp(Clock::now())
+                           + (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
+    QString why;
+    if (!Backup::KeepAside(file, info.absolutePath(), keptName, kept, &why)) {
+        ErrorLog::write(step + QStringLiteral("keeping the damaged database aside failed: ") + why);
+        return QStringLiteral("无法保存损坏的数据库文件（") + why + QStringLiteral("），") + notDone + QStringLiteral("。");
+    }
+    ErrorLog::write(step + QStringLiteral("the damaged database is kept as ") + *kept);
+    return {};
+}
+
 QString Restore::AtLogin(const QString &file, const QString &backup, QString *kept)
 {
     ErrorLog::write(QStringLiteral("login restore: replacing the damaged ") + file + QStringLiteral(" by ") + backup);
@@ -263,29 +287,14 @@ QString Restore::AtLogin(const QString &file, const QString &backup, QString *ke
         return bad;
     }
     ErrorLog::write(QStringLiteral("login restore: the backup checks"));
-    // Another counter program working on the database keeps it: it is
-    // neither copied aside as plain bytes nor replaced under that program.
-    if (Db::InUse(file)) {
-        ErrorLog::write(QStringLiteral("login restore: another program has the database open; nothing changed"));
-        return InUseText;
-    }
-    if (const QString unwritable = WriteRefusal(file); !unwritable.isEmpty()) {
-        ErrorLog::write(QStringLiteral("login restore: ") + unwritable + QStringLiteral(" nothing changed"));
-        return unwritable;
-    }
-    const QFileInfo info(file);
-    const QString keptName = info.completeBaseName() + QStringLiteral("-损坏") + Backup::Stamp(Clock::now())
-                           + (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
-    QString why;
-    if (!Backup::KeepAside(file, info.absolutePath(), keptName, kept, &why)) {
-        ErrorLog::write(QStringLiteral("login restore: keeping the damaged database aside failed: ") + why);
-        return QStringLiteral("无法保存损坏的数据库文件（") + why + QStringLiteral("），未恢复。");
-    }
-    ErrorLog::write(QStringLiteral("login restore: the damaged database is kept as ") + *kept);
+    if (const QString refused = KeepDamagedAside(file, QStringLiteral("login restore: "), QStringLiteral("未恢复"), kept);
+        !refused.isEmpty())
+        return refused;
     // The backup is copied in through SQLite's backup API, in one write
     // transaction of the database: a program killed meanwhile leaves it as
     // it was, and another program on it waits or is refused.
     const QString name = QStringLiteral("login-restore");
+    QString why;
     bool copied = false;
     // SQLite cannot write into the damaged file: it cannot read it (a broken
     // header or -wal, a file cut short, another kind of file), or the page

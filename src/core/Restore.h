@@ -65,6 +65,13 @@ void Count(const QSqlDatabase &db, Outcome &outcome);
 // *kept), else the reason (InUseText while another program has the
 // database open); before the copy-in, nothing is changed.
 QString AtLogin(const QString &file, const QString &backup, QString *kept);
+// Before the damaged database `file` is changed in place at the login (a
+// restore, a mend): refuses while another program has it open (InUseText)
+// or while it cannot be written (WriteRefusal), else keeps it aside beside
+// itself as "<name>-损坏<stamp>.<suffix>" (Backup::KeepAside; the copy in
+// *kept). Each step goes to error.log after `step`. Empty when kept, else
+// the reason (a failed copy's ends with `notDone`: "未恢复", "未修复").
+QString KeepDamagedAside(const QString &file, const QString &step, const QString &notDone, QString *kept);
 // Why the program cannot write the database `file` to restore it (its
 // folder or the file itself cannot be written: a read-only disk, no
 // rights), "" when it can: no restore is offered then, and AtLogin refuses.
