@@ -407,9 +407,7 @@ bool TForm_PrintPreview::printToPdf(const QString &file)
 {
     QPrinter pdf(QPrinter::HighResolution);
     setUpPdf(pdf, file);
-    GridPrintLayout layout(m_grid, texts(), m_setup.options);
-    layout.paginate(&pdf);
-    return layout.print(&pdf);
+    return printPages(pdf) == Printing::Done;
 }
 
 namespace {

@@ -142,7 +142,7 @@ public:
     // The distinct pages painted since the last rebuild.
     int pagesPainted() const;
     QString statusText() const;
-    // Prints every page to a PDF file.
+    // Prints every page to a PDF file, as 打印 does (its progress shown).
     bool printToPdf(const QString &file);
     // "打印" on a machine without a printer: every page into a new PDF file in
     // the shop folder's Prints, and a message that names it. The file, empty
