@@ -3,6 +3,7 @@
 #include "core/DatabaseFile.h"
 #include "core/DbPassword.h"
 #include "core/ErrorLog.h"
+#include "core/Errors.h"
 #include "core/Maintenance.h"
 #include "core/ShopFolder.h"
 
@@ -167,8 +168,7 @@ DamageWatch::Verdict DamageWatch::FullCheck(const QString &file)
     if (!error.isEmpty()) {
         // SQLite's own verdict on the file's bytes is damage; anything else
         // (a lock, the disk, memory, an interruption) is a check not made.
-        const int primary = code & 0xFF;
-        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        if (DbError::IsDamageCode(code))
             verdict.damage = error;
         else
             verdict.error = error;

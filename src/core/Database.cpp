@@ -757,12 +757,6 @@ double megabytes(qint64 bytes)
 {
     return std::ceil(double(bytes) / (1024.0 * 1024.0) * 10.0) / 10.0;
 }
-
-// SQLite's verdict on the file's own bytes: damaged, or not a database.
-bool damagedCode(int code)
-{
-    return (code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB;
-}
 } // namespace
 
 QString Db::NoMemoryToLookText()
@@ -794,7 +788,7 @@ Db::AsOpened::AsOpened(const QString &file, const QString &connectionName) : m_n
     // reads the -wal into memory of its own): nothing is copied.
     if (QFileInfo::exists(file + QStringLiteral("-shm"))) {
         const int code = open(absolute, QStringLiteral("mode=ro&readonly_shm=1"));
-        if (code == SQLITE_OK || damagedCode(code) || !m_notLooked.isEmpty()) return;
+        if (code == SQLITE_OK || DbError::IsDamageCode(code) || !m_notLooked.isEmpty()) return;
         // It cannot be read so (the -shm not readable): read a copy instead.
         ErrorLog::write(QStringLiteral("the database left unclosed cannot be read in place (") + m_error
                         + QStringLiteral("); a copy of it is read"));
@@ -862,7 +856,7 @@ int Db::AsOpened::open(const QString &file, const QString &query)
         // be read at all shows here.
         sqlite3 *h = handleOf(db);
         code = h ? sqlite3_exec(h, "PRAGMA schema_version", nullptr, nullptr, nullptr) : SQLITE_MISUSE;
-        if (code == SQLITE_OK || damagedCode(code)) {
+        if (code == SQLITE_OK || DbError::IsDamageCode(code)) {
             m_db = db;
             return code;
         }

@@ -49,9 +49,7 @@ QString ErrorPolicy::reasonText(const QString &message)
         const char *cause; // as SQLite words it
         const char *text;
     };
-    // SQLite's words for SQLITE_BUSY and SQLITE_LOCKED.
-    for (const char *busy : {"database is locked", "database table is locked"})
-        if (message.contains(QLatin1String(busy), Qt::CaseInsensitive)) return BusyText;
+    if (DbError::IsBusyText(message)) return BusyText;
     static const Known known[] = {
         {"database or disk is full", "磁盘空间不足，数据未能保存。"},
         {"disk I/O error", "磁盘读写错误，数据未能保存。"},

@@ -36,8 +36,21 @@ public:
     bool damaged() const
     {
         bool ok = false;
-        const int primary = m_code.toInt(&ok) & 0xFF;
-        return (ok && (primary == 11 || primary == 26)) || IsDamageText(message());
+        const int code = m_code.toInt(&ok);
+        return (ok && IsDamageCode(code)) || IsDamageText(message());
+    }
+    // SQLite's result code (plain or extended) for a damaged file:
+    // SQLITE_CORRUPT (11) or SQLITE_NOTADB (26).
+    static bool IsDamageCode(int code)
+    {
+        const int primary = code & 0xFF;
+        return primary == 11 || primary == 26;
+    }
+    // SQLite's words for a busy database (SQLITE_BUSY, SQLITE_LOCKED).
+    static bool IsBusyText(const QString &text)
+    {
+        return text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
+            || text.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
     }
     // SQLite's words for a damaged file.
     static bool IsDamageText(const QString &text)

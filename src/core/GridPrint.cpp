@@ -444,12 +444,6 @@ bool GridPrintRun::finish()
 }
 
 namespace {
-QString failure(const QString &what, const QString &path)
-{
-    return what + QStringLiteral(": ") + QDir::toNativeSeparators(path) + QStringLiteral(" (")
-         + QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char(')');
-}
-
 // A whole PDF: its header first and its end-of-file mark in its last bytes
 // (a file cut by a full disk lacks the mark, which is written last).
 bool isWholePdf(int fd)
@@ -488,7 +482,7 @@ bool PdfPrintFile::place(QString *error)
     }
     const int fd = ::open(QFile::encodeName(m_work).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
-        if (error) *error = failure(QStringLiteral("cannot open the printed file"), m_work);
+        if (error) *error = WorkFolder::ErrnoText(QStringLiteral("cannot open the printed file"), m_work);
         return false;
     }
     const bool whole = isWholePdf(fd);
@@ -498,13 +492,13 @@ bool PdfPrintFile::place(QString *error)
     const bool synced = whole && ::fsync(fd) == 0;
     ::close(fd);
     if (!whole || !synced) {
-        if (error) *error = whole ? failure(QStringLiteral("cannot write the printed file"), m_work)
+        if (error) *error = whole ? WorkFolder::ErrnoText(QStringLiteral("cannot write the printed file"), m_work)
                                   : QStringLiteral("the printed file is not a whole PDF: ") + QDir::toNativeSeparators(m_work);
         return false;
     }
     if (::renameat2(AT_FDCWD, QFile::encodeName(m_work).constData(), AT_FDCWD, QFile::encodeName(m_final).constData(),
                     RENAME_NOREPLACE) != 0) {
-        if (error) *error = failure(QStringLiteral("cannot name the printed file"), m_final);
+        if (error) *error = WorkFolder::ErrnoText(QStringLiteral("cannot name the printed file"), m_final);
         return false;
     }
     m_placed = true;

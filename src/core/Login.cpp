@@ -140,8 +140,7 @@ QString Login::HeldCause(const QString &file, const QString &why)
     // A program in SQLite's exclusive locking mode keeps every other out
     // for as long as it runs.
     if (Db::HeldAlone(file)) return HeldText;
-    if (why.contains(QLatin1String("database is locked")) || why.contains(QLatin1String("database table is locked")))
-        return DbError::BusyText;
+    if (DbError::IsBusyText(why)) return DbError::BusyText;
     return {};
 }
 

@@ -192,7 +192,7 @@ QString Restore::Run(TDM &dm, const QString &file, Outcome *outcome)
         if (!copy.db().isValid()) return QStringLiteral("无法打开文件：") + copy.error();
         if (!Db::CopyInto(copy.db(), dm.db(), &why)) {
             ErrorLog::write(QStringLiteral("restore from ") + file + QStringLiteral(": ") + why);
-            return why == QLatin1String("database is locked") ? ErrorPolicy::BusyText : why;
+            return DbError::IsBusyText(why) ? ErrorPolicy::BusyText : why;
         }
     }
     ErrorLog::write(QStringLiteral("restore: the database was replaced by ") + file +
@@ -327,7 +327,7 @@ QString Restore::AtLogin(const QString &file, const QString &backup, QString *ke
     }
     if (!copied) {
         ErrorLog::write(QStringLiteral("login restore: copying the backup in failed: ") + why);
-        return (why == QLatin1String("database is locked") ? ErrorPolicy::BusyText : why)
+        return (DbError::IsBusyText(why) ? ErrorPolicy::BusyText : why)
              + QStringLiteral("（损坏的数据库文件已保存为 ") + QDir::toNativeSeparators(*kept) + QStringLiteral("）");
     }
     ErrorLog::write(QStringLiteral("login restore: the backup is copied in"));

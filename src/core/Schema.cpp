@@ -103,8 +103,7 @@ bool runMigrations(const QSqlDatabase &db, const QList<Schema::Migration> &migra
     } catch (const DbError &e) {
         if (error) *error = (step.isEmpty() ? QString() : step + QStringLiteral(": ")) + e.message();
         if (mismatch)
-            *mismatch = e.damaged()
-                     || (failed == SQLITE_ERROR || failed == SQLITE_CONSTRAINT || failed == SQLITE_CORRUPT);
+            *mismatch = e.damaged() || failed == SQLITE_ERROR || failed == SQLITE_CONSTRAINT;
         return false;
     }
     return true;

@@ -31,12 +31,6 @@ Owned &owned()
     return o;
 }
 
-QString why(const QString &what, const QString &path)
-{
-    return what + QStringLiteral(": ") + QDir::toNativeSeparators(path) + QStringLiteral(" (")
-         + QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char(')');
-}
-
 bool lockByte(int fd, short type, int cmd)
 {
     struct flock fl{};
@@ -72,6 +66,12 @@ void removeOwnAtEnd()
 }
 } // namespace
 
+QString WorkFolder::ErrnoText(const QString &what, const QString &path)
+{
+    return what + QStringLiteral(": ") + QDir::toNativeSeparators(path) + QStringLiteral(" (")
+         + QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char(')');
+}
+
 QString WorkFolder::Own(const QString &dir, QString *error)
 {
     const QString base = QFileInfo(dir).absoluteFilePath();
@@ -80,7 +80,7 @@ QString WorkFolder::Own(const QString &dir, QString *error)
         return it->first;
     const QString work = base + QLatin1Char('/') + Name;
     if (::mkdir(QFile::encodeName(work).constData(), 0700) != 0 && errno != EEXIST) {
-        if (error) *error = why(QStringLiteral("cannot make the working folder"), work);
+        if (error) *error = WorkFolder::ErrnoText(QStringLiteral("cannot make the working folder"), work);
         return {};
     }
     QString own;
@@ -92,13 +92,13 @@ QString WorkFolder::Own(const QString &dir, QString *error)
         else if (errno != EEXIST) break;
     }
     if (own.isEmpty()) {
-        if (error) *error = why(QStringLiteral("cannot make the working folder"), work);
+        if (error) *error = WorkFolder::ErrnoText(QStringLiteral("cannot make the working folder"), work);
         return {};
     }
     const QString lockFile = own + QLatin1Char('/') + LockName;
     const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 || !lockByte(fd, F_WRLCK, F_OFD_SETLK)) {
-        if (error) *error = why(QStringLiteral("cannot lock the working folder"), own);
+        if (error) *error = WorkFolder::ErrnoText(QStringLiteral("cannot lock the working folder"), own);
         if (fd >= 0) ::close(fd);
         ::unlink(QFile::encodeName(lockFile).constData());
         ::rmdir(QFile::encodeName(own).constData());

@@ -37,6 +37,10 @@ bool Release(const QString &dir);
 // working folder itself goes when it is left empty. The paths removed.
 QStringList Sweep(const QString &dir);
 
+// "<what>: <path> (<errno's words>)": a failed step on an unfinished file,
+// for error.log and the reasons above.
+QString ErrnoText(const QString &what, const QString &path);
+
 // Tests: forget this program's own folders (as a program that ended
 // would), releasing their locks; the folders stay on the disk.
 void ForgetForTests();
